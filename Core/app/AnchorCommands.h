@@ -37,9 +37,6 @@ struct sLocalAnchorSettings
 inline constexpr uint32_t kTakeTugAnchorPosition = 1;
 inline constexpr uint32_t kKeepRememberedPosition = 16;
 
-// Request bit: the anchor settings changed.
-inline constexpr uint64_t kRequestAnchorSettings = 0x400;
-
 // Seconds of an anchor's event stamp count from 1999-12-25 00:00:00 UTC
 // (stored anchor files carry stamps of this epoch).
 inline constexpr int64_t kAnchorStampEpochOffset = 946080000;

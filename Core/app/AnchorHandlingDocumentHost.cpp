@@ -13,7 +13,7 @@ class CAnchorHandlingDocumentHost final : public IAnchorHandlingHost
 {
 public:
     explicit CAnchorHandlingDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
-    void AnchorSettingsChanged() override { m_doc.RunState().RequestWorker(kRequestAnchorSettings); }
+    void AnchorSettingsChanged() override { m_doc.RunState().RequestWorker(WorkerRequest::AnchorSettings); }
     CSurveyLine* CurrentLine() override { return m_doc.Session().GetCurrentLine(); }
     void AddSessionLine(const CSurveyLine& line) override { m_doc.Session().AddLineCopy(line, false); }
 

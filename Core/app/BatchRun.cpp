@@ -3,9 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "Core/app/RecordingControl.h"
+#include "Core/app/RecordingSplit.h"
 #include "Core/app/SessionCommands.h"
+#include "Core/app/StorageChecks.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/session/Session.h"
+#include "libraries/core/QLog.h"
 
 namespace Rux::App
 {
@@ -37,5 +41,36 @@ void CBatchRun::Begin(CCtrlBatch* batch)
 CCtrlBatch* CBatchRun::List() const
 {
     return m_sessions.Batch().batchList;
+}
+bool CBatchRun::OpenNextDatabase()
+{
+    const sBatchRunState& batch = m_sessions.Batch();
+    if (batch.batchFirst &&
+        !m_storage.PrepareBatchOutputNames(m_storage.GridKind(0), m_recording.DtmStorageType(),
+                                           m_recording.DtmNamingMode(), m_recording.GetDtmPath(), false, nullptr))
+        return false;
+    // The entry must exist as well as lie within the batch's count.
+    if (batch.batchIndex < 0 || batch.batchIndex >= batch.batchCount ||
+        batch.batchIndex >= int(m_storage.BatchEntries().size()))
+        return false;
+    const sBatchOutputEntry entry = m_storage.BatchEntries()[size_t(batch.batchIndex)];
+    if (entry.database.empty())
+        return false;
+
+    // A batch runs unattended: the open's notices go to the log only.
+    const bool boxes = QLog::MessageBoxesEnabled();
+    QLog::EnableMessageBoxes(false);
+    // An open that succeeds makes the entry's database the document's.
+    const bool opened = m_host.OpenDatabase(entry.database);
+    QLog::EnableMessageBoxes(boxes);
+    if (!opened)
+        return false;
+
+    m_storage.SetStoragePath(entry.database);
+    m_recording.SetDtmPath(entry.dtmPath);
+    m_recording.ReadRecordingIdentity();
+    m_host.FollowLinesIntoDatabase();
+    m_host.UpdateAllViews(Worker::HintValue(Worker::eViewHint::Redraw));
+    return true;
 }
 } // namespace Rux::App

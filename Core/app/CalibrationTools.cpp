@@ -16,8 +16,6 @@ namespace Rux::App
 {
 namespace
 {
-constexpr uint64_t kRequestCalibration = 0x10000;
-
 bool IsRegularFile(const std::string& path)
 {
     struct stat st
@@ -134,7 +132,7 @@ int CCalibrationToolSet::RequestCalibration(int type)
             request.systemId = 0;
             request.number = tool.calibrationType;
         }
-        m_host.RequestWorker(kRequestCalibration);
+        m_port.RequestWorker(WorkerRequest::Calibrations);
         return 1;
     }
     return 0;

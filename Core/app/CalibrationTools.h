@@ -3,6 +3,8 @@
 // separate processing program that the operator may start on exit. The tool
 // programs are installation values, one per tool role; a tool whose program
 // is not installed is not offered.
+#include "Core/app/DocumentPort.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,15 +45,6 @@ bool CanStartProcessingProgram(const std::string& location, bool multibeamPresen
 bool StartProcessingProgram(const std::string& location, const std::string& projectFolder);
 inline constexpr const char* kProcessingProgramMissing = "Could not find file %s";
 
-// What the tool set needs of the rest of the document: the worker asked for
-// the work the tool set left in the worker's requests.
-class ICalibrationToolsHost
-{
-public:
-    virtual ~ICalibrationToolsHost() = default;
-    virtual void RequestWorker(uint64_t bits) = 0;
-};
-
 // The installed calibration tools of the Calibrations menu and the request
 // that has the worker start one. The tool programs (one per tool role) and
 // the tide monitor are looked up in the installation folder; the worker
@@ -59,8 +52,9 @@ public:
 class CCalibrationToolSet
 {
 public:
-    CCalibrationToolSet(ICalibrationToolsHost& host, CDocumentMutex& mutex, sWorkerRequestData& requests)
-        : m_host(host), m_mutex(mutex), m_requests(requests)
+    // port: the worker is asked for the work the tool set leaves in its requests.
+    CCalibrationToolSet(IDocumentPort& port, CDocumentMutex& mutex, sWorkerRequestData& requests)
+        : m_port(port), m_mutex(mutex), m_requests(requests)
     {}
 
     // The tools whose programs are installed, in menu order, and the tide
@@ -78,7 +72,7 @@ public:
 private:
     friend struct CControllerDocTestAccess;
 
-    ICalibrationToolsHost& m_host;
+    IDocumentPort& m_port;
     CDocumentMutex& m_mutex;
     sWorkerRequestData& m_requests;
     std::vector<sCalibrationTool> m_calibrationTools;

@@ -260,7 +260,7 @@ bool CComputationSetup::ApplyComputationSetup(sComputationSetupCopies& copies)
     // Only what differs is taken over, and only the modules concerned are
     // asked to take the new settings.
     CComputationLists& lists = m_lists.lists;
-    uint64_t bits = 0;
+    WorkerRequest bits = WorkerRequest::None;
     std::set<int> kinds;
     {
         CDocumentLock lock(m_parts.mutex);
@@ -275,7 +275,7 @@ bool CComputationSetup::ApplyComputationSetup(sComputationSetupCopies& copies)
         if (m_lists.nodes.Compare(copies.nodes) != 0)
         {
             m_lists.nodes.Assign(&copies.nodes);
-            bits |= kRequestNodes;
+            bits |= WorkerRequest::Nodes;
             recordsReplaced = true;
         }
         if (m_lists.observations.Compare(copies.observations) != 0)
@@ -286,18 +286,18 @@ bool CComputationSetup::ApplyComputationSetup(sComputationSetupCopies& copies)
             RefreshUsblRecords(copies.observations, m_lists.observations, m_parts.header, copies.systems, 0,
                                copies.objects);
             m_lists.observations.Assign(&copies.observations);
-            bits |= kRequestObservations;
+            bits |= WorkerRequest::Observations;
             recordsReplaced = true;
         }
         if (m_lists.systems.Compare(copies.systems) != 0)
         {
             m_lists.systems.Assign(&copies.systems);
-            bits |= kRequestSystems;
+            bits |= WorkerRequest::Systems;
         }
         if (m_lists.objects.Compare(copies.objects) != 0)
         {
             m_lists.objects.Assign(&copies.objects);
-            bits |= kRequestObjects;
+            bits |= WorkerRequest::Objects;
             kinds.insert(kQualityEntryObjects);
         }
         if (copies.dredgeHeadPairs != m_host.DredgeHeadModels())
@@ -306,7 +306,7 @@ bool CComputationSetup::ApplyComputationSetup(sComputationSetupCopies& copies)
             const Rux::Dredging::CDredgeHeadPairCollection pairs = m_host.DredgeHeadPairs();
             pairs.WriteShapesToDatabase(m_parts.header);
             pairs.WriteModelsToDatabase(m_parts.header);
-            bits |= kRequestEchosounders;
+            bits |= WorkerRequest::Echosounders;
         }
         // The approximate position the dialog edited is the document's (no
         // module takes it).
@@ -322,7 +322,7 @@ bool CComputationSetup::ApplyComputationSetup(sComputationSetupCopies& copies)
         {
             m_lists.computations.Copy(copies.computations);
             lists.m_positionFilters.Assign(&copies.positionFilters);
-            bits |= kRequestComputations;
+            bits |= WorkerRequest::Computations;
             kinds.insert(kQualityEntryComputations);
         }
         else
@@ -332,7 +332,7 @@ bool CComputationSetup::ApplyComputationSetup(sComputationSetupCopies& copies)
             if (lists.m_positionFilters.Compare(copies.positionFilters) != 0)
             {
                 lists.m_positionFilters.Assign(&copies.positionFilters);
-                bits |= kRequestPositionFilters;
+                bits |= WorkerRequest::FilterDefinitions;
             }
         }
         // The computations work on the document's own lists, whatever changed.
@@ -347,28 +347,28 @@ bool CComputationSetup::ApplyComputationSetup(sComputationSetupCopies& copies)
                 m_host.EchosounderDefinitions().GetCount() > 0)
                 m_parts.settingsBlocks.Set(sEsDtmDefTraits::kBlockType,
                                            WriteEchosounderBlock(m_host.EchosounderDefinitions()));
-            bits |= kRequestEchosounders;
+            bits |= WorkerRequest::Echosounders;
             kinds.insert(kQualityEntryEchosounders);
         }
         if (SnippetSettingsDiffer(m_host.SnippetSettings(), copies.snippets))
         {
             m_host.SnippetSettings().Copy(copies.snippets);
-            bits |= kRequestEchosounders;
+            bits |= WorkerRequest::Echosounders;
         }
         if (lists.m_outputs.Differs(copies.outputs))
         {
             lists.m_outputs.Copy(copies.outputs);
-            bits |= kRequestOutputs;
+            bits |= WorkerRequest::OutputDefinitions;
         }
         if (AdcpSettingsDiffer(lists.m_adcpSettings, copies.adcpSettings))
         {
             lists.m_adcpSettings = copies.adcpSettings;
-            bits |= kRequestEchosounders;
+            bits |= WorkerRequest::Echosounders;
         }
         if (!(lists.m_tides == copies.tides))
         {
             lists.m_tides = copies.tides;
-            bits |= kRequestObjects;
+            bits |= WorkerRequest::Objects;
             kinds.insert(kQualityEntryComputations);
         }
         // Heights and observation filters travel with the computations.
@@ -384,7 +384,7 @@ bool CComputationSetup::ApplyComputationSetup(sComputationSetupCopies& copies)
         m_parts.lines.UpdateSteeredNode();
         m_parts.file.SetModified();
     }
-    if (bits != 0)
+    if (Any(bits))
         m_host.SettingsApplied(bits, kinds);
     return true;
 }

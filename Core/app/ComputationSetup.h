@@ -19,6 +19,7 @@
 
 #include "Core/app/ComputationSet.h"
 #include "Core/app/DocumentTools.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/SnippetSettings.h"
 #include "libraries/marine/DredgeHeadPair.h"
@@ -69,7 +70,7 @@ public:
     virtual Rux::Dredging::CDredgeHeadPairCollection DredgeHeadPairs() const = 0;
     // After the mutex is released: the worker is asked for the bits and a
     // quality entry is written per changed kind (the save first, when set to).
-    virtual void SettingsApplied(uint64_t bits, const std::set<int>& kinds) = 0;
+    virtual void SettingsApplied(WorkerRequest bits, const std::set<int>& kinds) = 0;
 };
 
 class CComputationSetup

@@ -37,7 +37,7 @@ public:
     {
         return m_doc.OpenSteps().DredgeHeadPairs();
     }
-    void SettingsApplied(uint64_t bits, const std::set<int>& kinds) override
+    void SettingsApplied(WorkerRequest bits, const std::set<int>& kinds) override
     {
         m_doc.SessionSetup().FinishSettingsApply(bits, kinds, false);
     }

@@ -1,4 +1,5 @@
 #include "Core/app/ControllerDoc.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include "Core/app/DocumentParts.h"
 #include "Core/app/DatabaseFolders.h"
@@ -56,6 +57,11 @@ const char* DocText::ById(int id)
     }
 }
 
+IDocumentPort& CControllerDoc::Port()
+{
+    return *m_parts.hosts->port;
+}
+
 std::shared_ptr<Rux::IProjectFolders> CControllerDoc::ProjectFolders() const
 {
     std::shared_ptr<Rux::IProjectFolders> folders = Rux::GetProjectFolders();
@@ -97,16 +103,16 @@ std::string CalibrationReportBaseName(int kind)
 }
 
 sPartHosts::sPartHosts(CControllerDoc& doc)
-    : computationLists(MakeComputationListsDocumentHost(doc)), computationSet(MakeComputationSetDocumentHost(doc)),
-      driverSetup(MakeDriverSetupDocumentHost(doc)), profiles(MakeVelocityProfilesDocumentHost(doc)),
-      echosounderLists(MakeEchosounderListsDocumentHost(doc)), quality(MakeQualityReportsDocumentHost(doc)),
-      calibration(MakeCalibrationToolsDocumentHost(doc)), commands(MakeMenuCommandsDocumentHost(doc)),
+    : port(MakeDocumentPort(doc)), computationLists(MakeComputationListsDocumentHost(doc)),
+      computationSet(MakeComputationSetDocumentHost(doc)), driverSetup(MakeDriverSetupDocumentHost(doc)),
+      profiles(MakeVelocityProfilesDocumentHost(doc)), echosounderLists(MakeEchosounderListsDocumentHost(doc)),
+      quality(MakeQualityReportsDocumentHost(doc)), commands(MakeMenuCommandsDocumentHost(doc)),
       recording(MakeSessionRecordingDocumentHost(doc)), sessionCommands(MakeSessionCommandsDocumentHost(doc)),
-      deviceControl(MakeDeviceControlDocumentHost(doc)), displays(MakeDisplaySetsDocumentHost(doc)),
-      anchorHandling(MakeAnchorHandlingDocumentHost(doc)), manOverBoard(MakeManOverBoardDocumentHost(doc)),
-      printing(MakeDocumentPrintingDocumentHost(doc)), lines(MakeLineCommandsDocumentHost(doc)),
-      marine(MakeMarineSettingsDocumentHost(doc)), computationSetup(MakeComputationSetupDocumentHost(doc)),
-      openSteps(MakeDocumentOpenStepsDocumentHost(doc)), sessionSetup(MakeSessionSetupRunnerDocumentHost(doc))
+      displays(MakeDisplaySetsDocumentHost(doc)), anchorHandling(MakeAnchorHandlingDocumentHost(doc)),
+      manOverBoard(MakeManOverBoardDocumentHost(doc)), printing(MakeDocumentPrintingDocumentHost(doc)),
+      lines(MakeLineCommandsDocumentHost(doc)), marine(MakeMarineSettingsDocumentHost(doc)),
+      computationSetup(MakeComputationSetupDocumentHost(doc)), openSteps(MakeDocumentOpenStepsDocumentHost(doc)),
+      sessionSetup(MakeSessionSetupRunnerDocumentHost(doc)), batchRun(MakeBatchRunDocumentHost(doc))
 {}
 
 sDocumentParts::sDocumentParts(CControllerDoc& owner)
@@ -118,9 +124,9 @@ sDocumentParts::sDocumentParts(CControllerDoc& owner)
       computationSet(*hosts->computationSet,
                      {surveyTemplate.computations, surveyTemplate.objects, surveyTemplate.systems,
                       surveyTemplate.observations, surveyTemplate.nodes, computationLists}),
-      driverSetup(*hosts->driverSetup, docMutex, surveyTemplate.header, surveyTemplate.systems,
+      driverSetup(*hosts->driverSetup, *hosts->port, docMutex, surveyTemplate.header, surveyTemplate.systems,
                   surveyTemplate.observations, surveyTemplate.nodes, computationLists.m_outputs, exchange.Results()),
-      profiles(*hosts->profiles,
+      profiles(*hosts->profiles, *hosts->port,
                {surveyTemplate.header, surveyTemplate.systems, surveyTemplate.objects, surveyTemplate.observations,
                 surveyTemplate.nodes},
                settings, boxes),
@@ -132,22 +138,24 @@ sDocumentParts::sDocumentParts(CControllerDoc& owner)
               {surveyTemplate.header, surveyTemplate.history, surveyTemplate.systems, surveyTemplate.objects,
                surveyTemplate.observations, surveyTemplate.nodes, surveyTemplate.computations, computationLists},
               exchange.Requests(), exchange.Results(), storage),
-      calibration(*hosts->calibration, docMutex, exchange.Requests()),
-      commands(*hosts->commands, docMutex, exchange.Requests(),
+      calibration(*hosts->port, docMutex, exchange.Requests()),
+      commands(*hosts->commands, *hosts->port, docMutex, exchange.Requests(),
                {surveyTemplate.computations, surveyTemplate.objects, surveyTemplate.systems}, runState.KeyEvent()),
-      recordingControl(*hosts->recording, docMutex, session,
+      recordingControl(*hosts->recording, *hosts->port, docMutex, session,
                        {surveyTemplate.header, surveyTemplate.systems, surveyTemplate.objects,
                         surveyTemplate.observations, surveyTemplate.nodes, surveyTemplate.computations},
                        storage),
-      sessionCommands(*hosts->sessionCommands, recordingControl), deviceControl(*hosts->deviceControl),
-      displays(*hosts->displays),
+      sessionCommands(*hosts->sessionCommands, *hosts->port, recordingControl),
+      batchRun(*hosts->batchRun, sessionCommands, session, storage, recordingControl),
+      deviceControl(docMutex, *hosts->port), displays(*hosts->displays),
       anchorHandling(*hosts->anchorHandling, docMutex, surveyTemplate.objects, surveyTemplate.computations,
                      surveyTemplate.nodes, settings.Operations().anchorHandlingTexts,
                      settings.Operations().anchorResults),
       manOverBoard(*hosts->manOverBoard, docMutex),
       printing(*hosts->printing, docMutex, surveyTemplate.computations, surveyTemplate.objects, surveyTemplate.systems,
                surveyTemplate.observations, surveyTemplate.nodes, manOverBoard),
-      lines(*hosts->lines, session, sessionHistory, docMutex, boxes, surveyTemplate.objects, surveyTemplate.nodes),
+      lines(*hosts->lines, *hosts->port, session, sessionHistory, docMutex, boxes, surveyTemplate.objects,
+            surveyTemplate.nodes),
       marine(*hosts->marine, surveyTemplate.systems, surveyTemplate.observations, computationLists, storage, session,
              services.OpenServicesPointer()),
       computationSetup(*hosts->computationSetup,
@@ -438,7 +446,7 @@ void CControllerDoc::OnProjectSettingsChanged()
         m_parts->sessionHistory.SetState(m_parts->sessionHistory.GetState() &
                                          ~SessionHistory::CHistory::StateStatsCurrent);
     }
-    m_parts->runState.RequestWorker(kRequestStorageNames);
+    m_parts->runState.RequestWorker(WorkerRequest::StorageAndSession);
 }
 
 // The parts, handed out.

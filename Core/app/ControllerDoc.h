@@ -81,6 +81,7 @@ std::string CalibrationReportBaseName(int kind);
 
 // The hosts of the document's parts (Core/app/DocumentHosts.h).
 struct sPartHosts;
+class IDocumentPort;
 
 class CControllerDoc
 {
@@ -116,6 +117,8 @@ public:
     // The project folders the document names files in: the installed
     // project's, else folders beside the open database.
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const;
+    // The port the parts share for the worker's requests and the folders.
+    IDocumentPort& Port();
 
     // A change of the project settings that moves the lines' references.
     void OnProjectSettingsChanged();

@@ -18,8 +18,6 @@ namespace Rux::App
 namespace
 {
 constexpr const char* kDisplaysRoot = "Displays";
-constexpr uint64_t kRequestDisplayOptions = 0x40000000;
-constexpr uint64_t kRequestRestoreDisplaySet = 0x20000;
 constexpr int kNavigationDisplay = 12;
 constexpr const char* kDisplayManagementCaption = "Display Management";
 constexpr const char* kCloseSetQuestion = "Do you really want to close active set '%s' ?";
@@ -157,7 +155,7 @@ void CDisplaySets::StartDisplaySets()
 
     PassWindowOptions();
     m_state.layoutLibraryInstalled = Rux::Suite::InstallPlinx() != 0;
-    m_host.RequestDisplayWork(kRequestDisplayOptions);
+    m_host.RequestDisplayWork(WorkerRequest::DisplayOptions);
 }
 
 sDisplayOptions CDisplaySets::DisplayOptions() const
@@ -198,7 +196,7 @@ bool CDisplaySets::EditDisplayOptions()
     if (windowsChanged && d.layoutLibraryInstalled)
         PassWindowOptions();
     if (m_mainWindowPresent)
-        m_host.RequestDisplayWork(kRequestDisplayOptions);
+        m_host.RequestDisplayWork(WorkerRequest::DisplayOptions);
     return true;
 }
 
@@ -270,7 +268,7 @@ void CDisplaySets::ReapplyDisplaySet()
         close();
     }
     m_state.current.MarkAvailable(m_state.available);
-    m_host.RequestDisplayWork(kRequestRestoreDisplaySet);
+    m_host.RequestDisplayWork(WorkerRequest::RestoreDisplaySet);
 }
 
 bool CDisplaySets::WriteActiveDisplaySet()

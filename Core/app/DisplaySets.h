@@ -18,6 +18,7 @@
 #include "Core/app/DocumentOpenState.h"
 #include "Core/displays/DisplaySet.h"
 #include "Core/worker/DocumentMutex.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/core/ProjectFolders.h"
 
 namespace Rux::App
@@ -58,7 +59,7 @@ public:
     // The project folders the sets lie in (their display-settings folder).
     virtual std::shared_ptr<Rux::IProjectFolders> DisplayFolders() const = 0;
     // Asks the worker to pass the display options or restore the set.
-    virtual void RequestDisplayWork(uint64_t bits) = 0;
+    virtual void RequestDisplayWork(WorkerRequest requests) = 0;
     // The mutex the worker reads the active set under.
     virtual CDocumentMutex& DisplayMutex() = 0;
     // A new default set's title (the vessel's name, else the project's) and

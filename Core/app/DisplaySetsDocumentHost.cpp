@@ -12,7 +12,7 @@ class CDisplaySetsDocumentHost final : public IDisplaySetHost
 public:
     explicit CDisplaySetsDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
     std::shared_ptr<Rux::IProjectFolders> DisplayFolders() const override { return m_doc.ProjectFolders(); }
-    void RequestDisplayWork(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
+    void RequestDisplayWork(WorkerRequest requests) override { m_doc.RunState().RequestWorker(requests); }
     CDocumentMutex& DisplayMutex() override { return m_doc.Mutex(); }
     std::string DefaultSetTitle(const std::string& project) const override
     {

@@ -20,7 +20,7 @@ void CDocumentDeviceControl::ApplyDeviceSettingsCallback(const CDeviceControlCon
         return;
     bool changes = false;
     {
-        CDocumentLock lock(m_host.Mutex());
+        CDocumentLock lock(m_mutex);
         if (!lock)
             return;
         for (size_t i = 0; i < copy.entries.size(); ++i)
@@ -34,6 +34,6 @@ void CDocumentDeviceControl::ApplyDeviceSettingsCallback(const CDeviceControlCon
     }
     // The worker is asked only once the mutex is free again.
     if (changes)
-        m_host.RequestWorker(kRequestDeviceSettings);
+        m_port.RequestWorker(WorkerRequest::NewDeviceSettings);
 }
 } // namespace Rux::App

@@ -8,7 +8,8 @@
 // one, is kept in step with what a remote command changed.
 //
 // CDocumentDeviceControl is owned by the document and reaches it only
-// through IDeviceControlHost: its mutex and the request to the worker.
+// through its mutex and the parts' port (the request to the worker).
+#include "Core/app/DocumentPort.h"
 #include "Core/app/RemoteDriverControl.h"
 #include "Core/worker/DeviceControl.h"
 #include "Core/worker/DocumentMutex.h"
@@ -18,20 +19,10 @@
 
 namespace Rux::App
 {
-class IDeviceControlHost
-{
-public:
-    virtual CDocumentMutex& Mutex() = 0;
-    virtual void RequestWorker(uint64_t bits) = 0;
-
-public:
-    virtual ~IDeviceControlHost() = default;
-};
-
 class CDocumentDeviceControl
 {
 public:
-    explicit CDocumentDeviceControl(IDeviceControlHost& host) : m_host(host) {}
+    CDocumentDeviceControl(CDocumentMutex& mutex, IDocumentPort& port) : m_mutex(mutex), m_port(port) {}
     CDocumentDeviceControl(const CDocumentDeviceControl&) = delete;
     CDocumentDeviceControl& operator=(const CDocumentDeviceControl&) = delete;
 
@@ -57,7 +48,8 @@ public:
 private:
     friend struct CControllerDocTestAccess;
 
-    IDeviceControlHost& m_host;
+    CDocumentMutex& m_mutex;
+    IDocumentPort& m_port;
     CDeviceControlContainer m_entries;
     IDeviceControlDialog* m_echosounderDialog = nullptr;
     DocumentLogger m_logger;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Core/app/AnchorHandling.h"
+#include "Core/app/BatchRun.h"
 #include "Core/app/CalibrationTools.h"
 #include "Core/app/ComputationLists.h"
 #include "Core/app/ComputationSet.h"
@@ -13,6 +14,7 @@
 #include "Core/app/DisplaySets.h"
 #include "Core/app/DocumentDeviceControl.h"
 #include "Core/app/DocumentOpenSteps.h"
+#include "Core/app/DocumentPort.h"
 #include "Core/app/DocumentPrinting.h"
 #include "Core/app/DriverSetup.h"
 #include "Core/app/EchosounderLists.h"
@@ -31,15 +33,15 @@ namespace Rux::App
 {
 class CControllerDoc;
 
+// The port every part that asks the worker or the project folders shares.
+std::unique_ptr<IDocumentPort> MakeDocumentPort(CControllerDoc& doc);
 std::unique_ptr<IComputationListsHost> MakeComputationListsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IComputationSetHost> MakeComputationSetDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IDriverSetupHost> MakeDriverSetupDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IQualityReportsHost> MakeQualityReportsDocumentHost(CControllerDoc& doc);
-std::unique_ptr<ICalibrationToolsHost> MakeCalibrationToolsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IMenuCommandsHost> MakeMenuCommandsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<ISessionRecordingHost> MakeSessionRecordingDocumentHost(CControllerDoc& doc);
 std::unique_ptr<ISessionCommandHost> MakeSessionCommandsDocumentHost(CControllerDoc& doc);
-std::unique_ptr<IDeviceControlHost> MakeDeviceControlDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IDisplaySetHost> MakeDisplaySetsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IAnchorHandlingHost> MakeAnchorHandlingDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IManOverBoardHost> MakeManOverBoardDocumentHost(CControllerDoc& doc);
@@ -49,6 +51,7 @@ std::unique_ptr<IMarineSettingsHost> MakeMarineSettingsDocumentHost(CControllerD
 std::unique_ptr<IComputationSetupHost> MakeComputationSetupDocumentHost(CControllerDoc& doc);
 std::unique_ptr<IDocumentOpenStepsHost> MakeDocumentOpenStepsDocumentHost(CControllerDoc& doc);
 std::unique_ptr<ISessionSetupRunnerHost> MakeSessionSetupRunnerDocumentHost(CControllerDoc& doc);
+std::unique_ptr<IBatchRunHost> MakeBatchRunDocumentHost(CControllerDoc& doc);
 // The worker's view of the document (see CWorkerDocumentParts).
 std::shared_ptr<const Worker::sWorkerDocument> MakeWorkerDocumentView(CControllerDoc& doc);
 std::unique_ptr<IVelocityProfilesHost> MakeVelocityProfilesDocumentHost(CControllerDoc& doc);
@@ -62,17 +65,16 @@ struct sPartHosts
     sPartHosts(const sPartHosts&) = delete;
     sPartHosts& operator=(const sPartHosts&) = delete;
 
+    std::unique_ptr<IDocumentPort> port;
     std::unique_ptr<IComputationListsHost> computationLists;
     std::unique_ptr<IComputationSetHost> computationSet;
     std::unique_ptr<IDriverSetupHost> driverSetup;
     std::unique_ptr<IVelocityProfilesHost> profiles;
     std::unique_ptr<IEchosounderListsHost> echosounderLists;
     std::unique_ptr<IQualityReportsHost> quality;
-    std::unique_ptr<ICalibrationToolsHost> calibration;
     std::unique_ptr<IMenuCommandsHost> commands;
     std::unique_ptr<ISessionRecordingHost> recording;
     std::unique_ptr<ISessionCommandHost> sessionCommands;
-    std::unique_ptr<IDeviceControlHost> deviceControl;
     std::unique_ptr<IDisplaySetHost> displays;
     std::unique_ptr<IAnchorHandlingHost> anchorHandling;
     std::unique_ptr<IManOverBoardHost> manOverBoard;
@@ -82,5 +84,6 @@ struct sPartHosts
     std::unique_ptr<IComputationSetupHost> computationSetup;
     std::unique_ptr<IDocumentOpenStepsHost> openSteps;
     std::unique_ptr<ISessionSetupRunnerHost> sessionSetup;
+    std::unique_ptr<IBatchRunHost> batchRun;
 };
 } // namespace Rux::App

@@ -109,7 +109,7 @@ struct sDocumentParts
     CSessionRecording recordingControl;
     // The operator's session commands and the batch run.
     CSessionCommands sessionCommands;
-    CBatchRun batchRun{sessionCommands, session};
+    CBatchRun batchRun;
     // The device-control entries and remote driver control.
     CDocumentDeviceControl deviceControl;
     // The display sets and the display manager's hooks.

@@ -29,16 +29,14 @@ namespace Rux::App
 namespace
 {
 static_assert(offsetof(sSysDef, settingD) == 692); // the output setting
-constexpr uint64_t kRequestDriverSettings = 0x20;
-constexpr uint64_t kRequestDtmSockets = 0x40;
 // The header list's last-used-ids record.
 constexpr int kHighestSystemIdRecord = 159;
 } // namespace
 
-CDriverSetup::CDriverSetup(IDriverSetupHost& host, CDocumentMutex& mutex, CHdrList& header, CSysDefList& systems,
-                           CObsDefList& observations, const CNodeDefList& nodes, COutputDefList& outputs,
-                           const sWorkerResults& results)
-    : m_host(host), m_docMutex(mutex), m_header(header), m_systems(systems), m_observations(observations),
+CDriverSetup::CDriverSetup(IDriverSetupHost& host, IDocumentPort& port, CDocumentMutex& mutex, CHdrList& header,
+                           CSysDefList& systems, CObsDefList& observations, const CNodeDefList& nodes,
+                           COutputDefList& outputs, const sWorkerResults& results)
+    : m_host(host), m_port(port), m_docMutex(mutex), m_header(header), m_systems(systems), m_observations(observations),
       m_nodes(nodes), m_outputs(outputs), m_workerResults(results)
 {
     m_ppsQueries.ppsKind = [](int driverCode) { return CDriversIO::GetPpsPulseKind(driverCode); };
@@ -88,7 +86,7 @@ void CDriverSetup::Apply(const std::vector<sOutputSetting>& settings)
         }
         m_host.RefreshOutputs();
     }
-    m_host.RequestWorker(kRequestDriverSettings);
+    m_port.RequestWorker(WorkerRequest::OutputDefinitions);
 }
 
 bool CDriverSetup::SetTaskbarFlag(Worker::sDriverEntry* entry, bool show)
@@ -114,7 +112,7 @@ bool CDriverSetup::ToggleTaskbar()
         for (auto& [name, entry] : m_taskbarMap)
             entry->showInTaskbar = show;
     }
-    m_host.RequestWorker(kRequestDriverSettings);
+    m_port.RequestWorker(WorkerRequest::OutputDefinitions);
     return true;
 }
 
@@ -126,7 +124,7 @@ bool CDriverSetup::ApplyDtmSocketOutput(const sDtmSocketOutputSetup& setup)
             return false;
         m_dtmSocketOutput = setup;
     }
-    m_host.RequestWorker(kRequestDtmSockets);
+    m_port.RequestWorker(WorkerRequest::Echosounders);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/app/DocumentPort.h"
 #include "Core/app/DtmSocketOutput.h"
 #include "Core/app/OutputDriverSettings.h"
 #include "Core/worker/DocumentMutex.h"
@@ -40,8 +41,6 @@ class IDriverSetupHost
 {
 public:
     virtual ~IDriverSetupHost() = default;
-    // ORs the bits into the worker's requests and wakes it.
-    virtual void RequestWorker(uint64_t bits) = 0;
     // Changed output settings: the output definitions and the node output map
     // follow them (the caller holds the document mutex).
     virtual void RefreshOutputs() = 0;
@@ -60,8 +59,8 @@ public:
 
     // The lists are the document's template; results is what the worker last
     // pushed (its redundancy state goes into the dialog's copies).
-    CDriverSetup(IDriverSetupHost& host, CDocumentMutex& mutex, CHdrList& header, CSysDefList& systems,
-                 CObsDefList& observations, const CNodeDefList& nodes, COutputDefList& outputs,
+    CDriverSetup(IDriverSetupHost& host, IDocumentPort& port, CDocumentMutex& mutex, CHdrList& header,
+                 CSysDefList& systems, CObsDefList& observations, const CNodeDefList& nodes, COutputDefList& outputs,
                  const sWorkerResults& results);
 
     // The output drivers are copies of the worker's output-capable entries;
@@ -153,6 +152,7 @@ private:
     bool DriverConfigurationProblem(const sSysDef& system, CString& text) const;
 
     IDriverSetupHost& m_host;
+    IDocumentPort& m_port;
     CDocumentMutex& m_docMutex;
     CHdrList& m_header;
     CSysDefList& m_systems;

@@ -1,6 +1,5 @@
-// The driver part's view of the document: the worker's requests, the output
-// definitions that follow the output settings, the quality entry and the
-// operator's level.
+// The driver part's view of the document: the output definitions that follow
+// the output settings, the quality entry and the operator's level.
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentSettings.h"
 #include "Core/app/RunState.h"
@@ -14,7 +13,6 @@ class CDriverSetupDocumentHost final : public IDriverSetupHost
 {
 public:
     explicit CDriverSetupDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
-    void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
     void RefreshOutputs() override
     {
         m_doc.ComputationLists().RefreshOutputDefinitions();

@@ -113,30 +113,30 @@ bool CEchosounderLists::ApplyEchosounderSettings(const sEchosounderSettingsCopie
 {
     if (!m_echosounderSettingsOpen)
         return false;
-    uint64_t bits = 0;
+    WorkerRequest bits = WorkerRequest::None;
     std::set<int> kinds;
     if (m_esDtm.Compare(copies.esDtm) != 0)
     {
         m_esDtm.Assign(&copies.esDtm);
         if (m_lists.settingsBlocks.Find(sEsDtmDefTraits::kBlockType) || m_esDtm.GetCount() > 0)
             m_lists.settingsBlocks.Set(sEsDtmDefTraits::kBlockType, WriteEchosounderBlock(m_esDtm));
-        bits |= kRequestEchosounders;
+        bits |= WorkerRequest::Echosounders;
         kinds.insert(kQualityEchosounders);
     }
     if (SnippetSettingsDiffer(m_snippetSettings, copies.snippets))
     {
         m_snippetSettings.Copy(copies.snippets);
-        bits |= kRequestEchosounders;
+        bits |= WorkerRequest::Echosounders;
     }
     const bool newProfile = m_profiles.SoundVelocity().profiles != copies.profiles;
     if (newProfile)
     {
         m_profiles.List() = copies.profiles;
         m_profiles.WriteProfileRecords();
-        bits |= kRequestVelocityProfile;
+        bits |= WorkerRequest::VelocityProfile;
         kinds.insert(CVelocityProfiles::kQualityVelocityProfile);
     }
-    if (bits == 0)
+    if (!Any(bits))
         return false;
     m_host.SetModified();
     m_host.FinishSettingsApply(bits, kinds, newProfile);

@@ -14,6 +14,7 @@
 #include "Core/app/EchosounderSettings.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/app/VelocityProfiles.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/NodeDefList.h"
@@ -57,7 +58,7 @@ public:
     // worker's request bits and the quality entries (a new profile splits
     // the recording), and the computation setup is told when it is open.
     virtual void SetModified() = 0;
-    virtual void FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile) = 0;
+    virtual void FinishSettingsApply(WorkerRequest bits, const std::set<int>& kinds, bool newProfile) = 0;
     virtual bool IsComputationSetupOpen() const = 0;
     virtual void EchosounderSettingsApplied(const CEsDtmDefList& definitions,
                                             const CSnippetSettingsArray& snippets) = 0;

@@ -38,7 +38,7 @@ public:
     }
     void SettleRecordingFileNames() override { m_doc.Recording().SettleRecordingFileNames(false); }
     void SetModified() override { m_doc.Database().SetModified(); }
-    void FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile) override
+    void FinishSettingsApply(WorkerRequest bits, const std::set<int>& kinds, bool newProfile) override
     {
         m_doc.SessionSetup().FinishSettingsApply(bits, kinds, newProfile);
     }

@@ -53,10 +53,10 @@ bool LinesSameLine(const CSurveyLine& a, const CSurveyLine& b)
 
 sLineOffsetResetChoice CLineCommands::s_lineOffsetChoice;
 
-CLineCommands::CLineCommands(ILineCommandsHost& host, CSession& session, SessionHistory::CHistory& history,
-                             CDocumentMutex& mutex, CDocumentBoxes& boxes, const CObjDefList& objects,
-                             const CNodeDefList& nodes)
-    : m_host(host), m_session(session), m_sessionHistory(history), m_docMutex(mutex), m_boxes(boxes),
+CLineCommands::CLineCommands(ILineCommandsHost& host, IDocumentPort& port, CSession& session,
+                             SessionHistory::CHistory& history, CDocumentMutex& mutex, CDocumentBoxes& boxes,
+                             const CObjDefList& objects, const CNodeDefList& nodes)
+    : m_host(host), m_port(port), m_session(session), m_sessionHistory(history), m_docMutex(mutex), m_boxes(boxes),
       m_objects(objects), m_nodes(nodes)
 {}
 
@@ -113,7 +113,7 @@ bool CLineCommands::ReverseLineHeading(bool ask)
             return false;
         line->Reverse(true);
     }
-    m_host.RequestWorker(kRequestStorageNames);
+    m_port.RequestWorker(WorkerRequest::StorageAndSession);
     m_host.Tools().UpdateAllViews(Worker::HintValue(Worker::eViewHint::LinesChanged));
     m_host.Tools().WriteHistoryEvent(110, "Reverse Line", m_session.GetCurrentLineName().str());
     m_host.WriteRecordingHistory(110, m_session.GetCurrentLineName().str());
@@ -130,7 +130,7 @@ bool CLineCommands::SelectAdjacentLine(bool forward, bool ask)
     }
     if (!PrepareNextLine(forward))
         return false;
-    m_host.RequestWorker(kRequestStorageNames);
+    m_port.RequestWorker(WorkerRequest::StorageAndSession);
     m_host.Tools().UpdateAllViews(Worker::HintValue(Worker::eViewHint::LinesChanged));
     SYSTEMTIME now{};
     GetSystemTime(&now);
@@ -208,7 +208,7 @@ bool CLineCommands::LocateLineDatabase()
         return true;
     }
     const std::filesystem::path name = std::filesystem::path(database).filename();
-    const std::string lineData = m_host.ProjectFolders()->GetFolder(kProjectFolderLineData, true).str();
+    const std::string lineData = m_port.ProjectFolders()->GetFolder(kProjectFolderLineData, true).str();
     if (!name.empty())
     {
         const std::string moved = lineData + name.string();
@@ -414,7 +414,7 @@ void CLineCommands::CheckLineDatabaseFiles()
             return;
         m_sessionHistory.SetState(m_sessionHistory.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
     }
-    m_host.RequestWorker(kRequestStorageNames);
+    m_port.RequestWorker(WorkerRequest::StorageAndSession);
 }
 
 void CLineCommands::UpdateSteeredNode()
@@ -480,7 +480,7 @@ void CLineCommands::OnResetLineOffset()
             line->SetCurrentSectionIndex(index);
         }
     }
-    m_host.RequestWorker(kRequestStorageNames);
+    m_port.RequestWorker(WorkerRequest::StorageAndSession);
 }
 
 void CLineCommands::TakeSessionSetup(const sSessionSetupRun& run)

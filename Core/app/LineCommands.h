@@ -16,6 +16,7 @@
 #include <string>
 
 #include "Core/app/DocumentBoxes.h"
+#include "Core/app/DocumentPort.h"
 #include "Core/app/DocumentTools.h"
 #include "Core/app/SessionRegistrySettings.h"
 #include "Core/session/History.h"
@@ -39,7 +40,6 @@ public:
     virtual ~ILineCommandsHost() = default;
     // The document's run mode (RunModeOnline ...).
     virtual int RunMode() const = 0;
-    virtual void RequestWorker(uint64_t bits) = 0;
     // The program around the document (views, history, quality log, dialogs).
     virtual IDocumentTools& Tools() = 0;
     // An event of the recording's history file, when the session keeps one.
@@ -48,7 +48,6 @@ public:
     // names follow it.
     virtual void SetRecordingCounter(unsigned counter) = 0;
     virtual void SettleRecordingFileNames() = 0;
-    virtual std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const = 0;
     // The open survey database; empty without one.
     virtual std::string DatabasePath() const = 0;
     // A batch run picks its lines itself.
@@ -58,8 +57,8 @@ public:
 class CLineCommands
 {
 public:
-    CLineCommands(ILineCommandsHost& host, CSession& session, SessionHistory::CHistory& history, CDocumentMutex& mutex,
-                  CDocumentBoxes& boxes, const CObjDefList& objects, const CNodeDefList& nodes);
+    CLineCommands(ILineCommandsHost& host, IDocumentPort& port, CSession& session, SessionHistory::CHistory& history,
+                  CDocumentMutex& mutex, CDocumentBoxes& boxes, const CObjDefList& objects, const CNodeDefList& nodes);
     CLineCommands(const CLineCommands&) = delete;
     CLineCommands& operator=(const CLineCommands&) = delete;
 
@@ -157,6 +156,7 @@ private:
     bool SelectAdjacentLine(bool forward, bool ask);
 
     ILineCommandsHost& m_host;
+    IDocumentPort& m_port;
     CSession& m_session;
     SessionHistory::CHistory& m_sessionHistory;
     CDocumentMutex& m_docMutex;

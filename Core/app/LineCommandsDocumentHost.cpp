@@ -1,5 +1,5 @@
 // The line commands' host over the document: what the lines need of the
-// run state, the worker requests, the recording's names and history.
+// run state, the recording's names and history.
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentServices.h"
 #include "Core/app/RunState.h"
@@ -14,7 +14,6 @@ class CLineCommandsDocumentHost final : public ILineCommandsHost
 public:
     explicit CLineCommandsDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
     int RunMode() const override { return m_doc.RunState().GetRunMode(); }
-    void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
     IDocumentTools& Tools() override { return m_doc.Services().Tools(); }
     void WriteRecordingHistory(int code, const std::string& text) override
     {
@@ -23,7 +22,6 @@ public:
     }
     void SetRecordingCounter(unsigned counter) override { m_doc.Recording().SetRecordingCounter(counter); }
     void SettleRecordingFileNames() override { m_doc.Recording().SettleRecordingFileNames(false); }
-    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
     std::string DatabasePath() const override { return m_doc.Database().GetDatabasePath(); }
     bool IsBatchRun() const override { return m_doc.Sessions().IsBatchRun(); }
 

@@ -9,11 +9,6 @@
 
 namespace Rux::App
 {
-namespace
-{
-constexpr uint64_t kRequestSessionSettings = 0x80;
-} // namespace
-
 // The main line record and the line following are the line commands' own.
 class CManOverBoardDocumentHost final : public IManOverBoardHost
 {
@@ -37,7 +32,7 @@ public:
     void StopRecording() override { m_doc.Sessions().StopRecording(false); }
     CAutoSurvey& AutoSurvey() override { return m_doc.Session().AutoSurvey; }
     void SaveAutoSurvey() override { m_doc.SaveAutoSurveyOnline(); }
-    void RequestSessionSettings() override { m_doc.RunState().RequestWorker(kRequestSessionSettings); }
+    void RequestSessionSettings() override { m_doc.RunState().RequestWorker(WorkerRequest::StorageAndSession); }
     bool PrintReport() override { return m_doc.Printing().PrintManOverBoard(); }
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
     CSurveyLine* CurrentLine() override { return m_doc.Session().GetCurrentLine(); }

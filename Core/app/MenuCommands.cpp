@@ -48,12 +48,6 @@ constexpr int kHistoryManOverBoard = 111;
 constexpr int kHistoryManualFix = 112;
 constexpr unsigned short kKeyManualFix = 120;    // F9
 constexpr unsigned short kKeyManOverBoard = 119; // F8
-constexpr uint64_t kRequestSocketServer = 0x8000;
-constexpr uint64_t kRequestStorageSession = 0x80;
-constexpr uint64_t kRequestResetSystemIo = 0x200000;
-constexpr uint64_t kRequestResetComputations = 0x400000;
-constexpr uint64_t kRequestResetPositionFilters = 0x800000;
-constexpr uint64_t kRequestTideMonitor = 0x200000000ull;
 constexpr int kHistoryResetComputations = 201;
 constexpr int kHistoryResetSystemIo = 202;
 constexpr int kHistoryResetPositionFilters = 203;
@@ -190,7 +184,7 @@ bool CMenuCommands::OnResetAdjustments()
                 chosen.push_back(id);
         }
     }
-    m_host.RequestWorker(kRequestResetComputations);
+    m_port.RequestWorker(WorkerRequest::ResetComputations);
     m_host.Operations().doNotTellAgainFlag &= ~kResetComputationQuestions;
     m_host.WriteHistoryEvent(kHistoryResetComputations, m_host.StoragePath());
     return true;
@@ -214,7 +208,7 @@ bool CMenuCommands::OnResetKalmanFilters()
             return false;
         m_requests.resetObjects = reset;
     }
-    m_host.RequestWorker(kRequestResetPositionFilters);
+    m_port.RequestWorker(WorkerRequest::ResetPositionFilters);
     m_host.WriteHistoryEvent(kHistoryResetPositionFilters, m_host.StoragePath());
     return true;
 }
@@ -239,7 +233,7 @@ bool CMenuCommands::OnResetSystemIO()
         m_requests.resetSystems = reset;
         m_requests.systemIoReset = true;
     }
-    m_host.RequestWorker(kRequestResetSystemIo);
+    m_port.RequestWorker(WorkerRequest::ResetSystemIO);
     m_host.Tools().UpdateAllViews(Worker::HintValue(Worker::eViewHint::SystemIoReset));
     m_host.WriteHistoryEvent(kHistoryResetSystemIo, m_host.StoragePath());
     return true;
@@ -266,7 +260,7 @@ bool CMenuCommands::OnOpenDiaAutoSurveyArea()
         m_host.Session().AutoSurvey.StartRecording = 0;
     }
     if (startRecording)
-        m_host.RequestWorker(kRequestStorageSession);
+        m_port.RequestWorker(WorkerRequest::StorageAndSession);
     CAutoSurvey copy;
     {
         CDocumentLock lock(m_mutex);
@@ -292,13 +286,13 @@ bool CMenuCommands::OnOpenDiaAutoSurveyArea()
         }
     }
     if (ok || startRecording)
-        m_host.RequestWorker(kRequestStorageSession);
+        m_port.RequestWorker(WorkerRequest::StorageAndSession);
     return ok;
 }
 
 void CMenuCommands::OnOptionsSocketServer()
 {
-    m_host.RequestWorker(kRequestSocketServer);
+    m_port.RequestWorker(WorkerRequest::SocketServer);
 }
 
 void CMenuCommands::OnOptionsTideMonitor()
@@ -331,7 +325,7 @@ void CMenuCommands::OnOptionsTideMonitor()
         }
         if (window == 0)
         {
-            m_host.RequestWorker(kRequestTideMonitor);
+            m_port.RequestWorker(WorkerRequest::TideManager);
             return;
         }
         // The worker's watch tests this process: it forgets the window once

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/app/DocumentPort.h"
 #include "platform/win32/Process.h"
 
 class CAdjDefList;
@@ -49,7 +50,6 @@ public:
     virtual CSession& Session() = 0;
     // The dialogs and views the commands run and refresh.
     virtual IDocumentTools& Tools() = 0;
-    virtual void RequestWorker(uint64_t bits) = 0;
     // The recording's history file and the storage it names.
     virtual void WriteHistoryEvent(int code, const std::string& text) = 0;
     virtual std::string StoragePath() const = 0;
@@ -69,9 +69,9 @@ class CMenuCommands
 {
 public:
     // keyEvent: the event the worker waits on for a hot key.
-    CMenuCommands(IMenuCommandsHost& host, CDocumentMutex& mutex, sWorkerRequestData& requests,
+    CMenuCommands(IMenuCommandsHost& host, IDocumentPort& port, CDocumentMutex& mutex, sWorkerRequestData& requests,
                   const sMenuCommandLists& lists, CIpcEvent& keyEvent)
-        : m_host(host), m_mutex(mutex), m_requests(requests), m_lists(lists), m_keyEvent(keyEvent)
+        : m_host(host), m_port(port), m_mutex(mutex), m_requests(requests), m_lists(lists), m_keyEvent(keyEvent)
     {}
 
     // SaveSettingsNow writes the template into the open database unless it
@@ -137,6 +137,7 @@ private:
     friend struct CControllerDocTestAccess;
 
     IMenuCommandsHost& m_host;
+    IDocumentPort& m_port;
     CDocumentMutex& m_mutex;
     sWorkerRequestData& m_requests;
     sMenuCommandLists m_lists;

@@ -27,7 +27,6 @@ public:
     int RunMode() const override { return m_doc.RunState().GetRunMode(); }
     CSession& Session() override { return m_doc.Session(); }
     IDocumentTools& Tools() override { return m_doc.Services().Tools(); }
-    void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
     void WriteHistoryEvent(int code, const std::string& text) override
     {
         m_doc.Recording().WriteHistoryEvent(code, text);

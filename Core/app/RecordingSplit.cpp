@@ -142,7 +142,7 @@ bool CheckRecordingSplit(RecordingSplitState& state, bool recording, bool paused
         actions.IncreaseSessionCounter();
     actions.SettleRecordingFileNames(true);
     ++state.storageFileCount;
-    actions.RequestWorker(kWorkerRequestSplit);
+    actions.RequestWorker(WorkerRequest::SplitRecording);
     actions.UpdateAllViews(Worker::HintValue(Worker::eViewHint::Redraw));
     if (actions.IsHistoryActive())
         actions.WriteHistoryEvent(kHistoryRecordCommand, actions.StoragePath());

@@ -6,6 +6,8 @@
 // then periodically. The rules here are free of the document and of the
 // window system: the file sizes and the free space come from a file-system
 // service the caller hands in, the steps of a split from an action interface.
+#include "Core/worker/WorkerRequest.h"
+
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -81,7 +83,7 @@ public:
     virtual bool NamingUsesCounter() const = 0;
     virtual void IncreaseSessionCounter() = 0;
     virtual void SettleRecordingFileNames(bool split) = 0;
-    virtual void RequestWorker(uint32_t mask) = 0;
+    virtual void RequestWorker(WorkerRequest requests) = 0;
     virtual void UpdateAllViews(int hint) = 0;
 };
 
@@ -98,7 +100,6 @@ struct RecordingSplitState
     unsigned storageFileCount = 0;
 };
 
-inline constexpr uint32_t kWorkerRequestSplit = 0x1000000;
 inline constexpr unsigned kHistorySplitCommand = 106;
 inline constexpr unsigned kHistoryRecordCommand = 103;
 

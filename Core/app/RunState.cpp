@@ -58,11 +58,11 @@ void CRunState::SetReplayProgress(const sReplayProgress& progress)
     m_replayRemaining = progress.remaining;
 }
 
-void CRunState::RequestWorker(uint64_t bits)
+void CRunState::RequestWorker(WorkerRequest requests)
 {
     // Both 32-bit request words live in one 64-bit atomic: the OR of either
     // half can never interleave with the worker's take-and-clear.
-    m_requests.fetch_or(bits);
+    m_requests.fetch_or(RequestBits(requests));
     if (!m_events)
         return;
     if (m_events->cycle.GetHandle())

@@ -19,6 +19,7 @@
 
 #include "Core/worker/FrameNotifications.h"
 #include "Core/worker/WorkerDocument.h"
+#include "Core/worker/WorkerRequest.h"
 
 class CIpcEvent;
 
@@ -73,8 +74,8 @@ public:
 
     // The latest recording request, written by the worker and read by the
     // user interface.
-    uint64_t LastRecordingRequest() const { return m_lastRecordingRequest.load(); }
-    void SetLastRecordingRequest(uint64_t request) { m_lastRecordingRequest = request; }
+    WorkerRequest LastRecordingRequest() const { return m_lastRecordingRequest.load(); }
+    void SetLastRecordingRequest(WorkerRequest request) { m_lastRecordingRequest = request; }
 
     // The replay's progress as the worker last reported it. Each figure is
     // atomic on its own: a view may mix two reports, never tear one figure.
@@ -92,12 +93,12 @@ public:
     // Asks the worker for work: ORs the bits into the request mask, wakes the
     // worker and waits up to 500 ms for it to take the mask. A request the
     // worker does not take in that time stays in the mask for later.
-    void RequestWorker(uint64_t bits);
+    void RequestWorker(WorkerRequest requests);
     static constexpr int kRequestTakenWaitMs = 500;
     // Takes and clears the request mask in one step (the worker's side): a
     // bit ORed in at the same moment is either taken now or stays for the
     // next time, never lost.
-    uint64_t TakeRequests() { return m_requests.exchange(0); }
+    WorkerRequest TakeRequests() { return Worker::RequestFromBits(m_requests.exchange(0)); }
 
     // The kernel object names shared with the worker of this process.
     std::string CycleEventName() const;
@@ -139,7 +140,7 @@ private:
     std::atomic<bool> m_askBeforeClose{true};
     std::atomic<bool> m_autoExit{false};
     std::atomic<bool> m_autoStart{false};
-    std::atomic<uint64_t> m_lastRecordingRequest{0};
+    std::atomic<WorkerRequest> m_lastRecordingRequest{WorkerRequest::None};
     std::atomic<double> m_replayProgress{0};
     std::atomic<double> m_replaySpeed{0};
     std::atomic<double> m_replayRemaining{-1.0};

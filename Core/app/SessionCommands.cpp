@@ -124,7 +124,7 @@ bool CSessionCommands::StartPlaying()
             m_batch.batchFirst = true;
         if (!m_host.OpenNextBatchDatabase())
             return false;
-        m_host.RequestWorker(kRequestStorageNames);
+        m_port.RequestWorker(WorkerRequest::StorageAndSession);
         // The worker takes the new database's names before it is told to play.
         std::this_thread::sleep_for(std::chrono::milliseconds(m_batch.batchOpenPauseMs));
         ++m_batch.batchIndex;
@@ -133,8 +133,8 @@ bool CSessionCommands::StartPlaying()
     }
     if (!ok)
         return false;
-    m_host.RequestWorker(kRequestPlay);
-    m_host.SetLastRecordingRequest(kRequestPlay);
+    m_port.RequestWorker(WorkerRequest::Play);
+    m_host.SetLastRecordingRequest(WorkerRequest::Play);
     m_recording.WriteHistoryEvent(kHistoryPlay, m_host.GetDatabasePath());
     return true;
 }
@@ -160,7 +160,7 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
         m_host.SaveAutoSurveyOnline();
     }
     m_recording.SettleRecordingFileNames(false);
-    m_host.RequestWorker(kRequestStorageNames);
+    m_port.RequestWorker(WorkerRequest::StorageAndSession);
 
     auto refuse = [&](const char* format) {
         const std::string text = DocText::FormatText(format, m_host.GetStoragePath());
@@ -196,15 +196,15 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
         if (!m_recording.AvoidOverwritingRecording())
             return false;
         if (m_host.GetStoragePath() != before)
-            m_host.RequestWorker(kRequestStorageNames);
+            m_port.RequestWorker(WorkerRequest::StorageAndSession);
     }
 
     if (survey.AutoSplitMode == 1)
         split.periodStart = std::time(nullptr);
     if (!ok)
         return false;
-    m_host.RequestWorker(kRequestRecord);
-    m_host.SetLastRecordingRequest(kRequestRecord);
+    m_port.RequestWorker(WorkerRequest::Record);
+    m_host.SetLastRecordingRequest(WorkerRequest::Record);
     if (m_recording.IsHistoryActive())
     {
         m_recording.OpenHistoryFile();
@@ -218,8 +218,8 @@ bool CSessionCommands::PauseRecording(bool ask)
     if (m_host.GetRunMode() == RunModeOnline && ask &&
         m_host.ShowDocumentBox(DocText::kPauseQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
-    m_host.RequestWorker(kRequestPause);
-    m_host.SetLastRecordingRequest(kRequestPause);
+    m_port.RequestWorker(WorkerRequest::Pause);
+    m_host.SetLastRecordingRequest(WorkerRequest::Pause);
     m_recording.WriteHistoryEvent(kHistoryPause, m_host.GetStoragePath());
     return true;
 }
@@ -244,15 +244,15 @@ bool CSessionCommands::StopRecording(bool ask)
             survey.StartRecording = 0;
             survey.StopRecording = 0;
             m_host.SaveAutoSurveyOnline();
-            m_host.RequestWorker(kRequestStorageNames);
+            m_port.RequestWorker(WorkerRequest::StorageAndSession);
         }
     }
     else
     {
         m_host.ResetReplayProgress();
     }
-    m_host.RequestWorker(kRequestStop);
-    m_host.SetLastRecordingRequest(kRequestStop);
+    m_port.RequestWorker(WorkerRequest::Stop);
+    m_host.SetLastRecordingRequest(WorkerRequest::Stop);
 
     if (m_recording.IsHistoryActive())
     {

@@ -7,10 +7,11 @@
 // it has done it.
 //
 // CSessionCommands is owned by the document and reaches it only through
-// ISessionCommandHost (the requests to the worker, the batch run's databases
-// and the automatic survey of the session) and the recording through
-// ISessionRecording (the checks of the disk and the storage files, the
-// recording names and the history file).
+// ISessionCommandHost (the batch run's databases and the automatic survey of
+// the session), the worker through the parts' port, and the recording
+// through ISessionRecording (the checks of the disk and the storage files,
+// the recording names and the history file).
+#include "Core/app/DocumentPort.h"
 #include "Core/app/RecordingSplit.h"
 #include "Core/app/StorageChecks.h"
 #include "platform/win32/Types.h"
@@ -41,8 +42,7 @@ public:
     virtual const std::string& GetDatabasePath() const = 0;
     virtual bool OpenNextBatchDatabase() = 0;
     virtual void CloseWithoutConfirmation() = 0;
-    virtual void RequestWorker(uint64_t bits) = 0;
-    virtual void SetLastRecordingRequest(uint64_t request) = 0;
+    virtual void SetLastRecordingRequest(WorkerRequest request) = 0;
     virtual int ShowDocumentBox(const std::string& text, UINT style) = 0;
     // The session's automatic survey, and its online settings to the registry.
     virtual CAutoSurvey& AutoSurvey() = 0;
@@ -101,7 +101,9 @@ struct sBatchRunState
 class CSessionCommands
 {
 public:
-    CSessionCommands(ISessionCommandHost& host, ISessionRecording& recording) : m_host(host), m_recording(recording) {}
+    CSessionCommands(ISessionCommandHost& host, IDocumentPort& port, ISessionRecording& recording)
+        : m_host(host), m_port(port), m_recording(recording)
+    {}
     CSessionCommands(const CSessionCommands&) = delete;
     CSessionCommands& operator=(const CSessionCommands&) = delete;
 
@@ -134,6 +136,7 @@ public:
 
 private:
     ISessionCommandHost& m_host;
+    IDocumentPort& m_port;
     ISessionRecording& m_recording;
     sBatchRunState m_batch;
     bool m_stopQuestionOpen = false;

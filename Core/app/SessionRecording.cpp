@@ -37,8 +37,6 @@ namespace Rux::App
 {
 namespace
 {
-// A recording resumed from pause writes into the files already checked.
-constexpr uint64_t kStorageResumeRequest = 0x2000;
 // More parts than one line ever records; beyond this the counter gives up.
 constexpr unsigned kLastRecordingCounter = 9999;
 
@@ -83,8 +81,8 @@ template <class List> SessionHistory::HistoryDefinitionSection StoredBlock(List&
 class RecordingSplitActions : public IRecordingSplitActions
 {
 public:
-    RecordingSplitActions(CSessionRecording& recording, ISessionRecordingHost& host)
-        : m_recording(recording), m_host(host)
+    RecordingSplitActions(CSessionRecording& recording, ISessionRecordingHost& host, IDocumentPort& port)
+        : m_recording(recording), m_host(host), m_port(port)
     {}
     bool IsHistoryActive() const override { return m_recording.IsHistoryActive(); }
     std::string StoragePath() const override { return m_host.StoragePath(); }
@@ -98,23 +96,24 @@ public:
     bool NamingUsesCounter() const override { return true; }
     void IncreaseSessionCounter() override { m_recording.SetRecordingCounter(m_recording.RecordingCounter() + 1); }
     void SettleRecordingFileNames(bool split) override { m_recording.SettleRecordingFileNames(split); }
-    void RequestWorker(uint32_t mask) override { m_host.RequestWorker(mask); }
+    void RequestWorker(WorkerRequest requests) override { m_port.RequestWorker(requests); }
     void UpdateAllViews(int hint) override { m_host.UpdateAllViews(hint); }
 
 private:
     CSessionRecording& m_recording;
     ISessionRecordingHost& m_host;
+    IDocumentPort& m_port;
 };
 } // namespace
 
-CSessionRecording::CSessionRecording(ISessionRecordingHost& host, CDocumentMutex& mutex, CSession& session,
-                                     const sRecordingTemplate& lists, CStorageChecks& storage)
-    : m_host(host), m_docMutex(mutex), m_session(session), m_lists(lists), m_storage(storage)
+CSessionRecording::CSessionRecording(ISessionRecordingHost& host, IDocumentPort& port, CDocumentMutex& mutex,
+                                     CSession& session, const sRecordingTemplate& lists, CStorageChecks& storage)
+    : m_host(host), m_port(port), m_docMutex(mutex), m_session(session), m_lists(lists), m_storage(storage)
 {}
 
 int CSessionRecording::CheckDiskSpace(bool ask)
 {
-    const auto folders = m_host.ProjectFolders();
+    const auto folders = m_port.ProjectFolders();
     const sRecordingRunState run = m_host.RunState();
     return Rux::App::CheckDiskSpace(ask, run.recording || run.playing, folders->GetProjectFolder().GetString(),
                                     *m_recordingFs);
@@ -122,7 +121,7 @@ int CSessionRecording::CheckDiskSpace(bool ask)
 
 bool CSessionRecording::IsRecordingFileTooLarge() const
 {
-    const auto folders = m_host.ProjectFolders();
+    const auto folders = m_port.ProjectFolders();
     const RecordingFiles files{m_host.StoragePath(), folders->GetFolder(kProjectFolderResults, false).GetString(),
                                m_dtmPath, m_dtmStorageType};
     return Rux::App::IsRecordingFileTooLarge(files, *m_recordingFs);
@@ -167,7 +166,7 @@ void CSessionRecording::SettleRecordingFileNames(bool split)
     // document mutex; a name is changed under it too. Should the wait time
     // out the names are still settled: a recording must not go unnamed.
     CDocumentLock lock(m_docMutex, false);
-    const std::shared_ptr<Rux::IProjectFolders> folders = m_host.ProjectFolders();
+    const std::shared_ptr<Rux::IProjectFolders> folders = m_port.ProjectFolders();
     RefreshNameSource(*folders);
     sNamingInput naming = m_naming;
     naming.counter = m_recordingCounter;
@@ -197,7 +196,7 @@ void CSessionRecording::SetRecordingName(const std::string& name)
     m_naming.namingType = 2;
     m_naming.userDefinedName = name;
     SettleRecordingFileNames(false);
-    m_host.RequestWorker(kRequestStorageNames);
+    m_port.RequestWorker(WorkerRequest::StorageAndSession);
 }
 
 sGridStorageBlock CSessionRecording::GridStorage() const
@@ -223,7 +222,8 @@ void CSessionRecording::SetGridStorage(const sGridStorageBlock& block)
 bool CSessionRecording::CheckStorageBeforeRecording()
 {
     const sRecordingRunState run = m_host.RunState();
-    if (run.lastRecordingRequest == kStorageResumeRequest || m_host.MultibeamVariant() == 0)
+    // A recording resumed from pause writes into the files already checked.
+    if (run.lastRecordingRequest == WorkerRequest::Pause || m_host.MultibeamVariant() == 0)
         return true;
     return m_storage.CheckBeforeRecording(m_dtmStorageType, m_dtmPath, run.runMode == RunModeReplay);
 }
@@ -300,7 +300,7 @@ void CSessionRecording::FinishHistoryFile()
 
 void CSessionRecording::CheckRecordingSplit()
 {
-    const auto folders = m_host.ProjectFolders();
+    const auto folders = m_port.ProjectFolders();
     const std::string results = folders->GetFolder(kProjectFolderResults, false).str();
     // The worker settles the recording's file names under the document mutex:
     // the rules and names are read under it too, the check runs on the copies.
@@ -316,7 +316,7 @@ void CSessionRecording::CheckRecordingSplit()
         m_split.splitPeriodMinutes = survey.MaxPeriodMin;
         files.emplace(RecordingFiles{m_host.StoragePath(), results, m_dtmPath, m_dtmStorageType});
     }
-    RecordingSplitActions actions(*this, m_host);
+    RecordingSplitActions actions(*this, m_host, m_port);
     const sRecordingRunState run = m_host.RunState();
     Rux::App::CheckRecordingSplit(m_split, run.recording, run.paused, *files, *m_recordingFs, actions,
                                   std::time(nullptr));
@@ -344,7 +344,7 @@ bool CSessionRecording::BeginBackup()
     }
     m_backupBusy = true;
     m_host.UpdateAllViews(Worker::HintValue(Worker::eViewHint::Redraw));
-    m_host.RequestWorker(kRequestBackup);
+    m_port.RequestWorker(WorkerRequest::Backup);
     return true;
 }
 
@@ -357,11 +357,11 @@ void CSessionRecording::RunBackup()
         m_backupBusy = false;
         return;
     }
-    const std::string logFolder = m_host.ProjectFolders()->GetProjectFolder().str() + "/LogFiles";
+    const std::string logFolder = m_port.ProjectFolders()->GetProjectFolder().str() + "/LogFiles";
     m_session.AutoSurvey.Backup.TransferFiles(CString(logFolder.c_str()));
     m_backupBusy = false;
     m_host.UpdateAllViews(Worker::HintValue(Worker::eViewHint::Redraw));
-    m_host.RequestWorker(kRequestBackup);
+    m_port.RequestWorker(WorkerRequest::Backup);
 }
 
 void CSessionRecording::ReadRecordingIdentity()

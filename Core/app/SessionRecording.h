@@ -14,6 +14,7 @@
 // the batch run set it too); the part reads and writes it through its host.
 // The session commands reach the part through ISessionRecording, the worker
 // through its recording-files adapter.
+#include "Core/app/DocumentPort.h"
 #include "Core/app/RecordingHistory.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/app/RecordingSplit.h"
@@ -50,7 +51,7 @@ struct sRecordingRunState
     // A module process crashed during this run.
     bool crashedProcess = false;
     // The latest recording request the worker took.
-    uint64_t lastRecordingRequest = 0;
+    WorkerRequest lastRecordingRequest = WorkerRequest::None;
 };
 
 // What the recording control needs of the program around it.
@@ -67,10 +68,6 @@ public:
     virtual std::string StoragePath() const = 0;
     virtual void SetStoragePath(std::string path) = 0;
     virtual std::string DatabasePath() const = 0;
-    // The project folders the names and checks use.
-    virtual std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const = 0;
-    // Asks the worker for work (ORs the bits into its request mask).
-    virtual void RequestWorker(uint64_t bits) = 0;
     virtual void UpdateAllViews(int hint) = 0;
     virtual void WriteQualityReportEntry(int kind) = 0;
 };
@@ -91,7 +88,7 @@ struct sRecordingTemplate
 class CSessionRecording final : public ISessionRecording
 {
 public:
-    CSessionRecording(ISessionRecordingHost& host, CDocumentMutex& mutex, CSession& session,
+    CSessionRecording(ISessionRecordingHost& host, IDocumentPort& port, CDocumentMutex& mutex, CSession& session,
                       const sRecordingTemplate& lists, CStorageChecks& storage);
     CSessionRecording(const CSessionRecording&) = delete;
     CSessionRecording& operator=(const CSessionRecording&) = delete;
@@ -198,6 +195,7 @@ private:
     friend struct CControllerDocTestAccess;
 
     ISessionRecordingHost& m_host;
+    IDocumentPort& m_port;
     CDocumentMutex& m_docMutex;
     CSession& m_session;
     const sRecordingTemplate m_lists;

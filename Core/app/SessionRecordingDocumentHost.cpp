@@ -1,5 +1,5 @@
-// The session's recording's view of the document: the run state, the storage
-// database's path, the project folders and the requests to the worker.
+// The session recording's view of the document: the run state, the storage
+// database's path, the quality entries and the views.
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentServices.h"
 #include "Core/app/RunState.h"
@@ -30,8 +30,6 @@ public:
     std::string StoragePath() const override { return m_doc.Storage().GetStoragePath(); }
     void SetStoragePath(std::string path) override { m_doc.Storage().SetStoragePath(std::move(path)); }
     std::string DatabasePath() const override { return m_doc.Database().GetDatabasePath(); }
-    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
-    void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
     void UpdateAllViews(int hint) override { m_doc.Services().Tools().UpdateAllViews(hint); }
     void WriteQualityReportEntry(int kind) override { m_doc.Services().Tools().WriteQualityReportEntry(kind); }
 

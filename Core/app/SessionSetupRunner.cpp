@@ -38,16 +38,6 @@ constexpr int kHintFullRun = Worker::HintValue(Worker::eViewHint::LinesChanged);
 constexpr int kHintRestrictedRun = Worker::HintValue(Worker::eViewHint::Redraw);
 constexpr int kAutoSurveyAreaType = 5;
 
-struct sRunRequests
-{
-    static constexpr uint64_t kStorageAndSession = 0x80;
-    static constexpr uint64_t kEchosounders = 0x40;
-    static constexpr uint64_t kFixing = 0x100;
-    static constexpr uint64_t kClosure = 0x200;
-    static constexpr uint64_t kMonitors = 0x8;
-    static constexpr uint64_t kEventing = 0x80000;
-};
-
 // Grid 1 becomes the main grid of the definition; grid 1 is then unused.
 void MoveGridOneToMain(sEsDtmDef& def)
 {
@@ -161,12 +151,12 @@ std::string CSessionSetupRunner::TakeBackRunCommon(sSessionSetupRun& run, CSessi
     return historyNotWritten;
 }
 
-void CSessionSetupRunner::TakeBackRunMarine(const sSessionSetupRun& run, uint64_t& requests)
+void CSessionSetupRunner::TakeBackRunMarine(const sSessionSetupRun& run, WorkerRequest& requests)
 {
     if (m_parts.marine.TakeSessionSetup(run))
-        requests |= sRunRequests::kEventing;
+        requests |= WorkerRequest::EventDefinitions;
     if (m_parts.computationLists.TakeSessionSetupMonitors(run))
-        requests |= sRunRequests::kMonitors;
+        requests |= WorkerRequest::MonitoringAreas;
 }
 
 void CSessionSetupRunner::TakeBackEchosounderGrids(const CEsDtmDefList& edited)
@@ -186,15 +176,15 @@ void CSessionSetupRunner::FollowSteeredLine()
     m_parts.recording.SetRecordingCounter(1);
 }
 
-uint64_t CSessionSetupRunner::TakeBackFullRun(sSessionSetupRun& run, CSession& session,
+WorkerRequest CSessionSetupRunner::TakeBackFullRun(sSessionSetupRun& run, CSession& session,
                                               SessionHistory::CHistory& history, CEsDtmDefList& esDtm, bool online,
                                               std::string& historyNotWritten)
 {
-    uint64_t requests = sRunRequests::kStorageAndSession;
+    WorkerRequest requests = WorkerRequest::StorageAndSession;
     if (m_parts.session.FixDef.Compare(session.FixDef) != 0)
-        requests = sRunRequests::kStorageAndSession | sRunRequests::kFixing;
+        requests = WorkerRequest::StorageAndSession | WorkerRequest::FixDefinition;
     if (m_parts.session.ClosureDef.Differs(session.ClosureDef))
-        requests |= sRunRequests::kClosure;
+        requests |= WorkerRequest::ClosureDefinition;
     MoveGridOneToMain(run, esDtm);
     historyNotWritten = TakeBackRunCommon(run, session, history);
     m_parts.recording.NameRecordingsAfterSession();
@@ -206,7 +196,7 @@ uint64_t CSessionSetupRunner::TakeBackFullRun(sSessionSetupRun& run, CSession& s
     if (gridsChanged && m_host.IsEchosounderSettingsOpen())
         m_host.Tools().EchosounderGridChanged(m_parts.storage.GetSoundingFile(0), m_parts.storage.GridKind(0));
     if (m_parts.marine.CheckMonitorSettings())
-        requests |= sRunRequests::kMonitors;
+        requests |= WorkerRequest::MonitoringAreas;
     m_parts.anchorHandling.TakeSessionSetup(run);
     TakeBackEchosounderGrids(esDtm);
     if (online)
@@ -226,7 +216,7 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
     CEsDtmDefList workingEsDtm;
     const bool online = m_parts.runState.GetRunMode() == RunModeOnline;
     bool startSwitchedOff = false, stopSwitchedOff = false;
-    uint64_t requests = 0;
+    WorkerRequest requests = WorkerRequest::None;
     const CSurveyLine* lineAtOpen = nullptr;
     int32_t lineRecordAtOpen = 0;
     std::string lineNameAtOpen;
@@ -239,7 +229,7 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
     if (m_parts.session.RefreshLineDatabases(false, false) > 0)
     {
         m_parts.history.SetState(m_parts.history.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
-        requests |= sRunRequests::kStorageAndSession;
+        requests |= WorkerRequest::StorageAndSession;
     }
     lineAtOpen = m_parts.session.GetCurrentLine();
     if (lineAtOpen)
@@ -277,11 +267,11 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
         if (stopSwitchedOff)
             workingSession.AutoSurvey.StopRecording = 0;
         if (startSwitchedOff || stopSwitchedOff)
-            requests |= sRunRequests::kStorageAndSession;
+            requests |= WorkerRequest::StorageAndSession;
     }
     m_parts.mutex.Release();
     // What was switched off is passed on while the dialog is open.
-    if (requests)
+    if (Any(requests))
         m_parts.runState.RequestWorker(requests);
 
     const bool ok = m_host.Tools().RunSessionSetup(*run);
@@ -289,7 +279,7 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
     {
         workingSession.UpdateCurrentRouteInfo();
         workingSession.RebuildAreaList();
-        requests = sRunRequests::kStorageAndSession;
+        requests = WorkerRequest::StorageAndSession;
         std::string historyNotWritten;
         if (m_parts.mutex.Wait(true, CLockSite::current(kFullRunCaller, __LINE__)))
         {
@@ -327,7 +317,7 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
             if (stopSwitchedOff)
                 m_parts.session.AutoSurvey.StopRecording = 1;
             m_parts.mutex.Release();
-            m_parts.runState.RequestWorker(sRunRequests::kStorageAndSession);
+            m_parts.runState.RequestWorker(WorkerRequest::StorageAndSession);
         }
     }
     m_sessionSetupOpen = false;
@@ -375,11 +365,11 @@ bool CSessionSetupRunner::ExecuteSessionSetupRecording(int group)
     const bool ok = m_host.Tools().RunSessionSetup(*run);
     if (ok)
     {
-        uint64_t requests = sRunRequests::kStorageAndSession;
+        WorkerRequest requests = WorkerRequest::StorageAndSession;
         std::string historyNotWritten;
         if (m_parts.mutex.Wait(true, CLockSite::current(kRestrictedRunCaller, __LINE__)))
         {
-            requests |= sRunRequests::kEchosounders;
+            requests |= WorkerRequest::Echosounders;
             historyNotWritten = TakeBackRunCommon(*run, workingSession, workingHistory);
             TakeBackRunMarine(*run, requests);
             m_parts.anchorHandling.TakeSessionSetup(*run);
@@ -395,7 +385,7 @@ bool CSessionSetupRunner::ExecuteSessionSetupRecording(int group)
     return ok;
 }
 
-void CSessionSetupRunner::FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile)
+void CSessionSetupRunner::FinishSettingsApply(WorkerRequest bits, const std::set<int>& kinds, bool newProfile)
 {
     if (m_parts.settings.AutoSaveSettings())
         m_host.SaveDatabaseIfChanged();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Core/app/SessionRegistrySettings.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/core/ProjectFolders.h"
 
 class CEsDtmDefList;
@@ -108,7 +109,7 @@ public:
     // The end of a settings dialog's apply: saves (when set to), asks the
     // worker for the bits and writes one quality entry per changed kind; a
     // new profile splits the recording.
-    void FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile);
+    void FinishSettingsApply(WorkerRequest bits, const std::set<int>& kinds, bool newProfile);
 
 private:
     void FillSessionSetupRun(sSessionSetupRun& run);
@@ -116,7 +117,7 @@ private:
     // own slice of the run, in this order, and the runner gathers what the
     // worker must be asked for. The full run's take-back returns the
     // request and sets the session history file that could not be written.
-    uint64_t TakeBackFullRun(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history,
+    WorkerRequest TakeBackFullRun(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history,
                              CEsDtmDefList& esDtm, bool online, std::string& historyNotWritten);
     // The session and its history (the history file written when it
     // changed); the session history file that could not be written, empty
@@ -125,7 +126,7 @@ private:
     // Takes back what both runs edit; returns as TakeBackSession.
     std::string TakeBackRunCommon(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history);
     // The dredging, eventing and monitoring pages.
-    void TakeBackRunMarine(const sSessionSetupRun& run, uint64_t& requests);
+    void TakeBackRunMarine(const sSessionSetupRun& run, WorkerRequest& requests);
     // The echosounder definitions as the grid pages left them, when they
     // changed: to the template's list, with a quality entry.
     void TakeBackEchosounderGrids(const CEsDtmDefList& edited);

@@ -86,7 +86,7 @@ bool CVelocityProfiles::ReadProfileFromSvpSystem(Svp::CVelocityProfileWrapper* l
     if (system == nullptr || system->type != kSvpSystemType)
         return false;
     const std::string name(system->name, strnlen(system->name, sizeof system->name));
-    const std::string file = m_host.ProjectFolders()->GetFolder(kProjectFolderLogFiles, false).str() + "/" +
+    const std::string file = m_port.ProjectFolders()->GetFolder(kProjectFolderLogFiles, false).str() + "/" +
                              MakeValidFileName(CString(name.c_str()), true, '_').str() + ".SVP";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
@@ -113,7 +113,7 @@ bool CVelocityProfiles::ReadProfileFromSvpSystem(Svp::CVelocityProfileWrapper* l
 bool CVelocityProfiles::OnNewVelocityProfile()
 {
     WriteProfileRecords();
-    m_host.RequestWorker(kRequestVelocityProfile);
+    m_port.RequestWorker(WorkerRequest::VelocityProfile);
     // A new profile applies from a fresh recording file.
     if (m_host.IsRecording() && !m_host.IsPaused())
         m_host.SplitRecording();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Core/app/DocumentOpenState.h"
+#include "Core/app/DocumentPort.h"
 #include "Core/worker/WorkerDocument.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/database/EsDtmDefList.h"
@@ -32,13 +33,11 @@ class IVelocityProfilesHost
 {
 public:
     virtual ~IVelocityProfilesHost() = default;
-    virtual std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const = 0;
     // The echosounder definitions: with none the profiles are not kept.
     virtual const CEsDtmDefList& EchosounderDefinitions() const = 0;
     // Where the steered node is: a new profile is placed there.
     virtual bool HasSteeredNode() const = 0;
     virtual sSteeredPosition SteeredPosition() const = 0;
-    virtual void RequestWorker(uint64_t bits) = 0;
     // A new profile applies from a fresh recording file.
     virtual bool IsRecording() const = 0;
     virtual bool IsPaused() const = 0;
@@ -61,9 +60,9 @@ public:
         const CNodeDefList& nodes;
     };
 
-    CVelocityProfiles(IVelocityProfilesHost& host, const sLists& lists, CDocumentSettings& settings,
-                      CDocumentBoxes& boxes)
-        : m_host(host), m_lists(lists), m_settings(settings), m_boxes(boxes)
+    CVelocityProfiles(IVelocityProfilesHost& host, IDocumentPort& port, const sLists& lists,
+                      CDocumentSettings& settings, CDocumentBoxes& boxes)
+        : m_host(host), m_port(port), m_lists(lists), m_settings(settings), m_boxes(boxes)
     {}
     CVelocityProfiles(const CVelocityProfiles&) = delete;
     CVelocityProfiles& operator=(const CVelocityProfiles&) = delete;
@@ -108,6 +107,7 @@ public:
 private:
     friend struct CControllerDocTestAccess;
     IVelocityProfilesHost& m_host;
+    IDocumentPort& m_port;
     sLists m_lists;
     CDocumentSettings& m_settings;
     CDocumentBoxes& m_boxes;

@@ -1,6 +1,5 @@
-// The sound-velocity profiles' view of the document: the project folders,
-// the echosounder definitions, the steered node, the recording and the
-// requests to the worker.
+// The sound-velocity profiles' view of the document: the echosounder
+// definitions, the steered node and the recording.
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentServices.h"
 #include "Core/app/RunState.h"
@@ -13,14 +12,12 @@ class CVelocityProfilesDocumentHost final : public IVelocityProfilesHost
 {
 public:
     explicit CVelocityProfilesDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
-    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
     const CEsDtmDefList& EchosounderDefinitions() const override
     {
         return m_doc.EchosounderLists().EchosounderDefinitions();
     }
     bool HasSteeredNode() const override { return m_doc.Lines().HasSteeredNode(); }
     sSteeredPosition SteeredPosition() const override { return m_doc.Lines().SteeredPosition(); }
-    void RequestWorker(uint64_t bits) override { m_doc.RunState().RequestWorker(bits); }
     bool IsRecording() const override { return m_doc.RunState().IsRecording(); }
     bool IsPaused() const override { return m_doc.RunState().IsPaused(); }
     void SplitRecording() override

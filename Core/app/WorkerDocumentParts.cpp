@@ -4,6 +4,7 @@
 // needs them. The worker holds the document mutex around every call here
 // but the run state's.
 #include "Core/app/WorkerDocumentParts.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/BatchRun.h"
@@ -39,8 +40,8 @@ public:
     std::string UnwrittenRecording() const override { return m_state.UnwrittenRecording(); }
     void SetUnwrittenRecording(const std::string& path) override { m_state.SetUnwrittenRecording(path); }
     bool BackupBusy() const override { return m_doc.Recording().BackupBusy(); }
-    void SetLastRecordingRequest(uint64_t request) override { m_state.SetLastRecordingRequest(request); }
-    uint64_t TakeRequests() override { return m_state.TakeRequests(); }
+    void SetLastRecordingRequest(Worker::WorkerRequest request) override { m_state.SetLastRecordingRequest(request); }
+    Worker::WorkerRequest TakeRequests() override { return m_state.TakeRequests(); }
     std::string CycleEventName() const override { return m_state.CycleEventName(); }
     std::string CycleReadyEventName() const override { return m_state.CycleReadyEventName(); }
     std::string KeyEventName() const override { return m_state.KeyEventName(); }

@@ -305,4 +305,64 @@ std::string CWorker::FormatCurrentTimeOfDay()
     now.SetCurrentUtc();
     return FormatTimeOfDay(now);
 }
+
+void CWorker::UpdateDisplayWindowMode()
+{
+    if (!LockDocument("CWorker::UpdateDisplayWindowMode", __LINE__, true))
+        return;
+    m_displayWindowMode = m_doc.setup.DisplayWindowMode();
+    UnlockDocument("CWorker::UpdateDisplayWindowMode", __LINE__, true);
+}
+
+void CWorker::SendDisplaySettings()
+{
+    {
+        App::CDocumentLock docLock(m_doc.mutex, false);
+        if (!docLock.Owns())
+        {
+            QLog::Log(QLog::Error, "CWorker::UpdateDisplaySettings: document mutex could not be acquired");
+        }
+        else
+        {
+            TakeRunPlan();
+            for (const auto& r : RunningDisplays())
+            {
+                CChildProcess* p = r->m_process.get();
+                if (!p || !p->GetSettingsBuffer())
+                    continue;
+                const CIpcBufferLock lock = LockSettingsBuffer(p->GetSettingsBuffer());
+                if (!lock.Holds())
+                    continue;
+                CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateDisplaySettings");
+                m_layouts.UpdateDisplayTypeSettings(w, false);
+            }
+        }
+    }
+    SendCommandToDisplays(CMD_SETTINGS);
+    SendProxySettings();
+}
+
+void CWorker::SendCalibrationToolSettings()
+{
+    {
+        App::CDocumentLock docLock(m_doc.mutex, false);
+        if (docLock.Owns())
+        {
+            TakeRunPlan();
+            for (const auto& tool : m_chain.m_calibrationTools)
+            {
+                CChildProcess* p = tool->process.get();
+                if (!p || !p->GetSettingsBuffer())
+                    continue;
+                const CIpcBufferLock lock = LockSettingsBuffer(p->GetSettingsBuffer());
+                if (!lock.Holds())
+                    continue;
+                CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateCalibrationToolSettings");
+                m_layouts.UpdateDisplayTypeSettings(w, false, tool.get());
+            }
+        }
+    }
+    for (const auto& tool : m_chain.m_calibrationTools)
+        ControlProcess(tool->process.get(), CMD_SETTINGS);
+}
 } // namespace Rux::Worker

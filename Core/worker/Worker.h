@@ -35,6 +35,7 @@
 #include "Core/worker/WorkerDocument.h"
 #include "Core/worker/WorkerLineOffset.h"
 #include "Core/worker/WorkerRecording.h"
+#include "Core/worker/WorkerRequests.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcEvent.h"
@@ -110,6 +111,7 @@ class CWorker : public dmWorker,
                 private IModuleChainHost,
                 private ICycleSteps,
                 private IUtilityHost,
+                private IWorkerRequestSteps,
                 public sCycleStates
 {
 public:
@@ -153,9 +155,8 @@ public:
     bool Online() const override { return m_online; }
     void SetOnline(bool online) { m_online = online; }
     bool ReplayEnded() const { return m_replayEnded; }
-    // The cycle's events (null before Initialize).
-    CIpcEvent* CycleEvent() const { return m_cycleEvent.get(); }
-    CIpcEvent* CycleReadyEvent() const { return m_cycleReadyEvent.get(); }
+    // The user interface's requests: their events and their dispatch.
+    CWorkerRequests& Requests() { return m_requests; }
     // The project's displays folder, one folder per display set.
     void SetDisplaysFolder(std::string folder) { m_displaysFolder = std::move(folder); }
 
@@ -320,7 +321,32 @@ public:
     double EffectiveRate(int rate) const;
     // Calls the cycle makes into the UI-request, recording, per-pass and
     // session parts of the worker.
-    void HandleUIRequests() override;
+    void HandleUIRequests() override
+    {
+        m_requests.HandleUIRequests();
+    }
+    // The steps the requests run that are not the worker's members already.
+    void UpdateEventingSettings() override
+    {
+        m_sharedSettings.UpdateEventingSettingsBuffer();
+    }
+    void UpdateTugPositions() override
+    {
+        m_lineOffset.UpdateTugPosition(m_filterResults.get());
+    }
+    void RestoreDisplaySets() override
+    {
+        DMRestoreSet(m_availableDisplays, CString(m_displaysFolder.c_str()));
+    }
+    // The display and calibration-tool senders of the settings mask.
+    void SendDisplaySettings() override;
+    void SendCalibrationToolSettings() override;
+    // The display window mode from the document's display options.
+    void UpdateDisplayWindowMode() override;
+    void TransferStorageFromDoc() override
+    {
+        m_recording.TransferStorageFromDoc();
+    }
     void SendSessionSettings();
     void OnOptionsDspLogEditor()
     {
@@ -331,23 +357,10 @@ public:
         m_utilityPrograms.OnOptionsSocketServer();
     }
 
-    // --- UI requests, utilities, device control, session buffers ---
-    // (HandleUIRequests, SendSessionSettings and the socket-server and
-    // log-editor starts are declared above with the processing cycle and the
-    // per-pass work that call them.)
-    // Requests of the user interface: the request words are taken in the
-    // idle state, the settings their bits stand for are sent again and the
-    // requested actions run in a fixed order.
-    static constexpr uint64_t kRequestTideManager = uint64_t(1) << 33;
-    static uint32_t SettingsMaskForRequests(uint64_t requests);
-    // Creates or opens "CYCLE_UI_<pid>" and "CYCLE_UI_READY_<pid>" unless
-    // the initialisation did; false when either could not be had.
-    bool InitRequestEvents();
-    // Runs the settings senders of the mask's bits in their fixed order.
-    void SendSettings(uint32_t mask);
-    // The display and calibration-tool senders of the settings mask.
-    void SendDisplaySettings();
-    void SendCalibrationToolSettings();
+    // --- Utilities, device control, session buffers ---
+    // (The storage and fix transfers, SendSessionSettings, ResetAll and the
+    // socket-server and log-editor starts are declared above with the
+    // processing cycle and the per-pass work that call them.)
 
     // Utility programs (the utility part's), options and resets.
     void OnOptionsCalibrations()
@@ -408,9 +421,6 @@ public:
     // Time texts.
     static std::string FormatTimeOfDay(const CRUXTime& time);
     static std::string FormatCurrentTimeOfDay();
-
-    // The display window mode from the document's display options.
-    void UpdateDisplayWindowMode();
 
 protected:
     bool LockDocument(const char* caller, int line, bool report) override;
@@ -548,7 +558,7 @@ private:
     // Set when the replay driver reported the end of its data.
     std::atomic<bool> m_replayEnded{false};
     // The worker's events and shared buffers (made by Initialize).
-    std::unique_ptr<CIpcEvent> m_cycleEvent, m_cycleReadyEvent, m_cycleExitEvent;
+    std::unique_ptr<CIpcEvent> m_cycleExitEvent;
     std::unique_ptr<CIpcEvent> m_alertStartLogging, m_alertStopLogging;
     std::unique_ptr<CIpcBuffer> m_triggerInfo;
     // Result readers of the heartbeat module, fix generator, adjustment,
@@ -589,6 +599,8 @@ private:
     bool m_resultsChanged = false;
 
     sWorkerDocument m_doc;
+    // The user interface's requests (after the document they take from).
+    CWorkerRequests m_requests{*this, m_doc.runState, m_hooks.requestTrace};
     sModuleConfig m_config;
     std::shared_ptr<const IDriverCatalogue> m_catalogue;
     std::set<std::string> m_shownTexts;

@@ -19,6 +19,7 @@
 #include "Core/worker/FrameNotifications.h"
 #include "Core/worker/LineRecords.h"
 #include "Core/worker/RunMode.h"
+#include "Core/worker/WorkerRequest.h"
 #include "Core/worker/WorkerRequestData.h"
 #include "Core/worker/WorkerResults.h"
 #include "libraries/database/AnchorDefs.h"
@@ -42,24 +43,6 @@ struct sModuleTimeouts
     int trigger = 5;
     int displayStart = 20000;
 };
-
-// Request bits the user interface sets for the worker.
-inline constexpr uint64_t kRequestComputations = 0x1;
-inline constexpr uint64_t kRequestPositionFilters = 0x2;
-inline constexpr uint64_t kRequestObjects = 0x4;
-inline constexpr uint64_t kRequestOutputs = 0x20;
-inline constexpr uint64_t kRequestEchosounders = 0x40;
-inline constexpr uint64_t kRequestStorageNames = 0x80;
-inline constexpr uint64_t kRequestPlay = 0x800;
-inline constexpr uint64_t kRequestStop = 0x1000;
-inline constexpr uint64_t kRequestPause = 0x2000;
-inline constexpr uint64_t kRequestRecord = 0x4000;
-inline constexpr uint64_t kRequestDeviceSettings = 0x40000;
-inline constexpr uint64_t kRequestBackup = 0x100000;
-inline constexpr uint64_t kRequestVelocityProfile = 0x4000000;
-inline constexpr uint64_t kRequestNodes = 0x8000000;
-inline constexpr uint64_t kRequestObservations = 0x10000000;
-inline constexpr uint64_t kRequestSystems = 0x20000000;
 
 // The steered node's latest position (the worker's result readers).
 struct sSteeredPosition
@@ -101,9 +84,9 @@ public:
     virtual std::string UnwrittenRecording() const = 0;
     virtual void SetUnwrittenRecording(const std::string& path) = 0;
     virtual bool BackupBusy() const = 0;
-    virtual void SetLastRecordingRequest(uint64_t request) = 0;
+    virtual void SetLastRecordingRequest(WorkerRequest request) = 0;
     // The requests the user interface set since the last call, cleared.
-    virtual uint64_t TakeRequests() = 0;
+    virtual WorkerRequest TakeRequests() = 0;
     virtual std::string CycleEventName() const = 0;
     virtual std::string CycleReadyEventName() const = 0;
     virtual std::string KeyEventName() const = 0;

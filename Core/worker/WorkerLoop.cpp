@@ -8,6 +8,7 @@
 // the clean-up. No thread is killed; the worker thread returns.
 #include "Core/worker/Worker.h"
 #include "Core/worker/CycleReads.h"
+#include "Core/worker/WorkerRequest.h"
 #include "Core/worker/WorkerThread.h"
 
 #include "Core/worker/ModuleCommands.h"
@@ -200,8 +201,7 @@ int CWorker::Initialize()
     InitSharedBuffers();
     if (m_sharedSettings.InitEventingSettingsBuffer())
         m_sharedSettings.UpdateEventingSettingsBuffer();
-    m_cycleEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("CYCLE_UI_").c_str()));
-    m_cycleReadyEvent = std::make_unique<CIpcEvent>(CString(WithProcessId("CYCLE_UI_READY_").c_str()));
+    m_requests.OpenEvents(WithProcessId("CYCLE_UI_"), WithProcessId("CYCLE_UI_READY_"));
 
     if (m_online)
     {
@@ -344,7 +344,7 @@ void CWorker::ReadLoggingAlerts()
         if (OnStopLoggingAlert(m_recording.m_run))
         {
             PauseRecording();
-            m_doc.runState.SetLastRecordingRequest(0x2000);
+            m_doc.runState.SetLastRecordingRequest(WorkerRequest::Pause);
         }
     }
     if (IsSet(m_alertStartLogging.get()))
@@ -470,8 +470,7 @@ bool CWorker::CleanUp()
     m_skewerResults.reset();
     m_sharedSettings.ReleaseEventingSettingsBuffer();
     m_triggerInfo.reset();
-    m_cycleEvent.reset();
-    m_cycleReadyEvent.reset();
+    m_requests.CloseEvents();
     m_alertStartLogging.reset();
     m_alertStopLogging.reset();
     m_chain.m_replayEvents.clear();

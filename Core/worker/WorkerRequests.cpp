@@ -1,15 +1,8 @@
-// The worker's side of the user interface's requests. The user interface
-// never commands a module: it ORs bits into the document's request mask and
-// sets "CYCLE_UI". In its idle state the worker takes the whole mask at once,
-// lets the requester go, sends again every settings group the bits stand for
-// (each once, however many bits ask for it) and then runs the requested
-// actions in an order that keeps them consistent: recording commands before
-// resets and splits, the display-set restore last, because it may start and
-// end display processes that the senders just told about new settings.
-#include "Core/worker/SettingsWriter.h"
-#include "Core/worker/Worker.h"
+#include "Core/worker/WorkerRequests.h"
 
-#include "libraries/core/QLog.h"
+#include "Core/worker/WorkerDocument.h"
+
+#include "libraries/ipc/IpcEvent.h"
 #include "platform/win32/NamedEvent.h"
 #include "platform/win32/NamedObjects.h"
 
@@ -17,56 +10,48 @@
 
 namespace Rux::Worker
 {
-using namespace Rux::Protocol;
-
 namespace
 {
-// The settings groups a request bit asks for.
-struct sRequestSettings
-{
-    uint64_t request;
-    uint32_t settings;
-};
-constexpr sRequestSettings kRequestSettings[] = {
-    {0x1, 0x4F3F0},       {0x2, 0x2080},        {0x4, 0x70F0},        {0x8, 0x80000},      {0x10, 0x5010},
-    {0x20, 0x1000},       {0x40, 0x7000},       {0x80, 0x1FA31},      {0x100, 0x10000},    {0x200, 0x20000},
-    {0x400, 0x5010},      {0x80000, 0x4202},    {0x1000000, 0x4000},  {0x4000000, 0x7810}, {0x8000000, 0x5020},
-    {0x10000000, 0x5020}, {0x20000000, 0x5020}, {0x40000000, 0x4000},
-};
-
-constexpr uint64_t kRequestStorage = 0x80;
-constexpr uint64_t kRequestDisplayMode = 0x40000000;
 constexpr uint32_t kSettingsDisplays = 0x4000;
+constexpr uint32_t kSettingsCalibrationTools = 0x8000;
 constexpr uint32_t kSettingsFixGenerator = 0x30000;
 } // namespace
 
-uint32_t CWorker::SettingsMaskForRequests(uint64_t requests)
+CWorkerRequests::CWorkerRequests(IWorkerRequestSteps& steps, IWorkerRunState& runState,
+                                 const std::function<void(const char*)>& trace)
+    : m_steps(steps), m_runState(runState), m_trace(trace)
+{}
+
+CWorkerRequests::~CWorkerRequests() = default;
+
+void CWorkerRequests::OpenEvents(const std::string& cycle, const std::string& cycleReady)
 {
-    uint32_t mask = 0;
-    for (const sRequestSettings& r : kRequestSettings)
-        if (requests & r.request)
-            mask |= r.settings;
-    return mask;
+    m_cycleEvent = std::make_unique<CIpcEvent>(CString(cycle.c_str()));
+    m_cycleReadyEvent = std::make_unique<CIpcEvent>(CString(cycleReady.c_str()));
 }
 
-bool CWorker::InitRequestEvents()
+void CWorkerRequests::CloseEvents()
+{
+    m_cycleEvent.reset();
+    m_cycleReadyEvent.reset();
+}
+
+bool CWorkerRequests::InitRequestEvents()
 {
     if (!m_cycleEvent)
-        m_cycleEvent = std::make_unique<CIpcEvent>(CString(m_doc.runState.CycleEventName().c_str()));
+        m_cycleEvent = std::make_unique<CIpcEvent>(CString(m_runState.CycleEventName().c_str()));
     if (!m_cycleReadyEvent)
-        m_cycleReadyEvent = std::make_unique<CIpcEvent>(CString(m_doc.runState.CycleReadyEventName().c_str()));
+        m_cycleReadyEvent = std::make_unique<CIpcEvent>(CString(m_runState.CycleReadyEventName().c_str()));
     return m_cycleEvent->GetHandle() && m_cycleReadyEvent->GetHandle();
 }
 
-void CWorker::UpdateDisplayWindowMode()
+void CWorkerRequests::Trace(const char* name) const
 {
-    if (!LockDocument("CWorker::UpdateDisplayWindowMode", __LINE__, true))
-        return;
-    m_displayWindowMode = m_doc.setup.DisplayWindowMode();
-    UnlockDocument("CWorker::UpdateDisplayWindowMode", __LINE__, true);
+    if (m_trace)
+        m_trace(name);
 }
 
-void CWorker::HandleUIRequests()
+void CWorkerRequests::HandleUIRequests()
 {
     if (!InitRequestEvents())
         return;
@@ -74,67 +59,59 @@ void CWorker::HandleUIRequests()
     if (Rux::Win32::WaitForSingleObject(cycle, 0) != WAIT_OBJECT_0)
         return;
     ResetEvent(cycle);
-    const uint64_t requests = m_doc.runState.TakeRequests();
+    const WorkerRequest requests = m_runState.TakeRequests();
     // The requester is let go before any (possibly long) work starts.
     SetEvent(m_cycleReadyEvent->GetHandle());
     std::this_thread::yield();
 
-    if (requests & kRequestStorage)
+    if (Has(requests, WorkerRequest::StorageAndSession))
     {
-        if (m_hooks.requestTrace)
-            m_hooks.requestTrace("TransferStorageFromDoc");
-        m_recording.TransferStorageFromDoc();
+        Trace("TransferStorageFromDoc");
+        m_steps.TransferStorageFromDoc();
     }
-    if (requests & kRequestDisplayMode)
+    if (Has(requests, WorkerRequest::DisplayOptions))
     {
-        if (m_hooks.requestTrace)
-            m_hooks.requestTrace("UpdateDisplayWindowMode");
-        UpdateDisplayWindowMode();
+        Trace("UpdateDisplayWindowMode");
+        m_steps.UpdateDisplayWindowMode();
     }
     SendSettings(SettingsMaskForRequests(requests));
 
-    using Action = void (CWorker::*)();
+    using Action = void (IWorkerRequestSteps::*)();
     struct sRequestAction
     {
-        uint64_t request;
+        WorkerRequest request;
         const char* name;
         Action action;
     };
     static const sRequestAction kActions[] = {
-        {0x800, "StartPlaying", &CWorker::StartPlaying},
-        {0x1000, "StopRecording", &CWorker::StopRecording},
-        {0x2000, "PauseRecording", &CWorker::PauseRecording},
-        {0x4000, "StartRecording", &CWorker::StartRecording},
-        {0x8000, "OnOptionsSocketServer", &CWorker::OnOptionsSocketServer},
-        {kRequestTideManager, "OnOptionsTideManager", &CWorker::OnOptionsTideManager},
-        {0x10000, "OnOptionsCalibrations", &CWorker::OnOptionsCalibrations},
-        {0x200000, "OnResetSystemIO", &CWorker::OnResetSystemIO},
-        {0x400000, "OnResetAdjustments", &CWorker::OnResetAdjustments},
-        {0x800000, "OnResetKalmanFilters", &CWorker::OnResetKalmanFilters},
-        {0x1000000, "SplitRecording", &CWorker::SplitRecording},
-        {0x40000, "OnCmdNewDeviceSettings", &CWorker::OnCmdNewDeviceSettings},
-        {0x2000000, "UpdateTugPosition", nullptr},
-        {0x100000, "HandleBackup", &CWorker::HandleBackup},
-        {0x20000, "DMRestoreSet", nullptr},
+        {WorkerRequest::Play, "StartPlaying", &IWorkerRequestSteps::StartPlaying},
+        {WorkerRequest::Stop, "StopRecording", &IWorkerRequestSteps::StopRecording},
+        {WorkerRequest::Pause, "PauseRecording", &IWorkerRequestSteps::PauseRecording},
+        {WorkerRequest::Record, "StartRecording", &IWorkerRequestSteps::StartRecording},
+        {WorkerRequest::SocketServer, "OnOptionsSocketServer", &IWorkerRequestSteps::OnOptionsSocketServer},
+        {WorkerRequest::TideManager, "OnOptionsTideManager", &IWorkerRequestSteps::OnOptionsTideManager},
+        {WorkerRequest::Calibrations, "OnOptionsCalibrations", &IWorkerRequestSteps::OnOptionsCalibrations},
+        {WorkerRequest::ResetSystemIO, "OnResetSystemIO", &IWorkerRequestSteps::OnResetSystemIO},
+        {WorkerRequest::ResetComputations, "OnResetAdjustments", &IWorkerRequestSteps::OnResetAdjustments},
+        {WorkerRequest::ResetPositionFilters, "OnResetKalmanFilters", &IWorkerRequestSteps::OnResetKalmanFilters},
+        {WorkerRequest::SplitRecording, "SplitRecording", &IWorkerRequestSteps::SplitRecording},
+        {WorkerRequest::NewDeviceSettings, "OnCmdNewDeviceSettings", &IWorkerRequestSteps::OnCmdNewDeviceSettings},
+        {WorkerRequest::TugPosition, "UpdateTugPosition", &IWorkerRequestSteps::UpdateTugPositions},
+        {WorkerRequest::Backup, "HandleBackup", &IWorkerRequestSteps::HandleBackup},
+        {WorkerRequest::RestoreDisplaySet, "DMRestoreSet", &IWorkerRequestSteps::RestoreDisplaySets},
     };
     for (const sRequestAction& a : kActions)
     {
-        if (!(requests & a.request))
+        if (!Has(requests, a.request))
             continue;
-        if (m_hooks.requestTrace)
-            m_hooks.requestTrace(a.name);
-        if (a.action)
-            (this->*a.action)();
-        else if (a.request == 0x2000000)
-            m_lineOffset.UpdateTugPosition(m_filterResults.get());
-        else
-            DMRestoreSet(m_availableDisplays, CString(m_displaysFolder.c_str()));
+        Trace(a.name);
+        (m_steps.*a.action)();
     }
 }
 
-void CWorker::SendSettings(uint32_t mask)
+void CWorkerRequests::SendSettings(uint32_t mask)
 {
-    using Sender = void (CWorker::*)();
+    using Sender = void (IWorkerRequestSteps::*)();
     struct sSender
     {
         uint32_t bits;
@@ -142,101 +119,45 @@ void CWorker::SendSettings(uint32_t mask)
         Sender sender;
     };
     static const sSender kSenders[] = {
-        {0x1, "SendSessionSettings", &CWorker::SendSessionSettings},
-        {0x2, "UpdateEventingSettingsBuffer", nullptr},
-        {0x10, "SendPreProcessorSettings", &CWorker::SendPreProcessorSettings},
-        {0x20, "SendDrvHeightAidingSettings", &CWorker::SendDrvHeightAidingSettings},
-        {0x40, "SendAdjustmentSettings", &CWorker::SendAdjustmentSettings},
-        {0x80, "SendPositionFilterSettings", &CWorker::SendPositionFilterSettings},
-        {0x100, "SendPositionSkewerSettings", &CWorker::SendPositionSkewerSettings},
-        {0x200, "SendDrvResultOutSettings", &CWorker::SendDrvResultOutSettings},
-        {0x400, "SendDrvDbInSettings", &CWorker::SendDrvDbInSettings},
-        {0x800, "SendDrvDbOutSettings", &CWorker::SendDrvDbOutSettings},
-        {0x1000, "SendDrvIOSettings", &CWorker::SendDrvIOSettings},
-        {0x2000, "SendMultiBeamerSettings", &CWorker::SendMultiBeamerSettings},
-        {kSettingsDisplays, "SendDisplaySettings", &CWorker::SendDisplaySettings},
-        {0x8000, "SendCalibrationToolSettings", &CWorker::SendCalibrationToolSettings},
+        {0x1, "SendSessionSettings", &IWorkerRequestSteps::SendSessionSettings},
+        {0x2, "UpdateEventingSettingsBuffer", &IWorkerRequestSteps::UpdateEventingSettings},
+        {0x10, "SendPreProcessorSettings", &IWorkerRequestSteps::SendPreProcessorSettings},
+        {0x20, "SendDrvHeightAidingSettings", &IWorkerRequestSteps::SendDrvHeightAidingSettings},
+        {0x40, "SendAdjustmentSettings", &IWorkerRequestSteps::SendAdjustmentSettings},
+        {0x80, "SendPositionFilterSettings", &IWorkerRequestSteps::SendPositionFilterSettings},
+        {0x100, "SendPositionSkewerSettings", &IWorkerRequestSteps::SendPositionSkewerSettings},
+        {0x200, "SendDrvResultOutSettings", &IWorkerRequestSteps::SendDrvResultOutSettings},
+        {0x400, "SendDrvDbInSettings", &IWorkerRequestSteps::SendDrvDbInSettings},
+        {0x800, "SendDrvDbOutSettings", &IWorkerRequestSteps::SendDrvDbOutSettings},
+        {0x1000, "SendDrvIOSettings", &IWorkerRequestSteps::SendDrvIOSettings},
+        {0x2000, "SendMultiBeamerSettings", &IWorkerRequestSteps::SendMultiBeamerSettings},
+        {kSettingsDisplays, "SendDisplaySettings", &IWorkerRequestSteps::SendDisplaySettings},
+        {kSettingsCalibrationTools, "SendCalibrationToolSettings", &IWorkerRequestSteps::SendCalibrationToolSettings},
         {kSettingsFixGenerator, "SendFixGeneratorSettings", nullptr},
-        {0x40000, "SendPostProcessorSettings", &CWorker::SendPostProcessorSettings},
-        {0x80000, "SendMonitorSettings", &CWorker::SendMonitorSettings},
+        {0x40000, "SendPostProcessorSettings", &IWorkerRequestSteps::SendPostProcessorSettings},
+        {0x80000, "SendMonitorSettings", &IWorkerRequestSteps::SendMonitorSettings},
     };
     for (const sSender& s : kSenders)
     {
         if (!(mask & s.bits))
             continue;
-        if (m_hooks.requestTrace)
-            m_hooks.requestTrace(s.name);
+        Trace(s.name);
         if (s.sender)
         {
             // The I/O drivers' group starts, in replay, with the replay
             // driver: it must know the trigger systems before the others.
-            if (s.bits == 0x1000 && m_doc.runState.GetRunMode() != App::RunModeOnline)
+            if (s.bits == 0x1000 && m_runState.GetRunMode() != App::RunModeOnline)
             {
-                TakeReplaySettingsFromDoc();
-                SendDrvDbInSettings();
+                m_steps.TakeReplaySettingsFromDoc();
+                m_steps.SendDrvDbInSettings();
             }
-            (this->*s.sender)();
-        }
-        else if (s.bits == 0x2)
-        {
-            m_sharedSettings.UpdateEventingSettingsBuffer();
+            (m_steps.*s.sender)();
         }
         else
         {
-            SendFixGeneratorSettings(mask & kSettingsFixGenerator);
+            m_steps.SendFixGeneratorSettings(mask & kSettingsFixGenerator);
         }
     }
 }
 
-void CWorker::SendDisplaySettings()
-{
-    {
-        App::CDocumentLock docLock(m_doc.mutex, false);
-        if (!docLock.Owns())
-        {
-            QLog::Log(QLog::Error, "CWorker::UpdateDisplaySettings: document mutex could not be acquired");
-        }
-        else
-        {
-            TakeRunPlan();
-            for (const auto& r : RunningDisplays())
-            {
-                CChildProcess* p = r->m_process.get();
-                if (!p || !p->GetSettingsBuffer())
-                    continue;
-                const CIpcBufferLock lock = LockSettingsBuffer(p->GetSettingsBuffer());
-                if (!lock.Holds())
-                    continue;
-                CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateDisplaySettings");
-                m_layouts.UpdateDisplayTypeSettings(w, false);
-            }
-        }
-    }
-    SendCommandToDisplays(CMD_SETTINGS);
-    SendProxySettings();
-}
-
-void CWorker::SendCalibrationToolSettings()
-{
-    {
-        App::CDocumentLock docLock(m_doc.mutex, false);
-        if (docLock.Owns())
-        {
-            TakeRunPlan();
-            for (const auto& tool : m_chain.m_calibrationTools)
-            {
-                CChildProcess* p = tool->process.get();
-                if (!p || !p->GetSettingsBuffer())
-                    continue;
-                const CIpcBufferLock lock = LockSettingsBuffer(p->GetSettingsBuffer());
-                if (!lock.Holds())
-                    continue;
-                CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateCalibrationToolSettings");
-                m_layouts.UpdateDisplayTypeSettings(w, false, tool.get());
-            }
-        }
-    }
-    for (const auto& tool : m_chain.m_calibrationTools)
-        ControlProcess(tool->process.get(), CMD_SETTINGS);
-}
 } // namespace Rux::Worker

@@ -6,6 +6,7 @@
 #include "Core/app/DocumentDeviceControl.h"
 #include "Core/app/tests/fake_device_control_host.h"
 #include "Core/worker/WorkerDocument.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/ui/base/GridRows.h"
 
 using namespace Rux::App;
@@ -34,7 +35,7 @@ sDeviceControlEntry ControlledDevice(int id, int gain)
 TEST(DeviceControl, MergedChangeAsksTheWorkerWithTheMutexFree)
 {
     CFakeDeviceControlHost host;
-    CDocumentDeviceControl control(host);
+    CDocumentDeviceControl control(host.mutex, host.port);
     control.Entries().entries = {ControlledDevice(1, 1), ControlledDevice(2, 1)};
     CDeviceControlContainer copy;
     copy.entries = {ControlledDevice(1, 5), ControlledDevice(2, 7)};
@@ -42,7 +43,7 @@ TEST(DeviceControl, MergedChangeAsksTheWorkerWithTheMutexFree)
     EXPECT_EQ(control.Entries().entries[0].pending.GetCount(), 1);
     EXPECT_EQ(control.Entries().entries[1].pending.GetCount(), 1);
     ASSERT_EQ(host.requests.size(), 1u);
-    EXPECT_EQ(host.requests[0].bits, kRequestDeviceSettings);
+    EXPECT_EQ(host.requests[0].bits, WorkerRequest::NewDeviceSettings);
     EXPECT_TRUE(host.requests[0].mutexFree);
 }
 
@@ -51,7 +52,7 @@ TEST(DeviceControl, MergedChangeAsksTheWorkerWithTheMutexFree)
 TEST(DeviceControl, ReportedSettingsOnlyForListedDevices)
 {
     CFakeDeviceControlHost host;
-    CDocumentDeviceControl control(host);
+    CDocumentDeviceControl control(host.mutex, host.port);
     control.Entries().entries = {ControlledDevice(4, 1)};
     CGridRowContainer rows;
     AddGain(rows, 9);

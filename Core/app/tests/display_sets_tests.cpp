@@ -3,6 +3,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/tests/doc_access.h"
 #include "Core/app/DisplaySets.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@ namespace
 {
 using Rux::App::CControllerDoc;
 namespace fs = std::filesystem;
-
-constexpr uint64_t kDisplayOptionsRequest = 0x40000000;
 
 // A project "Harbour" in a scratch folder, its display settings below it.
 class DisplaySetProjectFolders : public Rux::IProjectFolders
@@ -126,7 +125,7 @@ TEST_F(DisplaySetsFixture, FirstStartCreatesTheProjectSet)
     EXPECT_EQ(nav.m_title.str(), "Harbour"); // no vessel object: the project's name
     EXPECT_TRUE(fs::exists(displays + "/Harbour/Settings.Displays.Harbour.xml"));
     EXPECT_EQ(DocAccess::displaySets(doc).current.m_userName.str(), "Controller");
-    EXPECT_EQ(doc.RunState().TakeRequests() & kDisplayOptionsRequest, kDisplayOptionsRequest);
+    EXPECT_EQ(doc.RunState().TakeRequests() & WorkerRequest::DisplayOptions, WorkerRequest::DisplayOptions);
     EXPECT_EQ(Rux::Suite::GetPlinxOptions().count("bFreeze"), 1u);
 }
 
@@ -244,7 +243,7 @@ TEST_F(DisplaySetsFixture, DisplayOptionsReachTheWindowsOnlyWhenTheirOptionsChan
     Rux::Suite::SetPlinx({{"marker", 1}}, 1);
     EXPECT_TRUE(doc.Displays().EditDisplayOptions());
     EXPECT_EQ(Rux::Suite::GetPlinxOptions().count("marker"), 1u); // not passed on
-    EXPECT_EQ(doc.RunState().TakeRequests(), kDisplayOptionsRequest);
+    EXPECT_EQ(doc.RunState().TakeRequests(), WorkerRequest::DisplayOptions);
     EXPECT_TRUE(DocAccess::displaySets(doc).loadSharedSettings);
 
     DocAccess::displayOptionsDialog(doc) = [](Rux::App::sDisplayOptions& o) {
@@ -282,7 +281,7 @@ TEST_F(DisplaySetsFixture, DisplayManagerEndAndRemoteReapply)
     EXPECT_FALSE(DocAccess::closeDisplayManager(doc));
     EXPECT_EQ(comboFolder, displays);
     EXPECT_EQ(comboActive, "Harbour");
-    EXPECT_EQ(doc.RunState().TakeRequests(), 0x20000u);
+    EXPECT_EQ(doc.RunState().TakeRequests(), WorkerRequest::RestoreDisplaySet);
     doc.Displays().ReapplyDisplaySet();
     EXPECT_EQ(closed, 1);
 

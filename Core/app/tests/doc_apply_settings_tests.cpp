@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <sys/stat.h>
 
@@ -92,35 +93,35 @@ TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
     {
         const char* name;
         std::function<void(sComputationSetupCopies&)> edit;
-        uint64_t bits;
+        WorkerRequest bits;
         std::vector<int> kinds;
     } cases[] = {
-        {"nothing changed", [](sComputationSetupCopies&) {}, 0, {}},
+        {"nothing changed", [](sComputationSetupCopies&) {}, WorkerRequest::None, {}},
         {"filters only",
          [](sComputationSetupCopies& c) { c.positionFilters.GetAt(0)->positionNoise = 5.0; },
-         kRequestPositionFilters,
+         WorkerRequest::FilterDefinitions,
          {}},
         {"computation",
          [](sComputationSetupCopies& c) { std::strcpy(c.computations.GetAt(0)->Record().name, "Edited"); },
-         kRequestComputations,
+         WorkerRequest::Computations,
          {7}},
         {"computation and filters",
          [](sComputationSetupCopies& c) {
              std::strcpy(c.computations.GetAt(0)->Record().name, "Edited");
              c.positionFilters.GetAt(0)->positionNoise = 5.0;
          },
-         kRequestComputations,
+         WorkerRequest::Computations,
          {7}},
         {"objects",
          [](sComputationSetupCopies& c) { std::strcpy(c.objects.GetAt(0)->name, "Ship"); },
-         kRequestObjects,
+         WorkerRequest::Objects,
          {0}},
         {"dredge heads",
          [](sComputationSetupCopies& c) {
              c.dredgeHeadPairs.push_back({1, 2, "Head", {}});
              c.dredgeHeadPairs.back().pair.Model().Create(1.0, 1.0, 3, 1);
          },
-         kRequestEchosounders,
+         WorkerRequest::Echosounders,
          {}},
         // New node records: the computations, which pointed into the old
         // ones, are compared before and taken over the new lists.
@@ -131,7 +132,7 @@ TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
              node->objectId = 1;
              c.nodes.AddTail(node.release());
          },
-         kRequestNodes,
+         WorkerRequest::Nodes,
          {}},
         // The pairs imported from other databases are taken without asking
         // any module.
@@ -140,7 +141,7 @@ TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
              c.importedDredgeHeadPairs.Pairs.emplace_back();
              c.importedDredgeHeadPairs.Pairs.back().Model().Create(1.0, 1.0, 4, 1);
          },
-         0,
+         WorkerRequest::None,
          {}},
         {"ADCP settings",
          [](sComputationSetupCopies& c) {
@@ -148,10 +149,13 @@ TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
              record.set_speed_max(2.5);
              c.adcpSettings[1000001] = record;
          },
-         kRequestEchosounders,
+         WorkerRequest::Echosounders,
          {}},
         // Only the settings count, not the stream's version word.
-        {"ADCP version word", [](sComputationSetupCopies& c) { c.adcpSettings.begin()->second.set_version(7); }, 0, {}},
+        {"ADCP version word",
+         [](sComputationSetupCopies& c) { c.adcpSettings.begin()->second.set_version(7); },
+         WorkerRequest::None,
+         {}},
         {"ADCP record of another key",
          [](sComputationSetupCopies& c) {
              auto record = c.adcpSettings.begin()->second;
@@ -159,7 +163,7 @@ TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
              c.adcpSettings.clear();
              c.adcpSettings[1000002] = record;
          },
-         kRequestEchosounders,
+         WorkerRequest::Echosounders,
          {}},
     };
     for (const Case& c : cases)
@@ -179,7 +183,7 @@ TEST(DocApplySettings, ComputationSetupRequestsWhatChanged)
         EXPECT_EQ(DocAccess::positionFilters(f.doc).GetAt(0)->positionNoise,
                   copies.positionFilters.GetAt(0)->positionNoise);
         EXPECT_TRUE(f.doc.Marine().ImportedDredgeHeadPairs() == copies.importedDredgeHeadPairs);
-        if (c.bits & kRequestEchosounders)
+        if (Has(c.bits, WorkerRequest::Echosounders))
         {
             EXPECT_EQ(DocAccess::adcpSettings(f.doc), copies.adcpSettings);
         }
@@ -222,7 +226,7 @@ TEST(DocApplySettings, RenamedTransponderReachesTheUsblRecords)
     f.Copy(copies);
     std::strncpy(copies.observations.FindById(43000000 + 120070)->label1, "Beacon 7", 10);
     EXPECT_TRUE(f.doc.ComputationSetup().ApplyComputationSetup(copies));
-    EXPECT_EQ(f.doc.RunState().TakeRequests(), kRequestObservations);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), WorkerRequest::Observations);
     const sHdrEntry* entry = DocAccess::header(f.doc).FindEntry(260, 1);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry->data() + 16)), "Beacon 7");
@@ -262,16 +266,16 @@ TEST(DocApplySettings, EchosounderSettingsWithANewProfile)
         copies.profiles.AddProfile(profile, true);
 
         EXPECT_EQ(f.doc.EchosounderLists().ApplyEchosounderSettings(copies), c.applied);
-        const uint64_t requests = f.doc.RunState().TakeRequests();
-        EXPECT_EQ((requests & kRequestVelocityProfile) != 0, c.applied);
-        EXPECT_EQ((requests & kWorkerRequestSplit) != 0, c.split);
+        const WorkerRequest requests = f.doc.RunState().TakeRequests();
+        EXPECT_EQ(Has(requests, WorkerRequest::VelocityProfile), c.applied);
+        EXPECT_EQ(Has(requests, WorkerRequest::SplitRecording), c.split);
         EXPECT_EQ(DocAccess::header(f.doc).CountRecords(HdrId::SoundVelocity_iH1500) > 0, c.applied);
         EXPECT_EQ(DocAccess::soundVelocity(f.doc).profiles.profiles.size(), c.applied ? 1u : 0u);
         // Applying the same settings again changes nothing.
         if (c.applied)
         {
             EXPECT_FALSE(f.doc.EchosounderLists().ApplyEchosounderSettings(copies));
-            EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);
+            EXPECT_EQ(f.doc.RunState().TakeRequests(), WorkerRequest::None);
         }
     }
 }
@@ -311,7 +315,7 @@ TEST(DocApplySettings, ChangedLineDatabaseIsReloaded)
 
         doc.Lines().CheckLineDatabaseFiles();
 
-        EXPECT_EQ(doc.RunState().TakeRequests(), c.reloaded ? kRequestStorageNames : 0u);
+        EXPECT_EQ(doc.RunState().TakeRequests(), c.reloaded ? WorkerRequest::StorageAndSession : WorkerRequest::None);
         EXPECT_EQ(doc.SessionHistory().GetState() & SessionHistory::CHistory::StateStatsCurrent,
                   c.reloaded ? 0 : SessionHistory::CHistory::StateStatsCurrent);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <chrono>
 #include <future>
@@ -161,7 +162,7 @@ TEST(DocAuxiliary, DeviceSettingsFromRemoteControl)
                 EXPECT_EQ(static_cast<QGridRowInt*>(pending.FindById("Gain"))->m_nValue, 5);
             }
         }
-        EXPECT_EQ(doc.RunState().TakeRequests(), c.request ? kRequestDeviceSettings : 0u);
+        EXPECT_EQ(doc.RunState().TakeRequests(), c.request ? WorkerRequest::NewDeviceSettings : WorkerRequest::None);
         EXPECT_EQ(Rux::Win32::WaitForSingleObject(cycle, 0) == WAIT_OBJECT_0, c.request);
         Rux::Win32::CloseHandle(cycle);
     }
@@ -186,7 +187,7 @@ TEST(DocAuxiliary, DeviceSettingsWaitForTheDocumentMutex)
     doc.Devices().ApplyDeviceSettingsCallback(copy);
     worker.join();
     EXPECT_EQ(doc.Devices().Entries().entries[0].pending.GetCount(), 0);
-    EXPECT_EQ(doc.RunState().TakeRequests(), 0u);
+    EXPECT_EQ(doc.RunState().TakeRequests(), WorkerRequest::None);
     ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
     EXPECT_EQ(boxes.boxes->Shown()[0].text, CDocumentMutex::kBusyText);
 }

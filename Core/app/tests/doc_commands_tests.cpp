@@ -1,6 +1,7 @@
 // The document's menu commands that need no dialog, on an opened template.
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,7 +13,7 @@
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
-#include "Core/app/tests/fake_calibration_tools_host.h"
+#include "Core/app/tests/fake_document_port.h"
 #include "platform/suite/KeyHook.h"
 #include "platform/win32/NamedEvent.h"
 
@@ -130,7 +131,7 @@ TEST(DocCommands, CalibrationToolsFromTheInstallationAndTheirRequest)
     install.Add("FixTool");
     install.Add("DvlAdcpAlignment");
     install.Add("TideManager");
-    FakeCalibrationToolsHost host;
+    CFakeDocumentPort host;
     CDocumentMutex mutex;
     sWorkerRequestData requests;
     CCalibrationToolSet tools(host, mutex, requests);
@@ -143,7 +144,7 @@ TEST(DocCommands, CalibrationToolsFromTheInstallationAndTheirRequest)
     EXPECT_EQ(requests.tideManager.program, (install.dir.path / "TideManager").string());
 
     EXPECT_EQ(tools.RequestCalibration(2), 1);
-    EXPECT_EQ(host.requests, (std::vector<uint64_t>{0x10000}));
+    EXPECT_EQ(host.requests, (std::vector<WorkerRequest>{WorkerRequest::Calibrations}));
     EXPECT_EQ(requests.calibration.program, (install.dir.path / "FixTool").string());
     EXPECT_EQ(requests.calibration.number, 2);
     EXPECT_EQ(requests.calibration.menuText, "Establishment Fix");
@@ -171,6 +172,6 @@ TEST(DocCommands, TheDocumentsCalibrationRequestReachesTheWorker)
     ASSERT_FALSE(f.doc.Calibration().CalibrationTools().empty());
     f.doc.RunState().TakeRequests();
     EXPECT_EQ(f.doc.Calibration().RequestCalibration(1), 1);
-    EXPECT_EQ(f.doc.RunState().TakeRequests() & 0x10000, 0x10000u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests() & WorkerRequest::Calibrations, WorkerRequest::Calibrations);
     EXPECT_EQ(f.doc.Exchange().Requests().calibration.program, (install.dir.path / "FixTool").string());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <cstring>
 #include <set>
@@ -157,7 +158,7 @@ TEST(DocEchosounderList, SettingsTakeBack)
         ASSERT_EQ(fixture.host.finished.size(), c.applied ? 1u : 0u);
         if (c.applied)
         {
-            EXPECT_EQ(fixture.host.finished[0].bits, kRequestEchosounders);
+            EXPECT_EQ(fixture.host.finished[0].bits, WorkerRequest::Echosounders);
             EXPECT_EQ(fixture.host.finished[0].kinds, c.kinds);
             EXPECT_FALSE(fixture.host.finished[0].newProfile);
         }

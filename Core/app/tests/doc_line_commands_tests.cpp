@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <cstring>
 #include <filesystem>
@@ -80,7 +81,7 @@ struct LinesBench
     CDocumentBoxes boxes;
     CObjDefList objects;
     CNodeDefList nodes;
-    CLineCommands lines{host, session, history, mutex, boxes, objects, nodes};
+    CLineCommands lines{host, host, session, history, mutex, boxes, objects, nodes};
 };
 
 struct LineFoldersScope
@@ -144,7 +145,7 @@ TEST(DocLineCommands, ReverseCurrentLine)
             ASSERT_TRUE(line->GetSectionGeometry(0, start, end, nullptr, nullptr, nullptr, nullptr));
             EXPECT_EQ(start[0], c.done ? 300.0 : 100.0);
         }
-        EXPECT_EQ(bench.host.requests, c.done ? kRequestStorageNames : 0u);
+        EXPECT_EQ(bench.host.Requested(), c.done ? WorkerRequest::StorageAndSession : WorkerRequest::None);
         EXPECT_EQ(tools.hints, c.done ? std::vector<int>{104} : std::vector<int>{});
         EXPECT_EQ(tools.events.size(), c.done ? 1u : 0u);
         EXPECT_EQ(bench.host.history.size(), c.done ? 1u : 0u);
@@ -194,7 +195,7 @@ TEST(DocLineCommands, NextAndPreviousLine)
 
         EXPECT_EQ(c.forward ? bench.lines.SelectNextLine(c.ask) : bench.lines.SelectPreviousLine(c.ask), c.done);
 
-        EXPECT_EQ(bench.host.requests, c.done ? kRequestStorageNames : 0u);
+        EXPECT_EQ(bench.host.Requested(), c.done ? WorkerRequest::StorageAndSession : WorkerRequest::None);
         EXPECT_EQ(tools.qualityKinds, c.done ? std::vector<int>{9} : std::vector<int>{});
         if (c.done)
         {

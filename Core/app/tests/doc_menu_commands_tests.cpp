@@ -13,6 +13,7 @@
 #include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/AdjustDef.h"
 #include "platform/win32/Process.h"
@@ -82,7 +83,7 @@ TEST(DocMenuCommands, ResetComputationsHandsTheCheckedOnesToTheWorker)
         return false;
     };
     EXPECT_FALSE(f.doc.Commands().OnResetAdjustments());
-    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), WorkerRequest::None);
     EXPECT_TRUE(f.doc.Exchange().Requests().resetComputations.empty());
     EXPECT_EQ(f.doc.Settings().Operations().doNotTellAgainFlag, 0xFFu);
 
@@ -93,7 +94,7 @@ TEST(DocMenuCommands, ResetComputationsHandsTheCheckedOnesToTheWorker)
         return true;
     };
     EXPECT_TRUE(f.doc.Commands().OnResetAdjustments());
-    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x400000u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), WorkerRequest::ResetComputations);
     EXPECT_EQ(f.doc.Exchange().Requests().resetComputations, (std::vector<int>{7, 3}));
     EXPECT_EQ(f.doc.Settings().Operations().doNotTellAgainFlag, 0xFFu & ~0xB0u);
 }
@@ -108,7 +109,7 @@ TEST(DocMenuCommands, ResetPositionFiltersAndSystemIo)
         return true;
     };
     EXPECT_TRUE(f.doc.Commands().OnResetKalmanFilters());
-    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x800000u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), WorkerRequest::ResetPositionFilters);
     EXPECT_EQ(f.doc.Exchange().Requests().resetObjects, (std::vector<int>{firstObject}));
 
     // System I/O: the dialog starts from the systems chosen before; nothing
@@ -122,7 +123,7 @@ TEST(DocMenuCommands, ResetPositionFiltersAndSystemIo)
     };
     EXPECT_FALSE(f.doc.Commands().OnResetSystemIO());
     EXPECT_EQ(offered, (std::vector<int>{1}));
-    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), WorkerRequest::None);
     EXPECT_FALSE(f.doc.Exchange().Requests().systemIoReset);
     EXPECT_TRUE(f.tools.hints.empty());
 
@@ -131,7 +132,7 @@ TEST(DocMenuCommands, ResetPositionFiltersAndSystemIo)
         return true;
     };
     EXPECT_TRUE(f.doc.Commands().OnResetSystemIO());
-    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x200000u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), WorkerRequest::ResetSystemIO);
     EXPECT_EQ(f.doc.Exchange().Requests().resetSystems, (std::vector<int>{1, 2}));
     EXPECT_TRUE(f.doc.Exchange().Requests().systemIoReset);
     EXPECT_EQ(f.tools.hints, (std::vector<int>{106}));
@@ -162,7 +163,7 @@ TEST(DocMenuCommands, AreaRulesHoldAutomaticRecordingWhileEdited)
     EXPECT_FALSE(f.doc.Commands().OnOpenDiaAutoSurveyArea());
     EXPECT_EQ(autoSurvey.StartRecording, 1);
     EXPECT_EQ(autoSurvey.GetAreaRuleCount(), 0u);
-    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x80u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), WorkerRequest::StorageAndSession);
 
     // OK: the rules and the activation are taken back.
     f.tools.area = [](CAutoSurvey& copy, int& start) {
@@ -176,7 +177,7 @@ TEST(DocMenuCommands, AreaRulesHoldAutomaticRecordingWhileEdited)
     EXPECT_EQ(autoSurvey.StartRecording, 0);
     ASSERT_EQ(autoSurvey.GetAreaRuleCount(), 1u);
     EXPECT_EQ(autoSurvey.GetAreaRules()[0].What, 2);
-    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x80u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), WorkerRequest::StorageAndSession);
 
     // Another automatic-survey type has no area rules.
     autoSurvey.Type = CAutoSurvey::FixBased;
@@ -280,18 +281,18 @@ TEST(DocMenuCommands, LogEditorAndTideMonitor)
     // starts it; a window known, it comes to the front.
     f.doc.RunState().TakeRequests();
     f.doc.Commands().OnOptionsTideMonitor();
-    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), WorkerRequest::None);
     f.doc.Exchange().Requests().tideManager.program = "/opt/none/TideManager-not-running";
     f.doc.Commands().OnOptionsTideMonitor();
-    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x200000000ull);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), WorkerRequest::TideManager);
     windows.visible[99] = true;
     windows.showState[99] = 2;
     f.doc.Exchange().Requests().tideManagerWindow = 99;
     windows.shown.clear();
     f.doc.Commands().OnOptionsTideMonitor();
-    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), WorkerRequest::None);
     EXPECT_EQ(windows.shown, (Shown{{99, 9}}));
 
     f.doc.Commands().OnOptionsSocketServer();
-    EXPECT_EQ(f.doc.RunState().TakeRequests(), 0x8000u);
+    EXPECT_EQ(f.doc.RunState().TakeRequests(), WorkerRequest::SocketServer);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <string>
 #include <vector>
@@ -159,7 +160,7 @@ TEST(DocNextLine, LineOffsetReset)
         EXPECT_EQ(line->GetCurrentSectionIndex(), c.expectedSection);
         EXPECT_DOUBLE_EQ(line->GetSearchWindow(), c.expectedLength);
         const bool applied = c.ok && c.sections > 1;
-        EXPECT_EQ(doc.RunState().TakeRequests(), applied ? kRequestStorageNames : 0u);
+        EXPECT_EQ(doc.RunState().TakeRequests(), applied ? WorkerRequest::StorageAndSession : WorkerRequest::None);
         EXPECT_EQ(DocAccess::lineOffset(doc).searchAllSections, applied ? 0 : 1);
         EXPECT_EQ(CLineCommands::LineOffsetChoice().restartAt, applied ? c.restartAt : 0);
     }

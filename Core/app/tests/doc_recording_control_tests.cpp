@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <cerrno>
 #include <cstring>
@@ -166,9 +167,9 @@ TEST(DocRecordingControl, RecordOverAnExistingRecording)
         EXPECT_EQ(scope.doc.Sessions().StartRecording(c.ask, false), c.records);
 
         EXPECT_EQ(scope.doc.Storage().GetStoragePath(), scope.Recording(c.counter));
-        const uint64_t requests = scope.doc.RunState().TakeRequests();
-        EXPECT_EQ((requests & kRequestRecord) != 0, c.records);
-        EXPECT_NE(requests & kRequestStorageNames, 0u);
+        const WorkerRequest requests = scope.doc.RunState().TakeRequests();
+        EXPECT_EQ(Has(requests, WorkerRequest::Record), c.records);
+        EXPECT_TRUE(Has(requests, WorkerRequest::StorageAndSession));
         const auto shown = scope.boxes.boxes->Shown();
         ASSERT_EQ(shown.size(), c.questionPart ? 1u : 0u);
         if (c.questionPart)
@@ -177,7 +178,7 @@ TEST(DocRecordingControl, RecordOverAnExistingRecording)
         }
         if (c.records)
         {
-            EXPECT_EQ(DocAccess::lastRecordingRequest(scope.doc), kRequestRecord);
+            EXPECT_EQ(DocAccess::lastRecordingRequest(scope.doc), WorkerRequest::Record);
         }
         // The files that were there are untouched.
         for (int part : c.existing)
@@ -250,7 +251,7 @@ TEST(DocRecordingControl, RecordIntoTheTemplateOrALockedFileIsRefused)
         for (bool ask : {false, true})
         {
             EXPECT_FALSE(scope.doc.Sessions().StartRecording(ask, false));
-            EXPECT_EQ(scope.doc.RunState().TakeRequests() & kRequestRecord, 0u);
+            EXPECT_EQ(scope.doc.RunState().TakeRequests() & WorkerRequest::Record, WorkerRequest::None);
         }
         EXPECT_EQ(scope.doc.Storage().GetStoragePath(), recording);
         const auto shown = scope.boxes.boxes->Shown();
@@ -432,7 +433,7 @@ TEST(DocRecordingControl, HistoryFileKeptOrRemovedAtStop)
 
         DocAccess::crashedProcess(scope.doc) = c.moduleCrashed;
         ASSERT_TRUE(scope.doc.Sessions().StopRecording(false));
-        EXPECT_EQ(scope.doc.RunState().TakeRequests() & kRequestStop, kRequestStop);
+        EXPECT_EQ(scope.doc.RunState().TakeRequests() & WorkerRequest::Stop, WorkerRequest::Stop);
         EXPECT_EQ(std::filesystem::exists(history), c.remains);
         if (c.remains)
         {
@@ -546,7 +547,7 @@ TEST(DocRecordingControl, SplitMovesToTheNextFileAndKeepsTheHistory)
     scope.doc.Recording().CheckRecordingSplit();
 
     EXPECT_EQ(scope.doc.Storage().GetStoragePath(), scope.Recording(2));
-    EXPECT_EQ(scope.doc.RunState().TakeRequests() & kWorkerRequestSplit, kWorkerRequestSplit);
+    EXPECT_EQ(scope.doc.RunState().TakeRequests() & WorkerRequest::SplitRecording, WorkerRequest::SplitRecording);
     EXPECT_EQ(HistoryCodes(scope.dir.File("Database/L1.his")), (std::vector<int>{kHistoryRecord, 106, kHistoryRecord}));
     // A paused recording is not split, whatever its size.
     scope.Touch(scope.Recording(2));
@@ -580,9 +581,10 @@ TEST(DocRecordingControl, PauseAndStopQuestions)
         DocAccess::replaySpeed(scope.doc) = 2;
         DocAccess::replayRemaining(scope.doc) = 30;
         EXPECT_EQ(scope.doc.Sessions().PauseRecording(c.ask), c.done);
-        EXPECT_EQ(scope.doc.RunState().TakeRequests(), c.done ? kRequestPause : 0u);
+        EXPECT_EQ(scope.doc.RunState().TakeRequests(), c.done ? WorkerRequest::Pause : WorkerRequest::None);
         EXPECT_EQ(scope.doc.Sessions().StopRecording(c.ask), c.done);
-        EXPECT_EQ(scope.doc.RunState().TakeRequests() & kRequestStop, c.done ? kRequestStop : 0u);
+        EXPECT_EQ(scope.doc.RunState().TakeRequests() & WorkerRequest::Stop,
+                  c.done ? WorkerRequest::Stop : WorkerRequest::None);
         EXPECT_EQ(scope.boxes.boxes->Shown().size(), c.asked ? 2u : 0u);
         if (c.mode == RunModeReplay)
         {
@@ -629,7 +631,7 @@ TEST(DocRecordingControl, BackupGatesRecordAndRunsOnlyOnline)
         RecordingControlScope scope;
         DocAccess::backupBusy(scope.doc) = true;
         EXPECT_FALSE(scope.doc.Sessions().StartRecording(false, false));
-        EXPECT_EQ(scope.doc.RunState().TakeRequests(), 0u);
+        EXPECT_EQ(scope.doc.RunState().TakeRequests(), WorkerRequest::None);
         ASSERT_EQ(scope.boxes.boxes->Shown().size(), 1u);
         EXPECT_EQ(scope.boxes.boxes->Shown()[0].text, DocText::kBackupBusy);
     }
@@ -652,12 +654,12 @@ TEST(DocRecordingControl, BackupGatesRecordAndRunsOnlyOnline)
         DocAccess::backupBusy(scope.doc) = c.busyBefore;
         EXPECT_EQ(scope.doc.Recording().BeginBackup(), c.begins);
         EXPECT_EQ(DocAccess::backupBusy(scope.doc).load(), c.busyAfter);
-        EXPECT_EQ(scope.doc.RunState().TakeRequests(), c.begins ? kRequestBackup : 0u);
+        EXPECT_EQ(scope.doc.RunState().TakeRequests(), c.begins ? WorkerRequest::Backup : WorkerRequest::None);
         if (c.begins)
         {
             scope.doc.Recording().RunBackup();
             EXPECT_FALSE(DocAccess::backupBusy(scope.doc).load());
-            EXPECT_EQ(scope.doc.RunState().TakeRequests(), kRequestBackup);
+            EXPECT_EQ(scope.doc.RunState().TakeRequests(), WorkerRequest::Backup);
             EXPECT_EQ(scope.tools.hints, (std::vector<int>{103, 103}));
         }
     }
@@ -714,7 +716,7 @@ TEST(DocRecordingControl, BatchOfThreeDatabases)
             ASSERT_TRUE(scope.doc.Sessions().StartPlaying()) << i;
             EXPECT_EQ(scope.doc.Database().GetDatabasePath(), databases[i]);
             EXPECT_EQ(scope.doc.Storage().GetStoragePath(), databases[i]);
-            EXPECT_EQ(scope.doc.RunState().TakeRequests(), kRequestStorageNames | kRequestPlay);
+            EXPECT_EQ(scope.doc.RunState().TakeRequests(), WorkerRequest::StorageAndSession | WorkerRequest::Play);
             EXPECT_EQ(scope.doc.Sessions().GetCurrentBatchEntry().database, databases[i]);
         }
         EXPECT_TRUE(scope.doc.Sessions().StopRecording(false));
@@ -722,7 +724,7 @@ TEST(DocRecordingControl, BatchOfThreeDatabases)
         scope.doc.RunState().TakeRequests();
 
         EXPECT_FALSE(scope.doc.Sessions().StartPlaying());
-        EXPECT_EQ(scope.doc.RunState().TakeRequests(), 0u);
+        EXPECT_EQ(scope.doc.RunState().TakeRequests(), WorkerRequest::None);
         EXPECT_EQ(DocAccess::batchIndex(scope.doc), 0);
         EXPECT_EQ(scope.tools.closes, closeAfterBatch ? 1 : 0);
         EXPECT_EQ(DocAccess::askBeforeClose(scope.doc).load(), !closeAfterBatch);
@@ -810,7 +812,7 @@ TEST(DocRecordingControl, BatchStepThatCannotOpen)
     DocAccess::batchIndex(scope.doc) = 0;
     EXPECT_FALSE(scope.doc.Sessions().StartPlaying());
     EXPECT_EQ(DocAccess::batchIndex(scope.doc), 0);
-    EXPECT_EQ(scope.doc.RunState().TakeRequests(), 0u);
+    EXPECT_EQ(scope.doc.RunState().TakeRequests(), WorkerRequest::None);
     EXPECT_FALSE(std::filesystem::exists(scope.dir.File("Database/Missing.db")));
 }
 

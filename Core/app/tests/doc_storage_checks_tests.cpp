@@ -455,17 +455,17 @@ TEST(DocStorageChecks, ChecksBeforeRecording)
     struct Case
     {
         const char* name;
-        uint64_t lastRequest;
+        WorkerRequest lastRequest;
         int variant, gridKind, dtmType;
         bool pass;
         const char* box;
     } cases[] = {
-        {"resuming", 0x2000, 1, 1, 1, true, nullptr},
-        {"no multibeam module", 0, 0, 1, 1, true, nullptr},
-        {"grid not chosen", 0, 1, 1, 1, false, DocText::kMainGridNotSelected},
-        {"surface not chosen", 0, 1, 3, 1, false, DocText::kMainGridNotSelected},
-        {"no DTM file", 0, 1, 0, 0, true, nullptr},
-        {"DTM file exists", 0, 1, 0, 1, false, DocText::kDtmOverwriteAppend},
+        {"resuming", WorkerRequest::Pause, 1, 1, 1, true, nullptr},
+        {"no multibeam module", WorkerRequest::None, 0, 1, 1, true, nullptr},
+        {"grid not chosen", WorkerRequest::None, 1, 1, 1, false, DocText::kMainGridNotSelected},
+        {"surface not chosen", WorkerRequest::None, 1, 3, 1, false, DocText::kMainGridNotSelected},
+        {"no DTM file", WorkerRequest::None, 1, 0, 0, true, nullptr},
+        {"DTM file exists", WorkerRequest::None, 1, 0, 1, false, DocText::kDtmOverwriteAppend},
     };
     for (const Case& c : cases)
     {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <cstring>
 #include <filesystem>
@@ -119,9 +120,9 @@ TEST(DocVelocityProfiles, ProfileDroppedIntoTheMonitoredFolder)
         EXPECT_EQ(profiles[0].samples.size(), 12u);
         EXPECT_EQ(profiles[0].name, std::filesystem::path(file).filename().string());
         EXPECT_DOUBLE_EQ(profiles[0].easting, 600000.0);
-        const uint64_t requests = scope.doc.RunState().TakeRequests();
-        EXPECT_EQ((requests & kRequestVelocityProfile) != 0, c.sent);
-        EXPECT_EQ((requests & kWorkerRequestSplit) != 0, c.split);
+        const WorkerRequest requests = scope.doc.RunState().TakeRequests();
+        EXPECT_EQ(Has(requests, WorkerRequest::VelocityProfile), c.sent);
+        EXPECT_EQ(Has(requests, WorkerRequest::SplitRecording), c.split);
         // The split closes the old file's line (kind 2) before the profile entry.
         const std::vector<int> kinds = c.split  ? std::vector<int>{2, 5}
                                        : c.sent ? std::vector<int>{5}
@@ -169,7 +170,7 @@ TEST(DocVelocityProfiles, MonitoredFolderFailuresAndPreconditions)
             DocAccess::steeredNode(scope.doc) = 0;
         EXPECT_FALSE(scope.doc.Profiles().ImportSvpFolder(false));
         EXPECT_TRUE(DocAccess::soundVelocity(scope.doc).profiles.profiles.empty());
-        EXPECT_EQ(scope.doc.RunState().TakeRequests(), 0u);
+        EXPECT_EQ(scope.doc.RunState().TakeRequests(), WorkerRequest::None);
     }
 }
 
@@ -203,13 +204,13 @@ TEST(DocVelocityProfiles, ProfileFromTheProfileSystem)
     EXPECT_FALSE(scope.doc.Profiles().ImportProfileFromSvpSystem());
     ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
     EXPECT_EQ(boxes.boxes->Shown()[0].text, DocText::FormatText(DocText::kNoSvpData, "CTD/1"));
-    EXPECT_EQ(scope.doc.RunState().TakeRequests(), 0u);
+    EXPECT_EQ(scope.doc.RunState().TakeRequests(), WorkerRequest::None);
 
     std::ofstream(scope.dir.File("LogFiles/CTD_1.SVP"), std::ios::binary) << ProfileCast();
     EXPECT_TRUE(scope.doc.Profiles().ImportProfileFromSvpSystem());
     EXPECT_EQ(DocAccess::soundVelocity(scope.doc).settings.readMode, 10);
     ASSERT_EQ(DocAccess::soundVelocity(scope.doc).profiles.profiles.size(), 1u);
-    EXPECT_EQ(scope.doc.RunState().TakeRequests() & kRequestVelocityProfile, kRequestVelocityProfile);
+    EXPECT_EQ(scope.doc.RunState().TakeRequests() & WorkerRequest::VelocityProfile, WorkerRequest::VelocityProfile);
     Rux::SetProjectFolders(nullptr);
 }
 

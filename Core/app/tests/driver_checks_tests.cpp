@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <stdlib.h>
 
@@ -15,6 +16,7 @@
 #include "libraries/drivers/DriverInstallation.h"
 
 using Rux::App::CControllerDoc;
+using Rux::Worker::WorkerRequest;
 
 namespace
 {
@@ -374,7 +376,7 @@ TEST(DriverSetup, ApplyTakesTheRowsOverAndAsksTheWorker)
     EXPECT_EQ(f.drivers.OutputDrivers()[0]->systems[0].settingD, Rux::App::kOutputDisabled);
     EXPECT_EQ(f.outputs.FindBySystem(4)->m_nNodeId, 7);
     EXPECT_EQ(f.host.outputRefreshes, 1);
-    EXPECT_EQ(f.host.requests, std::vector<uint64_t>{0x20});
+    EXPECT_EQ(f.host.requests, std::vector<WorkerRequest>{WorkerRequest::OutputDefinitions});
 
     // The taskbar toggle with no taskbar entries does nothing and asks nothing.
     EXPECT_FALSE(f.drivers.ToggleTaskbar());

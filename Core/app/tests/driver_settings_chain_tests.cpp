@@ -5,6 +5,7 @@
 #include "Core/app/tests/chain_fixture.h"
 #include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/doc_fixture.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/FixDef.h"
@@ -19,6 +20,8 @@
 
 namespace
 {
+using Rux::Worker::WorkerRequest;
+
 class ScratchRegistry
 {
 public:
@@ -56,7 +59,7 @@ TEST(DriverSettingsChain, ApplyAndTaskbarToggleReachTheDriverBuffers)
 
     chain.doc.RunState().TakeRequests();
     chain.doc.DriverSetup().Apply({{1, Rux::App::kOutputDisabled, 2}});
-    EXPECT_EQ(chain.doc.RunState().TakeRequests(), 0x20u);
+    EXPECT_EQ(chain.doc.RunState().TakeRequests(), WorkerRequest::OutputDefinitions);
     EXPECT_EQ(DocAccess::systems(chain.doc).FindById(1)->settingD, Rux::App::kOutputDisabled);
     worker.SendDrvIOSettings();
     Rux::Worker::sDriverEntry* gnss = nullptr;
@@ -80,7 +83,7 @@ TEST(DriverSettingsChain, ApplyAndTaskbarToggleReachTheDriverBuffers)
     // Ctrl+Shift+H: every driver the opposite of the first one.
     const bool firstShown = chain.doc.DriverSetup().Taskbar().begin()->second->showInTaskbar;
     ASSERT_TRUE(chain.doc.DriverSetup().ToggleTaskbar());
-    EXPECT_EQ(chain.doc.RunState().TakeRequests(), 0x20u);
+    EXPECT_EQ(chain.doc.RunState().TakeRequests(), WorkerRequest::OutputDefinitions);
     worker.SendDrvIOSettings();
     for (const auto& [name, entry] : chain.doc.DriverSetup().Taskbar())
     {
@@ -131,7 +134,7 @@ TEST(DriverSettingsChain, DtmSocketOutputsReachTheMultibeamModule)
         setup.outputs[i].ipAddress = 0x0A000005u + uint32_t(i);
     }
     ASSERT_TRUE(chain.doc.DriverSetup().ApplyDtmSocketOutput(setup));
-    EXPECT_EQ(chain.doc.RunState().TakeRequests(), 0x40u);
+    EXPECT_EQ(chain.doc.RunState().TakeRequests(), WorkerRequest::Echosounders);
     worker.SendMultiBeamerSettings();
     CIpcBuffer buffer = SettingsOf(multibeam);
     ASSERT_TRUE(buffer.Lock());

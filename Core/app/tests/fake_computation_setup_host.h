@@ -21,6 +21,7 @@
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "Core/worker/DocumentMutex.h"
+#include "Core/worker/WorkerRequest.h"
 
 namespace Rux::App
 {
@@ -35,7 +36,7 @@ public:
     CSnippetSettingsArray& SnippetSettings() override { return snippets; }
     std::vector<sDredgeHeadModel>& DredgeHeadModels() override { return dredgeHeads; }
     Rux::Dredging::CDredgeHeadPairCollection DredgeHeadPairs() const override { return {}; }
-    void SettingsApplied(uint64_t bits, const std::set<int>& kinds) override { applied.emplace_back(bits, kinds); }
+    void SettingsApplied(WorkerRequest bits, const std::set<int>& kinds) override { applied.emplace_back(bits, kinds); }
 
     IDocumentTools* tools = nullptr;
     int runMode = RunModeNone;
@@ -43,7 +44,7 @@ public:
     CEsDtmDefList esDtm;
     CSnippetSettingsArray snippets;
     std::vector<sDredgeHeadModel> dredgeHeads;
-    std::vector<std::pair<uint64_t, std::set<int>>> applied;
+    std::vector<std::pair<WorkerRequest, std::set<int>>> applied;
 
 private:
     IDocumentTools m_defaultTools;
@@ -64,7 +65,7 @@ struct FakeComputationSetupBench : FakeComputationSet
     IDocumentOpenServices* openServices = &DefaultDocumentOpenServices();
     CMarineSettings marine{marineHost, systems, observations, lists, storage, session, openServices};
     FakeLineCommandsHost linesHost;
-    CLineCommands lines{linesHost, session, history, mutex, boxes, objects, nodes};
+    CLineCommands lines{linesHost, linesHost, session, history, mutex, boxes, objects, nodes};
     CComputationSetup setup{setupHost,
                             {computations, objects, systems, observations, nodes, lists},
                             {mutex, session, header, settingsBlocks, set, file, storage, marine, lines}};

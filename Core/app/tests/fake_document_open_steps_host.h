@@ -10,6 +10,7 @@
 
 #include "Core/app/DocumentOpenSteps.h"
 #include "Core/app/tests/fake_computation_lists_host.h"
+#include "Core/worker/WorkerRequest.h"
 
 namespace Rux::App
 {
@@ -39,7 +40,7 @@ class FakeOpenStepsDisplayHost final : public IDisplaySetHost
 {
 public:
     std::shared_ptr<Rux::IProjectFolders> DisplayFolders() const override { return nullptr; }
-    void RequestDisplayWork(uint64_t) override {}
+    void RequestDisplayWork(WorkerRequest) override {}
     CDocumentMutex& DisplayMutex() override { return mutex; }
     std::string DefaultSetTitle(const std::string& project) const override { return project; }
     std::string DefaultSetDatabase() const override { return {}; }

@@ -6,18 +6,19 @@
 #include <vector>
 
 #include "Core/app/DriverSetup.h"
+#include "Core/app/tests/fake_document_port.h"
 
 namespace doctest_fakes
 {
-class FakeDriverSetupHost : public Rux::App::IDriverSetupHost
+using Rux::Worker::WorkerRequest;
+
+class FakeDriverSetupHost : public Rux::App::IDriverSetupHost, public Rux::App::CFakeDocumentPort
 {
 public:
-    void RequestWorker(uint64_t bits) override { requests.push_back(bits); }
     void RefreshOutputs() override { ++outputRefreshes; }
     void WriteQualityReportEntry(int entry) override { qualityEntries.push_back(entry); }
     int AdvancedUserSupport() const override { return advancedUserSupport; }
 
-    std::vector<uint64_t> requests;
     int outputRefreshes = 0;
     std::vector<int> qualityEntries;
     int advancedUserSupport = 0;
@@ -34,6 +35,6 @@ struct DriverSetupFixture
     CNodeDefList nodes;
     COutputDefList outputs;
     Rux::App::sWorkerResults results;
-    Rux::App::CDriverSetup drivers{host, mutex, header, systems, observations, nodes, outputs, results};
+    Rux::App::CDriverSetup drivers{host, host, mutex, header, systems, observations, nodes, outputs, results};
 };
 } // namespace doctest_fakes

@@ -6,6 +6,7 @@
 // works on.
 #include "Core/app/EchosounderLists.h"
 #include "Core/app/tests/fake_velocity_profiles_host.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <set>
 #include <string>
@@ -30,7 +31,7 @@ public:
     void SetNameSourceEchosounderControl(const std::string& text) override { nameSource = text; }
     void SettleRecordingFileNames() override { asked.push_back("settle names"); }
     void SetModified() override { modified = true; }
-    void FinishSettingsApply(uint64_t bits, const std::set<int>& kinds, bool newProfile) override
+    void FinishSettingsApply(WorkerRequest bits, const std::set<int>& kinds, bool newProfile) override
     {
         finished.push_back({bits, kinds, newProfile});
     }
@@ -42,7 +43,7 @@ public:
 
     struct sFinish
     {
-        uint64_t bits;
+        WorkerRequest bits;
         std::set<int> kinds;
         bool newProfile;
     };

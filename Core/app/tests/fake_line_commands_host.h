@@ -9,29 +9,26 @@
 #include <vector>
 
 #include "Core/app/LineCommands.h"
+#include "Core/app/tests/fake_document_port.h"
 
 namespace Rux::App
 {
-class FakeLineCommandsHost final : public ILineCommandsHost
+class FakeLineCommandsHost final : public ILineCommandsHost, public CFakeDocumentPort
 {
 public:
     int RunMode() const override { return runMode; }
-    void RequestWorker(uint64_t bits) override { requests |= bits; }
     IDocumentTools& Tools() override { return tools ? *tools : m_defaultTools; }
     void WriteRecordingHistory(int code, const std::string& text) override { history.emplace_back(code, text); }
     void SetRecordingCounter(unsigned counter) override { recordingCounter = counter; }
     void SettleRecordingFileNames() override { ++namesSettled; }
-    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return folders; }
     std::string DatabasePath() const override { return databasePath; }
     bool IsBatchRun() const override { return batchRun; }
 
     int runMode = RunModeNone;
-    uint64_t requests = 0;
     IDocumentTools* tools = nullptr;
     std::vector<std::pair<int, std::string>> history;
     unsigned recordingCounter = 0;
     int namesSettled = 0;
-    std::shared_ptr<Rux::IProjectFolders> folders;
     std::string databasePath;
     bool batchRun = false;
 

@@ -10,10 +10,11 @@
 #include "Core/app/DocumentTools.h"
 #include "Core/app/MenuCommands.h"
 #include "Core/session/Session.h"
+#include "Core/app/tests/fake_document_port.h"
 
 namespace Rux::App
 {
-class FakeMenuCommandsHost : public IMenuCommandsHost
+class FakeMenuCommandsHost : public IMenuCommandsHost, public CFakeDocumentPort
 {
 public:
     bool IsDatabaseReadOnly() const override { return readOnly; }
@@ -28,7 +29,6 @@ public:
     int RunMode() const override { return runMode; }
     CSession& Session() override { return session; }
     IDocumentTools& Tools() override { return tools; }
-    void RequestWorker(uint64_t bits) override { requests.push_back(bits); }
     void WriteHistoryEvent(int code, const std::string& text) override { history.emplace_back(code, text); }
     std::string StoragePath() const override { return storagePath; }
     sOperationsState& Operations() override { return operations; }
@@ -43,7 +43,6 @@ public:
     IDocumentTools tools;
     sOperationsState operations;
     std::vector<std::string> saves;
-    std::vector<uint64_t> requests;
     std::vector<std::pair<int, std::string>> history;
 };
 } // namespace Rux::App

@@ -8,6 +8,7 @@
 #include "Core/app/SessionRecording.h"
 #include "Core/session/Session.h"
 #include "Core/worker/WorkerDocument.h"
+#include "Core/app/tests/fake_document_port.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/NodeDefList.h"
@@ -21,7 +22,7 @@
 
 namespace Rux::App::Testing
 {
-class FakeRecordingHost : public ISessionRecordingHost
+class FakeRecordingHost : public ISessionRecordingHost, public CFakeDocumentPort
 {
 public:
     sRecordingRunState run;
@@ -29,9 +30,8 @@ public:
     int steeredNode = 0;
     std::string storagePath;
     std::string databasePath;
-    std::shared_ptr<Rux::IProjectFolders> folders = std::make_shared<CDatabaseFolders>(".");
+    FakeRecordingHost() { folders = std::make_shared<CDatabaseFolders>("."); }
     // What the part asked for, in order.
-    std::vector<uint64_t> requests;
     std::vector<int> viewHints;
     std::vector<int> qualityEntries;
 
@@ -41,8 +41,6 @@ public:
     std::string StoragePath() const override { return storagePath; }
     void SetStoragePath(std::string path) override { storagePath = std::move(path); }
     std::string DatabasePath() const override { return databasePath; }
-    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return folders; }
-    void RequestWorker(uint64_t bits) override { requests.push_back(bits); }
     void UpdateAllViews(int hint) override { viewHints.push_back(hint); }
     void WriteQualityReportEntry(int kind) override { qualityEntries.push_back(kind); }
 };
@@ -61,7 +59,7 @@ struct FakeRecordingFixture
     CAdjDefList computations;
     CDocumentBoxes boxes;
     CStorageChecks storage{boxes, header, [this] { return host.folders; }};
-    CSessionRecording part{
-        host, mutex, session, {header, systems, objects, observations, nodes, computations}, storage};
+    CSessionRecording part{host,   host, mutex, session, {header, systems, objects, observations, nodes, computations},
+                           storage};
 };
 } // namespace Rux::App::Testing

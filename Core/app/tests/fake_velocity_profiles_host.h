@@ -6,31 +6,28 @@
 #include "Core/app/DocumentBoxes.h"
 #include "Core/app/DocumentSettings.h"
 #include "Core/app/VelocityProfiles.h"
+#include "Core/app/tests/fake_document_port.h"
 
 #include <string>
 #include <vector>
 
 namespace Rux::App
 {
-class CFakeVelocityProfilesHost final : public IVelocityProfilesHost
+class CFakeVelocityProfilesHost final : public IVelocityProfilesHost, public CFakeDocumentPort
 {
 public:
-    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return folders; }
     const CEsDtmDefList& EchosounderDefinitions() const override { return echosounders; }
     bool HasSteeredNode() const override { return steeredNode; }
     sSteeredPosition SteeredPosition() const override { return position; }
-    void RequestWorker(uint64_t bits) override { requests |= bits; }
     bool IsRecording() const override { return recording; }
     bool IsPaused() const override { return paused; }
     void SplitRecording() override { asked.push_back("split"); }
     void WriteQualityReportEntry(int kind) override { qualityEntries.push_back(kind); }
     void ConvertProfilePosition(Svp::CVelocityProfile&) override { asked.push_back("convert position"); }
 
-    std::shared_ptr<Rux::IProjectFolders> folders;
     CEsDtmDefList echosounders;
     bool steeredNode = false;
     sSteeredPosition position{};
-    uint64_t requests = 0;
     bool recording = false;
     bool paused = false;
     std::vector<int> qualityEntries;
@@ -48,6 +45,6 @@ struct CProfilesOnFakeHost
     std::string storagePath;
     CDocumentSettings settings{storagePath};
     CDocumentBoxes boxes;
-    CVelocityProfiles profiles{host, {header, systems, objects, observations, nodes}, settings, boxes};
+    CVelocityProfiles profiles{host, host, {header, systems, objects, observations, nodes}, settings, boxes};
 };
 } // namespace Rux::App

@@ -10,6 +10,7 @@
 
 #include "Core/app/tests/fake_menu_commands_host.h"
 #include "Core/worker/DocumentMutex.h"
+#include "Core/worker/WorkerRequest.h"
 #include "Core/worker/WorkerRequestData.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/ObjDefList.h"
@@ -32,7 +33,7 @@ struct MenuCommandsFixture
     CObjDefList objects;
     CSysDefList systems;
     CIpcEvent key{CString(("MenuCommandsKey" + std::to_string(::getpid())).c_str())};
-    CMenuCommands commands{host, mutex, requests, {computations, objects, systems}, key};
+    CMenuCommands commands{host, host, mutex, requests, {computations, objects, systems}, key};
 };
 } // namespace
 
@@ -96,7 +97,7 @@ TEST(MenuCommands, OptionsAndResetsOfTheOperatorsChoices)
 {
     MenuCommandsFixture f;
     f.commands.OnOptionsSocketServer();
-    EXPECT_EQ(f.host.requests, (std::vector<uint64_t>{0x8000}));
+    EXPECT_EQ(f.host.requests, (std::vector<WorkerRequest>{WorkerRequest::SocketServer}));
     // The tide monitor without its program asks for nothing.
     f.commands.OnOptionsTideMonitor();
     EXPECT_EQ(f.host.requests.size(), 1u);

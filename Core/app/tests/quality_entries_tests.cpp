@@ -27,6 +27,7 @@
 #include "Core/app/tests/wgs84_template.h"
 #include "Core/worker/RunPlan.h"
 #include "Core/reports/tests/vrx_test_support.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/cad/file_kinds.h"
 #include "libraries/cad/ylm_file.h"
 #include "libraries/geometry/SurveyLine.h"
@@ -592,7 +593,7 @@ TEST(QualityEntries, ManOverBoardActions)
         q.tools.choice.print = c.print;
         q.clock.SetUnixSeconds(k0900 + 15 * 60 + 42.75);
         DocAccess::recording(q.doc) = c.abort;
-        DocAccess::lastRecordingRequest(q.doc) = 0;
+        DocAccess::lastRecordingRequest(q.doc) = WorkerRequest::None;
 
         EXPECT_EQ(q.doc.ManOverBoard().Run(true), c.ok);
         EXPECT_EQ(q.tools.dialogs, 1);
@@ -600,7 +601,7 @@ TEST(QualityEntries, ManOverBoardActions)
         EXPECT_EQ(q.doc.ManOverBoard().Time(), CRUXTime(k0900 + 15 * 60 + 42)); // the whole second of the pulse
         EXPECT_DOUBLE_EQ(q.tools.shown.position.easting, 500250.0);
         EXPECT_EQ(q.tools.shown.recording, c.abort);
-        EXPECT_EQ(DocAccess::lastRecordingRequest(q.doc) == Rux::App::kRequestStop, c.ok && c.abort);
+        EXPECT_EQ(DocAccess::lastRecordingRequest(q.doc) == WorkerRequest::Stop, c.ok && c.abort);
 
         const bool mainLine = c.ok && c.mainLine;
         const std::string ylm = (q.project.folder / "LineData" / "Plan.ylmline").string();

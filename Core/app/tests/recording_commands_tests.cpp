@@ -2,6 +2,7 @@
 // gets which command, the run state and what the main frame is told.
 #include "Core/app/tests/chain_fixture.h"
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include "Core/worker/SettingsWriter.h"
 #include "Core/app/DocumentTools.h"
@@ -196,7 +197,7 @@ TEST(RecordingCommands, TheRecordingGrowsWhileRecording)
     // The storage request as the document makes it: the drivers are told
     // the storage database's name.
     worker.Recording().TransferStorageFromDoc();
-    worker.SendSettings(Rux::Worker::CWorker::SettingsMaskForRequests(Rux::App::kRequestStorageNames));
+    worker.Requests().SendSettings(Rux::Worker::SettingsMaskForRequests(WorkerRequest::StorageAndSession));
     worker.StartRecording();
     ASSERT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
     const auto started = std::filesystem::file_size(storage);

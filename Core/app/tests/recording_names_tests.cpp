@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/RecordingNames.h"
@@ -155,7 +156,7 @@ TEST(RecordingNames, DocumentSettlesNamesForRemoteNamesAndSplits)
     EXPECT_TRUE(f.host.storagePath.empty());
 
     part.SetRecordingName("Pass A");
-    EXPECT_EQ(f.host.requests, std::vector<uint64_t>{kRequestStorageNames});
+    EXPECT_EQ(f.host.requests, std::vector<WorkerRequest>{WorkerRequest::StorageAndSession});
     EXPECT_EQ(DocAccess::naming(part).namingType, 2);
     EXPECT_EQ(f.host.storagePath, "./Database/0003 - Pass A - 0001.db");
     EXPECT_EQ(part.GetDtmPath(), "./GridData/0003 - Pass A - 0001.sds");

@@ -12,6 +12,7 @@
 #include "Core/app/RunState.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/app/RecordingSplit.h"
+#include "Core/worker/WorkerRequest.h"
 #include "platform/win32/MessageBox.h"
 
 namespace
@@ -52,7 +53,10 @@ public:
         steps.push_back(split ? "names split" : "names");
         storage = "/p/db/line - 0002.db";
     }
-    void RequestWorker(uint32_t mask) override { steps.push_back("worker " + std::to_string(mask)); }
+    void RequestWorker(WorkerRequest requests) override
+    {
+        steps.push_back("worker " + std::to_string(RequestBits(requests)));
+    }
     void UpdateAllViews(int hint) override { steps.push_back("views " + std::to_string(hint)); }
 
     bool historyActive = true;

@@ -7,6 +7,7 @@
 #include "Core/app/tests/driver_control_sender.h"
 #include "Core/worker/RemoteCommands.h"
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/worker/WorkerRequest.h"
 #include "platform/suite/KeyHook.h"
 #include "libraries/ui/base/GridRows.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
@@ -429,7 +430,7 @@ TEST_F(RemoteWorker, DriverControlFromAnotherProcessReachesTheDriversCommandBloc
     EXPECT_EQ(log.CountContaining("outside allowed range"), 1u) << "51 is refused";
     // (The log breaks its lines at '|': the key's first part is enough.)
     EXPECT_EQ(log.CountContaining("Missing ID: 9"), 1u);
-    ASSERT_EQ(chain.doc.RunState().TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
+    ASSERT_EQ(chain.doc.RunState().TakeRequests() & WorkerRequest::NewDeviceSettings, WorkerRequest::NewDeviceSettings);
 
     const size_t from = chain_fixture::ReadTranscript(chain.transcript).size();
     chain.worker->OnCmdNewDeviceSettings();

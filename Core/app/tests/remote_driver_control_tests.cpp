@@ -5,6 +5,7 @@
 #include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/driver_control_sender.h"
 #include "Core/app/RemoteDriverControl.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/ui/base/GridRows.h"
 
 #include <gtest/gtest.h>
@@ -374,7 +375,7 @@ TEST(RemoteDriverCommands, TheDocumentTakesTheChangesAndAsksTheWorker)
     payload.resize(rdc::kMaxArchiveSize);
     DocAccess::controlInterface(doc).OnCommand(rdc::DeserializeCommands(payload));
 
-    EXPECT_EQ(doc.RunState().TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
+    EXPECT_EQ(doc.RunState().TakeRequests() & WorkerRequest::NewDeviceSettings, WorkerRequest::NewDeviceSettings);
     const Rux::App::sDeviceControlEntry& own = doc.Devices().Entries().entries[0];
     ASSERT_EQ(own.pending.GetCount(), 1) << "only the changed row is sent";
     EXPECT_EQ(static_cast<QGridRowInt*>(own.pending.GetAt(0))->m_nValue, 7);
@@ -391,7 +392,7 @@ TEST(RemoteDriverCommands, TheDocumentTakesTheChangesAndAsksTheWorker)
     static_cast<QGridRowInt*>(doc.Devices().Entries().entries[0].rows.GetAt(0))->m_nValue = 3;
     DocAccess::controlInterface(doc).OnCommand({});
     EXPECT_EQ(doc.Devices().Entries().entries[0].pending.GetCount(), 0);
-    EXPECT_EQ(doc.RunState().TakeRequests() & Rux::App::kRequestDeviceSettings, 0u);
+    EXPECT_EQ(doc.RunState().TakeRequests() & WorkerRequest::NewDeviceSettings, WorkerRequest::None);
     // A device found by one of its systems.
     DocAccess::controlInterface(doc).OnCommand({MakeCommand(1, 3, 0, {int32_t(4)})});
     ASSERT_EQ(doc.Devices().Entries().entries[0].pending.GetCount(), 1);

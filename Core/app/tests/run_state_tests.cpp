@@ -11,6 +11,7 @@
 
 #include "Core/app/RunState.h"
 #include "Core/app/SessionCommands.h"
+#include "Core/worker/WorkerRequest.h"
 
 using Rux::App::CRunState;
 using Rux::App::sBatchRunState;
@@ -72,13 +73,13 @@ TEST(RunState, ARequestWaitsForTheWorkerOnlyWhileTheEventsAreOpen)
     using Clock = std::chrono::steady_clock;
     RunStateBench bench;
     auto start = Clock::now();
-    bench.state.RequestWorker(0x8);
+    bench.state.RequestWorker(WorkerRequest::MonitoringAreas);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(CRunState::kRequestTakenWaitMs - 50));
 
     bench.state.CloseEvents();
     start = Clock::now();
-    bench.state.RequestWorker(0x80000);
+    bench.state.RequestWorker(WorkerRequest::EventDefinitions);
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
-    EXPECT_EQ(bench.state.TakeRequests(), 0x80008u);
-    EXPECT_EQ(bench.state.TakeRequests(), 0u);
+    EXPECT_EQ(bench.state.TakeRequests(), WorkerRequest::MonitoringAreas | WorkerRequest::EventDefinitions);
+    EXPECT_EQ(bench.state.TakeRequests(), WorkerRequest::None);
 }

@@ -9,6 +9,7 @@
 #include "Core/app/SessionCommands.h"
 #include "Core/session/AutoSurvey.h"
 #include "Core/worker/WorkerDocument.h"
+#include "Core/app/tests/fake_document_port.h"
 #include "platform/win32/MessageBox.h"
 
 using namespace Rux::App;
@@ -17,9 +18,16 @@ namespace
 {
 // Writes down every call that changes something, as one text each; it is
 // both the document and the recording, so that the calls keep their order.
-class ScriptedHost : public ISessionCommandHost, public ISessionRecording
+class ScriptedHost : public ISessionCommandHost, public ISessionRecording, public CFakeDocumentPort
 {
 public:
+    // The requests to the worker go in order with the other calls.
+    ScriptedHost()
+    {
+        onRequest = [this](WorkerRequest requests) {
+            calls.push_back("request " + std::to_string(RequestBits(requests)));
+        };
+    }
     int runMode = RunModeOnline;
     bool paused = false;
     bool openNextAnswer = true;
@@ -58,8 +66,10 @@ public:
             storagePath = freeName;
         return true;
     }
-    void RequestWorker(uint64_t bits) override { calls.push_back("request " + std::to_string(bits)); }
-    void SetLastRecordingRequest(uint64_t request) override { calls.push_back("last " + std::to_string(request)); }
+    void SetLastRecordingRequest(WorkerRequest request) override
+    {
+        calls.push_back("last " + std::to_string(RequestBits(request)));
+    }
     int ShowDocumentBox(const std::string&, UINT) override
     {
         calls.push_back("box");
@@ -83,13 +93,13 @@ public:
     std::vector<sBatchOutputEntry>& BatchEntries() override { return entries; }
 };
 
-std::string Request(uint64_t bits)
+std::string Request(WorkerRequest requests)
 {
-    return "request " + std::to_string(bits);
+    return "request " + std::to_string(RequestBits(requests));
 }
-std::string Last(uint64_t bits)
+std::string Last(WorkerRequest request)
 {
-    return "last " + std::to_string(bits);
+    return "last " + std::to_string(RequestBits(request));
 }
 } // namespace
 
@@ -108,19 +118,21 @@ TEST(SessionCommands, UnattendedRecordTakesTheFreeNameFirst)
     const std::vector<Case> cases = {
         {"name kept",
          "",
-         {"settle names", Request(kRequestStorageNames), "avoid overwriting", Request(kRequestRecord),
-          Last(kRequestRecord), "open history", "history 103 /survey/Line 1 - 0001.db"}},
+         {"settle names", Request(WorkerRequest::StorageAndSession), "avoid overwriting",
+          Request(WorkerRequest::Record), Last(WorkerRequest::Record), "open history",
+          "history 103 /survey/Line 1 - 0001.db"}},
         {"name moved on",
          moved,
-         {"settle names", Request(kRequestStorageNames), "avoid overwriting", Request(kRequestStorageNames),
-          Request(kRequestRecord), Last(kRequestRecord), "open history", "history 103 " + moved}},
+         {"settle names", Request(WorkerRequest::StorageAndSession), "avoid overwriting",
+          Request(WorkerRequest::StorageAndSession), Request(WorkerRequest::Record), Last(WorkerRequest::Record),
+          "open history", "history 103 " + moved}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ScriptedHost host;
         host.freeName = c.freeName;
-        CSessionCommands commands(host, host);
+        CSessionCommands commands(host, host, host);
         EXPECT_TRUE(commands.StartRecording(false, false));
         EXPECT_EQ(host.calls, c.expected);
     }
@@ -131,19 +143,20 @@ TEST(SessionCommands, UnattendedRecordTakesTheFreeNameFirst)
 TEST(SessionCommands, StopOnlineAndInReplay)
 {
     ScriptedHost online;
-    CSessionCommands onlineCommands(online, online);
+    CSessionCommands onlineCommands(online, online, online);
     online.split.splitRequested = true;
     EXPECT_TRUE(onlineCommands.StopRecording(true));
     EXPECT_FALSE(online.split.splitRequested);
-    EXPECT_EQ(online.calls, (std::vector<std::string>{"box", Request(kRequestStop), Last(kRequestStop),
+    EXPECT_EQ(online.calls, (std::vector<std::string>{"box", Request(WorkerRequest::Stop), Last(WorkerRequest::Stop),
                                                       "history 105 /survey/Line 1 - 0001.db", "finish history"}));
 
     ScriptedHost replay;
     replay.runMode = RunModeReplay;
     replay.historyActive = false;
-    CSessionCommands replayCommands(replay, replay);
+    CSessionCommands replayCommands(replay, replay, replay);
     EXPECT_TRUE(replayCommands.StopRecording(true));
-    EXPECT_EQ(replay.calls, (std::vector<std::string>{"reset progress", Request(kRequestStop), Last(kRequestStop)}));
+    EXPECT_EQ(replay.calls,
+              (std::vector<std::string>{"reset progress", Request(WorkerRequest::Stop), Last(WorkerRequest::Stop)}));
 }
 
 // A batch of two databases: each Play opens the next one and has the worker
@@ -156,15 +169,16 @@ TEST(SessionCommands, BatchRunStepsThroughItsDatabases)
         SCOPED_TRACE(closeAfter);
         ScriptedHost host;
         host.historyActive = false;
-        CSessionCommands commands(host, host);
+        CSessionCommands commands(host, host, host);
         commands.SetBatchDatabases({"/survey/a.db", "/survey/b.db"});
         ASSERT_EQ(host.entries.size(), 2u);
         sBatchRunState& batch = commands.Batch();
         batch.batchRun = true;
         batch.batchOpenPauseMs = 0;
         batch.closeAfterBatch = closeAfter;
-        const std::vector<std::string> play = {"open next", Request(kRequestStorageNames), Request(kRequestPlay),
-                                               Last(kRequestPlay), "history 102 /survey/template.db"};
+        const std::vector<std::string> play = {"open next", Request(WorkerRequest::StorageAndSession),
+                                               Request(WorkerRequest::Play), Last(WorkerRequest::Play),
+                                               "history 102 /survey/template.db"};
 
         EXPECT_TRUE(commands.StartPlaying());
         EXPECT_TRUE(batch.batchFirst);
@@ -190,7 +204,7 @@ TEST(SessionCommands, BatchDatabaseThatCannotOpenIsNotPlayed)
 {
     ScriptedHost host;
     host.openNextAnswer = false;
-    CSessionCommands commands(host, host);
+    CSessionCommands commands(host, host, host);
     commands.SetBatchDatabases({"/survey/a.db"});
     commands.Batch().batchRun = true;
     EXPECT_FALSE(commands.StartPlaying());

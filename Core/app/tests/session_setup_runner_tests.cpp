@@ -16,6 +16,7 @@
 #include "Core/app/SessionSetupRunner.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/fake_session_setup_runner_host.h"
+#include "Core/worker/WorkerRequest.h"
 
 using namespace Rux::App;
 
@@ -103,7 +104,7 @@ TEST(SessionSetupRunner, WhatARunAsksOfTheProgram)
                   c.ok);
         EXPECT_EQ(f.host.asked, c.asked);
         EXPECT_EQ(f.host.storagePath, c.storagePath);
-        EXPECT_EQ(f.doc.RunState().TakeRequests() != 0, c.ok);
+        EXPECT_EQ(f.doc.RunState().TakeRequests() != WorkerRequest::None, c.ok);
         EXPECT_FALSE(f.runner.IsSessionSetupOpen());
     }
 }
@@ -185,7 +186,7 @@ TEST(SessionSetupRunner, FinishSettingsApply)
         {"new profile while paused", false, true, true, true, false, false},
         {"new profile, not recording", true, true, false, false, true, false},
     };
-    constexpr uint64_t kBits = 0x40;
+    constexpr WorkerRequest kBits = WorkerRequest::Echosounders;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -195,9 +196,9 @@ TEST(SessionSetupRunner, FinishSettingsApply)
         f.doc.RunState().SetPaused(c.paused);
         f.runner.FinishSettingsApply(kBits, {5, 6}, c.newProfile);
         EXPECT_EQ(f.host.asked, c.saved ? Asked{"save"} : Asked{});
-        const uint64_t requests = f.doc.RunState().TakeRequests();
+        const WorkerRequest requests = f.doc.RunState().TakeRequests();
         EXPECT_EQ(requests & kBits, kBits);
-        EXPECT_EQ((requests & kWorkerRequestSplit) != 0, c.split);
+        EXPECT_EQ(Has(requests, WorkerRequest::SplitRecording), c.split);
         EXPECT_EQ(f.tools.qualityKinds, (std::vector<int>{5, 6}));
         f.doc.RunState().SetRecording(false);
         f.doc.RunState().SetPaused(false);

@@ -2,6 +2,7 @@
 // requester and the worker.
 #include "Core/app/tests/chain_fixture.h"
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include "platform/win32/NamedEvent.h"
 #include "platform/win32/NamedObjects.h"
@@ -25,9 +26,9 @@ struct RequestBench
         worker->Hooks().requestTrace = [this](const char* name) { trace.emplace_back(name); };
         // The events are named after the process: leftovers of an earlier
         // test must not count as a request.
-        EXPECT_TRUE(worker->InitRequestEvents());
-        ResetEvent(worker->CycleEvent()->GetHandle());
-        ResetEvent(worker->CycleReadyEvent()->GetHandle());
+        EXPECT_TRUE(worker->Requests().InitRequestEvents());
+        ResetEvent(worker->Requests().CycleEvent()->GetHandle());
+        ResetEvent(worker->Requests().CycleReadyEvent()->GetHandle());
         doc.RunState().TakeRequests();
     }
     Rux::App::CControllerDoc doc;
@@ -44,12 +45,12 @@ TEST(UiRequests, TheRequesterWaitsForTheWorkerAtMostHalfASecond)
     RequestBench bench;
     // No worker looks: the request waits about 500 ms, then stays in the words.
     auto start = std::chrono::steady_clock::now();
-    bench.doc.RunState().RequestWorker(0x8);
+    bench.doc.RunState().RequestWorker(WorkerRequest::MonitoringAreas);
     auto spent = std::chrono::steady_clock::now() - start;
     EXPECT_GE(spent, std::chrono::milliseconds(450));
     EXPECT_LT(spent, std::chrono::milliseconds(2000));
-    EXPECT_EQ(bench.doc.RunState().TakeRequests(), 0x8u);
-    ResetEvent(bench.worker->CycleEvent()->GetHandle());
+    EXPECT_EQ(bench.doc.RunState().TakeRequests(), WorkerRequest::MonitoringAreas);
+    ResetEvent(bench.worker->Requests().CycleEvent()->GetHandle());
 
     // A worker serving its idle state lets the requester go at once; bits
     // ORed in by several requesters meanwhile are all served.
@@ -57,14 +58,14 @@ TEST(UiRequests, TheRequesterWaitsForTheWorkerAtMostHalfASecond)
     std::thread loop([&] {
         while (!stop)
         {
-            bench.worker->HandleUIRequests();
+            bench.worker->Requests().HandleUIRequests();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     start = std::chrono::steady_clock::now();
-    bench.doc.RunState().RequestWorker(0x8);
+    bench.doc.RunState().RequestWorker(WorkerRequest::MonitoringAreas);
     spent = std::chrono::steady_clock::now() - start;
-    std::thread second([&] { bench.doc.RunState().RequestWorker(0x80000); });
+    std::thread second([&] { bench.doc.RunState().RequestWorker(WorkerRequest::EventDefinitions); });
     second.join();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < until && DocAccess::requests(bench.doc).load() != 0)
@@ -76,5 +77,6 @@ TEST(UiRequests, TheRequesterWaitsForTheWorkerAtMostHalfASecond)
     EXPECT_EQ(std::count(bench.trace.begin(), bench.trace.end(), std::string(kMonitor)), 1);
     EXPECT_EQ(std::count(bench.trace.begin(), bench.trace.end(), std::string(kEventing)), 1);
     // The requester took the ready signal back.
-    EXPECT_NE(Rux::Win32::WaitForSingleObject(bench.worker->CycleReadyEvent()->GetHandle(), 0), DWORD(WAIT_OBJECT_0));
+    EXPECT_NE(Rux::Win32::WaitForSingleObject(bench.worker->Requests().CycleReadyEvent()->GetHandle(), 0),
+              DWORD(WAIT_OBJECT_0));
 }

@@ -10,6 +10,7 @@
 // Here: the document's side of those writes (IAnchorDocument), and the rules
 // the pages share: which rows show, which actions are offered, how buoys,
 // radii, names and warning colours are read and shown.
+#include "Core/app/DocumentPort.h"
 #include "libraries/database/AnchorDefs.h"
 #include "libraries/marine/Anchors.h"
 #include "libraries/marine/TouchdownSettings.h"
@@ -25,10 +26,7 @@ class CTerrainDef;
 
 namespace Rux::SessionSetup
 {
-// Request bits of the anchor pages.
-inline constexpr std::uint64_t kRequestCatenarySettings = 0x10;
-inline constexpr std::uint64_t kRequestAnchorSettings = 0x400;
-inline constexpr std::uint64_t kRequestAnchorAction = 0x2000000;
+using Worker::WorkerRequest;
 
 // What the anchor pages need of the controller document beyond the dialog's
 // data: its mutex, the worker, the anchor-action record and message list,
@@ -40,7 +38,8 @@ public:
     // The document mutex, waited for at most timeoutMs; false when busy.
     virtual bool WaitDocumentMutex(const char* caller, int line, int timeoutMs) = 0;
     virtual void ReleaseDocumentMutex() = 0;
-    virtual void RequestWorker(std::uint64_t mask) = 0;
+    // The document's port: the pages ask the worker for their settings through it.
+    virtual App::IDocumentPort& Port() = 0;
     // Under the mutex: copies the anchor into the anchor-action record and
     // stores its event as a command would (message list and, with writeLine,
     // the history line and anchor object at the anchor's drop location).

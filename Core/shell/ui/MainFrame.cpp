@@ -21,6 +21,7 @@
 #include "Core/app/SurveyTemplate.h"
 #include "Core/app/WorkerExchange.h"
 #include "Core/app/DocumentOpenSteps.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/ComputationSetupHost.h"
@@ -440,7 +441,7 @@ void CMainFrame::RegisterCommands()
     });
     m_router.Add(Cmd::ComputationCombo, [this]() {
         if (m_toolBars.m_computationCombo.PromoteSelectedComputation() && m_doc)
-            m_doc->RunState().RequestWorker(1);
+            m_doc->RunState().RequestWorker(WorkerRequest::Computations);
         setFocus();
     });
     // The document's session commands, given by the operator (they ask).
@@ -853,7 +854,7 @@ void CMainFrame::CheckSurveyLine()
     const double e = at.easting, n = at.northing;
     const CAutoSurvey& survey = doc.Session().AutoSurvey;
     const auto sessionChanged = [this, &doc]() {
-        doc.RunState().RequestWorker(kRequestSession);
+        doc.RunState().RequestWorker(WorkerRequest::StorageAndSession);
         if (m_notificationHooks.updateViews)
             m_notificationHooks.updateViews(104);
     };

@@ -2,6 +2,7 @@
 // CWorkerNotifications decides what each id does; the target below carries
 // it out on this frame and its document.
 #include "Core/shell/ui/MainFrame.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <algorithm>
 #include <cctype>
@@ -72,7 +73,8 @@ private:
 class CMainFrameNotificationTarget : public INotificationWindow,
                                      public INotificationRunState,
                                      public INotificationRecording,
-                                     public INotificationSurvey
+                                     public INotificationSurvey,
+                                     public App::IDocumentPort
 {
 public:
     explicit CMainFrameNotificationTarget(CMainFrame& frame) : m_frame(frame) {}
@@ -205,7 +207,8 @@ public:
     void SettleRecordingFileNames(bool split) override { Doc().Recording().SettleRecordingFileNames(split); }
     void SetRecordingName(const std::string& name) override { Doc().Recording().SetRecordingName(name); }
     void RefreshEchosounderControlText() override { Doc().EchosounderLists().RefreshEchosounderControlText(); }
-    void RequestWorker(uint64_t bits) override { Doc().RunState().RequestWorker(bits); }
+    void RequestWorker(WorkerRequest requests) override { Doc().RunState().RequestWorker(requests); }
+    std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return Doc().ProjectFolders(); }
     void QualityReportEntry(int kind) override
     {
         if (Hooks().qualityReportEntry)
@@ -345,7 +348,7 @@ void CMainFrame::OnWorkerNotification(eFrameNotification id)
     {
         m_notificationTarget = std::make_shared<CMainFrameNotificationTarget>(*this);
         CMainFrameNotificationTarget& target = *m_notificationTarget;
-        m_notifications = std::make_shared<CWorkerNotifications>(target, target, target, target,
+        m_notifications = std::make_shared<CWorkerNotifications>(target, target, target, target, target,
                                                                  m_doc->RunState().FrameNotifications());
     }
     m_notifications->OnNotification(id);

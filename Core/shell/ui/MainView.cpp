@@ -1,4 +1,5 @@
 #include "Core/shell/ui/MainView.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentSettings.h"
@@ -171,7 +172,7 @@ void CControllerView::CollectInputs()
     // Stopped with Play the last thing asked for: the worker stopped the
     // replay at its end, which the operator is told apart from a Stop.
     in.replayEnded = doc.RunState().GetRunMode() == App::RunModeReplay && !doc.RunState().IsPlaying() &&
-                     !doc.RunState().IsPaused() && doc.RunState().LastRecordingRequest() == App::kRequestPlay;
+                     !doc.RunState().IsPaused() && doc.RunState().LastRecordingRequest() == WorkerRequest::Play;
     in.hasSteeredNode = doc.Lines().HasSteeredNode();
     in.storagePath = doc.Storage().GetStoragePath();
     in.multibeam = doc.EchosounderLists().MultibeamVariant() != 0;

@@ -96,9 +96,9 @@ void CSessionSetupHost::ReleaseDocumentMutex()
     m_doc.Mutex().Release();
 }
 
-void CSessionSetupHost::RequestWorker(std::uint64_t mask)
+App::IDocumentPort& CSessionSetupHost::Port()
 {
-    m_doc.RunState().RequestWorker(mask);
+    return m_doc.Port();
 }
 
 void CSessionSetupHost::RecordAnchorAction(sAnchorDef& anchor, bool writeLine)

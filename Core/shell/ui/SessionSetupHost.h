@@ -6,6 +6,7 @@
 #include "Core/app/SessionSetupRun.h"
 #include "Core/setup/session/AnchorPages.h"
 #include "Core/setup/session/SessionSetupData.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <QPointer>
 
@@ -64,7 +65,7 @@ public:
     // The anchor pages' live writes.
     bool WaitDocumentMutex(const char* caller, int line, int timeoutMs) override;
     void ReleaseDocumentMutex() override;
-    void RequestWorker(std::uint64_t mask) override;
+    App::IDocumentPort& Port() override;
     void RecordAnchorAction(sAnchorDef& anchor, bool writeLine) override;
     std::vector<std::string>& AnchorMessages() override;
     void MarkLineStatisticsStale() override;

@@ -185,7 +185,7 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
         }
         return;
     case eFrameNotification::ReapplyDisplaySet: m_survey.ReapplyDisplaySet(); return;
-    case eFrameNotification::WingLines: m_recording.RequestWorker(kRequestSession); return;
+    case eFrameNotification::WingLines: m_port.RequestWorker(WorkerRequest::StorageAndSession); return;
     case eFrameNotification::OutputOverflow:
         m_recording.StopRecording(false);
         m_window.Log(QLog::Fatal, NoteText::kOutputOverflow, true);
@@ -234,7 +234,7 @@ void CWorkerNotifications::Stopped()
         m_recording.SetStorageNaming(naming);
         m_recording.SetRecordingCounter(1);
         m_recording.SettleRecordingFileNames(false);
-        m_recording.RequestWorker(kRequestSession);
+        m_port.RequestWorker(WorkerRequest::StorageAndSession);
     }
     if (!m_window.IsForeground())
         SetSessionButtons(true, false);
@@ -329,10 +329,10 @@ void CWorkerNotifications::LineSelection()
             m_recording.SettleRecordingFileNames(false);
         m_window.UpdateViews(HintValue(eViewHint::LinesChanged));
         m_survey.ClearLineHistoryCurrent();
-        m_recording.RequestWorker(kRequestSession);
+        m_port.RequestWorker(WorkerRequest::StorageAndSession);
     }
     if (record.databaseKind != 0)
-        m_recording.RequestWorker(kRequestSession);
+        m_port.RequestWorker(WorkerRequest::StorageAndSession);
 }
 
 void CWorkerNotifications::SoundVelocityProfile()

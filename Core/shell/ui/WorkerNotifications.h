@@ -20,11 +20,14 @@
 #include <utility>
 #include <vector>
 
+#include "Core/app/DocumentPort.h"
 #include "Core/worker/FrameNotifications.h"
 #include "Core/worker/RemoteCommands.h"
 
 namespace Rux::Shell
 {
+using Worker::WorkerRequest;
+
 // Window timers of the frame that the reactions start and stop.
 inline constexpr int kBlinkIntervalMs = 500;
 inline constexpr int kBackupDelayMs = 500;
@@ -37,7 +40,6 @@ inline constexpr int kButtonStop = 3222;
 inline constexpr int kButtonPlay = 3223;
 
 inline constexpr int kRunModeOnline = 2;
-inline constexpr uint64_t kRequestSession = 0x80;
 
 // Texts the reactions show or log, as they stand.
 namespace NoteText
@@ -198,7 +200,6 @@ public:
     virtual void SettleRecordingFileNames(bool split) = 0;
     virtual void SetRecordingName(const std::string& name) = 0;
     virtual void RefreshEchosounderControlText() = 0;
-    virtual void RequestWorker(uint64_t bits) = 0;
     virtual void QualityReportEntry(int kind) = 0;
     virtual void DailyQualityEvent(int kind) = 0;
     virtual void ShowReadOnlyNotice() = 0;
@@ -260,10 +261,11 @@ struct sNotificationHooks
 class CWorkerNotifications
 {
 public:
+    // port: the document's requests to the worker.
     CWorkerNotifications(INotificationWindow& window, INotificationRunState& runState,
-                         INotificationRecording& recording, INotificationSurvey& survey,
+                         INotificationRecording& recording, INotificationSurvey& survey, App::IDocumentPort& port,
                          Rux::App::CFrameNotificationQueue& queue)
-        : m_window(window), m_runState(runState), m_recording(recording), m_survey(survey), m_queue(queue)
+        : m_window(window), m_runState(runState), m_recording(recording), m_survey(survey), m_port(port), m_queue(queue)
     {}
     // Runs the frame's reaction to one notification.
     void OnNotification(Rux::Worker::eFrameNotification id);
@@ -288,6 +290,7 @@ private:
     INotificationRunState& m_runState;
     INotificationRecording& m_recording;
     INotificationSurvey& m_survey;
+    App::IDocumentPort& m_port;
     Rux::App::CFrameNotificationQueue& m_queue;
     int m_indicator = kIndicatorOff;
     bool m_backupPending = false;

@@ -10,6 +10,7 @@
 #include "Core/worker/LineOffsetInfo.h"
 #include "Core/worker/RunPlan.h"
 #include "Core/worker/WorkerDocument.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <atomic>
 #include <functional>
@@ -41,8 +42,8 @@ public:
     std::string UnwrittenRecording() const override { return unwrittenRecording; }
     void SetUnwrittenRecording(const std::string& path) override { unwrittenRecording = path; }
     bool BackupBusy() const override { return backupBusy; }
-    void SetLastRecordingRequest(uint64_t request) override { lastRecordingRequest = request; }
-    uint64_t TakeRequests() override { return requests.exchange(0); }
+    void SetLastRecordingRequest(W::WorkerRequest request) override { lastRecordingRequest = request; }
+    W::WorkerRequest TakeRequests() override { return W::RequestFromBits(requests.exchange(0)); }
     std::string CycleEventName() const override { return "CYCLE_UI_FAKE_" + suffix; }
     std::string CycleReadyEventName() const override { return "CYCLE_UI_READY_FAKE_" + suffix; }
     std::string KeyEventName() const override { return "EVT_KEY_FAKE_" + suffix; }
@@ -57,7 +58,7 @@ public:
     bool crashed = false, recording = false, playing = false, paused = false, backupBusy = false;
     int storageWriteError = 0;
     std::string unwrittenRecording;
-    uint64_t lastRecordingRequest = 0;
+    W::WorkerRequest lastRecordingRequest = W::WorkerRequest::None;
     std::atomic<uint64_t> requests{0};
     // Makes the event names of one fake apart from another's.
     std::string suffix = std::to_string(::getpid());

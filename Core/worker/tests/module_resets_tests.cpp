@@ -2,6 +2,7 @@
 // reach their modules in the senders' order, and the resets name what was
 // selected and command only the modules concerned.
 #include "Core/worker/SettingsWriter.h"
+#include "Core/worker/WorkerRequest.h"
 #include "Core/worker/tests/fake_chain.h"
 
 #include "libraries/database/AdjDefList.h"
@@ -80,7 +81,7 @@ TEST(ModuleResets, SettingsGroupsAndResetsReachTheirModules)
     // order: the I/O drivers as one group between the result output and
     // the displays' proxy.
     size_t from = TranscriptLength(chain.transcript);
-    worker.SendSettings(Rux::Worker::CWorker::SettingsMaskForRequests(0x1));
+    worker.Requests().SendSettings(Rux::Worker::SettingsMaskForRequests(Rux::Worker::WorkerRequest::Computations));
     std::vector<std::string> roles = RolesSince(chain.transcript, from, "CMD_SETTINGS");
     ASSERT_EQ(roles.size(), 12u);
     EXPECT_EQ(std::vector<std::string>(roles.begin(), roles.begin() + 6),

@@ -2,6 +2,7 @@
 // groups each request bit sends again, and the order the senders and the
 // requested actions run in.
 #include "Core/worker/Worker.h"
+#include "Core/worker/WorkerRequest.h"
 #include "Core/worker/tests/fake_document.h"
 
 #include "platform/win32/NamedEvent.h"
@@ -26,9 +27,9 @@ struct RequestBench
         worker->Hooks().requestTrace = [this](const char* name) { trace.emplace_back(name); };
         // The events are named after the process: leftovers of an earlier
         // test must not count as a request.
-        EXPECT_TRUE(worker->InitRequestEvents());
-        ResetEvent(worker->CycleEvent()->GetHandle());
-        ResetEvent(worker->CycleReadyEvent()->GetHandle());
+        EXPECT_TRUE(worker->Requests().InitRequestEvents());
+        ResetEvent(worker->Requests().CycleEvent()->GetHandle());
+        ResetEvent(worker->Requests().CycleReadyEvent()->GetHandle());
         doc.runState.TakeRequests();
     }
     worker_fakes::FakeDocument doc;
@@ -101,7 +102,8 @@ TEST(WorkerRequests, RequestBitsStandForTheirSettingsGroups)
         {0x2 | 0x100, 0x12080},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Rux::Worker::CWorker::SettingsMaskForRequests(c.request), c.settings) << std::hex << c.request;
+        EXPECT_EQ(Rux::Worker::SettingsMaskForRequests(Rux::Worker::RequestFromBits(c.request)), c.settings)
+            << std::hex << c.request;
 }
 
 TEST(WorkerRequests, SettingsGroupsRunTheirSendersInTheFixedOrder)
@@ -130,7 +132,7 @@ TEST(WorkerRequests, SettingsGroupsRunTheirSendersInTheFixedOrder)
     for (const Case& c : cases)
     {
         RequestBench bench;
-        bench.worker->SendSettings(c.mask);
+        bench.worker->Requests().SendSettings(c.mask);
         EXPECT_EQ(bench.trace, c.senders) << std::hex << c.mask;
     }
 }
@@ -170,14 +172,15 @@ TEST(WorkerRequests, ABatchSendsEachGroupOnceAndRunsTheActionsInTheirOrder)
     {
         RequestBench bench;
         bench.doc.runState.requests.fetch_or(c.requests);
-        SetEvent(bench.worker->CycleEvent()->GetHandle());
-        bench.worker->HandleUIRequests();
+        SetEvent(bench.worker->Requests().CycleEvent()->GetHandle());
+        bench.worker->Requests().HandleUIRequests();
         EXPECT_EQ(bench.trace, c.expected) << std::hex << c.requests;
-        EXPECT_EQ(bench.doc.runState.TakeRequests(), 0u);
+        EXPECT_EQ(bench.doc.runState.TakeRequests(), Rux::Worker::WorkerRequest::None);
         // The requester was let go, and the wake-up was consumed.
-        EXPECT_EQ(Rux::Win32::WaitForSingleObject(bench.worker->CycleReadyEvent()->GetHandle(), 0),
+        EXPECT_EQ(Rux::Win32::WaitForSingleObject(bench.worker->Requests().CycleReadyEvent()->GetHandle(), 0),
                   DWORD(WAIT_OBJECT_0));
-        EXPECT_NE(Rux::Win32::WaitForSingleObject(bench.worker->CycleEvent()->GetHandle(), 0), DWORD(WAIT_OBJECT_0));
+        EXPECT_NE(Rux::Win32::WaitForSingleObject(bench.worker->Requests().CycleEvent()->GetHandle(), 0),
+                  DWORD(WAIT_OBJECT_0));
     }
 }
 
@@ -187,8 +190,8 @@ TEST(WorkerRequests, StorageRequestCopiesTheAutoSurveyBeforeTheSenders)
     bench.doc.lines.session.AutoSurvey.Type = CAutoSurvey::AreaBased;
     bench.worker->Recording().m_run.pausedByAutoSurvey = true;
     bench.doc.runState.requests.fetch_or(0x80);
-    SetEvent(bench.worker->CycleEvent()->GetHandle());
-    bench.worker->HandleUIRequests();
+    SetEvent(bench.worker->Requests().CycleEvent()->GetHandle());
+    bench.worker->Requests().HandleUIRequests();
     EXPECT_EQ(bench.worker->Recording().m_autoSurvey.Type, CAutoSurvey::AreaBased);
     EXPECT_FALSE(bench.worker->Recording().m_run.pausedByAutoSurvey);
 }
@@ -197,9 +200,9 @@ TEST(WorkerRequests, RequestsWithoutTheWakeUpWaitInTheWords)
 {
     RequestBench bench;
     bench.doc.runState.requests.fetch_or(0x10);
-    bench.worker->HandleUIRequests();
+    bench.worker->Requests().HandleUIRequests();
     EXPECT_TRUE(bench.trace.empty());
-    EXPECT_EQ(bench.doc.runState.TakeRequests(), 0x10u);
+    EXPECT_EQ(bench.doc.runState.TakeRequests(), Rux::Worker::WorkerRequest::CatenarySettings);
 }
 
 // The I/O drivers' settings group takes, in replay, the document's replay
@@ -215,7 +218,7 @@ TEST(WorkerRequests, DriverSettingsInReplayTakeTheDocumentsReplaySettings)
         bench.doc.requests.data.maxTriggerFrequency = 5;
         bench.worker->Pacing().m_replayCycle = 1;
         bench.worker->Pacing().m_triggerRateOverride = 0;
-        bench.worker->SendSettings(0x1000);
+        bench.worker->Requests().SendSettings(0x1000);
         const bool replay = mode == Rux::App::RunModeReplay;
         EXPECT_EQ(replay ? 500 : 1, bench.worker->Pacing().m_replayCycle);
         EXPECT_EQ(replay ? 5 : 0, bench.worker->Pacing().m_triggerRateOverride);

@@ -1,4 +1,5 @@
 #include "Core/setup/session/ui/SessionAnchorGenerate.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
@@ -558,7 +559,7 @@ bool CSessionAnchorGenerate::OnGenerate()
                 doc->MarkLineStatisticsStale();
         }
     }
-    doc->RequestWorker(kRequestAnchorSettings);
+    doc->Port().RequestWorker(WorkerRequest::AnchorSettings);
     // On to the anchor setup, found by its ids.
     CShortcutBarCtrl& bar = Dialog().ShortcutBar();
     const int group = bar.FindGroupById(kGroupAnchors);

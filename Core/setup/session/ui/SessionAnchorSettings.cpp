@@ -1,4 +1,5 @@
 #include "Core/setup/session/ui/SessionAnchorSettings.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
@@ -441,7 +442,7 @@ void CSessionAnchorSettings::ApplyAnchorGrid()
     }
     if (colourChanged)
     {
-        Doc()->RequestWorker(kRequestAnchorSettings);
+        Doc()->Port().RequestWorker(WorkerRequest::AnchorSettings);
         Alert();
     }
 }
@@ -674,7 +675,7 @@ void CSessionAnchorSettings::ApplyCatenaryGrid()
     }
     if (changed)
     {
-        Doc()->RequestWorker(kRequestCatenarySettings);
+        Doc()->Port().RequestWorker(WorkerRequest::CatenarySettings);
         Alert();
     }
 }
@@ -698,7 +699,7 @@ void CSessionAnchorSettings::OnDefaultColors()
         a->s52StateDropped = kDefaultStateColours[3];
         a->UpdateFromDefinitions(Doc()->Objects(), Doc()->Computations(), Doc()->Nodes());
     }
-    Doc()->RequestWorker(kRequestAnchorSettings);
+    Doc()->Port().RequestWorker(WorkerRequest::AnchorSettings);
     ShowAnchorValues();
 }
 
@@ -799,7 +800,7 @@ void CSessionAnchorSettings::OnCatenaryGridClick(int row, int col)
         c.ReadModelObjectNames();
         a->UpdateFromDefinitions(Doc()->Objects(), Doc()->Computations(), Doc()->Nodes());
     }
-    Doc()->RequestWorker(kRequestCatenarySettings);
+    Doc()->Port().RequestWorker(WorkerRequest::CatenarySettings);
     Alert();
     ShowCatenaryValues();
 }

@@ -1,4 +1,5 @@
 #include "Core/setup/session/ui/SessionAnchorSetup.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
@@ -685,7 +686,7 @@ void CSessionAnchorSetup::OnEndLabelEdit(int row, int col)
     }
     if (stored)
     {
-        Doc()->RequestWorker(kRequestAnchorSettings);
+        Doc()->Port().RequestWorker(WorkerRequest::AnchorSettings);
         Alert();
     }
     ShowValues();
@@ -717,7 +718,7 @@ void CSessionAnchorSetup::OnGridClick(int row, int col)
     }
     if (done)
     {
-        Doc()->RequestWorker(kRequestAnchorAction);
+        Doc()->Port().RequestWorker(WorkerRequest::TugPosition);
         Alert();
         ShowValues();
     }
@@ -777,7 +778,7 @@ void CSessionAnchorSetup::OnRemove()
             return;
         anchors->anchor_defs.RemoveAt(minCol - 1);
     }
-    Doc()->RequestWorker(kRequestAnchorSettings);
+    Doc()->Port().RequestWorker(WorkerRequest::AnchorSettings);
     Alert();
     BuildGrid();
     m_grid->SetFocusCell(-1, -1);
@@ -803,7 +804,7 @@ void CSessionAnchorSetup::OnContextCommand(unsigned command)
                 return;
             anchors->anchor_defs.RemoveAll();
         }
-        Doc()->RequestWorker(kRequestAnchorSettings);
+        Doc()->Port().RequestWorker(WorkerRequest::AnchorSettings);
         Alert();
         BuildGrid();
         UpdateRemoveButton();

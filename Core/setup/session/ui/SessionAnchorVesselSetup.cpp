@@ -1,4 +1,5 @@
 #include "Core/setup/session/ui/SessionAnchorVesselSetup.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include "Core/setup/session/AnchorPages.h"
 #include "Core/setup/session/ui/SetupPageHost.h"
@@ -138,7 +139,7 @@ void CSessionAnchorVesselSetup::Stored()
         if (write)
             a->UpdateFromDefinitions(Doc()->Objects(), Doc()->Computations(), Doc()->Nodes());
     }
-    Doc()->RequestWorker(kRequestAnchorSettings);
+    Doc()->Port().RequestWorker(WorkerRequest::AnchorSettings);
     for (Rux::QLabel* l : {m_notice, m_noticeOneVessel})
     {
         l->SetTextColor(Rux::ColourRGB(128, 0, 0));

@@ -1,4 +1,5 @@
 #include "Core/setup/session/ui/SessionBargetrack.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
@@ -292,7 +293,7 @@ void CSessionBargetrack::OnGridClick(int row, int col)
         c.model_file = path.GetString();
         c.ReadModelObjectNames();
         if (IAnchorDocument* doc = Dialog().Links().anchorDoc)
-            doc->RequestWorker(kRequestCatenarySettings);
+            doc->Port().RequestWorker(WorkerRequest::CatenarySettings);
     }
     ShowValues();
 }

@@ -9,6 +9,7 @@
 #include "Core/setup/computation/ui/PageSystemGPS.h"
 #include "Core/setup/computation/ui/PageSystemSinglebeam.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderSettings.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "platform/kits/grid/GridCell.h"
 #include "platform/kits/grid/GridCtrl.h"
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+using Rux::Worker::WorkerRequest;
 
 namespace
 {
@@ -157,7 +160,7 @@ TEST(ComputationSetupBinding, OkAppliesTheCopiesAndCancelLeavesTheDocument)
     EXPECT_TRUE(f.frame->RunCommand(32800));
     EXPECT_TRUE(ran);
     EXPECT_EQ(f.GpsState(), before);
-    EXPECT_EQ(f.Doc().RunState().TakeRequests() & Rux::App::kRequestComputations, 0u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests() & WorkerRequest::Computations, WorkerRequest::None);
     EXPECT_FALSE(f.Doc().ComputationSetup().IsComputationSetupOpen());
 
     // OK: the document applies the copies and asks the modules to take them.
@@ -170,7 +173,7 @@ TEST(ComputationSetupBinding, OkAppliesTheCopiesAndCancelLeavesTheDocument)
     EXPECT_TRUE(f.frame->RunCommand(33009));
     EXPECT_NE(f.GpsState(), kAdjEntryActive);
     EXPECT_EQ(f.Doc().EchosounderLists().SnippetSettings().GetSize(), 1); // the copies' snippet settings are taken back
-    EXPECT_NE(f.Doc().RunState().TakeRequests() & Rux::App::kRequestComputations, 0u);
+    EXPECT_NE(f.Doc().RunState().TakeRequests() & WorkerRequest::Computations, WorkerRequest::None);
 }
 
 TEST(ComputationSetupBinding, ApplyReachesTheDocumentWhileTheDialogStaysOpen)

@@ -7,6 +7,7 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/DriverSettingsHost.h"
 #include "Core/shell/ui/MainFrame.h"
+#include "Core/worker/WorkerRequest.h"
 #include "platform/kits/grid/GridCtrl.h"
 #include "platform/win32/MessageBox.h"
 
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+using Rux::Worker::WorkerRequest;
 
 namespace
 {
@@ -84,7 +87,7 @@ TEST(DriverCommandsBinding, DriverSettingsApplyReachesTheSystemsAndTheWorker)
     };
     EXPECT_TRUE(f.frame->RunCommand(33184));
     EXPECT_EQ(pages, 3);
-    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x20u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), WorkerRequest::OutputDefinitions);
     for (int id : {1, 2})
         EXPECT_EQ(CControllerDocTestAccess::systems(f.Doc()).FindById(id)->settingD, Rux::App::kOutputDisabled) << id;
     EXPECT_EQ(CControllerDocTestAccess::systems(f.Doc()).FindById(3)->settingD, Rux::App::kOutputEnabled);
@@ -100,7 +103,7 @@ TEST(DriverCommandsBinding, DriverSettingsApplyReachesTheSystemsAndTheWorker)
     };
     EXPECT_TRUE(f.frame->RunCommand(33184));
     EXPECT_FALSE(f.gnss.showInTaskbar);
-    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x20u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), WorkerRequest::OutputDefinitions);
     f.Host().m_runModal = [&](QDialog&) { return int(QDialog::Rejected); };
     EXPECT_TRUE(f.frame->RunCommand(33184));
     EXPECT_EQ(CDiaOutputDriverSettings::s_page, 1);
@@ -124,7 +127,7 @@ TEST(DriverCommandsBinding, TaskbarToggleMakesEveryDriverTheOppositeOfTheFirst)
     EXPECT_TRUE(f.frame->RunCommand(32840));
     EXPECT_FALSE(f.gyro.showInTaskbar);
     EXPECT_FALSE(f.gnss.showInTaskbar);
-    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x20u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), WorkerRequest::OutputDefinitions);
     EXPECT_TRUE(f.frame->RunCommand(32840));
     EXPECT_TRUE(f.gyro.showInTaskbar);
     EXPECT_TRUE(f.gnss.showInTaskbar);
@@ -143,7 +146,7 @@ TEST(DriverCommandsBinding, DtmSocketOutOkRequestsTheEchosounderSettings)
         return int(QDialog::Accepted);
     };
     EXPECT_TRUE(f.frame->RunCommand(33036));
-    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x40u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), WorkerRequest::Echosounders);
     EXPECT_EQ(f.Doc().DriverSetup().DtmSocketOutput().enabled, 1);
     EXPECT_EQ(f.Doc().DriverSetup().DtmSocketOutput().outputs[0].port, 4100);
     // Cancel hands nothing back.
@@ -152,7 +155,7 @@ TEST(DriverCommandsBinding, DtmSocketOutOkRequestsTheEchosounderSettings)
         return int(QDialog::Rejected);
     };
     EXPECT_TRUE(f.frame->RunCommand(33036));
-    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), WorkerRequest::None);
     EXPECT_EQ(Rux::App::UsedDtmSocketOutputs(f.Doc().DriverSetup().DtmSocketOutput()), 1);
     // The frame's registry form carries the same outputs.
     const Rux::Shell::sDtmSocketOutput stored =

@@ -14,6 +14,7 @@
 #include "Core/shell/ui/EchosounderSettingsHost.h"
 #include "Core/setup/computation/ui/PageSystemSSS.h"
 #include "Core/setup/computation/ui/PageSystemSinglebeam.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/drivers/SideScanDevice.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
@@ -35,6 +36,8 @@
 #include <cstring>
 #include <future>
 #include <thread>
+
+using Rux::Worker::WorkerRequest;
 
 namespace
 {
@@ -112,7 +115,7 @@ TEST(EchosounderSettingsBinding, CommandOpensTheDialogAndApplyReachesTheDocument
     dialog->SetModified(Rux::Echosounder::kChangedSettings, true);
     dialog->ApplyButton()->click();
     EXPECT_EQ(doc.EchosounderLists().EchosounderDefinitions().FindById(2)->maxDepth, 250.0);
-    EXPECT_NE(doc.RunState().TakeRequests() & Rux::App::kRequestEchosounders, 0u);
+    EXPECT_NE(doc.RunState().TakeRequests() & WorkerRequest::Echosounders, WorkerRequest::None);
 
     // The document's new list after an open or a storage check.
     CEsDtmDefList reread;
@@ -276,7 +279,7 @@ TEST(EchosounderSettingsBinding, SettingsPageOnAnOpenedSurvey)
     EXPECT_NE(doc.EchosounderLists().EchosounderDefinitions().FindById(9)->options &
                   Rux::Echosounder::ProcessingOption::Depth,
               0);
-    EXPECT_NE(doc.RunState().TakeRequests() & Rux::App::kRequestEchosounders, 0u);
+    EXPECT_NE(doc.RunState().TakeRequests() & WorkerRequest::Echosounders, WorkerRequest::None);
     dialog->OnCancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     doc.OnCloseDocument();

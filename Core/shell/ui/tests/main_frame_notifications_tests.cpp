@@ -2,6 +2,7 @@
 // and the frame-kept settings come back on the next start.
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/app/tests/doc_access.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
 
     doc.RunState().TakeRequests();
     frame->OnWorkerNotification(eFrameNotification::WingLines);
-    EXPECT_EQ(doc.RunState().TakeRequests(), kRequestSession);
+    EXPECT_EQ(doc.RunState().TakeRequests(), WorkerRequest::StorageAndSession);
 
     // A line selection whose file is missing changes nothing but still asks
     // for the session when its database kind says so.
@@ -126,7 +127,7 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
     std::memcpy(payload.data(), &record, sizeof record);
     doc.RunState().FrameNotifications().Push({eFrameNotification::LineSelection, 0, payload});
     frame->OnWorkerNotification(eFrameNotification::LineSelection);
-    EXPECT_EQ(doc.RunState().TakeRequests(), kRequestSession);
+    EXPECT_EQ(doc.RunState().TakeRequests(), WorkerRequest::StorageAndSession);
     EXPECT_EQ(doc.RunState().FrameNotifications().Size(), 0u);
 
     // The driver-control archive reaches its hook under the document mutex.
@@ -297,13 +298,13 @@ TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheD
     frame->OnWorkerNotification(eFrameNotification::RemoteDriverControl);
     ASSERT_EQ(doc.Devices().Entries().entries[0].pending.GetCount(), 1);
     EXPECT_EQ(static_cast<QGridRowInt*>(doc.Devices().Entries().entries[0].pending.GetAt(0))->m_nValue, 7);
-    EXPECT_EQ(doc.RunState().TakeRequests() & Rux::App::kRequestDeviceSettings, Rux::App::kRequestDeviceSettings);
+    EXPECT_EQ(doc.RunState().TakeRequests() & WorkerRequest::NewDeviceSettings, WorkerRequest::NewDeviceSettings);
     EXPECT_TRUE(doc.Mutex().Holder().empty());
     // An archive that does not decode changes nothing.
     doc.RunState().FrameNotifications().Push(
         {eFrameNotification::RemoteDriverControl, 0, std::vector<uint8_t>(464, 'x')});
     frame->OnWorkerNotification(eFrameNotification::RemoteDriverControl);
-    EXPECT_EQ(doc.RunState().TakeRequests(), 0u);
+    EXPECT_EQ(doc.RunState().TakeRequests(), WorkerRequest::None);
     EXPECT_TRUE(doc.Mutex().Holder().empty());
 
     // An anchor command from the queue sets the anchor's planned location and
@@ -326,5 +327,5 @@ TEST_F(MainFrameNotificationsTest, RemoteDriverControlAndAnchorCommandsReachTheD
     ASSERT_EQ(DocAccess::operations(doc).anchorHandlingTexts.size(), 1u);
     EXPECT_NE(DocAccess::operations(doc).anchorHandlingTexts[0].find("[ID1] Anchor A1 is free. No winch node"),
               std::string::npos);
-    EXPECT_EQ(doc.RunState().TakeRequests(), Rux::App::kRequestAnchorSettings);
+    EXPECT_EQ(doc.RunState().TakeRequests(), WorkerRequest::AnchorSettings);
 }

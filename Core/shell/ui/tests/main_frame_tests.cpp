@@ -5,6 +5,7 @@
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/MainFrame.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
@@ -652,7 +653,7 @@ TEST(MainFrame, DocumentCommandsWithoutADialogHaveHandlers)
     doc.RunState().TakeRequests();
     EXPECT_TRUE(frame.RunCommand(Cmd::CalibrationPositionFix));
     EXPECT_EQ(doc.Exchange().Requests().calibration.program, "/opt/tools/FixTool");
-    EXPECT_EQ(doc.RunState().TakeRequests() & 0x10000, 0x10000u);
+    EXPECT_EQ(doc.RunState().TakeRequests() & WorkerRequest::Calibrations, WorkerRequest::Calibrations);
 
     EXPECT_TRUE(frame.RunCommand(Cmd::SaveSettingsNow)); // offered, but no database to write
 

@@ -9,6 +9,7 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/MenuDialogsHost.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/ui/CheckListBoxEx.h"
 #include "platform/win32/MessageBox.h"
@@ -21,6 +22,8 @@
 
 #include <cstring>
 #include <filesystem>
+
+using Rux::Worker::WorkerRequest;
 
 namespace
 {
@@ -99,7 +102,7 @@ TEST(MenuCommandsBinding, ResetCommandsRunTheirDialogsAndReachTheWorker)
         return dialog->result();
     };
     EXPECT_TRUE(f.frame->RunCommand(32828));
-    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x400000u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), WorkerRequest::ResetComputations);
     EXPECT_EQ(f.Doc().Exchange().Requests().resetComputations, (std::vector<int>{7}));
 
     // Position filters: every object as it stands.
@@ -112,7 +115,7 @@ TEST(MenuCommandsBinding, ResetCommandsRunTheirDialogsAndReachTheWorker)
         return dialog->result();
     };
     EXPECT_TRUE(f.frame->RunCommand(32830));
-    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x800000u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), WorkerRequest::ResetPositionFilters);
     EXPECT_EQ(f.Doc().Exchange().Requests().resetObjects, (std::vector<int>{1}));
 
     // System I/O: the offset system is not listed; once a reset is pending
@@ -128,7 +131,7 @@ TEST(MenuCommandsBinding, ResetCommandsRunTheirDialogsAndReachTheWorker)
         return dialog->result();
     };
     EXPECT_TRUE(f.frame->RunCommand(32829));
-    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x200000u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), WorkerRequest::ResetSystemIO);
     EXPECT_EQ(f.Doc().Exchange().Requests().resetSystems, (std::vector<int>{1, 4}));
     f.frame->UpdateCommandUi();
     ASSERT_NE(f.frame->MenuAction(32829), nullptr);
@@ -142,7 +145,7 @@ TEST(MenuCommandsBinding, ResetCommandsRunTheirDialogsAndReachTheWorker)
     };
     f.Doc().Exchange().Requests().resetComputations.clear();
     EXPECT_TRUE(f.frame->RunCommand(32828));
-    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), WorkerRequest::None);
     EXPECT_TRUE(f.Doc().Exchange().Requests().resetComputations.empty());
 }
 
@@ -171,7 +174,7 @@ TEST(MenuCommandsBinding, LineOffsetRestartsTheCurrentSectionOfARoute)
     EXPECT_EQ(line->GetCurrentSectionIndex(), 3); // the end of the line was passed
     EXPECT_DOUBLE_EQ(line->GetSearchWindow(), 25.0);
     EXPECT_DOUBLE_EQ(f.Doc().Lines().LineOffsetSettings().narrowSearchDistance, 25.0);
-    EXPECT_EQ(f.Doc().RunState().TakeRequests(), 0x80u);
+    EXPECT_EQ(f.Doc().RunState().TakeRequests(), WorkerRequest::StorageAndSession);
     Rux::App::CControllerDocTestAccess::lineOffsetChoice() = {};
 }
 

@@ -26,6 +26,7 @@
 #include "Core/shell/ui/tests/setup_dialog_steps.h"
 #include "Core/worker/RunPlan.h"
 #include "Core/worker/SessionBuffers.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/ascii/output/Tabolu.h"
 #include "libraries/core/QLog.h"
 #include "libraries/grids/Grid.h"
@@ -46,6 +47,8 @@
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+using Rux::Worker::WorkerRequest;
 
 namespace
 {
@@ -175,7 +178,7 @@ TEST(SessionSetupBinding, NominalSpeedReachesTheDocumentOnlyOnOk)
     const SessionHistory::CStats stats = f.Doc().SessionHistory().GetStats();
     EXPECT_EQ(stats.SpeedMode, 1);
     EXPECT_NEAR(stats.Values[SessionHistory::CStats::SetSpeed], 7 * 1852.0 / 3600.0, 1e-9);
-    EXPECT_NE(f.Doc().RunState().TakeRequests() & Rux::App::kRequestStorageNames, 0u);
+    EXPECT_NE(f.Doc().RunState().TakeRequests() & WorkerRequest::StorageAndSession, WorkerRequest::None);
 
     // The next start reads the history file the run wrote.
     {
@@ -373,7 +376,7 @@ TEST(SessionSetupBinding, NewMainGridAndSeabedMonitorReachTheRunOnOk)
     };
     f.Doc().RunState().TakeRequests();
     EXPECT_TRUE(f.frame->RunCommand(3200));
-    EXPECT_NE(f.Doc().RunState().TakeRequests() & Rux::App::kRequestStorageNames, 0u);
+    EXPECT_NE(f.Doc().RunState().TakeRequests() & WorkerRequest::StorageAndSession, WorkerRequest::None);
 
     // The grid is the one the grid library reads back with the cell size typed.
     {

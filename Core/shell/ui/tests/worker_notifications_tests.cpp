@@ -1,6 +1,7 @@
 // The frame's reactions to notifications, run against a frame that records
 // every call it gets.
 #include "Core/shell/ui/WorkerNotifications.h"
+#include "Core/app/tests/fake_document_port.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,17 @@ int Id(eFrameNotification note)
 class RecordingNotificationFrame : public INotificationWindow,
                                    public INotificationRunState,
                                    public INotificationRecording,
-                                   public INotificationSurvey
+                                   public INotificationSurvey,
+                                   public Rux::App::CFakeDocumentPort
 {
 public:
+    // The requests to the worker go in order with the other operations.
+    RecordingNotificationFrame()
+    {
+        onRequest = [this](Rux::Worker::WorkerRequest requests) {
+            Add("Request(" + std::to_string(Rux::Worker::RequestBits(requests)) + ")");
+        };
+    }
     std::vector<std::string> calls;
     bool hasDocument = true;
     int runMode = kRunModeOnline;
@@ -155,7 +164,6 @@ public:
     void SettleRecordingFileNames(bool split) override { Add("Settle(" + B(split) + ")"); }
     void SetRecordingName(const std::string& name) override { Add("RecordingName(" + name + ")"); }
     void RefreshEchosounderControlText() override { Add("EchosounderText"); }
-    void RequestWorker(uint64_t bits) override { Add("Request(" + std::to_string(bits) + ")"); }
     void QualityReportEntry(int kind) override { Add("Report(" + std::to_string(kind) + ")"); }
     void DailyQualityEvent(int kind) override { Add("Daily(" + std::to_string(kind) + ")"); }
     void ShowReadOnlyNotice() override { Add("ReadOnlyNotice"); }
@@ -230,7 +238,7 @@ struct NotificationFixture : ::testing::Test
 {
     RecordingNotificationFrame frame;
     CFrameNotificationQueue queue;
-    CWorkerNotifications notes{frame, frame, frame, frame, queue};
+    CWorkerNotifications notes{frame, frame, frame, frame, frame, queue};
 
     std::vector<std::string> Run(int id)
     {

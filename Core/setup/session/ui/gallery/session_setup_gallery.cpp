@@ -6,6 +6,7 @@
 // dumping page over a dredger, the eventing setup over one eventing system), and the
 // anchor and barge-track pages on a rig with three anchors. Run by
 // scripts/screenshots.
+#include "Core/app/tests/fake_document_port.h"
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
 #include "Core/setup/session/AnchorPages.h"
@@ -19,6 +20,7 @@
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "Core/setup/session/ui/SessionLineDatabases.h"
 #include "Core/setup/session/ui/SessionProperty.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/HdrList.h"
 #include "libraries/database/NodeDefList.h"
@@ -158,7 +160,8 @@ public:
     }
     bool WaitDocumentMutex(const char*, int, int) override { return true; }
     void ReleaseDocumentMutex() override {}
-    void RequestWorker(std::uint64_t) override {}
+    Rux::App::IDocumentPort& Port() override { return port; }
+    Rux::App::CFakeDocumentPort port;
     void RecordAnchorAction(sAnchorDef&, bool) override {}
     std::vector<std::string>& AnchorMessages() override { return messages; }
     void MarkLineStatisticsStale() override {}

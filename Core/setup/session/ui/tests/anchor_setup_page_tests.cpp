@@ -7,6 +7,7 @@
 
 #include "Core/setup/session/AnchorPages.h"
 #include "Core/shell/LineProjectFile.h"
+#include "Core/app/tests/fake_document_port.h"
 // The anchor library's datum fixture; its archive tools are not used here.
 #ifndef RUX_PYTHON3
 #define RUX_PYTHON3 "python3"
@@ -48,6 +49,8 @@
 #include <cstring>
 #include <filesystem>
 
+using Rux::Worker::WorkerRequest;
+
 using namespace Rux::SessionSetup;
 using namespace Rux::Anchor;
 using Rux::SessionSetup::Testing::DialogFixture;
@@ -55,9 +58,13 @@ using Rux::SessionSetup::Testing::DialogFixture;
 namespace
 {
 // Records what a live write must do: hold the mutex, then ask the worker.
-class FakeAnchorDocument : public IAnchorDocument
+class FakeAnchorDocument : public IAnchorDocument, public Rux::App::CFakeDocumentPort
 {
 public:
+    FakeAnchorDocument()
+    {
+        onRequest = [this](WorkerRequest) { requestsWhileHeld += held > 0 ? 1 : 0; };
+    }
     bool WaitDocumentMutex(const char*, int, int timeoutMs) override
     {
         waits.push_back(timeoutMs);
@@ -67,11 +74,7 @@ public:
         return true;
     }
     void ReleaseDocumentMutex() override { --held; }
-    void RequestWorker(std::uint64_t mask) override
-    {
-        requests.push_back(mask);
-        requestsWhileHeld += held > 0 ? 1 : 0;
-    }
+    Rux::App::IDocumentPort& Port() override { return *this; }
     void RecordAnchorAction(sAnchorDef& anchor, bool writeLine) override
     {
         heldAtAction = held > 0;
@@ -94,7 +97,6 @@ public:
     std::vector<bool> staleWhileHeld;
     int held = 0;
     std::vector<int> waits;
-    std::vector<std::uint64_t> requests;
     int requestsWhileHeld = 0;
     bool heldAtAction = false;
     bool messagesReadWhileHeld = true;
@@ -179,7 +181,7 @@ TEST(AnchorSetupPage, AnActionWritesUnderTheMutexAndReachesTheWorkerAtOnce)
     EXPECT_EQ(int(p.doc.actionRecord.anchorId), 2);
     EXPECT_EQ(std::memcmp(&p.doc.actionRecord, &p.Anchor(2), sizeof(sAnchorDef)), 0);
     EXPECT_EQ(p.doc.historyLines, 1);
-    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorAction}));
+    EXPECT_EQ(p.doc.requests, (std::vector<WorkerRequest>{WorkerRequest::TugPosition}));
     EXPECT_EQ(p.doc.held, 0);
     EXPECT_EQ(p.doc.requestsWhileHeld, 0);
     EXPECT_TRUE(p.page->Notice().IsFlashing());
@@ -225,7 +227,7 @@ TEST(AnchorSetupPage, EditsStoreUnderTheMutexWithRequest0x400)
         p.doc.requests.clear();
         p.Type(c.row, 3, QString::fromUtf8(c.typed));
         EXPECT_EQ(p.page->Grid().GetItemText(c.row, 3).toStdString(), c.shown) << c.row;
-        EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorSettings})) << c.row;
+        EXPECT_EQ(p.doc.requests, (std::vector<WorkerRequest>{WorkerRequest::AnchorSettings})) << c.row;
         EXPECT_EQ(p.doc.held, 0);
     }
     EXPECT_EQ(GetAnchorRadius1(p.Anchor(3)), 12.5);
@@ -264,7 +266,7 @@ TEST(AnchorSetupPage, AddAndRemoveAnchors)
     EXPECT_EQ(p.f.boxes->texts.back(), "Remove Racked anchor \"A2\" from the anchor setup");
     ASSERT_EQ(p.anchors.anchor_defs.GetCount(), 3);
     EXPECT_EQ(p.anchors.anchor_defs.FindById(2), nullptr);
-    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorSettings}));
+    EXPECT_EQ(p.doc.requests, (std::vector<WorkerRequest>{WorkerRequest::AnchorSettings}));
 
     // The 21st anchor is refused with the warning.
     while (p.anchors.anchor_defs.GetCount() < kMaxAnchors)
@@ -281,7 +283,7 @@ TEST(AnchorSetupPage, AddAndRemoveAnchors)
     p.page->OnContextCommand(CSessionAnchorSetup::kCmdRemoveAll);
     EXPECT_EQ(p.anchors.anchor_defs.GetCount(), 0);
     EXPECT_EQ(p.page->Grid().GetColumnCount(), 1);
-    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorSettings}));
+    EXPECT_EQ(p.doc.requests, (std::vector<WorkerRequest>{WorkerRequest::AnchorSettings}));
 }
 
 TEST(AnchorSetupPage, MessageTimerReadsAndTrimsUnderAShortWait)
@@ -393,7 +395,7 @@ TEST(AnchorSettingsPage, ColoursAndCatenaryReachTheWorkerUnderTheMutex)
     colour->SetState(colour->GetState() | GVIS_MODIFIED);
     g.NotifyEndEdit(kSetColourDropped, 1, 0);
     EXPECT_EQ(p.anchors.s52StateDropped, 2);
-    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorSettings}));
+    EXPECT_EQ(p.doc.requests, (std::vector<WorkerRequest>{WorkerRequest::AnchorSettings}));
     EXPECT_EQ(p.doc.requestsWhileHeld, 0);
     EXPECT_TRUE(page.Notice().IsFlashing());
 
@@ -408,7 +410,7 @@ TEST(AnchorSettingsPage, ColoursAndCatenaryReachTheWorkerUnderTheMutex)
     EXPECT_EQ((std::vector<int>{p.anchors.s52StateFree, p.anchors.s52StateRacked, p.anchors.s52StateTransit,
                                 p.anchors.s52StateDropped}),
               (std::vector<int>{1, 11, 4, 6}));
-    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorSettings}));
+    EXPECT_EQ(p.doc.requests, (std::vector<WorkerRequest>{WorkerRequest::AnchorSettings}));
 
     // "Text File" with no file: "Anchor History.log" in the project's log folder.
     p.anchors.HistoryFile.clear();
@@ -426,7 +428,7 @@ TEST(AnchorSettingsPage, ColoursAndCatenaryReachTheWorkerUnderTheMutex)
     c.GetCell(kCatMethod, 1)->SetState(GVIS_MODIFIED);
     c.NotifyEndEdit(kCatMethod, 1, 0);
     EXPECT_EQ(p.anchors.catenary_settings.method, 2);
-    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestCatenarySettings}));
+    EXPECT_EQ(p.doc.requests, (std::vector<WorkerRequest>{WorkerRequest::CatenarySettings}));
     EXPECT_GT(c.GetRowHeight(kCatModelFile), 0);
     EXPECT_EQ(c.GetItemText(kCatModelFile, 1), "[not selected]");
     EXPECT_EQ(c.GetRowHeight(kCatDepth), 0);
@@ -463,7 +465,7 @@ TEST(AnchorSettingsPage, ChoosingTheSameModelFileKeepsTheOriginAndTellsTheWorker
     EXPECT_EQ(p.anchors.catenary_settings.origin_easting, 500000.0);
     ASSERT_FALSE(p.anchors.catenary_settings.line_names.empty());
     EXPECT_EQ(p.anchors.catenary_settings.line_names.front(), "Line1");
-    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestCatenarySettings}));
+    EXPECT_EQ(p.doc.requests, (std::vector<WorkerRequest>{WorkerRequest::CatenarySettings}));
     EXPECT_EQ(page.CatenaryGrid().GetItemText(kCatModelFile, 1), "Rig.yml");
 
     // A cancelled dialog changes nothing; a missing file shows in its row.
@@ -579,7 +581,7 @@ TEST(AnchorSettingsPage, TheAnchorGridsContextMenuGivesTheDefaultColours)
     EXPECT_EQ((std::vector<int>{p.anchors.s52StateFree, p.anchors.s52StateRacked, p.anchors.s52StateTransit,
                                 p.anchors.s52StateDropped}),
               (std::vector<int>{1, 11, 4, 6}));
-    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorSettings}));
+    EXPECT_EQ(p.doc.requests, (std::vector<WorkerRequest>{WorkerRequest::AnchorSettings}));
     EXPECT_EQ(p.doc.requestsWhileHeld, 0);
 }
 
@@ -617,7 +619,7 @@ TEST(AnchorVesselSetupPage, ArraysFollowTheCountsAndTugsNeverListTheRig)
     EXPECT_EQ(p.anchors.winches[0].node_id, 10001);
     EXPECT_EQ(p.anchors.winches[2].computation_id, -1);
     EXPECT_EQ(page.WinchGrid().GetRowCount(), 4);
-    EXPECT_EQ(p.doc.requests, (std::vector<std::uint64_t>{kRequestAnchorSettings}));
+    EXPECT_EQ(p.doc.requests, (std::vector<WorkerRequest>{WorkerRequest::AnchorSettings}));
     EXPECT_EQ(p.doc.requestsWhileHeld, 0);
 
     // Rig and tugs with two tugs; each tug's vessel list leaves out the rig and the other tug.
@@ -713,7 +715,7 @@ TEST(AnchorGeneratePage, GenerateWritesALineFileTheSessionReadsBack)
         EXPECT_NEAR(found->GetSections().front().GetStartEasting(), e.easting, 1e-6) << e.name;
         EXPECT_NEAR(found->GetSections().front().GetStartNorthing(), e.northing, 1e-6) << e.name;
     }
-    EXPECT_EQ(p.doc.requests.back(), kRequestAnchorSettings);
+    EXPECT_EQ(p.doc.requests.back(), WorkerRequest::AnchorSettings);
     EXPECT_EQ(p.doc.held, 0);
     // The session took a new line database: the line statistics are worked out again.
     EXPECT_EQ(p.doc.staleWhileHeld, std::vector<bool>{true});
@@ -1031,7 +1033,7 @@ TEST(BargetrackPage, TheModelFileMethodOnlyWhereTheSettingOffersIt)
     EXPECT_EQ(c.model_file, model.toStdString());
     EXPECT_EQ(c.line_names, std::vector<std::string>{"Pipe"});
     EXPECT_EQ(g.GetItemText(kBtModelFile, 1), "Lay.yml");
-    EXPECT_EQ(b.p.doc.requests, (std::vector<std::uint64_t>{kRequestCatenarySettings}));
+    EXPECT_EQ(b.p.doc.requests, (std::vector<WorkerRequest>{WorkerRequest::CatenarySettings}));
     // The same file in other letters, or a cancelled dialog, tells nobody.
     files.path = model.toUpper().toStdString();
     page.OnGridClick(kBtModelFile, 1);
