@@ -177,8 +177,8 @@ void CSessionSetupRunner::FollowSteeredLine()
 }
 
 WorkerRequest CSessionSetupRunner::TakeBackFullRun(sSessionSetupRun& run, CSession& session,
-                                              SessionHistory::CHistory& history, CEsDtmDefList& esDtm, bool online,
-                                              std::string& historyNotWritten)
+                                                   SessionHistory::CHistory& history, CEsDtmDefList& esDtm, bool online,
+                                                   std::string& historyNotWritten)
 {
     WorkerRequest requests = WorkerRequest::StorageAndSession;
     if (m_parts.session.FixDef.Compare(session.FixDef) != 0)

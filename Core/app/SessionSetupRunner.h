@@ -118,7 +118,7 @@ private:
     // worker must be asked for. The full run's take-back returns the
     // request and sets the session history file that could not be written.
     WorkerRequest TakeBackFullRun(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history,
-                             CEsDtmDefList& esDtm, bool online, std::string& historyNotWritten);
+                                  CEsDtmDefList& esDtm, bool online, std::string& historyNotWritten);
     // The session and its history (the history file written when it
     // changed); the session history file that could not be written, empty
     // when it was or nothing changed.
