@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/app/RecordingControl.h"
+#include "Core/app/SessionRecording.h"
 #include "Core/app/RecordingSplit.h"
 #include "Core/app/SessionCommands.h"
 #include "Core/app/StorageChecks.h"

@@ -10,7 +10,7 @@ class CSession;
 
 namespace Rux::App
 {
-class CRecordingControl;
+class CSessionRecording;
 class CSessionCommands;
 class CStorageChecks;
 
@@ -32,7 +32,7 @@ class CBatchRun
 {
 public:
     CBatchRun(IBatchRunHost& host, CSessionCommands& sessions, CSession& session, CStorageChecks& storage,
-              CRecordingControl& recording)
+              CSessionRecording& recording)
         : m_host(host), m_sessions(sessions), m_session(session), m_storage(storage), m_recording(recording)
     {}
     CBatchRun(const CBatchRun&) = delete;
@@ -57,6 +57,6 @@ private:
     CSessionCommands& m_sessions;
     CSession& m_session;
     CStorageChecks& m_storage;
-    CRecordingControl& m_recording;
+    CSessionRecording& m_recording;
 };
 } // namespace Rux::App

@@ -2,6 +2,8 @@
 // survey lines and views that follow it.
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/SurveyTemplate.h"
 
 namespace Rux::App
 {

@@ -59,7 +59,7 @@ const char* DocText::ById(int id)
 
 IDocumentPort& CControllerDoc::Port()
 {
-    return *m_parts.hosts->port;
+    return *m_parts->hosts->port;
 }
 
 std::shared_ptr<Rux::IProjectFolders> CControllerDoc::ProjectFolders() const

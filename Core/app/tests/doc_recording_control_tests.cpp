@@ -195,11 +195,11 @@ TEST(DocRecordingControl, AnOverwriteAnsweredYesHoldsForItsOwnRecordOnly)
     scope.Touch(scope.Recording(1));
     ASSERT_TRUE(scope.doc.Sessions().StartRecording(true, false));
     EXPECT_EQ(scope.doc.Storage().GetStoragePath(), scope.Recording(1));
-    EXPECT_NE(scope.doc.RunState().TakeRequests() & kRequestRecord, 0u);
+    EXPECT_TRUE(Any(scope.doc.RunState().TakeRequests() & WorkerRequest::Record));
 
     ASSERT_TRUE(scope.doc.Sessions().StartRecording(false, true));
     EXPECT_EQ(scope.doc.Storage().GetStoragePath(), scope.Recording(2));
-    EXPECT_NE(scope.doc.RunState().TakeRequests() & kRequestRecord, 0u);
+    EXPECT_TRUE(Any(scope.doc.RunState().TakeRequests() & WorkerRequest::Record));
     EXPECT_EQ(std::filesystem::file_size(scope.Recording(1)), 8u);
 }
 
