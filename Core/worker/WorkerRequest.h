@@ -19,18 +19,18 @@ enum class WorkerRequest : uint64_t
 {
     None = 0,
     // Settings requests: what changed, and the settings groups it sends.
-    Computations = 0x1,         // a new priority computation, the computations (0x4F3F0)
-    FilterDefinitions = 0x2,    // only the position filter definitions (0x2080)
-    Objects = 0x4,              // the objects or the tide settings (0x70F0)
-    MonitoringAreas = 0x8,      // the session's monitoring areas (0x80000)
-    CatenarySettings = 0x10,    // the anchor and barge-track pages' catenaries (0x5010)
-    OutputDefinitions = 0x20,   // the output definitions, the drivers' command flags (0x1000)
-    Echosounders = 0x40,        // dredge heads, echosounders, DTM sockets (0x7000)
-    StorageAndSession = 0x80,   // the session, lines or storage, copied over first (0x1FA31)
-    FixDefinition = 0x100,      // the session's fix definition (0x10000)
-    ClosureDefinition = 0x200,  // the session's closure definition (0x20000)
-    AnchorSettings = 0x400,     // the anchor pages, the local anchor events (0x5010)
-    EventDefinitions = 0x80000, // the session's event definitions (0x4202)
+    Computations = 0x1,          // a new priority computation, the computations (0x4F3F0)
+    FilterDefinitions = 0x2,     // only the position filter definitions (0x2080)
+    Objects = 0x4,               // the objects or the tide settings (0x70F0)
+    MonitoringAreas = 0x8,       // the session's monitoring areas (0x80000)
+    CatenarySettings = 0x10,     // the anchor and barge-track pages' catenaries (0x5010)
+    OutputDefinitions = 0x20,    // the output definitions, the drivers' command flags (0x1000)
+    Echosounders = 0x40,         // dredge heads, echosounders, DTM sockets (0x7000)
+    StorageAndSession = 0x80,    // the session, lines or storage, copied over first (0x1FA31)
+    FixDefinition = 0x100,       // the session's fix definition (0x10000)
+    ClosureDefinition = 0x200,   // the session's closure definition (0x20000)
+    AnchorSettings = 0x400,      // the anchor pages, the local anchor events (0x5010)
+    EventDefinitions = 0x80000,  // the session's event definitions (0x4202)
     VelocityProfile = 0x4000000, // a new sound-velocity profile (0x7810)
     Nodes = 0x8000000,           // the computation setup's nodes (0x5020)
     Observations = 0x10000000,   // the computation setup's observations (0x5020)
@@ -110,15 +110,24 @@ struct sWorkerRequestSettings
     uint32_t settings;
 };
 inline constexpr sWorkerRequestSettings kWorkerRequestSettings[] = {
-    {WorkerRequest::Computations, 0x4F3F0},     {WorkerRequest::FilterDefinitions, 0x2080},
-    {WorkerRequest::Objects, 0x70F0},           {WorkerRequest::MonitoringAreas, 0x80000},
-    {WorkerRequest::CatenarySettings, 0x5010},  {WorkerRequest::OutputDefinitions, 0x1000},
-    {WorkerRequest::Echosounders, 0x7000},      {WorkerRequest::StorageAndSession, 0x1FA31},
-    {WorkerRequest::FixDefinition, 0x10000},    {WorkerRequest::ClosureDefinition, 0x20000},
-    {WorkerRequest::AnchorSettings, 0x5010},    {WorkerRequest::EventDefinitions, 0x4202},
-    {WorkerRequest::SplitRecording, 0x4000},    {WorkerRequest::VelocityProfile, 0x7810},
-    {WorkerRequest::Nodes, 0x5020},             {WorkerRequest::Observations, 0x5020},
-    {WorkerRequest::Systems, 0x5020},           {WorkerRequest::DisplayOptions, 0x4000},
+    {WorkerRequest::Computations, 0x4F3F0},
+    {WorkerRequest::FilterDefinitions, 0x2080},
+    {WorkerRequest::Objects, 0x70F0},
+    {WorkerRequest::MonitoringAreas, 0x80000},
+    {WorkerRequest::CatenarySettings, 0x5010},
+    {WorkerRequest::OutputDefinitions, 0x1000},
+    {WorkerRequest::Echosounders, 0x7000},
+    {WorkerRequest::StorageAndSession, 0x1FA31},
+    {WorkerRequest::FixDefinition, 0x10000},
+    {WorkerRequest::ClosureDefinition, 0x20000},
+    {WorkerRequest::AnchorSettings, 0x5010},
+    {WorkerRequest::EventDefinitions, 0x4202},
+    {WorkerRequest::SplitRecording, 0x4000},
+    {WorkerRequest::VelocityProfile, 0x7810},
+    {WorkerRequest::Nodes, 0x5020},
+    {WorkerRequest::Observations, 0x5020},
+    {WorkerRequest::Systems, 0x5020},
+    {WorkerRequest::DisplayOptions, 0x4000},
 };
 
 // The settings mask the requests stand for.
