@@ -210,24 +210,24 @@ public:
     // rewrites its module's blocks from it under the buffer's lock, then sends
     // CMD_SETTINGS (also when the buffer could not be locked; not when the
     // document mutex was refused, nor without the module).
-    void SendPreProcessorSettings();
-    void SendDrvHeightAidingSettings();
-    void SendAdjustmentSettings();
-    void SendPositionFilterSettings();
-    void SendPositionSkewerSettings();
-    void SendDrvResultOutSettings();
-    void SendDrvDbInSettings();
-    void SendDrvDbOutSettings();
-    void SendDrvIOSettings();
-    void SendMultiBeamerSettings();
-    void SendFixGeneratorSettings(uint64_t mask);
-    void SendPostProcessorSettings();
+    void SendPreProcessorSettings() override;
+    void SendDrvHeightAidingSettings() override;
+    void SendAdjustmentSettings() override;
+    void SendPositionFilterSettings() override;
+    void SendPositionSkewerSettings() override;
+    void SendDrvResultOutSettings() override;
+    void SendDrvDbInSettings() override;
+    void SendDrvDbOutSettings() override;
+    void SendDrvIOSettings() override;
+    void SendMultiBeamerSettings() override;
+    void SendFixGeneratorSettings(uint64_t mask) override;
+    void SendPostProcessorSettings() override;
     void SendProxySettings();
     void RefreshSteeredLineBlocks();
 
     // Writes the monitor settings, then CMD_SETTINGS to the post-processor
     // and every display; nothing without a post-processor.
-    void SendMonitorSettings();
+    void SendMonitorSettings() override;
     static constexpr uint64_t kFixDefinitionBit = 0x10000;
     static constexpr uint64_t kClosureDefinitionBit = 0x20000;
 
@@ -304,7 +304,7 @@ public:
     void HandleReplayEventRecord();
     // Copies the document's replay cycle setting and trigger-rate override
     // (replay only; kept when the document mutex is refused).
-    void TakeReplaySettingsFromDoc();
+    void TakeReplaySettingsFromDoc() override;
     // The replay driver's events by name prefix ("EVT_EOF_", ...); null
     // outside replay.
     CIpcEvent* ReplayEvent(const char* kind) const;
@@ -347,12 +347,12 @@ public:
     {
         m_recording.TransferStorageFromDoc();
     }
-    void SendSessionSettings();
+    void SendSessionSettings() override;
     void OnOptionsDspLogEditor()
     {
         m_utilityPrograms.OnOptionsDspLogEditor();
     }
-    void OnOptionsSocketServer()
+    void OnOptionsSocketServer() override
     {
         m_utilityPrograms.OnOptionsSocketServer();
     }
@@ -363,7 +363,7 @@ public:
     // processing cycle and the per-pass work that call them.)
 
     // Utility programs (the utility part's), options and resets.
-    void OnOptionsCalibrations()
+    void OnOptionsCalibrations() override
     {
         m_utilityPrograms.OnOptionsCalibrations();
     }
@@ -371,24 +371,24 @@ public:
     {
         m_utilityPrograms.OnOptionsDspTimeSync();
     }
-    void OnOptionsTideManager()
+    void OnOptionsTideManager() override
     {
         m_utilityPrograms.OnOptionsTideManager();
     }
     // The resets the requests ask for (the resets part's).
-    void OnResetAdjustments()
+    void OnResetAdjustments() override
     {
         m_resets.OnResetAdjustments();
     }
-    void OnResetKalmanFilters()
+    void OnResetKalmanFilters() override
     {
         m_resets.OnResetKalmanFilters();
     }
-    void OnResetSystemIO()
+    void OnResetSystemIO() override
     {
         m_resets.OnResetSystemIO();
     }
-    void OnCmdNewDeviceSettings()
+    void OnCmdNewDeviceSettings() override
     {
         m_deviceControl.SendNewSettings();
     }
@@ -414,7 +414,7 @@ public:
     }
 
     // The request dispatch's entry point of the recording part's.
-    void HandleBackup()
+    void HandleBackup() override
     {
         m_recording.HandleBackup();
     }
@@ -437,23 +437,23 @@ public:
     // and the session's rules for them.
     // The recording and playing commands, as the requests, hot keys and
     // remote commands give them.
-    void StartPlaying()
+    void StartPlaying() override
     {
         m_recording.StartPlaying();
     }
-    void StopRecording()
+    void StopRecording() override
     {
         m_recording.StopRecording();
     }
-    void StartRecording()
+    void StartRecording() override
     {
         m_recording.StartRecording();
     }
-    void PauseRecording()
+    void PauseRecording() override
     {
         m_recording.PauseRecording();
     }
-    void SplitRecording()
+    void SplitRecording() override
     {
         m_recording.SplitRecording();
     }
