@@ -1042,7 +1042,8 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
                                     std::pair{kSurveyUnitId, sizeof(sHdrSurveyUnitRecord)}})
     {
         const auto of = loaded.EntriesOf(id);
-        const auto last = std::find_if(of.rbegin(), of.rend(), [&](const sHdrEntry* e) { return e->Size >= whole; });
+        const auto last =
+            std::find_if(of.rbegin(), of.rend(), [least = whole](const sHdrEntry* e) { return e->Size >= least; });
         if (last != of.rend())
             loaded.RefreshCaches(id, (*last)->data(), (*last)->Size);
     }
