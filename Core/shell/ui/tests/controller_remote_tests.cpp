@@ -209,7 +209,8 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     EXPECT_EQ(log.Count(Notification(150)), 1u);
     EXPECT_EQ(log.Count(Notification(154)), 1u);
     if (::testing::Test::HasFailure())
-        std::fprintf(stderr, "The program's log:\n%s\n", log.Text().c_str());
+        std::fprintf(stderr, "The program's log:\n%s\nWhat it wrote on its terminal:\n%s\n", log.Text().c_str(),
+                     ReadAll(run.Log()).c_str());
 }
 
 namespace
@@ -363,5 +364,6 @@ TEST(ControllerRemote, AnAnchorCommandChangesTheAnchorStoresItAndReachesTheModul
     EXPECT_EQ(barge["catenary"]["saveInterval"].asInt(), 300);
     EXPECT_TRUE(barge["spareIsZero"].asBool());
     if (::testing::Test::HasFailure())
-        std::fprintf(stderr, "The program's log:\n%s\n", log.Text().c_str());
+        std::fprintf(stderr, "The program's log:\n%s\nWhat it wrote on its terminal:\n%s\n", log.Text().c_str(),
+                     ReadAll(run.Log()).c_str());
 }
