@@ -220,12 +220,6 @@ bool SetCurrentProjectionIfNone(CProjection* projection)
     return true;
 }
 
-CProjection* CreateProjectionFromParameters(int type, int localGridKind, const ProjectionParameters& parameters,
-                                            const LocalGridPoints& commonPoints, CEllipsoid* ellipsoid)
-{
-    return CreateProjection(type, localGridKind, 0, 0, parameters, commonPoints, ellipsoid);
-}
-
 std::ostream& operator<<(std::ostream& stream, const CGeoPoint& point)
 {
     const char* name = point.GetName();

@@ -13,8 +13,6 @@ class CEllipsoid;
 class CProjection;
 class CGeographicPoint;
 class CGridPoint;
-struct ProjectionParameters;
-struct LocalGridPoints;
 
 // Longitude band of every conversion result: [-pi - 1e-8, pi + 1e-8]. Values
 // beyond one turn outside it are wrapped fully into the band.
@@ -108,10 +106,6 @@ CProjection* GetCurrentProjection();
 void ClearCurrentProjection();
 bool ReplaceCurrentProjection(CProjection* projection);
 bool SetCurrentProjectionIfNone(CProjection* projection);
-
-// CreateProjection without a correction grid.
-CProjection* CreateProjectionFromParameters(int type, int localGridKind, const ProjectionParameters& parameters,
-                                            const LocalGridPoints& commonPoints, CEllipsoid* ellipsoid);
 
 // Diagnostics.
 std::ostream& operator<<(std::ostream& stream, const CGeoPoint& point);

@@ -2,8 +2,9 @@
 // CProjection: the polymorphic base of the classic map projections that turn
 // geographic positions of the survey datum into grid coordinates and back, and
 // derive grid convergence, scale factors and arc-to-chord corrections for
-// survey lines. CreateProjection builds one from a type number, a parameter
-// block and an ellipsoid. After construction a projection is read-only.
+// survey lines. CreateProjection (ProjectionFactory.h) builds one from a type
+// number, a parameter block and an ellipsoid. After construction a projection
+// is read-only.
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -113,16 +114,3 @@ double WrapLongitudeOnce(double dLon);
 // " 30:00:00.0000" or "-30:00:00.0000".
 std::string FormatLatitudeDms(double angle);
 std::string FormatSignedDms(double angle);
-
-// Makes the correction grid of a projection from its correction code and kind,
-// or null when there is none. The grid readers live above this library and
-// install it; without one, projections get no correction grid.
-using CorrectionGridMaker = std::unique_ptr<ICorrectionGrid> (*)(int shiftEntry, int correctionKind);
-void SetCorrectionGridMaker(CorrectionGridMaker maker);
-
-// A new projection owned by the caller, or null; null too for an ellipsoid that
-// is no usable figure (an axis of 0 or below, a flattening of 1). Shift entry
-// and correction kind above 0 ask for a correction grid.
-CProjection* CreateProjection(int type, int localGridKind, int shiftEntry, int correctionKind,
-                              const ProjectionParameters& parameters, const LocalGridPoints& commonPoints,
-                              const CEllipsoid* ellipsoid);

@@ -11,6 +11,7 @@
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/LocalGrid.h"
 #include "libraries/geodesy/classic/Projection.h"
+#include "libraries/geodesy/classic/ProjectionFactory.h"
 #include "libraries/geodesy/datum/DatumShiftCreation.h"
 #include "libraries/geodesy/datum/DatumShift.h"
 #include "libraries/geodesy/datum/ShiftGrids.h"

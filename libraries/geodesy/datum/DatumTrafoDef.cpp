@@ -14,6 +14,7 @@
 #include "libraries/database/SysDefList.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/Projection.h"
+#include "libraries/geodesy/classic/ProjectionFactory.h"
 #include "libraries/geodesy/datum/DatumTrafo.h"
 #include "libraries/geodesy/datum/GeodeticLibrary.h"
 #include "libraries/geodesy/datum/ShiftList.h"

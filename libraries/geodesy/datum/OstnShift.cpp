@@ -3,6 +3,7 @@
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
 #include "libraries/geodesy/classic/Projection.h"
+#include "libraries/geodesy/classic/ProjectionFactory.h"
 #include "libraries/geodesy/datum/ShiftGrids.h"
 #include "libraries/geodesy/datum/ShiftList.h"
 

@@ -14,6 +14,7 @@
 #include "libraries/core/QLog.h"
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geo2/init/settings.h"
+#include "libraries/geodesy/classic/ProjectionFactory.h"
 #include "libraries/geodesy/classic/SpheroidList.h"
 #include "libraries/geodesy/datum/FileNames.h"
 #include "libraries/geodesy/datum/ShiftList.h"

@@ -12,6 +12,7 @@
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
 #include "libraries/geodesy/classic/Projection.h"
+#include "libraries/geodesy/classic/ProjectionFactory.h"
 
 namespace
 {

@@ -16,6 +16,7 @@
 #include "libraries/geodesy/classic/ProjConic.h"
 #include "libraries/geodesy/classic/ProjCylindrical.h"
 #include "libraries/geodesy/classic/Projection.h"
+#include "libraries/geodesy/classic/ProjectionFactory.h"
 #include "libraries/geodesy/classic/tests/ReferenceTable.h"
 
 namespace

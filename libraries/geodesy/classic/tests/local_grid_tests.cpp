@@ -10,6 +10,7 @@
 #include "libraries/geodesy/classic/GeoPoint.h"
 #include "libraries/geodesy/classic/LocalGrid.h"
 #include "libraries/geodesy/classic/Projection.h"
+#include "libraries/geodesy/classic/ProjectionFactory.h"
 #include "libraries/geodesy/classic/tests/ReferenceTable.h"
 
 namespace

@@ -13,6 +13,7 @@
 #include "libraries/geodesy/classic/GeoPoint.h"
 #include "libraries/geodesy/classic/GeodesyRoutines.h"
 #include "libraries/geodesy/classic/ProjTM.h"
+#include "libraries/geodesy/classic/ProjectionFactory.h"
 #include "libraries/geodesy/classic/tests/ReferenceTable.h"
 
 namespace

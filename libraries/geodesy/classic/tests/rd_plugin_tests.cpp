@@ -11,6 +11,7 @@
 #include "libraries/geodesy/classic/GeoPoint.h"
 #include "libraries/geodesy/classic/ProjAzimuthal.h"
 #include "libraries/geodesy/classic/Projection.h"
+#include "libraries/geodesy/classic/ProjectionFactory.h"
 #include "platform/suite/PluginLibrary.h"
 
 namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "libraries/geodesy/classic/ProjectionFactory.h"
 #include "rux_build_paths.h"
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geo2/init/settings.h"
