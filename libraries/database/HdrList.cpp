@@ -95,15 +95,24 @@ constexpr size_t kTypicalLoadedRecord = 48;
 // it would not.
 constexpr size_t kChunkCopyLead = 11;
 constexpr size_t kPackLead = 16;
+inline void MoveChunk(BYTE* to, const BYTE* from)
+{
+    // Read whole before written: a chunk may overlap its own source.
+    BYTE chunk[16];
+    std::memcpy(chunk, from, 16);
+    std::memcpy(to, chunk, 16);
+}
+// n is at least 1.
 void MoveDownByChunks(BYTE* to, const BYTE* from, size_t n)
 {
-    for (size_t at = 0; at < n; at += 16)
-    {
-        // Read whole before written: a chunk may overlap its own source.
-        BYTE chunk[16];
-        std::memcpy(chunk, from + at, 16);
-        std::memcpy(to + at, chunk, 16);
-    }
+    // Most payloads are a few words: up to three chunks without a loop.
+    MoveChunk(to, from);
+    if (n > 16)
+        MoveChunk(to + 16, from + 16);
+    if (n > 32)
+        MoveChunk(to + 32, from + 32);
+    for (size_t at = 48; at < n; at += 16)
+        MoveChunk(to + at, from + at);
 }
 
 BYTE* AlignUp(BYTE* p, size_t align)
@@ -391,11 +400,13 @@ private:
 // of its catalogue size. The walk is a chain of dependent reads (each
 // record's size gives the next record's place), so it keeps everything in
 // locals and writes each record's bytes once.
+// Links point into the event block: in a file without it (HasEvents false)
+// they mean nothing and are made -1.
 // Not inlined: on its own the walk keeps its state in registers.
-template <bool Current>
+template <bool Current, bool HasEvents>
 [[gnu::noinline]] bool PackHeaderBlock(const uint32_t* sizes, BYTE* const base, const size_t end, BYTE* packed,
-                                       const int64_t filePosOfBase, const bool hasEvents, HdrArenaMark::Carved carved,
-                                       EntryRuns& runs, uint32_t* const perId)
+                                       const int64_t filePosOfBase, HdrArenaMark::Carved carved, EntryRuns& runs,
+                                       uint32_t* const perId)
 {
     sHdrEntry* e = nullptr;
     sHdrEntry* eEnd = nullptr;
@@ -471,13 +482,12 @@ template <bool Current>
             eEnd = run.end;
             id = run.ids;
         }
-        // Links point into the event block: without it they mean nothing.
         new (e++) sHdrEntry{HdrPayload::Borrow(payload),
                             flag,
                             HdrArenaMark(carved),
                             recId,
                             size,
-                            hasEvents ? link : -1,
+                            HasEvents ? link : -1,
                             link2,
                             filePos};
         // A negative id is far above the table as unsigned.
@@ -1022,11 +1032,10 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     std::array<uint32_t, CHdrIdIndex::kTableSize + 1> perId{};
     EntryRuns runs(loaded.m_arena, blockSize / kTypicalLoadedRecord + 1);
     const int64_t filePosOfBase = int64_t(dataStart);
-    const bool walked =
-        current ? PackHeaderBlock<true>(CatalogueSizes(), base, blockSize, store - kPackLead, filePosOfBase, hasEvents,
-                                        HdrArenaMark::Carved(), runs, perId.data())
-                : PackHeaderBlock<false>(CatalogueSizes(), base, blockSize, store - kPackLead, filePosOfBase, hasEvents,
-                                         HdrArenaMark::Carved(), runs, perId.data());
+    const auto walk = current ? (hasEvents ? PackHeaderBlock<true, true> : PackHeaderBlock<true, false>)
+                              : (hasEvents ? PackHeaderBlock<false, true> : PackHeaderBlock<false, false>);
+    const bool walked = walk(CatalogueSizes(), base, blockSize, store - kPackLead, filePosOfBase,
+                             HdrArenaMark::Carved(), runs, perId.data());
     if (!walked)
     {
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
