@@ -95,15 +95,24 @@ constexpr size_t kTypicalLoadedRecord = 48;
 // it would not.
 constexpr size_t kChunkCopyLead = 11;
 constexpr size_t kPackLead = 16;
+inline void MoveChunk(BYTE* to, const BYTE* from)
+{
+    // Read whole before written: a chunk may overlap its own source.
+    BYTE chunk[16];
+    std::memcpy(chunk, from, 16);
+    std::memcpy(to, chunk, 16);
+}
+// n is at least 1.
 void MoveDownByChunks(BYTE* to, const BYTE* from, size_t n)
 {
-    for (size_t at = 0; at < n; at += 16)
-    {
-        // Read whole before written: a chunk may overlap its own source.
-        BYTE chunk[16];
-        std::memcpy(chunk, from + at, 16);
-        std::memcpy(to + at, chunk, 16);
-    }
+    // Most payloads are a few words: up to three chunks without a loop.
+    MoveChunk(to, from);
+    if (n > 16)
+        MoveChunk(to + 16, from + 16);
+    if (n > 32)
+        MoveChunk(to + 32, from + 32);
+    for (size_t at = 48; at < n; at += 16)
+        MoveChunk(to + at, from + at);
 }
 
 BYTE* AlignUp(BYTE* p, size_t align)
@@ -385,16 +394,19 @@ private:
 // Walks the records of a header block (the current layout: size, flag, id,
 // payload, link; the old one: id, payload of the catalogue's size, two
 // links), packing each payload down from packed on and making its entry in
-// runs; perId counts the records of each id of the index's table. False,
+// runs; perId counts the records of each id of the index's table (and, in
+// its last slot, those of every other id). False,
 // after the records before it, at the first record that is not whole or not
 // of its catalogue size. The walk is a chain of dependent reads (each
 // record's size gives the next record's place), so it keeps everything in
 // locals and writes each record's bytes once.
+// Links point into the event block: in a file without it (HasEvents false)
+// they mean nothing and are made -1.
 // Not inlined: on its own the walk keeps its state in registers.
-template <bool Current>
+template <bool Current, bool HasEvents>
 [[gnu::noinline]] bool PackHeaderBlock(const uint32_t* sizes, BYTE* const base, const size_t end, BYTE* packed,
-                                       const int64_t filePosOfBase, const bool hasEvents, HdrArenaMark::Carved carved,
-                                       EntryRuns& runs, uint32_t* const perId)
+                                       const int64_t filePosOfBase, HdrArenaMark::Carved carved, EntryRuns& runs,
+                                       uint32_t* const perId)
 {
     sHdrEntry* e = nullptr;
     sHdrEntry* eEnd = nullptr;
@@ -438,6 +450,8 @@ template <bool Current>
         }
         BYTE* const source = base + at;
         at += size;
+        // The file position of the link, which follows the payload.
+        const auto filePos = int32_t(filePosOfBase + int64_t(at));
         int32_t link = -1;
         int32_t link2 = -1;
         if (end - at >= 4)
@@ -468,19 +482,18 @@ template <bool Current>
             eEnd = run.end;
             id = run.ids;
         }
-        // Links point into the event block: without it they mean nothing.
         new (e++) sHdrEntry{HdrPayload::Borrow(payload),
                             flag,
                             HdrArenaMark(carved),
                             recId,
                             size,
-                            hasEvents ? link : -1,
+                            HasEvents ? link : -1,
                             link2,
-                            int32_t(filePosOfBase + int64_t(source + size - base))};
-        const bool inTable = recId >= 0 && recId < CHdrIdIndex::kTableSize;
-        *id++ = uint16_t(inTable ? recId : CHdrIdIndex::kTableSize);
-        if (inTable)
-            ++perId[recId];
+                            filePos};
+        // A negative id is far above the table as unsigned.
+        const unsigned slot = std::min(unsigned(recId), unsigned(CHdrIdIndex::kTableSize));
+        *id++ = uint16_t(slot);
+        ++perId[slot];
     }
     runs.Close(e);
     return whole;
@@ -495,16 +508,23 @@ template <bool Current>
     std::array<sHdrEntry**, CHdrIdIndex::kTableSize> cursors;
     std::copy_n(cursorsAtStart, cursors.size(), cursors.begin());
     for (const EntryRuns::Run& run : runs.Runs())
-        for (size_t k = 0; k < run.made; ++k)
+    {
+        sHdrEntry* const first = run.first;
+        const uint16_t* const ids = run.ids;
+        const size_t made = run.made;
+        for (size_t k = 0; k < made; ++k)
         {
-            sHdrEntry* const e = run.first + k;
-            (out++)->reset(e);
-            const unsigned id = run.ids[k];
+            sHdrEntry* const e = first + k;
+            // The slot is null: it takes the entry without a look at what
+            // it held.
+            new (out++) HdrEntryPtr(e);
+            const unsigned id = ids[k];
             if (id < unsigned(CHdrIdIndex::kTableSize))
                 *cursors[id]++ = e;
             else
                 index.Append(e); // outside the table: rare
         }
+    }
 }
 
 } // namespace
@@ -1009,14 +1029,13 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     // The entries then go into the list in one pass that also files them in
     // the id index (a counting sort over the walk's counts: each id's entries
     // written once into storage of their final size, from the arena).
-    std::array<uint32_t, CHdrIdIndex::kTableSize> perId{};
+    std::array<uint32_t, CHdrIdIndex::kTableSize + 1> perId{};
     EntryRuns runs(loaded.m_arena, blockSize / kTypicalLoadedRecord + 1);
     const int64_t filePosOfBase = int64_t(dataStart);
-    const bool walked =
-        current ? PackHeaderBlock<true>(CatalogueSizes(), base, blockSize, store - kPackLead, filePosOfBase, hasEvents,
-                                        HdrArenaMark::Carved(), runs, perId.data())
-                : PackHeaderBlock<false>(CatalogueSizes(), base, blockSize, store - kPackLead, filePosOfBase, hasEvents,
-                                         HdrArenaMark::Carved(), runs, perId.data());
+    const auto walk = current ? (hasEvents ? PackHeaderBlock<true, true> : PackHeaderBlock<true, false>)
+                              : (hasEvents ? PackHeaderBlock<false, true> : PackHeaderBlock<false, false>);
+    const bool walked = walk(CatalogueSizes(), base, blockSize, store - kPackLead, filePosOfBase,
+                             HdrArenaMark::Carved(), runs, perId.data());
     if (!walked)
     {
         ReportLoadFailure(report, file, LoadFailure::UnsupportedRecord);
@@ -1026,8 +1045,8 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
     for (const EntryRuns::Run& run : runs.Runs())
         records += run.made;
     size_t inTable = 0;
-    for (const uint32_t n : perId)
-        inTable += n;
+    for (size_t id = 0; id < size_t(CHdrIdIndex::kTableSize); ++id)
+        inTable += perId[id];
     auto* const storage = reinterpret_cast<sHdrEntry**>(
         AlignUp(reinterpret_cast<BYTE*>(loaded.m_arena.AllocateRun(inTable * sizeof(sHdrEntry*) + alignof(sHdrEntry*))),
                 alignof(sHdrEntry*)));

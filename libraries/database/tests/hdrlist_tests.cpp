@@ -154,17 +154,28 @@ TEST(HdrList, WriteThenLoadWithEventBlockKeepsEverything)
     }
 }
 
+// Links point into the event block: a file without it keeps none, in
+// either layout (the old layout's second link is kept as stored).
 TEST(HdrList, LoadWithoutEventBlockClearsLinks)
 {
-    Bytes data;
-    PutRecord33(data, 2, Payload(2, 1), 0, 99);
-    DbBuilder b;
-    b.Add(33, data);
-    TempDir dir;
-    CFile file(dir.Write("n.db", b.Image()).c_str(), CFile::modeRead);
-    CHdrList list;
-    ASSERT_TRUE(list.Load(file, FALSE, 0));
-    EXPECT_EQ(list.GetAt(0)->Link, -1);
+    for (const bool oldLayout : {false, true})
+    {
+        SCOPED_TRACE(oldLayout ? "old layout" : "current layout");
+        Bytes data;
+        if (oldLayout)
+            PutRecord1(data, 2, Payload(2, 1), 10, 20);
+        else
+            PutRecord33(data, 2, Payload(2, 1), 0, 99);
+        DbBuilder b;
+        b.Add(oldLayout ? 1 : 33, data);
+        TempDir dir;
+        CFile file(dir.Write("n.db", b.Image()).c_str(), CFile::modeRead);
+        CHdrList list;
+        ASSERT_TRUE(list.Load(file, FALSE, 0));
+        ASSERT_EQ(list.GetCount(), 1);
+        EXPECT_EQ(list.GetAt(0)->Link, -1);
+        EXPECT_EQ(list.GetAt(0)->Link2, oldLayout ? 20 : -1);
+    }
 }
 
 TEST(HdrList, LoadOldBlockOne)
