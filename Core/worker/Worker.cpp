@@ -339,7 +339,7 @@ void CWorker::SendDisplaySettings()
         }
     }
     SendCommandToDisplays(CMD_SETTINGS);
-    SendProxySettings();
+    m_senders.SendProxySettings();
 }
 
 void CWorker::SendCalibrationToolSettings()
