@@ -365,4 +365,26 @@ void CSettingsSenders::SendMonitorSettings()
     m_chain.ControlProcess(postProcessor, CMD_SETTINGS);
     m_chain.SendCommandToDisplays(CMD_SETTINGS);
 }
+
+void CSettingsSenders::SendChainedReplaySettings()
+{
+    SendPreProcessorSettings();
+    SendDrvHeightAidingSettings();
+}
+
+void CSettingsSenders::SplitModule(eModuleRole role, const char* owner,
+                                   const std::function<void(CSettingsWriter&)>& write)
+{
+    // A buffer that cannot be locked keeps its old names; the module is told
+    // to split all the same.
+    CChildProcess* module = Slot(role);
+    if (!module)
+        return;
+    if (const CIpcBufferLock lock = LockSettingsBuffer(module->GetSettingsBuffer()); lock.Holds())
+    {
+        CSettingsWriter w(*module->GetSettingsBuffer(), owner);
+        write(w);
+    }
+    m_chain.ControlProcess(module, CMD_SPLIT);
+}
 } // namespace Rux::Worker

@@ -76,6 +76,13 @@ public:
     // Writes the monitor settings, then CMD_SETTINGS to the post-processor
     // and every display; nothing without a post-processor.
     void SendMonitorSettings();
+    // The next database of a chained batch: its settings to the
+    // pre-processor and the height-aiding driver.
+    void SendChainedReplaySettings();
+
+    // Writes a module's settings under its buffer's lock (skipped when the
+    // lock is refused), then CMD_SPLIT; nothing when the module does not run.
+    void SplitModule(eModuleRole role, const char* owner, const std::function<void(CSettingsWriter&)>& write);
 
 private:
     // The common frame of a sender for one module.

@@ -529,16 +529,37 @@ private:
     void ShowOnceAndWait(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
     void ReportStorageFailure(const char* format) override;
-    int StorageWriteError() const override;
+    int StorageWriteError() const override
+    {
+        return m_chain.StorageWriteError();
+    }
     // The module chain as the hot keys and remote commands see it.
-    bool IsOwnProcess(unsigned long processId) override;
-    void TriggerManualFix() override;
-    // The module chain as the recording control commands it.
-    void CommandModule(eModuleRole role, int command) override;
-    void CommandCalibrationTools(int command) override;
-    void SplitModule(eModuleRole role, const char* owner, const std::function<void(CSettingsWriter&)>& write) override;
+    bool IsOwnProcess(unsigned long processId) override
+    {
+        return m_chain.IsOwnProcess(processId);
+    }
+    void TriggerManualFix() override
+    {
+        m_chain.TriggerManualFix();
+    }
+    // The module chain and the senders as the recording control commands them.
+    void CommandModule(eModuleRole role, int command) override
+    {
+        m_chain.ControlProcess(Slot(role), command);
+    }
+    void CommandCalibrationTools(int command) override
+    {
+        m_chain.SendCommandToCalibrationTools(command);
+    }
+    void SplitModule(eModuleRole role, const char* owner, const std::function<void(CSettingsWriter&)>& write) override
+    {
+        m_senders.SplitModule(role, owner, write);
+    }
     void BeginReplayRun() override;
-    void SendChainedReplaySettings() override;
+    void SendChainedReplaySettings() override
+    {
+        m_senders.SendChainedReplaySettings();
+    }
     void SetReplayCycle(int cycle) override
     {
         m_pacing.m_replayCycle = cycle;
