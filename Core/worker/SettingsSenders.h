@@ -4,7 +4,7 @@
 // those the module was started with; the tail blocks that depend on the
 // computations are removed and rebuilt.
 //
-// Each sender takes a run plan under the document mutex, rewrites its
+// A module's sender takes a run plan under the document mutex, rewrites the
 // module's blocks from it under the buffer's lock, then sends CMD_SETTINGS
 // (also when the buffer could not be locked; not when the document mutex was
 // refused, nor without the module).
