@@ -248,6 +248,18 @@ void CModuleChain::SendCommandToAll(int command)
         ControlProcess(p, command);
 }
 
+void CModuleChain::SendCommandToCalibrationTools(int command)
+{
+    for (const auto& tool : m_calibrationTools)
+        ControlProcess(tool->process.get(), command);
+}
+
+int CModuleChain::StorageWriteError() const
+{
+    const CChildProcess* out = Slot(eModuleRole::DbOutDriver);
+    return out ? out->GetStorageError() : 0;
+}
+
 // ---------------------------------------------------------------------------
 // Start-up
 
@@ -688,6 +700,16 @@ void CModuleChain::RefreshDisplayProcesses()
         AddProcess(p, false);
     for (const auto& tool : m_calibrationTools)
         AddProcess(tool->process.get(), false);
+}
+
+bool CModuleChain::IsOwnProcess(unsigned long processId)
+{
+    // A key pressed in one of our own windows counts.
+    if (processId == m_processId)
+        return true;
+    RefreshDisplayProcesses();
+    return std::any_of(m_displayProcesses.begin(), m_displayProcesses.end(),
+                       [processId](const sProcessHandle& p) { return p.processId == processId; });
 }
 
 void CModuleChain::Shutdown(int waitMs)

@@ -133,6 +133,10 @@ public:
     void SendCommandToDisplays(int command);
     void SendCommandToIODrivers(int command);
     void SendCommandToAll(int command);
+    void SendCommandToCalibrationTools(int command);
+    // CMD_TRIGGER to the fix generator: a fix taken by hand (nothing when it
+    // does not run).
+    void TriggerManualFix() { ControlProcess(Slot(eModuleRole::FixGenerator), CMD_TRIGGER); }
 
     // What the display manager's start of a display needs of the chain: the
     // program folder, the prefix counter, the settings layout and the window
@@ -164,8 +168,14 @@ public:
     // The display list taken anew from the display manager's running
     // displays and the calibration tools.
     void RefreshDisplayProcesses();
+    // Whether a process is the controller or one of its display processes
+    // (the display list is taken anew).
+    bool IsOwnProcess(unsigned long processId);
 
     CChildProcess* Slot(eModuleRole role) const { return m_slots[size_t(role)].process; }
+    // The error the recording driver reports writing its storage database
+    // (0 when it writes, or does not run).
+    int StorageWriteError() const;
     std::vector<CChildProcess*> AllModules() const;
     // The names other modules find results under: a module's prefix, or all
     // zero for a module that does not run.

@@ -1,11 +1,8 @@
-// The settings senders: after start-up, changed settings reach a module by
-// rewriting blocks of its settings buffer and CMD_SETTINGS. Block numbers are
-// those the module was started with; the tail blocks that depend on the
-// computations are removed and rebuilt.
-#include "Core/worker/ArchiveBlocks.h"
-#include "Core/worker/SettingsWriter.h"
-#include "Core/worker/Worker.h"
+#include "Core/worker/SettingsSenders.h"
 
+#include "Core/worker/ArchiveBlocks.h"
+#include "Core/worker/DocumentMutex.h"
+#include "Core/worker/SettingsWriter.h"
 #include "libraries/core/QLog.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
@@ -22,8 +19,9 @@ namespace Rux::Worker
 {
 using namespace Rux::Protocol;
 
-bool CWorker::SendSettings(CChildProcess* module, const char* function,
-                           const std::function<void(CSettingsWriter&)>& write, const std::function<void()>& whileHeld)
+bool CSettingsSenders::SendSettings(CChildProcess* module, const char* function,
+                                    const std::function<void(CSettingsWriter&)>& write,
+                                    const std::function<void()>& whileHeld)
 {
     if (!module)
         return false;
@@ -31,13 +29,13 @@ bool CWorker::SendSettings(CChildProcess* module, const char* function,
         // The document is held only while the plan is taken; the buffer is
         // written from the plan.
         {
-            App::CDocumentLock docLock(m_doc.mutex, false);
+            App::CDocumentLock docLock(m_context.Document().mutex, false);
             if (!docLock.Owns())
             {
                 QLog::Log(QLog::Error, "%s: document mutex could not be acquired; settings not sent", function);
                 return false;
             }
-            TakeRunPlan();
+            m_context.TakeRunPlan();
             if (whileHeld)
                 whileHeld();
         }
@@ -55,22 +53,22 @@ bool CWorker::SendSettings(CChildProcess* module, const char* function,
             }
         }
     }
-    ControlProcess(module, CMD_SETTINGS);
+    m_chain.ControlProcess(module, CMD_SETTINGS);
     return true;
 }
 
-void CWorker::SendPreProcessorSettings()
+void CSettingsSenders::SendPreProcessorSettings()
 {
     SendSettings(Slot(eModuleRole::PreProcessor), "CWorker::SendPreProcessorSettings", [this](CSettingsWriter& w) {
         namespace B = PreProcessorBlock;
-        const sRunStateRecord state = RunStateRecord();
+        const sRunStateRecord state = m_context.RunStateRecord();
         if (w.WriteRecord(B::kRunState, kFirstRecord, &state, sizeof state))
             w.SetCount(B::kRunState, 1);
         WriteCopyToIpc(Plan().objects, w.Buffer(), B::kObjects);
         m_planBlocks.WriteAnchors(w, B::kAnchors);
         WriteArchiveBlock(w, B::kAnchorHandling, Plan().anchorSettings);
         WriteArchiveBlock(w, B::kBargeTrack, Plan().bargeTrackSettings);
-        const std::string filter = ModuleName(Slot(eModuleRole::PositionFilter));
+        const std::string filter = CModuleChain::ModuleName(Slot(eModuleRole::PositionFilter));
         if (!filter.empty() && w.WriteName(B::kPositionFilterName, kFirstRecord, filter))
             w.SetCount(B::kPositionFilterName, 1);
         m_layouts.RemoveTail(w, B::kHeader193);
@@ -79,28 +77,28 @@ void CWorker::SendPreProcessorSettings()
     });
 }
 
-void CWorker::SendDrvHeightAidingSettings()
+void CSettingsSenders::SendDrvHeightAidingSettings()
 {
     CChildProcess* p = Slot(eModuleRole::HeightAidingDriver);
     if (!p)
         return;
     {
-        App::CDocumentLock docLock(m_doc.mutex, false);
+        App::CDocumentLock docLock(m_context.Document().mutex, false);
         if (!docLock.Owns())
         {
             QLog::Log(QLog::Error, "CWorker::SendDrvHeightAidingSettings: document mutex could not be acquired");
             return;
         }
-        TakeRunPlan();
+        m_context.TakeRunPlan();
         for (auto& e : m_chain.m_drivers)
             if (e->process.get() == p && m_layouts.UpdateDriverSettingsBuffer(e.get(), p))
                 break;
         m_sharedSettings.UpdateTideSettingsBuffer();
     }
-    ControlProcess(p, CMD_SETTINGS);
+    m_chain.ControlProcess(p, CMD_SETTINGS);
 }
 
-void CWorker::SendAdjustmentSettings()
+void CSettingsSenders::SendAdjustmentSettings()
 {
     SendSettings(Slot(eModuleRole::Adjustment), "CWorker::SendAdjustmentSettings", [this](CSettingsWriter& w) {
         namespace B = AdjustmentBlock;
@@ -119,7 +117,7 @@ void CWorker::SendAdjustmentSettings()
     });
 }
 
-void CWorker::SendPositionFilterSettings()
+void CSettingsSenders::SendPositionFilterSettings()
 {
     SendSettings(Slot(eModuleRole::PositionFilter), "CWorker::SendPositionFilterSettings", [this](CSettingsWriter& w) {
         namespace B = PositionFilterBlock;
@@ -130,7 +128,7 @@ void CWorker::SendPositionFilterSettings()
     });
 }
 
-void CWorker::SendPositionSkewerSettings()
+void CSettingsSenders::SendPositionSkewerSettings()
 {
     SendSettings(Slot(eModuleRole::PositionSkewer), "CWorker::SendPositionSkewerSettings", [this](CSettingsWriter& w) {
         const int32_t active = Plan().activeComputations;
@@ -138,7 +136,7 @@ void CWorker::SendPositionSkewerSettings()
     });
 }
 
-void CWorker::SendDrvResultOutSettings()
+void CSettingsSenders::SendDrvResultOutSettings()
 {
     SendSettings(Slot(eModuleRole::ResultOutDriver), "CWorker::SendDrvResultOutSettings", [this](CSettingsWriter& w) {
         namespace B = ResultOutBlock;
@@ -163,7 +161,7 @@ void CWorker::SendDrvResultOutSettings()
     });
 }
 
-void CWorker::SendDrvDbInSettings()
+void CSettingsSenders::SendDrvDbInSettings()
 {
     static const char* const kFunction = "CWorker::SendDrvDbInSettings";
     CChildProcess* replay = Plan().online ? nullptr : Slot(eModuleRole::DbInDriver);
@@ -209,7 +207,7 @@ void CWorker::SendDrvDbInSettings()
     });
 }
 
-void CWorker::SendDrvDbOutSettings()
+void CSettingsSenders::SendDrvDbOutSettings()
 {
     if (!Plan().online)
         return;
@@ -219,8 +217,8 @@ void CWorker::SendDrvDbOutSettings()
             w.SetCount(B::kStoragePath, 1);
         w.WriteRecord(B::kStorageRecord, kFirstRecord, Plan().recordingId.data(), kStorageRecordSize);
         std::vector<std::string> names = m_chain.m_registeredNames;
-        names.push_back(ModuleName(Slot(eModuleRole::FixGenerator)));
-        names.push_back(ModuleName(Slot(eModuleRole::Heartbeat)));
+        names.push_back(CModuleChain::ModuleName(Slot(eModuleRole::FixGenerator)));
+        names.push_back(CModuleChain::ModuleName(Slot(eModuleRole::Heartbeat)));
         names.push_back(TimeSync::kResultBufferName);
         int written = 0;
         for (const std::string& n : names)
@@ -242,15 +240,15 @@ void CWorker::SendDrvDbOutSettings()
     });
 }
 
-void CWorker::SendDrvIOSettings()
+void CSettingsSenders::SendDrvIOSettings()
 {
     CChildProcess* heightAiding = Slot(eModuleRole::HeightAidingDriver);
     CChildProcess* replay = Slot(eModuleRole::DbInDriver);
     {
-        App::CDocumentLock docLock(m_doc.mutex, false);
+        App::CDocumentLock docLock(m_context.Document().mutex, false);
         if (!docLock.Owns())
             return;
-        TakeRunPlan();
+        m_context.TakeRunPlan();
         for (auto& e : m_chain.m_drivers)
             if (e->process && e->process.get() != heightAiding && e->process.get() != replay)
                 m_layouts.UpdateDriverSettingsBuffer(e.get(), e->process.get());
@@ -258,10 +256,10 @@ void CWorker::SendDrvIOSettings()
             m_taskbar->Send(m_chain.m_drivers);
     }
     for (auto& e : m_chain.m_drivers)
-        ControlProcess(e->process.get(), CMD_SETTINGS);
+        m_chain.ControlProcess(e->process.get(), CMD_SETTINGS);
 }
 
-void CWorker::SendMultiBeamerSettings()
+void CSettingsSenders::SendMultiBeamerSettings()
 {
     CChildProcess* module =
         Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld);
@@ -295,7 +293,7 @@ void CWorker::SendMultiBeamerSettings()
         m_sharedSettings.WriteAdcpSettings();
 }
 
-void CWorker::SendFixGeneratorSettings(uint64_t mask)
+void CSettingsSenders::SendFixGeneratorSettings(uint64_t mask)
 {
     if (!Plan().online)
         return;
@@ -318,11 +316,11 @@ void CWorker::SendFixGeneratorSettings(uint64_t mask)
         // after it is not lost.
         [this, mask] {
             if (mask & kFixDefinitionBit)
-                m_doc.setup.ClearFixDefinitionChanged();
+                m_context.Document().setup.ClearFixDefinitionChanged();
         });
 }
 
-void CWorker::SendPostProcessorSettings()
+void CSettingsSenders::SendPostProcessorSettings()
 {
     SendSettings(Slot(eModuleRole::PostProcessor), "CWorker::SendPostProcessorSettings", [this](CSettingsWriter& w) {
         namespace B = PostProcessorBlock;
@@ -332,14 +330,14 @@ void CWorker::SendPostProcessorSettings()
     });
 }
 
-void CWorker::SendProxySettings()
+void CSettingsSenders::SendProxySettings()
 {
     SendSettings(Slot(eModuleRole::Proxy), "CWorker::UpdateProxySettings",
                  [this](CSettingsWriter& w) { m_layouts.UpdateDisplayTypeSettings(w, true); });
     RefreshSteeredLineBlocks();
 }
 
-void CWorker::RefreshSteeredLineBlocks()
+void CSettingsSenders::RefreshSteeredLineBlocks()
 {
     if (!m_steered)
         return;
@@ -358,12 +356,35 @@ void CWorker::RefreshSteeredLineBlocks()
         w.WriteRecord(B::kLines, i + 1, Plan().lines[i].data(), Plan().lines[i].size());
     w.SetCount(B::kLines, B::kLineCount);
 }
-void CWorker::SendMonitorSettings()
+
+void CSettingsSenders::SendMonitorSettings()
 {
     CChildProcess* postProcessor = Slot(eModuleRole::PostProcessor);
     if (!postProcessor || !m_sharedSettings.WriteMonitorSettings())
         return;
-    ControlProcess(postProcessor, CMD_SETTINGS);
-    SendCommandToDisplays(CMD_SETTINGS);
+    m_chain.ControlProcess(postProcessor, CMD_SETTINGS);
+    m_chain.SendCommandToDisplays(CMD_SETTINGS);
+}
+
+void CSettingsSenders::SendChainedReplaySettings()
+{
+    SendPreProcessorSettings();
+    SendDrvHeightAidingSettings();
+}
+
+void CSettingsSenders::SplitModule(eModuleRole role, const char* owner,
+                                   const std::function<void(CSettingsWriter&)>& write)
+{
+    // A buffer that cannot be locked keeps its old names; the module is told
+    // to split all the same.
+    CChildProcess* module = Slot(role);
+    if (!module)
+        return;
+    if (const CIpcBufferLock lock = LockSettingsBuffer(module->GetSettingsBuffer()); lock.Holds())
+    {
+        CSettingsWriter w(*module->GetSettingsBuffer(), owner);
+        write(w);
+    }
+    m_chain.ControlProcess(module, CMD_SPLIT);
 }
 } // namespace Rux::Worker

@@ -47,6 +47,60 @@ void CWorker::Notify(eFrameNotification id)
         m_hooks.notify(int(NotificationId(id)));
 }
 
+// The work of every pass of the loop besides its state machine: display-
+// manager upkeep, supervision of the started processes, hot keys and remote
+// commands, device notices, the redundancy switch, and the readers of the
+// module results the user interface shows. Each reader is cheap when nothing
+// is new and limits itself to a rate of its own, which bounds the traffic on
+// the document mutex.
+void CWorker::HandleCycleTasks()
+{
+    const CRUXTime now = GetCurrentUtcTime();
+    DMUpdate();
+    SuperviseCalibrationTools();
+    SuperviseUtilities();
+    m_chain.RefreshDisplayProcesses();
+    SuperviseEssentialProcesses();
+    HandleGlobalKeys();
+    HandleRemoteCommands();
+    if (m_doc.runState.GetRunMode() == App::RunModeOnline)
+        HandleDeviceControl(now);
+    HandleRedundancy();
+    m_resultReaders.HandleObsReaderWingLines(now);
+    m_resultReaders.HandleAnchorAndCatenaryResults(now);
+    m_resultReaders.HandleHeightAidingResults(now);
+}
+
+void CWorker::HandleRedundancy()
+{
+    if (m_resultReaders.HandleRedundancy())
+        m_senders.SendDrvIOSettings();
+}
+
+void CWorker::ReportStorageFailure(const char* format)
+{
+    // The path is put in as it stands (a '%' in it is no conversion).
+    std::string text = format;
+    if (const size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, m_recording.StoragePathNow());
+    QLog::LogText(QLog::Error, text);
+    Rux::MessageBoxRequest request;
+    request.text = text;
+    request.caption = "Error";
+    request.style = MB_OK | MB_ICONERROR;
+    // Every failed attempt is shown: the operator pressed Record each time.
+    if (m_hooks.postMessageBox)
+        m_hooks.postMessageBox(request);
+    else
+        Rux::GetMessageBoxService()->Show(request);
+}
+
+void CWorker::BeginReplayRun()
+{
+    m_fixRecord = {};
+    ResetReplayRun();
+}
+
 void CWorker::ShowOnce(const std::string& text)
 {
     ShowOnceBox(text, false);
@@ -339,7 +393,7 @@ void CWorker::SendDisplaySettings()
         }
     }
     SendCommandToDisplays(CMD_SETTINGS);
-    SendProxySettings();
+    m_senders.SendProxySettings();
 }
 
 void CWorker::SendCalibrationToolSettings()

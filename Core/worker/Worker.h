@@ -26,6 +26,7 @@
 #include "Core/worker/ReplayPacing.h"
 #include "Core/worker/ResultReaders.h"
 #include "Core/worker/RunPlan.h"
+#include "Core/worker/SettingsSenders.h"
 #include "Core/worker/SessionBuffers.h"
 #include "Core/worker/SharedSettingsBuffers.h"
 #include "Core/worker/TimeSyncCore.h"
@@ -206,30 +207,9 @@ public:
         return m_layouts.UpdateDriverSettingsBuffer(entry, process);
     }
 
-    // Settings senders: each takes a run plan under the document mutex,
-    // rewrites its module's blocks from it under the buffer's lock, then sends
-    // CMD_SETTINGS (also when the buffer could not be locked; not when the
-    // document mutex was refused, nor without the module).
-    void SendPreProcessorSettings() override;
-    void SendDrvHeightAidingSettings() override;
-    void SendAdjustmentSettings() override;
-    void SendPositionFilterSettings() override;
-    void SendPositionSkewerSettings() override;
-    void SendDrvResultOutSettings() override;
-    void SendDrvDbInSettings() override;
-    void SendDrvDbOutSettings() override;
-    void SendDrvIOSettings() override;
-    void SendMultiBeamerSettings() override;
-    void SendFixGeneratorSettings(uint64_t mask) override;
-    void SendPostProcessorSettings() override;
-    void SendProxySettings();
-    void RefreshSteeredLineBlocks();
-
-    // Writes the monitor settings, then CMD_SETTINGS to the post-processor
-    // and every display; nothing without a post-processor.
-    void SendMonitorSettings() override;
-    static constexpr uint64_t kFixDefinitionBit = 0x10000;
-    static constexpr uint64_t kClosureDefinitionBit = 0x20000;
+    // The settings senders, which rewrite the modules' settings buffers from
+    // the run plan and tell the modules.
+    CSettingsSenders& Senders() { return m_senders; }
 
     static std::string ModuleName(CChildProcess* module) { return CModuleChain::ModuleName(module); }
     std::string SteeredBufferName() const;
@@ -492,25 +472,94 @@ public:
     }
 
 private:
-    // The common frame of a sender for one module.
-    // False when nothing was sent (no module, or the document mutex refused).
-    // whileHeld runs after the plan is taken, in the same hold of the document.
-    bool SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write,
-                      const std::function<void()>& whileHeld = {});
+    // The senders under the names the worker's first settings call them by.
+    void SendPreProcessorSettings()
+    {
+        m_senders.SendPreProcessorSettings();
+    }
+    void SendDrvHeightAidingSettings()
+    {
+        m_senders.SendDrvHeightAidingSettings();
+    }
+    void SendAdjustmentSettings()
+    {
+        m_senders.SendAdjustmentSettings();
+    }
+    void SendPositionFilterSettings()
+    {
+        m_senders.SendPositionFilterSettings();
+    }
+    void SendPositionSkewerSettings()
+    {
+        m_senders.SendPositionSkewerSettings();
+    }
+    void SendDrvResultOutSettings()
+    {
+        m_senders.SendDrvResultOutSettings();
+    }
+    void SendDrvDbInSettings()
+    {
+        m_senders.SendDrvDbInSettings();
+    }
+    void SendDrvDbOutSettings()
+    {
+        m_senders.SendDrvDbOutSettings();
+    }
+    void SendDrvIOSettings()
+    {
+        m_senders.SendDrvIOSettings();
+    }
+    void SendMultiBeamerSettings()
+    {
+        m_senders.SendMultiBeamerSettings();
+    }
+    void SendFixGeneratorSettings(uint64_t mask)
+    {
+        m_senders.SendFixGeneratorSettings(mask);
+    }
+    void SendPostProcessorSettings()
+    {
+        m_senders.SendPostProcessorSettings();
+    }
+    void SendMonitorSettings()
+    {
+        m_senders.SendMonitorSettings();
+    }
     void ShowOnce(const std::string& text) override;
     void ShowOnceAndWait(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
     void ReportStorageFailure(const char* format) override;
-    int StorageWriteError() const override;
+    int StorageWriteError() const override
+    {
+        return m_chain.StorageWriteError();
+    }
     // The module chain as the hot keys and remote commands see it.
-    bool IsOwnProcess(unsigned long processId) override;
-    void TriggerManualFix() override;
-    // The module chain as the recording control commands it.
-    void CommandModule(eModuleRole role, int command) override;
-    void CommandCalibrationTools(int command) override;
-    void SplitModule(eModuleRole role, const char* owner, const std::function<void(CSettingsWriter&)>& write) override;
+    bool IsOwnProcess(unsigned long processId) override
+    {
+        return m_chain.IsOwnProcess(processId);
+    }
+    void TriggerManualFix() override
+    {
+        m_chain.TriggerManualFix();
+    }
+    // The module chain and the senders as the recording control commands them.
+    void CommandModule(eModuleRole role, int command) override
+    {
+        m_chain.ControlProcess(Slot(role), command);
+    }
+    void CommandCalibrationTools(int command) override
+    {
+        m_chain.SendCommandToCalibrationTools(command);
+    }
+    void SplitModule(eModuleRole role, const char* owner, const std::function<void(CSettingsWriter&)>& write) override
+    {
+        m_senders.SplitModule(role, owner, write);
+    }
     void BeginReplayRun() override;
-    void SendChainedReplaySettings() override;
+    void SendChainedReplaySettings() override
+    {
+        m_senders.SendChainedReplaySettings();
+    }
     void SetReplayCycle(int cycle) override
     {
         m_pacing.m_replayCycle = cycle;
@@ -599,8 +648,9 @@ private:
     bool m_resultsChanged = false;
 
     sWorkerDocument m_doc;
-    // The user interface's requests (after the document they take from).
-    CWorkerRequests m_requests{*this, m_doc.runState, m_hooks.requestTrace};
+    // The user interface's requests (after the document they take from; the
+    // settings senders, made further down, are only referred to here).
+    CWorkerRequests m_requests{*this, m_senders, m_doc.runState, m_hooks.requestTrace};
     sModuleConfig m_config;
     std::shared_ptr<const IDriverCatalogue> m_catalogue;
     std::set<std::string> m_shownTexts;
@@ -674,6 +724,8 @@ private:
     CModuleChain m_chain{*this, *this, m_config, m_catalogue, m_processId};
     // The modules' settings buffer layouts.
     CModuleLayouts m_layouts{*this, m_chain, m_planBlocks, m_steered, SteeredBufferName()};
+    // The settings senders (after the layouts and blocks they write with).
+    CSettingsSenders m_senders{*this, m_chain, m_layouts, m_planBlocks, m_sharedSettings, m_taskbar, m_steered};
     // The resets of the Reset menu and of a new run.
     CModuleResets m_resets{*this, m_chain, m_layouts};
     // The line information and the tug's position.

@@ -1,5 +1,6 @@
 #include "Core/worker/WorkerRequests.h"
 
+#include "Core/worker/SettingsSenders.h"
 #include "Core/worker/WorkerDocument.h"
 
 #include "libraries/ipc/IpcEvent.h"
@@ -14,12 +15,13 @@ namespace
 {
 constexpr uint32_t kSettingsDisplays = 0x4000;
 constexpr uint32_t kSettingsCalibrationTools = 0x8000;
-constexpr uint32_t kSettingsFixGenerator = 0x30000;
+constexpr uint32_t kSettingsFixGenerator =
+    uint32_t(CSettingsSenders::kFixDefinitionBit | CSettingsSenders::kClosureDefinitionBit);
 } // namespace
 
-CWorkerRequests::CWorkerRequests(IWorkerRequestSteps& steps, IWorkerRunState& runState,
+CWorkerRequests::CWorkerRequests(IWorkerRequestSteps& steps, CSettingsSenders& senders, IWorkerRunState& runState,
                                  const std::function<void(const char*)>& trace)
-    : m_steps(steps), m_runState(runState), m_trace(trace)
+    : m_steps(steps), m_senders(senders), m_runState(runState), m_trace(trace)
 {}
 
 CWorkerRequests::~CWorkerRequests() = default;
@@ -111,52 +113,55 @@ void CWorkerRequests::HandleUIRequests()
 
 void CWorkerRequests::SendSettings(uint32_t mask)
 {
-    using Sender = void (IWorkerRequestSteps::*)();
+    // A group is sent by the worker (step) or by the settings senders
+    // (send); the fix generator's takes its two parts from the mask.
+    using Step = void (IWorkerRequestSteps::*)();
+    using Send = void (CSettingsSenders::*)();
     struct sSender
     {
         uint32_t bits;
         const char* name;
-        Sender sender;
+        Step step;
+        Send send;
     };
     static const sSender kSenders[] = {
-        {0x1, "SendSessionSettings", &IWorkerRequestSteps::SendSessionSettings},
-        {0x2, "UpdateEventingSettingsBuffer", &IWorkerRequestSteps::UpdateEventingSettings},
-        {0x10, "SendPreProcessorSettings", &IWorkerRequestSteps::SendPreProcessorSettings},
-        {0x20, "SendDrvHeightAidingSettings", &IWorkerRequestSteps::SendDrvHeightAidingSettings},
-        {0x40, "SendAdjustmentSettings", &IWorkerRequestSteps::SendAdjustmentSettings},
-        {0x80, "SendPositionFilterSettings", &IWorkerRequestSteps::SendPositionFilterSettings},
-        {0x100, "SendPositionSkewerSettings", &IWorkerRequestSteps::SendPositionSkewerSettings},
-        {0x200, "SendDrvResultOutSettings", &IWorkerRequestSteps::SendDrvResultOutSettings},
-        {0x400, "SendDrvDbInSettings", &IWorkerRequestSteps::SendDrvDbInSettings},
-        {0x800, "SendDrvDbOutSettings", &IWorkerRequestSteps::SendDrvDbOutSettings},
-        {0x1000, "SendDrvIOSettings", &IWorkerRequestSteps::SendDrvIOSettings},
-        {0x2000, "SendMultiBeamerSettings", &IWorkerRequestSteps::SendMultiBeamerSettings},
-        {kSettingsDisplays, "SendDisplaySettings", &IWorkerRequestSteps::SendDisplaySettings},
-        {kSettingsCalibrationTools, "SendCalibrationToolSettings", &IWorkerRequestSteps::SendCalibrationToolSettings},
-        {kSettingsFixGenerator, "SendFixGeneratorSettings", nullptr},
-        {0x40000, "SendPostProcessorSettings", &IWorkerRequestSteps::SendPostProcessorSettings},
-        {0x80000, "SendMonitorSettings", &IWorkerRequestSteps::SendMonitorSettings},
+        {0x1, "SendSessionSettings", &IWorkerRequestSteps::SendSessionSettings, nullptr},
+        {0x2, "UpdateEventingSettingsBuffer", &IWorkerRequestSteps::UpdateEventingSettings, nullptr},
+        {0x10, "SendPreProcessorSettings", nullptr, &CSettingsSenders::SendPreProcessorSettings},
+        {0x20, "SendDrvHeightAidingSettings", nullptr, &CSettingsSenders::SendDrvHeightAidingSettings},
+        {0x40, "SendAdjustmentSettings", nullptr, &CSettingsSenders::SendAdjustmentSettings},
+        {0x80, "SendPositionFilterSettings", nullptr, &CSettingsSenders::SendPositionFilterSettings},
+        {0x100, "SendPositionSkewerSettings", nullptr, &CSettingsSenders::SendPositionSkewerSettings},
+        {0x200, "SendDrvResultOutSettings", nullptr, &CSettingsSenders::SendDrvResultOutSettings},
+        {0x400, "SendDrvDbInSettings", nullptr, &CSettingsSenders::SendDrvDbInSettings},
+        {0x800, "SendDrvDbOutSettings", nullptr, &CSettingsSenders::SendDrvDbOutSettings},
+        {0x1000, "SendDrvIOSettings", nullptr, &CSettingsSenders::SendDrvIOSettings},
+        {0x2000, "SendMultiBeamerSettings", nullptr, &CSettingsSenders::SendMultiBeamerSettings},
+        {kSettingsDisplays, "SendDisplaySettings", &IWorkerRequestSteps::SendDisplaySettings, nullptr},
+        {kSettingsCalibrationTools, "SendCalibrationToolSettings", &IWorkerRequestSteps::SendCalibrationToolSettings,
+         nullptr},
+        {kSettingsFixGenerator, "SendFixGeneratorSettings", nullptr, nullptr},
+        {0x40000, "SendPostProcessorSettings", nullptr, &CSettingsSenders::SendPostProcessorSettings},
+        {0x80000, "SendMonitorSettings", nullptr, &CSettingsSenders::SendMonitorSettings},
     };
     for (const sSender& s : kSenders)
     {
         if (!(mask & s.bits))
             continue;
         Trace(s.name);
-        if (s.sender)
+        // The I/O drivers' group starts, in replay, with the replay driver:
+        // it must know the trigger systems before the others.
+        if (s.bits == 0x1000 && m_runState.GetRunMode() != App::RunModeOnline)
         {
-            // The I/O drivers' group starts, in replay, with the replay
-            // driver: it must know the trigger systems before the others.
-            if (s.bits == 0x1000 && m_runState.GetRunMode() != App::RunModeOnline)
-            {
-                m_steps.TakeReplaySettingsFromDoc();
-                m_steps.SendDrvDbInSettings();
-            }
-            (m_steps.*s.sender)();
+            m_steps.TakeReplaySettingsFromDoc();
+            m_senders.SendDrvDbInSettings();
         }
+        if (s.step)
+            (m_steps.*s.step)();
+        else if (s.send)
+            (m_senders.*s.send)();
         else
-        {
-            m_steps.SendFixGeneratorSettings(mask & kSettingsFixGenerator);
-        }
+            m_senders.SendFixGeneratorSettings(mask & kSettingsFixGenerator);
     }
 }
 

@@ -9,8 +9,9 @@
 // end display processes that the senders just told about new settings.
 //
 // The part owns the two events of the exchange, takes the pending mask and
-// dispatches it; the senders and actions it runs are the worker's, reached
-// through IWorkerRequestSteps.
+// dispatches it; the modules' settings go through the settings senders
+// (CSettingsSenders), the worker's own senders and the actions through
+// IWorkerRequestSteps.
 #include "Core/worker/WorkerRequest.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ class CIpcEvent;
 
 namespace Rux::Worker
 {
+class CSettingsSenders;
 class IWorkerRunState;
 
 // What the dispatch runs, in the worker.
@@ -32,25 +34,12 @@ public:
     // taken from the document.
     virtual void TransferStorageFromDoc() = 0;
     virtual void UpdateDisplayWindowMode() = 0;
-    // The senders of the settings groups.
+    // The senders of the settings groups that are the worker's own (the
+    // modules' senders are the settings senders').
     virtual void SendSessionSettings() = 0;
     virtual void UpdateEventingSettings() = 0;
-    virtual void SendPreProcessorSettings() = 0;
-    virtual void SendDrvHeightAidingSettings() = 0;
-    virtual void SendAdjustmentSettings() = 0;
-    virtual void SendPositionFilterSettings() = 0;
-    virtual void SendPositionSkewerSettings() = 0;
-    virtual void SendDrvResultOutSettings() = 0;
-    virtual void SendDrvDbInSettings() = 0;
-    virtual void SendDrvDbOutSettings() = 0;
-    virtual void SendDrvIOSettings() = 0;
-    virtual void SendMultiBeamerSettings() = 0;
     virtual void SendDisplaySettings() = 0;
     virtual void SendCalibrationToolSettings() = 0;
-    // parts: the settings-mask bits of the fix generator's two parts.
-    virtual void SendFixGeneratorSettings(uint64_t parts) = 0;
-    virtual void SendPostProcessorSettings() = 0;
-    virtual void SendMonitorSettings() = 0;
     // The replay's cycle setting and trigger-rate override, before the
     // replay driver is told about the trigger systems.
     virtual void TakeReplaySettingsFromDoc() = 0;
@@ -79,7 +68,7 @@ class CWorkerRequests
 {
 public:
     // trace: told the name of every step run, in order (may be empty).
-    CWorkerRequests(IWorkerRequestSteps& steps, IWorkerRunState& runState,
+    CWorkerRequests(IWorkerRequestSteps& steps, CSettingsSenders& senders, IWorkerRunState& runState,
                     const std::function<void(const char*)>& trace);
     ~CWorkerRequests();
     CWorkerRequests(const CWorkerRequests&) = delete;
@@ -106,6 +95,7 @@ private:
     void Trace(const char* name) const;
 
     IWorkerRequestSteps& m_steps;
+    CSettingsSenders& m_senders;
     IWorkerRunState& m_runState;
     const std::function<void(const char*)>& m_trace;
     std::unique_ptr<CIpcEvent> m_cycleEvent, m_cycleReadyEvent;

@@ -61,7 +61,7 @@ TEST(DriverSettingsChain, ApplyAndTaskbarToggleReachTheDriverBuffers)
     chain.doc.DriverSetup().Apply({{1, Rux::App::kOutputDisabled, 2}});
     EXPECT_EQ(chain.doc.RunState().TakeRequests(), WorkerRequest::OutputDefinitions);
     EXPECT_EQ(DocAccess::systems(chain.doc).FindById(1)->settingD, Rux::App::kOutputDisabled);
-    worker.SendDrvIOSettings();
+    worker.Senders().SendDrvIOSettings();
     Rux::Worker::sDriverEntry* gnss = nullptr;
     for (auto& e : worker.Chain().m_drivers)
         if (!e->systems.empty() && e->systems.front().id == 1)
@@ -84,7 +84,7 @@ TEST(DriverSettingsChain, ApplyAndTaskbarToggleReachTheDriverBuffers)
     const bool firstShown = chain.doc.DriverSetup().Taskbar().begin()->second->showInTaskbar;
     ASSERT_TRUE(chain.doc.DriverSetup().ToggleTaskbar());
     EXPECT_EQ(chain.doc.RunState().TakeRequests(), WorkerRequest::OutputDefinitions);
-    worker.SendDrvIOSettings();
+    worker.Senders().SendDrvIOSettings();
     for (const auto& [name, entry] : chain.doc.DriverSetup().Taskbar())
     {
         EXPECT_EQ(entry->showInTaskbar, !firstShown) << name;
@@ -135,7 +135,7 @@ TEST(DriverSettingsChain, DtmSocketOutputsReachTheMultibeamModule)
     }
     ASSERT_TRUE(chain.doc.DriverSetup().ApplyDtmSocketOutput(setup));
     EXPECT_EQ(chain.doc.RunState().TakeRequests(), WorkerRequest::Echosounders);
-    worker.SendMultiBeamerSettings();
+    worker.Senders().SendMultiBeamerSettings();
     CIpcBuffer buffer = SettingsOf(multibeam);
     ASSERT_TRUE(buffer.Lock());
     Rux::App::sDtmSocketOutputSetup carried{};
@@ -168,16 +168,16 @@ TEST(DriverSettingsChain, FixGeneratorTakesTheOneTimeResetOnce)
     };
     const int unique = FIX_FLAG_GENERATE_UNIQUE | FIX_FLAG_BEEP;
     chain.doc.Session().FixDef.m_nFlags = unique | FIX_FLAG_RESET_UNIQUE;
-    worker.SendFixGeneratorSettings(Rux::Worker::CWorker::kFixDefinitionBit);
+    worker.Senders().SendFixGeneratorSettings(Rux::Worker::CSettingsSenders::kFixDefinitionBit);
     EXPECT_EQ(sentFlags(), unique | FIX_FLAG_RESET_UNIQUE);
     EXPECT_EQ(chain.doc.Session().FixDef.m_nFlags, unique);
     // The closure changes later and both definitions are sent again.
-    worker.SendFixGeneratorSettings(Rux::Worker::CWorker::kFixDefinitionBit |
-                                    Rux::Worker::CWorker::kClosureDefinitionBit);
+    worker.Senders().SendFixGeneratorSettings(Rux::Worker::CSettingsSenders::kFixDefinitionBit |
+                                              Rux::Worker::CSettingsSenders::kClosureDefinitionBit);
     EXPECT_EQ(sentFlags(), unique);
     // The closure alone leaves a new request where it is.
     chain.doc.Session().FixDef.m_nFlags = unique | FIX_FLAG_RESET_UNIQUE;
-    worker.SendFixGeneratorSettings(Rux::Worker::CWorker::kClosureDefinitionBit);
+    worker.Senders().SendFixGeneratorSettings(Rux::Worker::CSettingsSenders::kClosureDefinitionBit);
     EXPECT_EQ(chain.doc.Session().FixDef.m_nFlags, unique | FIX_FLAG_RESET_UNIQUE);
     worker.Shutdown(2000);
 }

@@ -485,7 +485,7 @@ TEST(SettingsSnapshot, DriverRefreshCarriesOutputRedundancyAndEchosounders)
         SCOPED_TRACE("output mode " + std::to_string(c.outputMode) + (c.primary ? ", primary" : ", secondary"));
         output->settingD = c.outputMode;
         survey.worker->Readers().m_redundancy = c.primary;
-        survey.worker->SendDrvIOSettings();
+        survey.worker->Senders().SendDrvIOSettings();
         const auto blocks = Snapshot(logger->process.get());
         ASSERT_GE(blocks.size(), size_t(DriverBlock::kRedundancy));
         const sBlock& values = blocks[DriverBlock::kOutputValues - 1];
@@ -564,7 +564,7 @@ TEST(SettingsSnapshot, ModuleDataReachTheirBlocks)
         else
             survey.doc.Session().OptionFlags &= ~CSession::OptionWaterColumn;
         DocAccess::echosounders(survey.doc).waterColumnObservations = c.observations;
-        survey.worker->SendDrvDbOutSettings();
+        survey.worker->Senders().SendDrvDbOutSettings();
         ExpectBlock(Snapshot(survey.worker->Slot(eModuleRole::DbOutDriver)), DbOutBlock::kWaterColumn, kTypeWaterColumn,
                     4, {{c.expected, 0, 0, 0}},
                     std::string("water column ") + (c.option ? "on, " : "off, ") + "'" + c.observations + "'");
@@ -592,8 +592,8 @@ TEST(SettingsSnapshot, RunStateBlockCarriesTheWorkersStateAndWindowMode)
         DocAccess::displaySets(survey.doc).enableFreeze = c.freeze;
         DocAccess::displaySets(survey.doc).loadSharedSettings = c.shared;
         survey.worker->UpdateDisplayWindowMode();
-        survey.worker->SendPreProcessorSettings();
-        survey.worker->SendProxySettings();
+        survey.worker->Senders().SendPreProcessorSettings();
+        survey.worker->Senders().SendProxySettings();
         const int32_t state[2] = {c.state, c.mode};
         const std::vector<uint8_t> record(reinterpret_cast<const uint8_t*>(state),
                                           reinterpret_cast<const uint8_t*>(state) + sizeof state);

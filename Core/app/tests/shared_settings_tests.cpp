@@ -111,7 +111,7 @@ TEST(SharedSettingsBuffers, LayoutsContentsAndMonitorCommand)
     auto monitor = Rux::Monitor::CreateMonitorSettings(Rux::Monitor::kDynamicMoonPoolMonitor);
     ASSERT_TRUE(monitor);
     DocAccess::monitorSettings(chain.doc).add(std::move(monitor));
-    worker.SendMonitorSettings();
+    worker.Senders().SendMonitorSettings();
     CIpcObjectBuffer monitors(CIpcObjectBuffer::kMonitorSettings);
     ASSERT_TRUE(monitors.OpenReader());
     Rux::Monitor::CMonitorSettingsCollection read;
@@ -166,7 +166,7 @@ TEST(SharedSettingsBuffers, SeabedMonitorStoredInTheDemoSurveyReachesTheMonitorB
 
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
-    worker.SendMonitorSettings();
+    worker.Senders().SendMonitorSettings();
     CIpcObjectBuffer buffer(CIpcObjectBuffer::kMonitorSettings);
     ASSERT_TRUE(buffer.OpenReader());
     Rux::Monitor::CMonitorSettingsCollection read;

@@ -76,7 +76,7 @@ TEST(XtfSetupBuffer, TheDbOutModuleGetsTheDocumentsSetup)
 
     // A smaller setup sent later leaves nothing of the first behind.
     DocAccess::xtfSetup(chain.doc).Reset();
-    worker.SendDrvDbOutSettings();
+    worker.Senders().SendDrvDbOutSettings();
     CByteArray reset;
     Rux::Xtf::CStorageSetup defaults;
     ASSERT_EQ(1, Rux::SaveToByteArray(reset, defaults, 64));

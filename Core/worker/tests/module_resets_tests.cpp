@@ -111,7 +111,7 @@ TEST(ModuleResets, SettingsGroupsAndResetsReachTheirModules)
     // leaves the next block alone.
     computations = {7, 8, 9};
     chain.doc.setup.activeComputations = 3;
-    worker.SendPostProcessorSettings();
+    worker.Senders().SendPostProcessorSettings();
     ASSERT_EQ(worker.Layouts().m_computationMap.size(), 3u);
     const std::vector<uint8_t> nextBlock = BlockBytes(adjustment, 11);
     from = TranscriptLength(chain.transcript);
@@ -147,7 +147,7 @@ TEST(ModuleResets, SettingsGroupsAndResetsReachTheirModules)
 
     // Everything: drivers and pre-processor, the computations and filters,
     // then the post-processor (no multibeam module runs).
-    worker.SendPostProcessorSettings(); // the computation map again
+    worker.Senders().SendPostProcessorSettings(); // the computation map again
     from = TranscriptLength(chain.transcript);
     worker.Resets().ResetAll();
     roles = RolesSince(chain.transcript, from, "CMD_RESET");

@@ -146,7 +146,7 @@ TEST(StandInResults, FixesPositionsAlongALineAndHeightAiding)
     chain.doc.setup.activeComputations = 1;
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
-    worker.SendPositionFilterSettings(); // the computation reaches the filter
+    worker.Senders().SendPositionFilterSettings(); // the computation reaches the filter
     // The survey's nodes and objects, as every plan the modules are given holds them.
     const auto survey = chain.doc.setup.MakeRunPlan();
 

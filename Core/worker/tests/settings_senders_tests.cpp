@@ -81,10 +81,10 @@ TEST(SettingsSenders, RewriteBlocksRebuildTailsAndCommand)
     ASSERT_TRUE(chain.worker->StartModules());
     auto& worker = *chain.worker;
 
-    worker.SendAdjustmentSettings();
-    worker.SendPostProcessorSettings();
-    worker.SendPositionFilterSettings();
-    worker.SendPositionSkewerSettings();
+    worker.Senders().SendAdjustmentSettings();
+    worker.Senders().SendPostProcessorSettings();
+    worker.Senders().SendPositionFilterSettings();
+    worker.Senders().SendPositionSkewerSettings();
 
     const auto adjustment = LinesOf(chain.transcript, "CMD_SETTINGS", "Adjustment");
     ASSERT_EQ(adjustment.size(), 1u);
@@ -116,11 +116,11 @@ TEST(SettingsSenders, RewriteBlocksRebuildTailsAndCommand)
     EXPECT_EQ(LinesOf(chain.transcript, "CMD_SETTINGS", "PositionSkewer").size(), 1u);
 
     // Sending again replaces the tail instead of growing it.
-    worker.SendAdjustmentSettings();
+    worker.Senders().SendAdjustmentSettings();
     EXPECT_EQ(LinesOf(chain.transcript, "CMD_SETTINGS", "Adjustment").back().blocks, 12);
 
     // The drivers' tails follow their 34 fixed blocks; every driver is told.
-    worker.SendDrvIOSettings();
+    worker.Senders().SendDrvIOSettings();
     for (const char* role : {"Driver100", "Driver101", "Driver102", "HeightAiding"})
     {
         const auto lines = LinesOf(chain.transcript, "CMD_SETTINGS", role);
@@ -143,7 +143,7 @@ TEST(SettingsSenders, RewriteBlocksRebuildTailsAndCommand)
     });
     while (!held)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    worker.SendPostProcessorSettings();
+    worker.Senders().SendPostProcessorSettings();
     release = true;
     ui.join();
     EXPECT_EQ(LinesOf(chain.transcript, "CMD_SETTINGS", "PostProcessor").size(), 1u);
@@ -170,7 +170,7 @@ TEST(SettingsSenders, DriversAreToldTheSoundingGridOnlyWithTheMultibeamModule)
         auto& worker = *chain.worker;
         const std::string grid = variant ? "/survey/DtmData/Survey - 0001.pts" : "";
         const std::string dtm = variant ? "/survey/DtmData/Survey - 0001.dtm" : "";
-        worker.SendDrvIOSettings();
+        worker.Senders().SendDrvIOSettings();
         int drivers = 0;
         for (const auto& e : worker.Chain().m_drivers)
         {
