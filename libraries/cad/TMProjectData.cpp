@@ -1,7 +1,6 @@
-#include "libraries/cad/TMProjectFile.h"
+#include "libraries/cad/TMProjectData.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -16,8 +15,6 @@ using namespace Rux::tm;
 
 namespace
 {
-
-std::atomic<int32_t> g_nextContext{1};
 
 // Copies text into a fixed record field, cut to fit and terminated.
 template <size_t N> void CopyField(char (&field)[N], const std::string& text)
@@ -48,16 +45,7 @@ bool EndsWithNoCase(const std::string& text, const char* suffix)
     return true;
 }
 
-// Folder of a path up to and including its last separator; empty without one.
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 constexpr const char* kSurveyLines = "SURVEYLINES";
-constexpr const char* kCorruptedSet =
-    "Corrupted SET record (%d) on layer %s detected\nCan not find POINT (Cp %d/%d)\nSET will be removed";
 
 } // namespace
 
@@ -75,145 +63,20 @@ CString TMLockStatusText(int lockStatus)
     }
 }
 
-// ---- the project file ---------------------------------------------------------------
+// ---- the project ---------------------------------------------------------------
 
-CTMProjectFile::CTMProjectFile(const char* path, BOOL loadAttribDefs, BOOL showMessages, BOOL createSurveyLinesLayer)
-{
-    m_nContext = g_nextContext++;
-    for (int i = 0; i < 64; ++i)
-        m_colours[i] = GetDefaultColour(i);
-    int records = 0, points = 0, layers = 0;
-    m_engine.TM_GetMaxObjects(&records, &points, &layers);
-    m_engine.TM_SetMaxObjects(0, 9999999, 9999999, 500);
-
-    // A path that does not fit the path field, or too short to name a
-    // project, is refused rather than replaced by a template in the working
-    // folder.
-    const size_t length = path ? std::strlen(path) : 0;
-    if (length < 4 || length >= sizeof m_szProjectFile)
-    {
-        m_nStatus = TM_ERR_ARGUMENT;
-        m_strMessage = "Could not open project file: the path is missing, too short or too long";
-        if (showMessages)
-            ShowMessage(MB_OK | MB_ICONERROR);
-        return;
-    }
-    std::memcpy(m_szProjectFile, path, length + 1);
-
-    bool isNew = false;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(m_szProjectFile, ec))
-    {
-        // A drawing becomes a new project beside it; the exchange says why
-        // when it cannot.
-        m_strMessage.Empty();
-        const bool drawing = NewProjectFromDwg() || NewProjectFromDgn();
-        if (!drawing)
-        {
-            CheckLockFile();
-            m_nStatus = m_engine.TM_ReadProject(m_szProjectFile, &m_nLockStatus);
-        }
-        if (m_nStatus != 0 || (m_nLockStatus != 1 && m_nLockStatus != 3))
-        {
-            // A drawing keeps the exchange's own report.
-            if (drawing && !m_strMessage.IsEmpty())
-            {}
-            else if (m_nStatus == TM_ERR_FOREIGN)
-                m_strMessage.Format("%s is not a line-database project of this system", m_szProjectFile);
-            else
-                m_strMessage.Format("Could not open project file %s\n\nLock Status: %s\n\n(Check also maximum "
-                                    "objects setting, if status (%d) is not zero)",
-                                    m_szProjectFile, GetLockStatusText().GetString(), m_nStatus);
-            if (m_nStatus != 0)
-                QLog::LogText(QLog::Error, m_strMessage.str());
-            if (showMessages)
-                ShowMessage(MB_OK);
-        }
-    }
-    else
-    {
-        const std::string templ = FolderOf(m_szProjectFile) + "Template.pro";
-        if (std::filesystem::is_regular_file(templ, ec))
-        {
-            // Never over an existing file.
-            std::filesystem::copy_file(templ, m_szProjectFile, std::filesystem::copy_options::none, ec);
-            CheckLockFile();
-            m_nStatus = m_engine.TM_ReadProject(m_szProjectFile, &m_nLockStatus);
-        }
-        else
-        {
-            m_nStatus = m_engine.TM_NewProject(m_szProjectFile, &m_nLockStatus);
-            isNew = true;
-        }
-    }
-    if (m_nStatus != 0)
-        return;
-
-    RegisterGraphicCallbacks();
-    m_viewPort = {};
-    LoadAttribDefs(loadAttribDefs);
-    m_nView = 0;
-    m_nNewLayerColour = m_nNewLayerColour2 = 14;
-    if (isNew)
-    {
-        if (createSurveyLinesLayer)
-            SetSurveyLinesLayer();
-        TMUnitSettings units;
-        m_engine.TM_GetUnitSettings(&units);
-        units.factor = 1.0;
-        units.letter = 77;
-        m_engine.TM_SetUnitSettings(units);
-    }
-    int n = 0;
-    m_engine.TM_NumLayers(&n);
-    m_nCurrentLayer = n >= 2 ? 1 : 0;
-    m_setDtmLayers.clear();
-    m_setNoDtmLayers.clear();
-    // Radii follow the radius points, which are what drawing edits move.
-    RecomputeAllRadii();
-    // A project repaired on opening stays modified, so that the repair is saved.
-    const int repairs = ValidateRecords();
-    m_engine.TM_SetDirtyFlag(repairs > 0 ? 1 : 0);
-    m_bUndoAvailable = FALSE;
-    // The project is open: what the repair pass met along the way is not the
-    // status of opening it.
-    m_nStatus = 0;
-}
-
-std::unique_ptr<CTMProjectFile> CTMProjectFile::NewInMemory(BOOL loadAttribDefs)
-{
-    std::unique_ptr<CTMProjectFile> project(new CTMProjectFile());
-    project->m_nContext = g_nextContext++;
-    for (int i = 0; i < 64; ++i)
-        project->m_colours[i] = GetDefaultColour(i);
-    project->m_nStatus = project->m_engine.TM_NewMemoryProject();
-    if (project->m_nStatus != 0)
-        return project;
-    project->m_nLockStatus = TM_LOCK_NONE;
-    // A scratch project asks nobody: without the definitions file it stays
-    // without attributes, which its user sees in m_bAttribDefs.
-    std::error_code ec;
-    project->LoadAttribDefs(loadAttribDefs && std::filesystem::is_regular_file(GetAttribDefsFile(), ec));
-    project->SetSurveyLinesLayer();
-    int n = 0;
-    project->m_engine.TM_NumLayers(&n);
-    project->m_nCurrentLayer = n >= 2 ? 1 : 0;
-    project->m_nStatus = 0;
-    return project;
-}
-
-CTMProjectFile::~CTMProjectFile()
+CTMProjectData::~CTMProjectData()
 {
     m_arrViewPorts.clear();
     m_engine.TM_CloseProject();
 }
 
-void CTMProjectFile::ShowMessage(UINT style)
+void CTMProjectData::ShowMessage(UINT style)
 {
     AfxMessageBox(m_strMessage.GetString(), style);
 }
 
-BOOL CTMProjectFile::SaveProject(const char* path, int writeMode, BOOL showMessages)
+BOOL CTMProjectData::TakeSavePath(const char* path)
 {
     if (path)
     {
@@ -237,7 +100,11 @@ BOOL CTMProjectFile::SaveProject(const char* path, int writeMode, BOOL showMessa
         }
         CopyField(m_szProjectFile, target);
     }
-    ValidateRecords();
+    return TRUE;
+}
+
+BOOL CTMProjectData::WriteProjectFile(int writeMode, BOOL showMessages)
+{
     m_engine.TM_SetAppVersion(5, 700);
     if (!CheckLockFile())
         return FALSE;
@@ -251,7 +118,7 @@ BOOL CTMProjectFile::SaveProject(const char* path, int writeMode, BOOL showMessa
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::CompressProject(BOOL showMessages)
+BOOL CTMProjectData::CompressProject(BOOL showMessages)
 {
     m_engine.TM_SetUserSettings(1, 0);
     m_nStatus = m_engine.TM_CompressProject();
@@ -265,7 +132,7 @@ BOOL CTMProjectFile::CompressProject(BOOL showMessages)
     return ok;
 }
 
-BOOL CTMProjectFile::CheckLockFile()
+BOOL CTMProjectData::CheckLockFile()
 {
     const std::string project = m_szProjectFile;
     const size_t dot = project.find_last_of('.');
@@ -293,19 +160,19 @@ BOOL CTMProjectFile::CheckLockFile()
     return std::filesystem::remove(lockPath, ec) ? TRUE : FALSE;
 }
 
-CString CTMProjectFile::GetLockStatusText() const
+CString CTMProjectData::GetLockStatusText() const
 {
     return TMLockStatusText(m_nLockStatus);
 }
 
-BOOL CTMProjectFile::IsDirty()
+BOOL CTMProjectData::IsDirty()
 {
     int flag = 0;
     m_engine.TM_IsProjectDirty(&flag);
     return flag != 0;
 }
 
-CString CTMProjectFile::GetProjectPath(BOOL folderOnly) const
+CString CTMProjectData::GetProjectPath(BOOL folderOnly) const
 {
     const std::string path = m_szProjectFile;
     if (!folderOnly)
@@ -316,26 +183,26 @@ CString CTMProjectFile::GetProjectPath(BOOL folderOnly) const
     return cut == std::string::npos ? CString(path.c_str()) : CString(path.substr(0, cut + 1).c_str());
 }
 
-void CTMProjectFile::SetProjectPath(const char* path)
+void CTMProjectData::SetProjectPath(const char* path)
 {
     CopyField(m_szProjectFile, path ? path : "");
 }
 
-int CTMProjectFile::GetObjectCount()
+int CTMProjectData::GetObjectCount()
 {
     int count = 0;
     m_nStatus = m_engine.TM_GetObjectCount(&count);
     return count;
 }
 
-int CTMProjectFile::GetMaxObjects()
+int CTMProjectData::GetMaxObjects()
 {
     int first = 0, second = 0, third = 0;
     m_nStatus = m_engine.TM_GetMaxObjects(&first, &second, &third);
     return first;
 }
 
-BOOL CTMProjectFile::SetMaxObjects(int limit)
+BOOL CTMProjectData::SetMaxObjects(int limit)
 {
     int first = 0, second = 0, third = 0;
     m_nStatus = m_engine.TM_GetMaxObjects(&first, &second, &third);
@@ -344,14 +211,14 @@ BOOL CTMProjectFile::SetMaxObjects(int limit)
     return m_nStatus == 0;
 }
 
-float CTMProjectFile::GetVersion(BOOL engine)
+float CTMProjectData::GetVersion(BOOL engine)
 {
     int v = 0;
     m_nStatus = engine ? m_engine.TM_GetEngineVersion(&v) : m_engine.TM_GetDbaseVersion(&v);
     return static_cast<float>(v / 100) + static_cast<float>(v % 100) / 100.0f;
 }
 
-BOOL CTMProjectFile::ReadProjectHeader(float* version, int32_t* value9, int32_t* value10)
+BOOL CTMProjectData::ReadProjectHeader(float* version, int32_t* value9, int32_t* value10)
 {
     int values[10] = {};
     m_nStatus = m_engine.TM_ReadProjectHeader(m_szProjectFile, values);
@@ -366,7 +233,7 @@ BOOL CTMProjectFile::ReadProjectHeader(float* version, int32_t* value9, int32_t*
     return TRUE;
 }
 
-BOOL CTMProjectFile::SetView(int view)
+BOOL CTMProjectData::SetView(int view)
 {
     if (view < 0 || view > 4)
         return FALSE;
@@ -374,14 +241,14 @@ BOOL CTMProjectFile::SetView(int view)
     return TRUE;
 }
 
-double CTMProjectFile::GetUnitFactor()
+double CTMProjectData::GetUnitFactor()
 {
     TMUnitSettings units;
     m_nStatus = m_engine.TM_GetUnitSettings(&units);
     return m_nStatus == 0 ? units.factor : 1.0;
 }
 
-int CTMProjectFile::SetUnitFactor(double factor)
+int CTMProjectData::SetUnitFactor(double factor)
 {
     TMUnitSettings units;
     m_nStatus = m_engine.TM_GetUnitSettings(&units);
@@ -393,7 +260,7 @@ int CTMProjectFile::SetUnitFactor(double factor)
     return m_nStatus;
 }
 
-CString CTMProjectFile::GetUnitName()
+CString CTMProjectData::GetUnitName()
 {
     const double factor = GetUnitFactor();
     if (factor == 1.0)
@@ -403,7 +270,7 @@ CString CTMProjectFile::GetUnitName()
     return "User-Defined";
 }
 
-int CTMProjectFile::GetImageNames(std::vector<CString>& names)
+int CTMProjectData::GetImageNames(std::vector<CString>& names)
 {
     int n = 0;
     m_nStatus = m_engine.TM_NumImages(&n);
@@ -417,7 +284,7 @@ int CTMProjectFile::GetImageNames(std::vector<CString>& names)
     return n;
 }
 
-BOOL CTMProjectFile::NewImage(const char* fileName, double a, double b, double c, double d)
+BOOL CTMProjectData::NewImage(const char* fileName, double a, double b, double c, double d)
 {
     int image = 0;
     m_nStatus = m_engine.TM_NewImage(a, c, d, b, 1, m_nView, fileName, &image);
@@ -426,7 +293,7 @@ BOOL CTMProjectFile::NewImage(const char* fileName, double a, double b, double c
 
 // ---- layers -----------------------------------------------------------------------------
 
-int CTMProjectFile::FindLayer(const char* name)
+int CTMProjectData::FindLayer(const char* name)
 {
     if (!name)
         return -1;
@@ -438,7 +305,7 @@ int CTMProjectFile::FindLayer(const char* name)
     return -1;
 }
 
-int CTMProjectFile::FindOrCreateLayer(const char* name)
+int CTMProjectData::FindOrCreateLayer(const char* name)
 {
     const std::string cut = std::string(name ? name : "").substr(0, TM_LAYER_NAME_MAX);
     m_nCurrentLayer = FindLayer(cut.c_str());
@@ -452,7 +319,7 @@ int CTMProjectFile::FindOrCreateLayer(const char* name)
     return m_nCurrentLayer;
 }
 
-int CTMProjectFile::SetSurveyLinesLayer()
+int CTMProjectData::SetSurveyLinesLayer()
 {
     FindOrCreateLayer(kSurveyLines);
     m_nStatus = m_engine.TM_SetCurrentLayer(kSurveyLines);
@@ -461,7 +328,7 @@ int CTMProjectFile::SetSurveyLinesLayer()
     return m_nCurrentLayer;
 }
 
-int CTMProjectFile::SetCurrentLayerByName(const char* name)
+int CTMProjectData::SetCurrentLayerByName(const char* name)
 {
     m_nStatus = m_engine.TM_SetCurrentLayer(name);
     if (m_nStatus == 0)
@@ -469,7 +336,7 @@ int CTMProjectFile::SetCurrentLayerByName(const char* name)
     return m_nStatus == 0 ? m_nCurrentLayer : -1;
 }
 
-BOOL CTMProjectFile::SetCurrentLayer(int index)
+BOOL CTMProjectData::SetCurrentLayer(int index)
 {
     const CString name = GetLayerName(index < 0 ? m_nCurrentLayer : index);
     m_nStatus = m_engine.TM_SetCurrentLayer(name);
@@ -479,35 +346,35 @@ BOOL CTMProjectFile::SetCurrentLayer(int index)
     return TRUE;
 }
 
-void CTMProjectFile::SetCurrentLayerIndex(int index)
+void CTMProjectData::SetCurrentLayerIndex(int index)
 {
     int n = 0;
     m_nStatus = m_engine.TM_NumLayers(&n);
     m_nCurrentLayer = std::clamp(index, 0, std::max(n - 1, 0));
 }
 
-void CTMProjectFile::ResetLayers(int index)
+void CTMProjectData::ResetLayers(int index)
 {
     SetCurrentLayerIndex(index);
     m_setDtmLayers.clear();
     m_setNoDtmLayers.clear();
 }
 
-int CTMProjectFile::GetNumLayers()
+int CTMProjectData::GetNumLayers()
 {
     int n = 0;
     m_nStatus = m_engine.TM_NumLayers(&n);
     return n;
 }
 
-CString CTMProjectFile::GetLayerName(int index)
+CString CTMProjectData::GetLayerName(int index)
 {
     char name[TM_LAYER_NAME_MAX + 1] = {};
     m_nStatus = m_engine.TM_GetLayerName(index < 0 ? m_nCurrentLayer : index, name);
     return m_nStatus == 0 ? CString(name) : CString();
 }
 
-BOOL CTMProjectFile::RenameLayer(int index, const char* name)
+BOOL CTMProjectData::RenameLayer(int index, const char* name)
 {
     const std::string cut = std::string(name ? name : "").substr(0, TM_LAYER_NAME_MAX);
     m_nStatus = m_engine.TM_SetLayerName(index, cut.c_str());
@@ -516,20 +383,20 @@ BOOL CTMProjectFile::RenameLayer(int index, const char* name)
 
 // The eleven engine values of a layer: d[2], v[9] (colour, second colour,
 // value 5, linked, displayed, locked, value 9, value 10, value 11).
-bool CTMProjectFile::LayerInfoValues(int layer, double* d, int* v)
+bool CTMProjectData::LayerInfoValues(int layer, double* d, int* v)
 {
     m_nStatus =
         m_engine.TM_GetLayerInfo(layer, &d[0], &d[1], &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]);
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::WriteLayerValues(int layer, const double* d, const int* v)
+BOOL CTMProjectData::WriteLayerValues(int layer, const double* d, const int* v)
 {
     m_nStatus = m_engine.TM_SetLayerInfo(d[0], d[1], layer, v[0], v[1], v[2], v[3], v[4], v[5], v[6], 0, v[8]);
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::GetLayerState(int layer, int* colour, int* colour2, BOOL* displayed, BOOL* locked, BOOL* isolated,
+BOOL CTMProjectData::GetLayerState(int layer, int* colour, int* colour2, BOOL* displayed, BOOL* locked, BOOL* isolated,
                                    BOOL* current, BOOL* dtmValid)
 {
     double d[2];
@@ -560,7 +427,7 @@ BOOL CTMProjectFile::GetLayerState(int layer, int* colour, int* colour2, BOOL* d
     return TRUE;
 }
 
-BOOL CTMProjectFile::GetLayerInfo(sTMLayerInfo& info)
+BOOL CTMProjectData::GetLayerInfo(sTMLayerInfo& info)
 {
     if (!GetLayerState(info.layer, &info.colour, &info.colour2, &info.displayed, &info.locked, &info.isolated,
                        &info.current, &info.dtmValid))
@@ -576,7 +443,7 @@ BOOL CTMProjectFile::GetLayerInfo(sTMLayerInfo& info)
     return TRUE;
 }
 
-BOOL CTMProjectFile::SetLayerInfo(const sTMLayerInfo& info)
+BOOL CTMProjectData::SetLayerInfo(const sTMLayerInfo& info)
 {
     const std::string name = Field(info.name).substr(0, TM_LAYER_NAME_MAX);
     m_nStatus = m_engine.TM_SetLayerName(info.layer, name.c_str());
@@ -586,7 +453,7 @@ BOOL CTMProjectFile::SetLayerInfo(const sTMLayerInfo& info)
                               info.current);
 }
 
-BOOL CTMProjectFile::SetLayerProperties(int layer, int colour, int colour2, BOOL displayed, BOOL locked, BOOL isolate,
+BOOL CTMProjectData::SetLayerProperties(int layer, int colour, int colour2, BOOL displayed, BOOL locked, BOOL isolate,
                                         BOOL makeCurrent)
 {
     double d[2];
@@ -611,7 +478,7 @@ BOOL CTMProjectFile::SetLayerProperties(int layer, int colour, int colour2, BOOL
     return m_nStatus == 0;
 }
 
-int CTMProjectFile::GetLayerColour(int layer)
+int CTMProjectData::GetLayerColour(int layer)
 {
     sTMLayerInfo info{};
     info.layer = layer;
@@ -619,7 +486,7 @@ int CTMProjectFile::GetLayerColour(int layer)
     return info.colour;
 }
 
-BOOL CTMProjectFile::SetLayerColours(int layer, int colour, int colour2)
+BOOL CTMProjectData::SetLayerColours(int layer, int colour, int colour2)
 {
     sTMLayerInfo info{};
     info.layer = layer;
@@ -631,7 +498,7 @@ BOOL CTMProjectFile::SetLayerColours(int layer, int colour, int colour2)
     return SetLayerInfo(info);
 }
 
-BOOL CTMProjectFile::SetLayerLocked(int layer, BOOL value)
+BOOL CTMProjectData::SetLayerLocked(int layer, BOOL value)
 {
     sTMLayerInfo info{};
     info.layer = layer;
@@ -642,7 +509,7 @@ BOOL CTMProjectFile::SetLayerLocked(int layer, BOOL value)
     return SetLayerInfo(info);
 }
 
-BOOL CTMProjectFile::SetLayerDisplayed(int layer, BOOL value)
+BOOL CTMProjectData::SetLayerDisplayed(int layer, BOOL value)
 {
     sTMLayerInfo info{};
     info.layer = layer;
@@ -653,28 +520,28 @@ BOOL CTMProjectFile::SetLayerDisplayed(int layer, BOOL value)
     return SetLayerInfo(info);
 }
 
-BOOL CTMProjectFile::IsLayerLocked(int layer)
+BOOL CTMProjectData::IsLayerLocked(int layer)
 {
     double d[2];
     int v[9];
     return LayerInfoValues(layer, d, v) && v[5] == 1;
 }
 
-BOOL CTMProjectFile::IsLayerLinked(int layer)
+BOOL CTMProjectData::IsLayerLinked(int layer)
 {
     double d[2];
     int v[9];
     return LayerInfoValues(layer, d, v) && v[3] == 1;
 }
 
-BOOL CTMProjectFile::IsLayerMarked(int layer)
+BOOL CTMProjectData::IsLayerMarked(int layer)
 {
     double d[2];
     int v[9];
     return LayerInfoValues(layer, d, v) && v[7] == 1;
 }
 
-BOOL CTMProjectFile::IsLayerVisible(int layer)
+BOOL CTMProjectData::IsLayerVisible(int layer)
 {
     double d[2];
     int v[9];
@@ -684,7 +551,7 @@ BOOL CTMProjectFile::IsLayerVisible(int layer)
     return isolated == -1 || isolated == layer;
 }
 
-BOOL CTMProjectFile::SetLayerLinked(int layer, BOOL value)
+BOOL CTMProjectData::SetLayerLinked(int layer, BOOL value)
 {
     double d[2];
     int v[9];
@@ -705,26 +572,26 @@ BOOL CTMProjectFile::SetLayerLinked(int layer, BOOL value)
     return TRUE;
 }
 
-int CTMProjectFile::GetIsolatedLayer()
+int CTMProjectData::GetIsolatedLayer()
 {
     int on = 0, layer = -1;
     m_nStatus = m_engine.TM_GetLayerIsolate(&on, &layer);
     return m_nStatus == 0 && on == 1 ? layer : -1;
 }
 
-BOOL CTMProjectFile::ClearLayerIsolate()
+BOOL CTMProjectData::ClearLayerIsolate()
 {
     m_nStatus = m_engine.TM_SetLayerIsolate(0, m_nCurrentLayer);
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::DeleteLayer(const char* name, BOOL confirm)
+BOOL CTMProjectData::DeleteLayer(const char* name, BOOL confirm)
 {
     const int layer = FindLayer(name);
     return layer < 0 ? FALSE : DeleteLayer(layer, confirm);
 }
 
-BOOL CTMProjectFile::DeleteLayer(int layer, BOOL confirm)
+BOOL CTMProjectData::DeleteLayer(int layer, BOOL confirm)
 {
     const CString name = GetLayerName(layer);
     if (layer < 0 || layer >= GetNumLayers())
@@ -758,7 +625,7 @@ BOOL CTMProjectFile::DeleteLayer(int layer, BOOL confirm)
     return TRUE;
 }
 
-int CTMProjectFile::FillLayerComboBox(std::vector<ListRow>& rows, BOOL withoutLayer0)
+int CTMProjectData::FillLayerComboBox(std::vector<ListRow>& rows, BOOL withoutLayer0)
 {
     rows.clear();
     for (int i = withoutLayer0 ? 1 : 0; i < GetNumLayers(); ++i)
@@ -766,7 +633,7 @@ int CTMProjectFile::FillLayerComboBox(std::vector<ListRow>& rows, BOOL withoutLa
     return static_cast<int>(rows.size());
 }
 
-int CTMProjectFile::FillLayerListBox(std::vector<ListRow>& rows, BOOL withoutLayer0)
+int CTMProjectData::FillLayerListBox(std::vector<ListRow>& rows, BOOL withoutLayer0)
 {
     rows.clear();
     for (int i = withoutLayer0 ? 1 : 0; i < GetNumLayers(); ++i)
@@ -780,7 +647,7 @@ int CTMProjectFile::FillLayerListBox(std::vector<ListRow>& rows, BOOL withoutLay
     return static_cast<int>(rows.size());
 }
 
-int CTMProjectFile::GetLayerNames(std::vector<CString>& names, std::vector<int32_t>& indices, BOOL withoutLayer0)
+int CTMProjectData::GetLayerNames(std::vector<CString>& names, std::vector<int32_t>& indices, BOOL withoutLayer0)
 {
     names.clear();
     indices.clear();
@@ -792,13 +659,13 @@ int CTMProjectFile::GetLayerNames(std::vector<CString>& names, std::vector<int32
     return static_cast<int>(names.size());
 }
 
-void CTMProjectFile::SetNewLayerColours(int colour, int colour2)
+void CTMProjectData::SetNewLayerColours(int colour, int colour2)
 {
     m_nNewLayerColour = colour;
     m_nNewLayerColour2 = colour2;
 }
 
-void CTMProjectFile::GetNewLayerColours(int* colour, int* colour2) const
+void CTMProjectData::GetNewLayerColours(int* colour, int* colour2) const
 {
     if (colour)
         *colour = m_nNewLayerColour;
@@ -808,7 +675,7 @@ void CTMProjectFile::GetNewLayerColours(int* colour, int* colour2) const
 
 // ---- records, selection and names ------------------------------------------------------------
 
-CString CTMProjectFile::GetRecordTypeName(int type)
+CString CTMProjectData::GetRecordTypeName(int type)
 {
     switch (type)
     {
@@ -827,7 +694,7 @@ CString CTMProjectFile::GetRecordTypeName(int type)
     }
 }
 
-CString CTMProjectFile::GetObjectKindName(int kind)
+CString CTMProjectData::GetObjectKindName(int kind)
 {
     switch (kind)
     {
@@ -842,24 +709,24 @@ CString CTMProjectFile::GetObjectKindName(int kind)
     }
 }
 
-BOOL CTMProjectFile::IsValidRecord(int record)
+BOOL CTMProjectData::IsValidRecord(int record)
 {
     return m_engine.TM_ValidRec(record, 0) == 0;
 }
 
-BOOL CTMProjectFile::IsValidPoint(int point)
+BOOL CTMProjectData::IsValidPoint(int point)
 {
     return m_engine.TM_ValidPoint(point) == 0;
 }
 
-CString CTMProjectFile::GetRecordName(int record)
+CString CTMProjectData::GetRecordName(int record)
 {
     char name[TM_RECORD_NAME_MAX + 1] = {};
     m_nStatus = m_engine.TM_GetRecName(record, sizeof name, name);
     return m_nStatus == 0 ? CString(name) : CString();
 }
 
-BOOL CTMProjectFile::SetRecordName(int record, const char* text)
+BOOL CTMProjectData::SetRecordName(int record, const char* text)
 {
     CString name(text);
     name.Trim();
@@ -868,7 +735,7 @@ BOOL CTMProjectFile::SetRecordName(int record, const char* text)
     return m_nStatus == 0;
 }
 
-CString CTMProjectFile::GetBlockName(const sTMRecInfo& info)
+CString CTMProjectData::GetBlockName(const sTMRecInfo& info)
 {
     if (info.type != TM_BLOCK)
         return CString();
@@ -877,7 +744,7 @@ CString CTMProjectFile::GetBlockName(const sTMRecInfo& info)
     return m_nStatus == 0 ? CString(insert.name) : CString();
 }
 
-BOOL CTMProjectFile::GetBlockInsert(int record, sTMRecInfo& info, sTMPoint* point)
+BOOL CTMProjectData::GetBlockInsert(int record, sTMRecInfo& info, sTMPoint* point)
 {
     m_nStatus = m_engine.TM_GetRecInfo(record, &info.type, &info.layer, &info.colour, &info.value5, &info.link,
                                        &info.value7, &info.value8, &info.status, &info.count);
@@ -900,7 +767,7 @@ BOOL CTMProjectFile::GetBlockInsert(int record, sTMRecInfo& info, sTMPoint* poin
     return TRUE;
 }
 
-BOOL CTMProjectFile::WriteBlockInsert(sTMRecInfo& info, BOOL isNew, const sTMPoint* point)
+BOOL CTMProjectData::WriteBlockInsert(sTMRecInfo& info, BOOL isNew, const sTMPoint* point)
 {
     if (info.type != TM_BLOCK)
         return FALSE;
@@ -933,7 +800,7 @@ BOOL CTMProjectFile::WriteBlockInsert(sTMRecInfo& info, BOOL isNew, const sTMPoi
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::GetTextRecord(int record, sTMPoint& point)
+BOOL CTMProjectData::GetTextRecord(int record, sTMPoint& point)
 {
     sTMRecInfo info{};
     if (!GetRecInfo(record, info) || info.type != TM_TEXT)
@@ -951,7 +818,7 @@ BOOL CTMProjectFile::GetTextRecord(int record, sTMPoint& point)
     return TRUE;
 }
 
-int CTMProjectFile::Mark(const char* layerName, int mask)
+int CTMProjectData::Mark(const char* layerName, int mask)
 {
     int n = 0;
     m_nStatus = m_engine.TM_SelectByLayer(layerName, mask, 0, 3, 0);
@@ -960,7 +827,7 @@ int CTMProjectFile::Mark(const char* layerName, int mask)
     return m_nStatus == 0 ? n : 0;
 }
 
-std::vector<int32_t> CTMProjectFile::Marked()
+std::vector<int32_t> CTMProjectData::Marked()
 {
     std::vector<int32_t> records;
     int record = 0;
@@ -969,7 +836,7 @@ std::vector<int32_t> CTMProjectFile::Marked()
     return records;
 }
 
-int CTMProjectFile::SelectRecords(const char* layerName, int kind, int32_t** records)
+int CTMProjectData::SelectRecords(const char* layerName, int kind, int32_t** records)
 {
     const int mask = kind == 0 ? 2 : kind == 1 || kind == 2 ? 8 : kind == 3 ? 32 : TM_MASK_ALL;
     *records = nullptr;
@@ -988,13 +855,13 @@ int CTMProjectFile::SelectRecords(const char* layerName, int kind, int32_t** rec
     return n;
 }
 
-int CTMProjectFile::CountRecords(const char* layerName, int kind)
+int CTMProjectData::CountRecords(const char* layerName, int kind)
 {
     static constexpr int kMasks[] = {2, 8, 8, 32, 16, 256};
     return Mark(layerName, kind >= 0 && kind <= 5 ? kMasks[kind] : TM_MASK_ALL);
 }
 
-int CTMProjectFile::CountPoints(const char* layerName, BOOL allPoints, BOOL visibleOnly)
+int CTMProjectData::CountPoints(const char* layerName, BOOL allPoints, BOOL visibleOnly)
 {
     if (layerName && visibleOnly && !IsLayerVisible(FindLayer(layerName)))
         return 0;
@@ -1012,7 +879,7 @@ int CTMProjectFile::CountPoints(const char* layerName, BOOL allPoints, BOOL visi
     return count;
 }
 
-int CTMProjectFile::CountSets(const char* layerName, BOOL visibleOnly, bool lines)
+int CTMProjectData::CountSets(const char* layerName, BOOL visibleOnly, bool lines)
 {
     if (layerName && visibleOnly && !IsLayerVisible(FindLayer(layerName)))
         return 0;
@@ -1032,17 +899,17 @@ int CTMProjectFile::CountSets(const char* layerName, BOOL visibleOnly, bool line
     return count;
 }
 
-int CTMProjectFile::CountLines(const char* layerName, BOOL visibleOnly)
+int CTMProjectData::CountLines(const char* layerName, BOOL visibleOnly)
 {
     return CountSets(layerName, visibleOnly, true);
 }
 
-int CTMProjectFile::CountRoutes(const char* layerName, BOOL visibleOnly)
+int CTMProjectData::CountRoutes(const char* layerName, BOOL visibleOnly)
 {
     return CountSets(layerName, visibleOnly, false);
 }
 
-int CTMProjectFile::FindLineByName(const char* name, const char* layerName)
+int CTMProjectData::FindLineByName(const char* name, const char* layerName)
 {
     if (layerName)
         Mark(layerName, 32);
@@ -1061,7 +928,7 @@ int CTMProjectFile::FindLineByName(const char* name, const char* layerName)
 
 // ---- making records -----------------------------------------------------------------------------
 
-BOOL CTMProjectFile::NewPoint(double x, double y, double z, const char* name, double radius, BOOL withCircle, int layer)
+BOOL CTMProjectData::NewPoint(double x, double y, double z, const char* name, double radius, BOOL withCircle, int layer)
 {
     int number = 0, record = 0;
     m_nStatus = m_engine.TM_NewPtRec(x, y, z, Layer(layer), m_nView, 0, &number, &record);
@@ -1077,7 +944,7 @@ BOOL CTMProjectFile::NewPoint(double x, double y, double z, const char* name, do
     return m_nStatus == 0;
 }
 
-int CTMProjectFile::NewPointRecord(sTMRecInfo& info, const sTMPoint& point)
+int CTMProjectData::NewPointRecord(sTMRecInfo& info, const sTMPoint& point)
 {
     if (info.layer < 0)
         info.layer = m_nCurrentLayer;
@@ -1093,7 +960,7 @@ int CTMProjectFile::NewPointRecord(sTMRecInfo& info, const sTMPoint& point)
     return record;
 }
 
-int CTMProjectFile::FindOrNewPoint(sTMRecInfo& info, const sTMPoint& point, BOOL search)
+int CTMProjectData::FindOrNewPoint(sTMRecInfo& info, const sTMPoint& point, BOOL search)
 {
     if (search)
     {
@@ -1110,7 +977,7 @@ int CTMProjectFile::FindOrNewPoint(sTMRecInfo& info, const sTMPoint& point, BOOL
     return NewPointRecord(info, point);
 }
 
-BOOL CTMProjectFile::NewCircle(double x, double y, double radius, int layer)
+BOOL CTMProjectData::NewCircle(double x, double y, double radius, int layer)
 {
     if (radius <= 0)
         return FALSE;
@@ -1119,13 +986,13 @@ BOOL CTMProjectFile::NewCircle(double x, double y, double radius, int layer)
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::NewLine(double x1, double y1, double x2, double y2, const char* name, int layer)
+BOOL CTMProjectData::NewLine(double x1, double y1, double x2, double y2, const char* name, int layer)
 {
     const double xy[4] = {x1, y1, x2, y2};
     return NewPline(xy, 2, name, layer) > 0;
 }
 
-int CTMProjectFile::NewPline(const double* xy, int count, const char* name, int layer)
+int CTMProjectData::NewPline(const double* xy, int count, const char* name, int layer)
 {
     int record = 0;
     m_nStatus = m_engine.TM_NewPlineRec(Layer(layer), m_nView, count, xy, &record);
@@ -1136,7 +1003,7 @@ int CTMProjectFile::NewPline(const double* xy, int count, const char* name, int 
     return record;
 }
 
-int CTMProjectFile::NewLineRecord(sTMRecInfo& info, const sTMSegment& segment)
+int CTMProjectData::NewLineRecord(sTMRecInfo& info, const sTMSegment& segment)
 {
     const double xy[4] = {segment.startEasting, segment.startNorthing, segment.endEasting, segment.endNorthing};
     int record = 0;
@@ -1151,7 +1018,7 @@ int CTMProjectFile::NewLineRecord(sTMRecInfo& info, const sTMSegment& segment)
 
 // Stores points ten at a time. With set 0 and flag 1 the first batch makes a
 // new SET (its record in *made); with a set every point is added to it.
-int CTMProjectFile::StoreBatches(const double* x, const double* y, const double* z, int count, int layer, int flag,
+int CTMProjectData::StoreBatches(const double* x, const double* y, const double* z, int count, int layer, int flag,
                                  int32_t* numbers, int32_t* records, int set, int* made)
 {
     int stored = 0;
@@ -1215,13 +1082,13 @@ int CTMProjectFile::StoreBatches(const double* x, const double* y, const double*
     return stored;
 }
 
-int CTMProjectFile::NewPoints(const double* x, const double* y, const double* z, int count, int32_t* numbers,
+int CTMProjectData::NewPoints(const double* x, const double* y, const double* z, int count, int32_t* numbers,
                               int32_t* records, int layer)
 {
     return StoreBatches(x, y, z, count, Layer(layer), 0, numbers, records, 0, nullptr);
 }
 
-int CTMProjectFile::NewSet(const double* x, const double* y, const double* z, int count, const char* name, int layer,
+int CTMProjectData::NewSet(const double* x, const double* y, const double* z, int count, const char* name, int layer,
                            int colour)
 {
     layer = Layer(layer);
@@ -1252,7 +1119,7 @@ int CTMProjectFile::NewSet(const double* x, const double* y, const double* z, in
     return set;
 }
 
-int CTMProjectFile::NewSetRecord(sTMRecInfo& info, const sTMSegment& segment)
+int CTMProjectData::NewSetRecord(sTMRecInfo& info, const sTMSegment& segment)
 {
     const double x[2] = {segment.startEasting, segment.endEasting};
     const double y[2] = {segment.startNorthing, segment.endNorthing};
@@ -1279,14 +1146,14 @@ int CTMProjectFile::NewSetRecord(sTMRecInfo& info, const sTMSegment& segment)
     return m_nStatus == 0 ? set : -1;
 }
 
-int CTMProjectFile::AddPointsToSet(int set, const double* x, const double* y, const double* z, int count)
+int CTMProjectData::AddPointsToSet(int set, const double* x, const double* y, const double* z, int count)
 {
     int made = set;
     const int stored = StoreBatches(x, y, z, count, m_nCurrentLayer, 1, nullptr, nullptr, set, &made);
     return stored < 0 ? -1 : made;
 }
 
-int CTMProjectFile::AppendSetPoint(int set, const sTMRecInfo& source, sTMSegment& segment)
+int CTMProjectData::AppendSetPoint(int set, const sTMRecInfo& source, sTMSegment& segment)
 {
     const int count = GetPointCount(set);
     if (count < 2)
@@ -1306,7 +1173,7 @@ int CTMProjectFile::AppendSetPoint(int set, const sTMRecInfo& source, sTMSegment
     return m_nStatus == 0 ? set : -1;
 }
 
-BOOL CTMProjectFile::NewSetOfPoints(const int32_t* points, int count, const char* name, int layer)
+BOOL CTMProjectData::NewSetOfPoints(const int32_t* points, int count, const char* name, int layer)
 {
     if (count < 1)
         return FALSE;
@@ -1317,7 +1184,7 @@ BOOL CTMProjectFile::NewSetOfPoints(const int32_t* points, int count, const char
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::NewText(double x, double y, double z, const char* text, int layer)
+BOOL CTMProjectData::NewText(double x, double y, double z, const char* text, int layer)
 {
     if (!text || !*text)
         return FALSE;
@@ -1332,7 +1199,7 @@ BOOL CTMProjectFile::NewText(double x, double y, double z, const char* text, int
     return m_nStatus == 0;
 }
 
-int CTMProjectFile::NewSetFromPoints(const double* xyz, int count, const char* name, int layer, int colour)
+int CTMProjectData::NewSetFromPoints(const double* xyz, int count, const char* name, int layer, int colour)
 {
     if (!xyz || count < 1)
         return -1;
@@ -1346,7 +1213,7 @@ int CTMProjectFile::NewSetFromPoints(const double* xyz, int count, const char* n
     return NewSet(x.data(), y.data(), z.data(), count, name, layer, colour);
 }
 
-int CTMProjectFile::PutPointLabel(int point)
+int CTMProjectData::PutPointLabel(int point)
 {
     m_nStatus = m_engine.TM_PutPtLabel(point, 0.1, 0.0, 0.0, 0.0, 0.0, 0, 0, 1, 107, 0, 0);
     return m_nStatus;
@@ -1354,7 +1221,7 @@ int CTMProjectFile::PutPointLabel(int point)
 
 // ---- attributes -----------------------------------------------------------------------------------
 
-std::string CTMProjectFile::GetAttribDefsFile()
+std::string CTMProjectData::GetAttribDefsFile()
 {
     // The installation folder (share/rux of an installation), then share/rux
     // beside the program, where the build puts it.
@@ -1372,7 +1239,7 @@ std::string CTMProjectFile::GetAttribDefsFile()
     return installed;
 }
 
-void CTMProjectFile::LoadAttribDefs(BOOL load)
+void CTMProjectData::LoadAttribDefs(BOOL load)
 {
     m_bAttribDefs = FALSE;
     if (!load)
@@ -1408,13 +1275,13 @@ void CTMProjectFile::LoadAttribDefs(BOOL load)
     m_nStatus = 0;
 }
 
-BOOL CTMProjectFile::HasAttribute(int definition, int record)
+BOOL CTMProjectData::HasAttribute(int definition, int record)
 {
     int found = 0;
     return definition >= 0 && m_engine.TM_RecHasAttribute(definition, record, &found) == 0 && found == 1;
 }
 
-BOOL CTMProjectFile::ReadPointAttributes(int record, sTMPointAttr& attr)
+BOOL CTMProjectData::ReadPointAttributes(int record, sTMPointAttr& attr)
 {
     attr = sTMPointAttr{};
     if (!m_bAttribDefs)
@@ -1440,7 +1307,7 @@ BOOL CTMProjectFile::ReadPointAttributes(int record, sTMPointAttr& attr)
     return FALSE;
 }
 
-BOOL CTMProjectFile::WritePointAttributes(int record, const sTMPointAttr& attr)
+BOOL CTMProjectData::WritePointAttributes(int record, const sTMPointAttr& attr)
 {
     if (!m_bAttribDefs || m_nAttribPointTML < 0)
         return FALSE;
@@ -1454,7 +1321,7 @@ BOOL CTMProjectFile::WritePointAttributes(int record, const sTMPointAttr& attr)
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::ReadLineAttributes(int record, sTMLineAttr& attr)
+BOOL CTMProjectData::ReadLineAttributes(int record, sTMLineAttr& attr)
 {
     attr = sTMLineAttr{};
     if (!m_bAttribDefs)
@@ -1478,7 +1345,7 @@ BOOL CTMProjectFile::ReadLineAttributes(int record, sTMLineAttr& attr)
     return read;
 }
 
-BOOL CTMProjectFile::WriteLineAttributes(int record, const sTMLineAttr& attr)
+BOOL CTMProjectData::WriteLineAttributes(int record, const sTMLineAttr& attr)
 {
     if (!m_bAttribDefs || m_nAttribLineTML < 0)
         return FALSE;
@@ -1487,7 +1354,7 @@ BOOL CTMProjectFile::WriteLineAttributes(int record, const sTMLineAttr& attr)
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::ReadLinkAttributes(int record, sTMLinkAttr& attr)
+BOOL CTMProjectData::ReadLinkAttributes(int record, sTMLinkAttr& attr)
 {
     attr = sTMLinkAttr{};
     if (!m_bAttribDefs)
@@ -1500,7 +1367,7 @@ BOOL CTMProjectFile::ReadLinkAttributes(int record, sTMLinkAttr& attr)
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::WriteLinkAttributes(int record, const sTMLinkAttr& attr)
+BOOL CTMProjectData::WriteLinkAttributes(int record, const sTMLinkAttr& attr)
 {
     if (!m_bAttribDefs || (m_nAttribHyperLink < 0 && m_nAttribComments < 0))
         return FALSE;
@@ -1519,170 +1386,7 @@ BOOL CTMProjectFile::WriteLinkAttributes(int record, const sTMLinkAttr& attr)
     return m_nStatus == 0;
 }
 
-int CTMProjectFile::ValidateRecords()
-{
-    if (!m_bAttribDefs)
-        return 0;
-    int repairs = 0;
-    std::vector<int32_t> met, remove;
-    // How many member places name each point record, over all sets: a point
-    // another set also holds is never dropped when a set is closed.
-    std::map<int, int> places;
-    // Sets: members know their set and lie on its layer; a set with a
-    // missing point goes.
-    m_engine.TM_SelectByType(TM_SET, 0, 3, 0);
-    const std::vector<int32_t> sets = Marked();
-    for (int32_t set : sets)
-    {
-        met.push_back(set);
-        sTMRecInfo info{};
-        if (!GetRecInfo(set, info))
-            continue;
-        for (int j = 1; j <= info.count; ++j)
-        {
-            int number = 0, point = 0;
-            m_engine.TM_GetSetPoint(set, j, &number);
-            if (m_engine.TM_PtNum2PtRec(std::abs(number), &point) != 0)
-            {
-                CString text;
-                text.Format(kCorruptedSet, set, GetLayerName(info.layer).GetString(), j, info.count);
-                QLog::LogText(QLog::Warning, text.str());
-                AfxMessageBox(text, MB_OK);
-                remove.push_back(set);
-                break;
-            }
-            ++places[point];
-            sTMPointAttr attr{};
-            ReadPointAttributes(point, attr);
-            if (attr.setrec != set)
-            {
-                QLog::Log(QLog::Warning, "Line database %s: point record %d of SET %d gets its set (was %d)",
-                          m_szProjectFile, point, set, attr.setrec);
-                attr.setrec = set;
-                WritePointAttributes(point, attr);
-                ++repairs;
-            }
-            sTMRecInfo pointInfo{};
-            if (GetRecInfo(point, pointInfo) && pointInfo.layer != info.layer)
-            {
-                QLog::Log(QLog::Warning, "Line database %s: point record %d moves to the layer of SET %d",
-                          m_szProjectFile, point, set);
-                pointInfo.layer = info.layer;
-                UpdateRecord(point, pointInfo);
-                ++repairs;
-            }
-        }
-    }
-    repairs += CloseClosedSets(sets, remove, places);
-    for (int32_t set : remove)
-    {
-        QLog::Log(QLog::Warning, "Line database %s: corrupted SET %d removed", m_szProjectFile, set);
-        m_engine.TM_DeleteRecs(set);
-        ++repairs;
-    }
-    // Points: a height of no value becomes 0; a point of a set that is gone goes.
-    std::sort(met.begin(), met.end());
-    m_engine.TM_SelectByType(TM_POINT, 0, 3, 0);
-    for (int32_t record : Marked())
-    {
-        int number = 0;
-        double x = 0, y = 0, z = 0;
-        if (m_engine.TM_PtRec2PtNum(record, &number) != 0 || m_engine.TM_GetPtXyz(number, &x, &y, &z) != 0)
-            continue;
-        sTMPointAttr attr{};
-        ReadPointAttributes(record, attr);
-        if (z == TM_NO_ELEVATION)
-        {
-            QLog::Log(QLog::Warning, "Line database %s: point record %d without height gets height 0", m_szProjectFile,
-                      record);
-            m_engine.TM_PutPtXyz(number, x, y, 0.0);
-            WritePointAttributes(record, attr);
-            ++repairs;
-        }
-        if (attr.setrec != 0 && !std::binary_search(met.begin(), met.end(), attr.setrec))
-        {
-            QLog::Log(QLog::Warning, "Line database %s: point record %d of the missing SET %d removed", m_szProjectFile,
-                      record, attr.setrec);
-            m_engine.TM_DeleteRecs(record);
-            ++repairs;
-        }
-    }
-    // KP: a scaled set with a start station counts its KPs from that station.
-    // A set without line attributes or without a scale counts them from 0
-    // where it holds none: this system's own writers store KPs on sets they
-    // make without line attributes, and those are kept.
-    m_engine.TM_SelectByType(TM_SET, 0, 3, 0);
-    for (int32_t set : Marked())
-    {
-        sTMLineAttr line{};
-        double station = 0;
-        const bool scaled = ReadLineAttributes(set, line) && line.kpscalefactor != 0;
-        const std::vector<double> before = MemberKps(set);
-        if (!scaled)
-        {
-            if (std::all_of(before.begin(), before.end(), [](double kp) { return kp == 0.0; }) &&
-                RecomputeKp(set, 0.0, -1, -1, FALSE) && MemberKps(set) != before)
-            {
-                QLog::Log(QLog::Warning, "Line database %s: KPs of SET %d counted from 0", m_szProjectFile, set);
-                ++repairs;
-            }
-            continue;
-        }
-        if (m_engine.TM_GetBegStation(set, &station) != 0 || station == 0)
-            continue;
-        if (RecomputeKp(set, station * 0.001, -1, -1, FALSE) && MemberKps(set) != before)
-        {
-            QLog::Log(QLog::Warning, "Line database %s: KPs of SET %d counted from its start station %.3f",
-                      m_szProjectFile, set, station);
-            ++repairs;
-        }
-    }
-    return repairs;
-}
-
-int CTMProjectFile::CloseClosedSets(const std::vector<int32_t>& sets, const std::vector<int32_t>& remove,
-                                    const std::map<int, int>& places)
-{
-    // A set whose line comes back to its start but ends on a second point
-    // record is closed as this system closes sets (CloseSet): the end on the
-    // start is dropped and the set ends on its first point itself, which
-    // IsSetClosed with the end test, the surface boundaries and the exchange
-    // writers rely on. A set already ending on its first point is closed and
-    // stays so: giving it a second end point would split the one point both
-    // ends share. Sets on a layer with a DTM keep their points, which the
-    // surface is made of.
-    int repairs = 0;
-    for (int32_t set : sets)
-    {
-        sTMRecInfo info{};
-        if (std::find(remove.begin(), remove.end(), set) != remove.end() || !GetRecInfo(set, info) ||
-            !IsSetClosed(set, FALSE) || IsSetClosed(set, TRUE) || IsDtmValid(info.layer))
-            continue;
-        // The members CloseSet drops: those from the end that stand on the
-        // first. Each must be a point of this set alone, and a ring of at
-        // least three points must remain.
-        const int kept = MembersBeforeEndOnFirst(set);
-        bool own = true;
-        for (int k = kept + 1; k <= info.count; ++k)
-        {
-            int number = 0, record = 0;
-            m_engine.TM_GetSetPoint(set, k, &number);
-            m_engine.TM_PtNum2PtRec(std::abs(number), &record);
-            const auto found = places.find(record);
-            own = own && number > 0 && found != places.end() && found->second == 1;
-        }
-        if (!own || kept == info.count || kept < 3)
-            continue;
-        if (CloseSet(set))
-        {
-            QLog::Log(QLog::Warning, "Line database %s: SET %d closed on its first point", m_szProjectFile, set);
-            ++repairs;
-        }
-    }
-    return repairs;
-}
-
-std::vector<double> CTMProjectFile::MemberKps(int set)
+std::vector<double> CTMProjectData::MemberKps(int set)
 {
     std::vector<double> kps;
     const int n = GetPointCount(set);
@@ -1696,7 +1400,7 @@ std::vector<double> CTMProjectFile::MemberKps(int set)
 
 // ---- records, points and segments --------------------------------------------------------------------
 
-BOOL CTMProjectFile::GetRecInfo(int record, sTMRecInfo& info)
+BOOL CTMProjectData::GetRecInfo(int record, sTMRecInfo& info)
 {
     m_nStatus = m_engine.TM_GetRecInfo(record, &info.type, &info.layer, &info.colour, &info.value5, &info.link,
                                        &info.value7, &info.value8, &info.status, &info.count);
@@ -1730,7 +1434,7 @@ BOOL CTMProjectFile::GetRecInfo(int record, sTMRecInfo& info)
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::UpdateRecord(int record, const sTMRecInfo& info)
+BOOL CTMProjectData::UpdateRecord(int record, const sTMRecInfo& info)
 {
     if (info.type == TM_TEXT)
     {
@@ -1759,20 +1463,20 @@ BOOL CTMProjectFile::UpdateRecord(int record, const sTMRecInfo& info)
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::DeleteRecord(int record)
+BOOL CTMProjectData::DeleteRecord(int record)
 {
     m_nStatus = m_engine.TM_DeleteRecs(record);
     return m_nStatus == 0;
 }
 
-int CTMProjectFile::CopyRecord(int record)
+int CTMProjectData::CopyRecord(int record)
 {
     int copy = 0;
     m_nStatus = m_engine.TM_CopyRec(record, &copy);
     return m_nStatus == 0 ? copy : -1;
 }
 
-BOOL CTMProjectFile::ReversePline(int record)
+BOOL CTMProjectData::ReversePline(int record)
 {
     sTMRecInfo info{};
     if (!GetRecInfo(record, info))
@@ -1782,13 +1486,13 @@ BOOL CTMProjectFile::ReversePline(int record)
     return m_nStatus == 0;
 }
 
-int CTMProjectFile::GetPointCount(int record)
+int CTMProjectData::GetPointCount(int record)
 {
     sTMRecInfo info{};
     return GetRecInfo(record, info) ? info.count : -1;
 }
 
-int CTMProjectFile::GetSegmentCount(int record, sTMRecInfo& info, int* count)
+int CTMProjectData::GetSegmentCount(int record, sTMRecInfo& info, int* count)
 {
     int n = 0;
     if (GetRecInfo(record, info))
@@ -1808,7 +1512,7 @@ int CTMProjectFile::GetSegmentCount(int record, sTMRecInfo& info, int* count)
     return n;
 }
 
-BOOL CTMProjectFile::GetPoint(int record, sTMPoint& point)
+BOOL CTMProjectData::GetPoint(int record, sTMPoint& point)
 {
     int number = 0;
     m_nStatus = m_engine.TM_PtRec2PtNum(record, &number);
@@ -1823,12 +1527,12 @@ BOOL CTMProjectFile::GetPoint(int record, sTMPoint& point)
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::GetPointRecord(int record, sTMRecInfo& info, sTMPoint& point)
+BOOL CTMProjectData::GetPointRecord(int record, sTMRecInfo& info, sTMPoint& point)
 {
     return GetRecInfo(record, info) && GetPoint(record, point);
 }
 
-BOOL CTMProjectFile::PutPoint(int record, const sTMPoint& point)
+BOOL CTMProjectData::PutPoint(int record, const sTMPoint& point)
 {
     int number = 0;
     m_nStatus = m_engine.TM_PtRec2PtNum(record, &number);
@@ -1841,12 +1545,12 @@ BOOL CTMProjectFile::PutPoint(int record, const sTMPoint& point)
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::UpdatePointRecord(int record, const sTMRecInfo& info, const sTMPoint& point)
+BOOL CTMProjectData::UpdatePointRecord(int record, const sTMRecInfo& info, const sTMPoint& point)
 {
     return UpdateRecord(record, info) && PutPoint(record, point);
 }
 
-BOOL CTMProjectFile::GetPlineSegment(int record, sTMSegment& segment, int index)
+BOOL CTMProjectData::GetPlineSegment(int record, sTMSegment& segment, int index)
 {
     sTMRecInfo info{};
     if (!GetRecInfo(record, info) || info.type != TM_PLINE || index < 1 || index > info.count)
@@ -1881,12 +1585,12 @@ BOOL CTMProjectFile::GetPlineSegment(int record, sTMSegment& segment, int index)
     return TRUE;
 }
 
-BOOL CTMProjectFile::GetRecInfoAndPlineSegment(int record, sTMRecInfo& info, sTMSegment& segment, int index)
+BOOL CTMProjectData::GetRecInfoAndPlineSegment(int record, sTMRecInfo& info, sTMSegment& segment, int index)
 {
     return GetRecInfo(record, info) && GetPlineSegment(record, segment, index);
 }
 
-BOOL CTMProjectFile::PutPlineSegment(int record, const sTMSegment& segment, int index)
+BOOL CTMProjectData::PutPlineSegment(int record, const sTMSegment& segment, int index)
 {
     const int count = GetPointCount(record);
     if (index < 1 || index > count)
@@ -1908,12 +1612,12 @@ BOOL CTMProjectFile::PutPlineSegment(int record, const sTMSegment& segment, int 
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::UpdatePlineSegment(int record, const sTMRecInfo& info, const sTMSegment& segment, int index)
+BOOL CTMProjectData::UpdatePlineSegment(int record, const sTMRecInfo& info, const sTMSegment& segment, int index)
 {
     return UpdateRecord(record, info) && PutPlineSegment(record, segment, index);
 }
 
-BOOL CTMProjectFile::AddPlineCp(int record, int index)
+BOOL CTMProjectData::AddPlineCp(int record, int index)
 {
     const int count = GetPointCount(record);
     sTMSegment segment{};
@@ -1923,7 +1627,7 @@ BOOL CTMProjectFile::AddPlineCp(int record, int index)
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::DeletePlineCp(int record, int index)
+BOOL CTMProjectData::DeletePlineCp(int record, int index)
 {
     const int count = GetPointCount(record);
     if (count <= 2 || index < 1 || index > count)
@@ -1932,7 +1636,7 @@ BOOL CTMProjectFile::DeletePlineCp(int record, int index)
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::GetSetPoint(int set, sTMPoint& point, int index)
+BOOL CTMProjectData::GetSetPoint(int set, sTMPoint& point, int index)
 {
     sTMRecInfo info{};
     if (!GetRecInfo(set, info) || info.type != TM_SET || index < 1 || index > info.count)
@@ -1944,7 +1648,7 @@ BOOL CTMProjectFile::GetSetPoint(int set, sTMPoint& point, int index)
     m_nStatus = m_engine.TM_PtNum2PtRec(std::abs(number), &record);
     if (m_nStatus != 0)
     {
-        m_strMessage.Format(kCorruptedSet, set, GetLayerName(info.layer).GetString(), index, info.count);
+        m_strMessage.Format(kTMCorruptedSet, set, GetLayerName(info.layer).GetString(), index, info.count);
         ShowMessage(MB_OK);
         return FALSE;
     }
@@ -1954,14 +1658,14 @@ BOOL CTMProjectFile::GetSetPoint(int set, sTMPoint& point, int index)
     return TRUE;
 }
 
-int CTMProjectFile::GetSetPointNumber(int set, int index)
+int CTMProjectData::GetSetPointNumber(int set, int index)
 {
     int number = 0;
     m_nStatus = m_engine.TM_GetSetPoint(set, index, &number);
     return m_nStatus == 0 ? number : -1;
 }
 
-BOOL CTMProjectFile::PutSetPoint(int set, sTMPoint& point, int index)
+BOOL CTMProjectData::PutSetPoint(int set, sTMPoint& point, int index)
 {
     const int count = GetPointCount(set);
     if (index < 1 || index > count)
@@ -1977,7 +1681,7 @@ BOOL CTMProjectFile::PutSetPoint(int set, sTMPoint& point, int index)
     return PutPoint(record, point);
 }
 
-BOOL CTMProjectFile::InsertSetPoint(int set, int index, BOOL radiusPoint)
+BOOL CTMProjectData::InsertSetPoint(int set, int index, BOOL radiusPoint)
 {
     const int count = GetPointCount(set);
     if (count < 2)
@@ -2012,7 +1716,7 @@ BOOL CTMProjectFile::InsertSetPoint(int set, int index, BOOL radiusPoint)
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::DeleteSetPoints(int set, int first, int last)
+BOOL CTMProjectData::DeleteSetPoints(int set, int first, int last)
 {
     const int count = GetPointCount(set);
     if (count <= 2 || first < 1 || first > count || last > count)
@@ -2069,7 +1773,7 @@ BOOL CTMProjectFile::DeleteSetPoints(int set, int first, int last)
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::GetSetSegment(int set, sTMSegment& segment, int index)
+BOOL CTMProjectData::GetSetSegment(int set, sTMSegment& segment, int index)
 {
     const int count = GetPointCount(set);
     if (index == count)
@@ -2103,7 +1807,7 @@ BOOL CTMProjectFile::GetSetSegment(int set, sTMSegment& segment, int index)
     return TRUE;
 }
 
-BOOL CTMProjectFile::PutSetSegment(int set, const sTMSegment& segment, int index)
+BOOL CTMProjectData::PutSetSegment(int set, const sTMSegment& segment, int index)
 {
     const int count = GetPointCount(set);
     if (index == count)
@@ -2131,13 +1835,13 @@ BOOL CTMProjectFile::PutSetSegment(int set, const sTMSegment& segment, int index
     return PutSetPoint(set, start, index) && PutSetPoint(set, end, next);
 }
 
-BOOL CTMProjectFile::UpdateSetSegment(int set, const sTMRecInfo& info, const sTMSegment& segment, int index)
+BOOL CTMProjectData::UpdateSetSegment(int set, const sTMRecInfo& info, const sTMSegment& segment, int index)
 {
     return UpdateRecord(set, info) && PutSetSegment(set, segment, index);
 }
 
-int CTMProjectFile::ReadSegments(int record, int type, const char* typeName,
-                                 BOOL (CTMProjectFile::*readSegment)(int, sTMSegment&, int), sTMSegment** segments)
+int CTMProjectData::ReadSegments(int record, int type, const char* typeName,
+                                 BOOL (CTMProjectData::*readSegment)(int, sTMSegment&, int), sTMSegment** segments)
 {
     *segments = nullptr;
     sTMRecInfo info{};
@@ -2162,20 +1866,20 @@ int CTMProjectFile::ReadSegments(int record, int type, const char* typeName,
     return n;
 }
 
-int CTMProjectFile::GetRecordPoints(int record, sTMSegment** segments)
+int CTMProjectData::GetRecordPoints(int record, sTMSegment** segments)
 {
-    const int n = ReadSegments(record, TM_SET, "SET", &CTMProjectFile::GetSetSegment, segments);
+    const int n = ReadSegments(record, TM_SET, "SET", &CTMProjectData::GetSetSegment, segments);
     if (*segments)
         m_nStatus = 0;
     return n;
 }
 
-int CTMProjectFile::GetPlinePoints(int record, sTMSegment** segments)
+int CTMProjectData::GetPlinePoints(int record, sTMSegment** segments)
 {
-    return ReadSegments(record, TM_PLINE, "PLINE", &CTMProjectFile::GetPlineSegment, segments);
+    return ReadSegments(record, TM_PLINE, "PLINE", &CTMProjectData::GetPlineSegment, segments);
 }
 
-BOOL CTMProjectFile::GetLineInfo(int record, sTMLineInfo& line)
+BOOL CTMProjectData::GetLineInfo(int record, sTMLineInfo& line)
 {
     sTMRecInfo info{};
     int sections = 0;
@@ -2223,14 +1927,14 @@ BOOL CTMProjectFile::GetLineInfo(int record, sTMLineInfo& line)
     return TRUE;
 }
 
-BOOL CTMProjectFile::SetRecordLink(sTMRecInfo& info, int linked)
+BOOL CTMProjectData::SetRecordLink(sTMRecInfo& info, int linked)
 {
     info.link = linked;
     m_nStatus = m_engine.TM_SetRecInfo(info.record, 8, linked);
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::LinkLayerToLine(int target, int source, int record)
+BOOL CTMProjectData::LinkLayerToLine(int target, int source, int record)
 {
     if (target < 0 || source < 0 || target == source)
         return FALSE;
@@ -2257,7 +1961,7 @@ BOOL CTMProjectFile::LinkLayerToLine(int target, int source, int record)
     return TRUE;
 }
 
-BOOL CTMProjectFile::NewPointsSet(const double* x, const double* y, const double* z, int count, const char* name,
+BOOL CTMProjectData::NewPointsSet(const double* x, const double* y, const double* z, int count, const char* name,
                                   int layer)
 {
     if (count < 1 || count > 10)
@@ -2269,7 +1973,7 @@ BOOL CTMProjectFile::NewPointsSet(const double* x, const double* y, const double
     return NewSetOfPoints(numbers, stored, name, layer);
 }
 
-BOOL CTMProjectFile::ConvertPlineToSet(int record, double conversionValue, BOOL toConvertedLayer, int* setRecord)
+BOOL CTMProjectData::ConvertPlineToSet(int record, double conversionValue, BOOL toConvertedLayer, int* setRecord)
 {
     sTMRecInfo info{};
     if (!GetRecInfo(record, info))
@@ -2307,7 +2011,7 @@ BOOL CTMProjectFile::ConvertPlineToSet(int record, double conversionValue, BOOL 
     return m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::SearchObject(double easting, double northing, int* found, int searchValue)
+BOOL CTMProjectData::SearchObject(double easting, double northing, int* found, int searchValue)
 {
     (void)searchValue;
     const double dx = 0.01 * std::fabs(m_viewPort.east - m_viewPort.west);
@@ -2319,7 +2023,7 @@ BOOL CTMProjectFile::SearchObject(double easting, double northing, int* found, i
     return m_nStatus == 0 && hit > 0;
 }
 
-BOOL CTMProjectFile::ReadPointAttributes(int record, double* kp, double* radius1, double* radius2, int32_t* setrec,
+BOOL CTMProjectData::ReadPointAttributes(int record, double* kp, double* radius1, double* radius2, int32_t* setrec,
                                          double* attr1, double* attr2)
 {
     sTMPointAttr attr{};
@@ -2339,7 +2043,7 @@ BOOL CTMProjectFile::ReadPointAttributes(int record, double* kp, double* radius1
     return read;
 }
 
-BOOL CTMProjectFile::WritePointAttributes(int record, double kp, double radius1, double radius2, int32_t setrec,
+BOOL CTMProjectData::WritePointAttributes(int record, double kp, double radius1, double radius2, int32_t setrec,
                                           double attr1, double attr2)
 {
     sTMPointAttr attr{};
