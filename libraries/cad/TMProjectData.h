@@ -230,7 +230,6 @@ public:
     std::vector<TMViewPort> m_arrViewPorts;
     uint32_t m_colours[64] = {};
 
-
 protected:
     CTMProjectData() = default;
     // Saving in two steps, so that the owner repairs the records between

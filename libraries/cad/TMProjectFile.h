@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "libraries/cad/TMDtm.h"
 #include "libraries/cad/TMProjectData.h"
 #include "libraries/cad/TMRecords.h"
 #include "libraries/cad/tm/TMPlotDevice.h"
@@ -141,41 +142,18 @@ public:
     static BOOL CheckFileSize(const char* path);
     static double GetKpScaleRatio(double a, double b);
 
-    // DTMs of layers (a negative layer is the current one). A DTM handle is
-    // 0 or more for a linked DTM, -1 for none.
-    BOOL CheckDtm(int layer, int* handle = nullptr);
-    BOOL LinkDtm(int layer, int* handle);
-    BOOL LinkDtmOrReport(int layer);
-    BOOL IsDtmValid(int layer);
-    BOOL HasDtmLayer(int layer);
-    // Elevation 0 when the engine has none there.
+    // DTMs of layers; CTMDtm says what they do.
+    CTMDtm& Dtm() { return m_dtm; }
+    BOOL CheckDtm(int layer, int* handle = nullptr) { return m_dtm.CheckDtm(layer, handle); }
+    BOOL LinkDtm(int layer, int* handle) { return m_dtm.LinkDtm(layer, handle); }
+    BOOL IsDtmValid(int layer) { return m_dtm.IsDtmValid(layer); }
     BOOL GetDtmElevation(int handle, double easting, double northing, double* elevation, int* pointA = nullptr,
-                         int* pointB = nullptr, int* pointC = nullptr);
-    BOOL GetDtmTriangleSets(double easting, double northing, double* elevation, int layer, int* sets = nullptr);
-    int GetPointSetRecord(int point);
-    // The object (a SET) that holds a point, -1 when none or on an engine error.
-    int GetPointOwner(int point);
-    // The first link setting is an angle in radians, the second a distance;
-    // without keep the first and ninth integer settings are cleared.
-    void SetLinkSettings(double angle, double distance, BOOL keep);
-    int GetLinkSettings(double* angle, double* distance);
-    // Contours of a layer's DTM on the layer "CONT", made afresh: interval
-    // (first contour real) and base level (third).
-    BOOL GenerateContours(int layer, double angle, double distance, double interval, double base);
-    int SetContourSettings(double interval, double base);
-    int GetContourSettings(double* interval, double* base);
-    // Whether a point of a layer's linked DTM lies on the DTM's edge (onEdge 1).
-    BOOL GetDtmEdge(int layer, int point, int* onEdge = nullptr);
-    // Quick profiles along the section of a profile across every linked DTM.
-    // The profile polylines the engine makes are collected as vertices and
-    // deleted; the first three fill the profile's array (emptied first),
-    // QuickProfileList gives one profile per polyline.
-    BOOL QuickProfile(sQuickProfile& profile);
-    BOOL QuickProfileSelected(sQuickProfile& profile);
-    BOOL QuickProfileLines(sQuickProfile& profile);
-    std::vector<sQuickProfile> QuickProfileList(double startEasting, double startNorthing, double endEasting,
-                                                double endNorthing);
-    BOOL AppendPlineToProfile(int record, sQuickProfile& profile, BOOL emptyFirst);
+                         int* pointB = nullptr, int* pointC = nullptr)
+    {
+        return m_dtm.GetDtmElevation(handle, easting, northing, elevation, pointA, pointB, pointC);
+    }
+    int GetPointOwner(int point) { return m_dtm.GetPointOwner(point); }
+    void SetLinkSettings(double angle, double distance, BOOL keep) { m_dtm.SetLinkSettings(angle, distance, keep); }
 
 private:
     CTMProjectFile() = default;
@@ -202,4 +180,6 @@ private:
     void PlotPoint(int x, int y, bool cross);
 
     Rux::tm::ITMPlotDevice* m_plotDevice = nullptr; // set for the length of a plot
+
+    CTMDtm m_dtm{*this};
 };

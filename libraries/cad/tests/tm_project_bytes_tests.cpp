@@ -93,7 +93,7 @@ Pins Work(const fs::path& dir)
     }
     int handle = -1;
     EXPECT_TRUE(project.LinkDtm(terrain, &handle));
-    EXPECT_TRUE(project.GenerateContours(terrain, 0, 0, 1.0, 0.5));
+    EXPECT_TRUE(project.Dtm().GenerateContours(terrain, 0, 0, 1.0, 0.5));
 
     const fs::path drawing = dir / "Routes.dxf";
     fs::copy_file(fs::path(RUX_TESTDATA_DIR) / "dxf/routes_r12.dxf", drawing);
