@@ -225,7 +225,7 @@ BOOL CTMProjectFile::NewProjectFromDwg()
         LoadAttribDefs(TRUE);
     if (m_nStatus == 0 && ImportDwg(1, drawing.c_str()))
     {
-        RecomputeAllRadii();
+        m_setGeometry.RecomputeAllRadii();
         ValidateRecords();
         // The project is made beside the drawing at once, as the engine's
         // exchange did, so that the next opening finds it; its notes tell

@@ -12,6 +12,7 @@
 #include "libraries/cad/TMDtm.h"
 #include "libraries/cad/TMProjectData.h"
 #include "libraries/cad/TMRecords.h"
+#include "libraries/cad/TMSetGeometry.h"
 #include "libraries/cad/tm/TMPlotDevice.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/Types.h"
@@ -26,8 +27,6 @@ public:
     ~CTMProjectFile() override;
 
     BOOL SaveProject(const char* path, int writeMode, BOOL showMessages);
-    // Repairs sets and points; the number of repairs made (each is logged).
-    int ValidateRecords();
 
     // CAD exchange. A DXF or DGN path given at construction becomes a project
     // beside it, named like the drawing with the extension "pro"; an existing
@@ -73,50 +72,25 @@ public:
     static BOOL ReadIniValue(const char* section, const char* key, CString& value, const char* defaultValue);
     static CString GetProgramFolder(BOOL folderOnly, BOOL withSeparator);
 
-    // Set geometry. A planned line is a SET whose members carry KPs (km) and,
-    // at the start of an arc, a signed radius; a radius point (a member with
-    // a negative number) between the two ends of an arc holds its centre.
-    // Ranges are member numbers, -1 meaning the first or the last member.
-    BOOL UpdateRadiusPoints(int set);
-    void UpdateAllRadiusPoints();
-    BOOL RemoveRadiusPoints(int set);
-    void RemoveAllRadiusPoints();
-    BOOL RecomputeRadii(int set);
-    void RecomputeAllRadii();
-    BOOL ClearRadii(int set);
-    void ClearAllRadii();
-    int GetKpDirection(int set);
-    int GetRadiusPointCount(int set);
-    double GetKpScaleFactor(int set);
-    // Closed: the set's line ends where it starts; with the ends check the
-    // first and last member must also be the same point.
-    BOOL IsSetClosed(int set, BOOL ends);
-    BOOL CloseSet(int set);
-    BOOL ReverseSet(int set, BOOL negateScale);
-    BOOL MoveSet(int set, double dE, double dN);
-    BOOL MovePoint(int point, double dE, double dN);
-    BOOL RecomputeKp(int set, double startKp, int first, int last, BOOL use3D);
-    BOOL ScaleKpRange(int set, double firstKp, double lastKp, int first, int last, BOOL use3D);
-    BOOL ApplyKpScale(int set, double factor);
-    BOOL SetKps(int set, const double* kps, int count, int first, int last);
-    // A parallel copy of the set at a signed offset (positive to the right of
-    // the direction of travel), named after it; the new record, 0 on failure.
-    int OffsetSet(int set, double offset, const char* prefix, int first, int last);
-    // A straight line across the set at a KP (metres), behind and ahead of
-    // it, at an angle (degrees: a bearing, or relative to the set's
-    // direction there), named prefix and KP with the decimals asked (0 to
-    // 12); its KPs count from 0 where it crosses. The new record, 0 on failure.
-    int CreateLineAtKp(int set, double kp, double behind, double ahead, const char* prefix, BOOL relative, double angle,
-                       int decimals);
-    int RemoveSmallSections(long set, double minimum, long first, long last);
-    // The area a record's line encloses (closed back to its start when
-    // open; arcs with their circular segments) and the length of that boundary.
-    BOOL GetRecordArea(int record, double* area, double* perimeter);
-    static void GetSegmentLengthAndBearing(const sTMSegment& segment, double* length, double* bearing, BOOL use3D,
-                                           BOOL useRadius);
-    static double GetSegmentLength(const sTMSegment& segment, BOOL use3D, BOOL useRadius);
-    static double GetSegmentBearing(const sTMSegment& segment, BOOL useRadius);
-    static BOOL IsKpScaled(double factor);
+    // Set geometry; CTMSetGeometry says what it does.
+    CTMSetGeometry& SetGeometry() { return m_setGeometry; }
+    int ValidateRecords() { return m_setGeometry.ValidateRecords(); }
+    BOOL UpdateRadiusPoints(int set) { return m_setGeometry.UpdateRadiusPoints(set); }
+    void UpdateAllRadiusPoints() { m_setGeometry.UpdateAllRadiusPoints(); }
+    BOOL RemoveRadiusPoints(int set) { return m_setGeometry.RemoveRadiusPoints(set); }
+    BOOL CloseSet(int set) { return m_setGeometry.CloseSet(set); }
+    BOOL ScaleKpRange(int set, double firstKp, double lastKp, int first, int last, BOOL use3D)
+    {
+        return m_setGeometry.ScaleKpRange(set, firstKp, lastKp, first, last, use3D);
+    }
+    int OffsetSet(int set, double offset, const char* prefix, int first, int last)
+    {
+        return m_setGeometry.OffsetSet(set, offset, prefix, first, last);
+    }
+    int RemoveSmallSections(long set, double minimum, long first, long last)
+    {
+        return m_setGeometry.RemoveSmallSections(set, minimum, first, last);
+    }
 
     // Records of a kind for the dialogs' lists: 0 points outside sets, 1
     // lines (sets of one segment), 2 routes, -1 every set, -3 closed routes,
@@ -140,7 +114,6 @@ public:
     // True to go on: the file is at most 2.5 MB, cannot be read, or the user
     // accepts the warning.
     static BOOL CheckFileSize(const char* path);
-    static double GetKpScaleRatio(double a, double b);
 
     // DTMs of layers; CTMDtm says what they do.
     CTMDtm& Dtm() { return m_dtm; }
@@ -157,13 +130,6 @@ public:
 
 private:
     CTMProjectFile() = default;
-    // The number of members before those at the end that stand within 0.01
-    // of member 1 (plan and height): the members CloseSet keeps.
-    int MembersBeforeEndOnFirst(int set);
-    // The closing step of ValidateRecords over the sets met (those to remove
-    // left out), given how many member places name each point record.
-    int CloseClosedSets(const std::vector<int32_t>& sets, const std::vector<int32_t>& remove,
-                        const std::map<int, int>& places);
     // The listed records of a kind: number, display name and layer.
     struct Listed
     {
@@ -172,9 +138,6 @@ private:
         int32_t layer;
     };
     std::vector<Listed> ListRecords(int kind, bool nameless, bool closedRoutes);
-    std::vector<int32_t> AllSets();
-    BOOL WriteRadiusPointCount(int set, int count);
-    BOOL WriteKpScaleFactor(int set, double factor);
 
     void PlotPen(int index);
     void PlotPoint(int x, int y, bool cross);
@@ -182,4 +145,5 @@ private:
     Rux::tm::ITMPlotDevice* m_plotDevice = nullptr; // set for the length of a plot
 
     CTMDtm m_dtm{*this};
+    CTMSetGeometry m_setGeometry{*this, m_dtm};
 };

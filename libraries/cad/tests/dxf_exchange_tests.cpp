@@ -426,7 +426,7 @@ TEST_F(DxfExchange, LongArcsAreSplitAndTextsBecomeUtf8)
     EXPECT_NEAR(segments[1].endNorthing, 90.0, 1e-9);
     delete[] segments;
     // The closed square ends where it starts.
-    EXPECT_TRUE(project.IsSetClosed(RecordNamed(project, "0 1"), TRUE));
+    EXPECT_TRUE(project.SetGeometry().IsSetClosed(RecordNamed(project, "0 1"), TRUE));
 }
 
 TEST_F(DxfExchange, ExportReadsBackInEzdxf)

@@ -219,7 +219,7 @@ TEST_F(TMPlotting, UndoTakesBackOneCommandAtATime)
     EXPECT_FALSE(project->Undo()); // no journal yet
     ASSERT_EQ(project->InitUndo(10), 0);
     ASSERT_EQ(project->SetUndoPoint(), 0);
-    ASSERT_TRUE(project->MoveSet(set, 5, 7));
+    ASSERT_TRUE(project->SetGeometry().MoveSet(set, 5, 7));
     ASSERT_EQ(project->SetUndoPoint(), 0);
     const int records = project->GetObjectCount();
     const int other = Set({0, 1, 2}, {0, 1, 0});

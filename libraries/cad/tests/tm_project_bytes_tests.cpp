@@ -75,12 +75,12 @@ Pins Work(const fs::path& dir)
     p.attr.radius1 = 150.0;
     EXPECT_TRUE(project.PutSetPoint(route, p, 2));
     EXPECT_TRUE(project.UpdateRadiusPoints(route));
-    EXPECT_TRUE(project.RecomputeKp(route, 1.5, -1, -1, FALSE));
+    EXPECT_TRUE(project.SetGeometry().RecomputeKp(route, 1.5, -1, -1, FALSE));
     EXPECT_GT(project.OffsetSet(route, 25.0, "Off", -1, -1), 0);
-    EXPECT_GT(project.CreateLineAtKp(route, 1550.0, 40.0, 60.0, "X", TRUE, 90.0, 1), 0);
+    EXPECT_GT(project.SetGeometry().CreateLineAtKp(route, 1550.0, 40.0, 60.0, "X", TRUE, 90.0, 1), 0);
     const double lx[] = {0, 50}, ly[] = {50, 60}, lz[] = {0, 0};
     const int line = project.NewSet(lx, ly, lz, 2, "Line", -1, -1);
-    EXPECT_TRUE(project.ReverseSet(line, TRUE));
+    EXPECT_TRUE(project.SetGeometry().ReverseSet(line, TRUE));
     EXPECT_TRUE(project.NewPoint(10.5, 20.25, 3.125, "Buoy"));
 
     const int terrain = project.FindOrCreateLayer("TERRAIN");
