@@ -56,7 +56,7 @@ CTMProjectFile::CTMProjectFile(const char* path, BOOL loadAttribDefs, BOOL showM
         // A drawing becomes a new project beside it; the exchange says why
         // when it cannot.
         m_strMessage.Empty();
-        const bool drawing = NewProjectFromDwg() || NewProjectFromDgn();
+        const bool drawing = m_exchange.NewProjectFromDwg() || m_exchange.NewProjectFromDgn();
         if (!drawing)
         {
             CheckLockFile();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "libraries/cad/TMDtm.h"
+#include "libraries/cad/TMExchange.h"
 #include "libraries/cad/TMProjectData.h"
 #include "libraries/cad/TMRecords.h"
 #include "libraries/cad/TMSetGeometry.h"
@@ -28,17 +29,8 @@ public:
 
     BOOL SaveProject(const char* path, int writeMode, BOOL showMessages);
 
-    // CAD exchange. A DXF or DGN path given at construction becomes a project
-    // beside it, named like the drawing with the extension "pro"; an existing
-    // project of that name is never overwritten. DXF is read (R12 to R2018)
-    // and written (R12) by this system; DWG and DGN drawings are not
-    // supported here and give the status -1 with a message saying so.
-    BOOL NewProjectFromDwg();
-    BOOL NewProjectFromDgn();
-    BOOL ImportDwg(int dxf, const char* source);
-    BOOL ImportDgn(const char* source, const char* second, int option1, int option2, int option3, int option4);
-    BOOL ExportDwg(int dxf, const char* target, int option, int quiet);
-    BOOL ExportDgn(const char* target, const char* second, const char* third);
+    // CAD drawings in and out; CTMExchange says what it reads and writes.
+    CTMExchange& Exchange() { return m_exchange; }
 
     // View ports and plotting. A plot maps the world window of m_viewPort onto
     // the device's pixels through the engine; the pen indexes of the engine
@@ -146,4 +138,5 @@ private:
 
     CTMDtm m_dtm{*this};
     CTMSetGeometry m_setGeometry{*this, m_dtm};
+    CTMExchange m_exchange{*this, m_setGeometry};
 };

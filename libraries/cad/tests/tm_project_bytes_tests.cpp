@@ -97,7 +97,7 @@ Pins Work(const fs::path& dir)
 
     const fs::path drawing = dir / "Routes.dxf";
     fs::copy_file(fs::path(RUX_TESTDATA_DIR) / "dxf/routes_r12.dxf", drawing);
-    EXPECT_TRUE(project.ImportDwg(1, drawing.c_str())) << project.m_strMessage.str();
+    EXPECT_TRUE(project.Exchange().ImportDwg(1, drawing.c_str())) << project.m_strMessage.str();
 
     Recorder device;
     project.ZoomExtents(1.1);
@@ -118,7 +118,7 @@ Pins Work(const fs::path& dir)
     pins.lists = Hash(lists);
 
     const std::string exported = (dir / "Out.dxf").string();
-    EXPECT_TRUE(project.ExportDwg(1, exported.c_str(), 0, TRUE)) << project.m_strMessage.str();
+    EXPECT_TRUE(project.Exchange().ExportDwg(1, exported.c_str(), 0, TRUE)) << project.m_strMessage.str();
     pins.dxf = Hash(Bytes(exported));
 
     EXPECT_TRUE(project.SaveProject(nullptr, 0, FALSE));
