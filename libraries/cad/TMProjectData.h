@@ -224,7 +224,6 @@ public:
     std::set<int32_t> m_setNoDtmLayers;
     int32_t m_nNewLayerColour2 = 14;
     int32_t m_nNewLayerColour = 14;
-    int32_t m_nUndoCommand = 0;
     BOOL m_bUndoAvailable = FALSE;
     TMViewPort m_viewPort = {};
     std::vector<TMViewPort> m_arrViewPorts;

@@ -30,7 +30,7 @@ CTMProjectFile::CTMProjectFile(const char* path, BOOL loadAttribDefs, BOOL showM
 {
     m_nContext = g_nextContext++;
     for (int i = 0; i < 64; ++i)
-        m_colours[i] = GetDefaultColour(i);
+        m_colours[i] = CTMPlotting::GetDefaultColour(i);
     int records = 0, points = 0, layers = 0;
     m_engine.TM_GetMaxObjects(&records, &points, &layers);
     m_engine.TM_SetMaxObjects(0, 9999999, 9999999, 500);
@@ -98,7 +98,7 @@ CTMProjectFile::CTMProjectFile(const char* path, BOOL loadAttribDefs, BOOL showM
     if (m_nStatus != 0)
         return;
 
-    RegisterGraphicCallbacks();
+    m_plotting.RegisterGraphicCallbacks();
     m_viewPort = {};
     LoadAttribDefs(loadAttribDefs);
     m_nView = 0;
@@ -134,7 +134,7 @@ std::unique_ptr<CTMProjectFile> CTMProjectFile::NewInMemory(BOOL loadAttribDefs)
     std::unique_ptr<CTMProjectFile> project(new CTMProjectFile());
     project->m_nContext = g_nextContext++;
     for (int i = 0; i < 64; ++i)
-        project->m_colours[i] = GetDefaultColour(i);
+        project->m_colours[i] = CTMPlotting::GetDefaultColour(i);
     project->m_nStatus = project->m_engine.TM_NewMemoryProject();
     if (project->m_nStatus != 0)
         return project;

@@ -11,6 +11,7 @@
 
 #include "libraries/cad/TMDtm.h"
 #include "libraries/cad/TMExchange.h"
+#include "libraries/cad/TMPlotting.h"
 #include "libraries/cad/TMProjectData.h"
 #include "libraries/cad/TMRecords.h"
 #include "libraries/cad/TMSetGeometry.h"
@@ -32,37 +33,14 @@ public:
     // CAD drawings in and out; CTMExchange says what it reads and writes.
     CTMExchange& Exchange() { return m_exchange; }
 
-    // View ports and plotting. A plot maps the world window of m_viewPort onto
-    // the device's pixels through the engine; the pen indexes of the engine
-    // take their colours from this project's 64-entry colour table, which
-    // starts as the EGA colours four times over and can be loaded from the
-    // colour map and palette of "tmodwin.ini" in the installation folder.
-    void RegisterGraphicCallbacks();
-    void Plot(Rux::tm::ITMPlotDevice& device, const Rux::tm::TMRect* rect, BOOL keepAspect);
-    void PlotFixedWindow(Rux::tm::ITMPlotDevice& device, const Rux::tm::TMRect* rect, BOOL keepAspect, int size);
-    void ZoomExtents(double factor);
-    // direction 0 north, 1 south, 2 west, 3 east; by the fraction of the window.
-    void Pan(int direction, double fraction);
-    void CentreView(double easting, double northing);
-    void SetViewWindow(double x1, double y1, double x2, double y2);
-    void PushViewPort();
-    BOOL PopViewPort();
-    BOOL IsViewPortEmpty() const;
-    double GetViewAspect() const;
-    void PixelToWorld(int x, int y, double* easting, double* northing) const;
-    void WorldToPixel(double easting, double northing, int* x, int* y) const;
-    void GetGridSettings(BOOL* shown, double* spacing1, double* spacing2, int* value1, int* value2);
-    int SetGridSettings(BOOL shown, double spacing1, double spacing2, int value1, int value2);
-    int GetPointStyle();
-    void SetPointStyle(int style);
-    int InitUndo(int value);
-    int SetUndoPoint();
-    BOOL Undo();
-    static uint32_t GetDefaultColour(int index);
-    uint32_t GetColour(int index) const;
-    void LoadColourMap();
-    static BOOL ReadIniValue(const char* section, const char* key, CString& value, const char* defaultValue);
-    static CString GetProgramFolder(BOOL folderOnly, BOOL withSeparator);
+    // View ports and plotting; CTMPlotting says how a plot is made.
+    CTMPlotting& Plotting() { return m_plotting; }
+    void Plot(Rux::tm::ITMPlotDevice& device, const Rux::tm::TMRect* rect, BOOL keepAspect)
+    {
+        m_plotting.Plot(device, rect, keepAspect);
+    }
+    void ZoomExtents(double factor) { m_plotting.ZoomExtents(factor); }
+    uint32_t GetColour(int index) const { return m_plotting.GetColour(index); }
 
     // Set geometry; CTMSetGeometry says what it does.
     CTMSetGeometry& SetGeometry() { return m_setGeometry; }
@@ -131,12 +109,8 @@ private:
     };
     std::vector<Listed> ListRecords(int kind, bool nameless, bool closedRoutes);
 
-    void PlotPen(int index);
-    void PlotPoint(int x, int y, bool cross);
-
-    Rux::tm::ITMPlotDevice* m_plotDevice = nullptr; // set for the length of a plot
-
     CTMDtm m_dtm{*this};
     CTMSetGeometry m_setGeometry{*this, m_dtm};
     CTMExchange m_exchange{*this, m_setGeometry};
+    CTMPlotting m_plotting{*this};
 };
