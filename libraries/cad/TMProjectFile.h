@@ -1,22 +1,24 @@
 #pragma once
 // CTMProjectFile: one open line-database project. Owners make one on a path,
 // test m_nStatus, read or change records, save and delete it. The records
-// and the engine context are its CTMProjectData; opening repairs what it
-// finds broken, and saving repairs again before it writes.
+// and the engine context are its CTMProjectData; the work on them is done by
+// its parts, which it holds and hands out: the DTMs (Dtm()), the set geometry
+// with the repair pass (SetGeometry()), the CAD exchange (Exchange()), view
+// ports and plotting (Plotting()) and the record lists (RecordLists()). The
+// calls that code outside this library makes stay here and forward to them.
+// Opening repairs what it finds broken, and saving repairs again before it
+// writes.
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "libraries/cad/TMDtm.h"
 #include "libraries/cad/TMExchange.h"
 #include "libraries/cad/TMPlotting.h"
 #include "libraries/cad/TMProjectData.h"
+#include "libraries/cad/TMRecordLists.h"
 #include "libraries/cad/TMRecords.h"
 #include "libraries/cad/TMSetGeometry.h"
 #include "libraries/cad/tm/TMPlotDevice.h"
-#include "platform/mfc/CString.h"
 #include "platform/win32/Types.h"
 
 class CTMProjectFile : public CTMProjectData
@@ -62,28 +64,10 @@ public:
         return m_setGeometry.RemoveSmallSections(set, minimum, first, last);
     }
 
-    // Records of a kind for the dialogs' lists: 0 points outside sets, 1
-    // lines (sets of one segment), 2 routes, -1 every set, -3 closed routes,
-    // any other value every record. Nameless records are listed as
-    // "noname (layer=...) (rec=...)" when wanted, else left out.
-    int GetRecordNames(std::vector<CString>& names, std::vector<uint32_t>& records, int kind, const void* nameless);
-    // Rows with the record number as data; an empty list holds one row
-    // " No <kind> found" with data -1. enabled tells whether it holds records.
-    int FillRecordComboBox(std::vector<ListRow>& rows, int kind, const void* nameless, BOOL* enabled = nullptr);
-    int FillRecordListBox(std::vector<ListRow>& rows, int kind, const void* nameless, BOOL* enabled = nullptr);
-    // A report list: its column titles (the kind name, and "Layer" with the
-    // layer column) and rows of name, layer name and record number.
-    struct ListCtrlRow
-    {
-        CString text;
-        CString layer;
-        int32_t data;
-    };
-    int FillRecordListCtrl(std::vector<CString>& columns, std::vector<ListCtrlRow>& rows, int kind, BOOL layerColumn,
-                           const void* nameless);
-    // True to go on: the file is at most 2.5 MB, cannot be read, or the user
-    // accepts the warning.
-    static BOOL CheckFileSize(const char* path);
+    // Records listed by name; CTMRecordLists says which.
+    CTMRecordLists& RecordLists() { return m_recordLists; }
+    using ListCtrlRow = CTMRecordLists::ListCtrlRow;
+    static BOOL CheckFileSize(const char* path) { return CTMRecordLists::CheckFileSize(path); }
 
     // DTMs of layers; CTMDtm says what they do.
     CTMDtm& Dtm() { return m_dtm; }
@@ -100,17 +84,10 @@ public:
 
 private:
     CTMProjectFile() = default;
-    // The listed records of a kind: number, display name and layer.
-    struct Listed
-    {
-        int32_t record;
-        CString name;
-        int32_t layer;
-    };
-    std::vector<Listed> ListRecords(int kind, bool nameless, bool closedRoutes);
 
     CTMDtm m_dtm{*this};
     CTMSetGeometry m_setGeometry{*this, m_dtm};
     CTMExchange m_exchange{*this, m_setGeometry};
     CTMPlotting m_plotting{*this};
+    CTMRecordLists m_recordLists{*this};
 };

@@ -109,7 +109,7 @@ Pins Work(const fs::path& dir)
     {
         std::vector<CString> columns;
         std::vector<CTMProjectFile::ListCtrlRow> rows;
-        project.FillRecordListCtrl(columns, rows, kind, TRUE, &project);
+        project.RecordLists().FillRecordListCtrl(columns, rows, kind, TRUE, &project);
         for (const CString& c : columns)
             lists += c.str() + "|";
         for (const auto& r : rows)

@@ -508,11 +508,11 @@ TEST_F(SetGeometry, RecordListsOfPointsLinesAndRoutes)
     {
         std::vector<CTMProjectFile::ListRow> rows;
         BOOL enabled = TRUE;
-        EXPECT_EQ(project->FillRecordComboBox(rows, k.kind, this, &enabled), 0);
+        EXPECT_EQ(project->RecordLists().FillRecordComboBox(rows, k.kind, this, &enabled), 0);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].text, k.empty);
         EXPECT_FALSE(enabled);
-        EXPECT_EQ(project->FillRecordListBox(rows, k.kind, this, &enabled), 0);
+        EXPECT_EQ(project->RecordLists().FillRecordListBox(rows, k.kind, this, &enabled), 0);
         EXPECT_EQ(rows[0].text, k.empty);
     }
 
@@ -523,23 +523,24 @@ TEST_F(SetGeometry, RecordListsOfPointsLinesAndRoutes)
     const int nameless = Set("", {{5, 5, 0, 0}, {6, 6, 0, 0}});
     std::vector<CString> names;
     std::vector<uint32_t> records;
-    EXPECT_EQ(project->GetRecordNames(names, records, 0, nullptr), 1) << "set members are not listed as points";
+    EXPECT_EQ(project->RecordLists().GetRecordNames(names, records, 0, nullptr), 1)
+        << "set members are not listed as points";
     EXPECT_EQ(names[0], "Buoy");
-    EXPECT_EQ(project->GetRecordNames(names, records, 1, nullptr), 1);
+    EXPECT_EQ(project->RecordLists().GetRecordNames(names, records, 1, nullptr), 1);
     EXPECT_EQ(records, (std::vector<uint32_t>{static_cast<uint32_t>(line)}));
-    EXPECT_EQ(project->GetRecordNames(names, records, 1, this), 2);
+    EXPECT_EQ(project->RecordLists().GetRecordNames(names, records, 1, this), 2);
     CString expected;
     expected.Format("noname (layer=SURVEYLINES) (rec=%4d)", nameless);
     EXPECT_EQ(names[1], expected);
-    EXPECT_EQ(project->GetRecordNames(names, records, 2, nullptr), 2);
+    EXPECT_EQ(project->RecordLists().GetRecordNames(names, records, 2, nullptr), 2);
     EXPECT_EQ(records, (std::vector<uint32_t>{static_cast<uint32_t>(route), static_cast<uint32_t>(closed)}));
-    EXPECT_EQ(project->GetRecordNames(names, records, -3, nullptr), 1);
+    EXPECT_EQ(project->RecordLists().GetRecordNames(names, records, -3, nullptr), 1);
     EXPECT_EQ(names[0], "Box");
-    EXPECT_EQ(project->GetRecordNames(names, records, -1, nullptr), 3);
+    EXPECT_EQ(project->RecordLists().GetRecordNames(names, records, -1, nullptr), 3);
 
     std::vector<CString> columns;
     std::vector<CTMProjectFile::ListCtrlRow> rows;
-    EXPECT_EQ(project->FillRecordListCtrl(columns, rows, 2, TRUE, nullptr), 2);
+    EXPECT_EQ(project->RecordLists().FillRecordListCtrl(columns, rows, 2, TRUE, nullptr), 2);
     EXPECT_EQ(columns, (std::vector<CString>{"Route", "Layer"}));
     EXPECT_EQ(rows[0].layer, "SURVEYLINES");
     EXPECT_EQ(rows[1].data, closed);
