@@ -1,31 +1,34 @@
-// DTM services of a line-database project: checking and linking the DTM of
-// a layer, elevations, the sets behind a triangle and the link settings.
-#include "libraries/cad/TMProjectFile.h"
+#include "libraries/cad/TMDtm.h"
+
+#include "libraries/cad/TMProjectData.h"
 #include "platform/win32/MessageBox.h"
 
 using Rux::tm::TMLinkSettings;
 
-BOOL CTMProjectFile::CheckDtm(int layer, int* handle)
+CTMDtm::CTMDtm(CTMProjectData& project) : m_project(project), m_engine(project.Engine())
+{}
+
+BOOL CTMDtm::CheckDtm(int layer, int* handle)
 {
     int local = -1;
     int* out = handle ? handle : &local;
     *out = -1;
     int first = 0, third = 0, valid = 0;
-    m_nStatus = m_engine.TM_CheckDtm(layer, &first, out, &third, &valid);
-    return m_nStatus == 0 && valid == 1;
+    m_project.m_nStatus = m_engine.TM_CheckDtm(layer, &first, out, &third, &valid);
+    return m_project.m_nStatus == 0 && valid == 1;
 }
 
-BOOL CTMProjectFile::LinkDtm(int layer, int* handle)
+BOOL CTMDtm::LinkDtm(int layer, int* handle)
 {
-    m_nStatus = m_engine.TM_DtmLink(layer, handle);
-    if (m_nStatus != 0)
+    m_project.m_nStatus = m_engine.TM_DtmLink(layer, handle);
+    if (m_project.m_nStatus != 0)
         return FALSE;
-    m_setDtmLayers.insert(Layer(layer));
-    m_setNoDtmLayers.erase(Layer(layer));
+    m_project.m_setDtmLayers.insert(m_project.Layer(layer));
+    m_project.m_setNoDtmLayers.erase(m_project.Layer(layer));
     return TRUE;
 }
 
-BOOL CTMProjectFile::LinkDtmOrReport(int layer)
+BOOL CTMDtm::LinkDtmOrReport(int layer)
 {
     if (CheckDtm(layer))
         return TRUE;
@@ -35,37 +38,38 @@ BOOL CTMProjectFile::LinkDtmOrReport(int layer)
     int handle = -1;
     if (LinkDtm(layer, &handle))
         return TRUE;
-    m_strMessage.Format("Could not link DTM layer %s", GetLayerName(Layer(layer)).GetString());
-    ShowMessage(MB_OK);
+    m_project.m_strMessage.Format("Could not link DTM layer %s",
+                                  m_project.GetLayerName(m_project.Layer(layer)).GetString());
+    m_project.ShowMessage(MB_OK);
     return FALSE;
 }
 
-BOOL CTMProjectFile::IsDtmValid(int layer)
+BOOL CTMDtm::IsDtmValid(int layer)
 {
-    layer = Layer(layer);
-    if (m_setDtmLayers.contains(layer))
+    layer = m_project.Layer(layer);
+    if (m_project.m_setDtmLayers.contains(layer))
         return TRUE;
-    if (m_setNoDtmLayers.contains(layer))
+    if (m_project.m_setNoDtmLayers.contains(layer))
         return FALSE;
     if (CheckDtm(layer))
     {
-        m_setDtmLayers.insert(layer);
+        m_project.m_setDtmLayers.insert(layer);
         return TRUE;
     }
-    m_setNoDtmLayers.insert(layer);
+    m_project.m_setNoDtmLayers.insert(layer);
     return FALSE;
 }
 
-BOOL CTMProjectFile::HasDtmLayer(int layer)
+BOOL CTMDtm::HasDtmLayer(int layer)
 {
-    return m_setDtmLayers.contains(Layer(layer));
+    return m_project.m_setDtmLayers.contains(m_project.Layer(layer));
 }
 
-BOOL CTMProjectFile::GetDtmElevation(int handle, double easting, double northing, double* elevation, int* pointA,
-                                     int* pointB, int* pointC)
+BOOL CTMDtm::GetDtmElevation(int handle, double easting, double northing, double* elevation, int* pointA, int* pointB,
+                             int* pointC)
 {
     int a = 0, b = 0, c = 0, other = 0, found = 0;
-    m_nStatus = m_engine.TM_GetDtmElevation(handle, easting, northing, &a, &b, &c, &other, &found, elevation);
+    m_project.m_nStatus = m_engine.TM_GetDtmElevation(handle, easting, northing, &a, &b, &c, &other, &found, elevation);
     if (pointA)
         *pointA = a;
     if (pointB)
@@ -74,19 +78,19 @@ BOOL CTMProjectFile::GetDtmElevation(int handle, double easting, double northing
         *pointC = c;
     if (*elevation == Rux::tm::TM_NO_ELEVATION)
         *elevation = 0;
-    return found != 0 && m_nStatus == 0;
+    return found != 0 && m_project.m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::GetDtmTriangleSets(double easting, double northing, double* elevation, int layer, int* sets)
+BOOL CTMDtm::GetDtmTriangleSets(double easting, double northing, double* elevation, int layer, int* sets)
 {
     int handle = -1;
-    m_nStatus = m_engine.TM_DtmLink(layer, &handle);
-    if (m_nStatus != 0)
+    m_project.m_nStatus = m_engine.TM_DtmLink(layer, &handle);
+    if (m_project.m_nStatus != 0)
         return FALSE;
     int points[3] = {}, other = 0, found = 0;
-    m_nStatus = m_engine.TM_GetDtmElevation(handle, easting, northing, &points[0], &points[1], &points[2], &other,
-                                            &found, elevation);
-    if (m_nStatus != 0)
+    m_project.m_nStatus = m_engine.TM_GetDtmElevation(handle, easting, northing, &points[0], &points[1], &points[2],
+                                                      &other, &found, elevation);
+    if (m_project.m_nStatus != 0)
         return FALSE;
     if (!sets)
         return TRUE;
@@ -104,30 +108,30 @@ BOOL CTMProjectFile::GetDtmTriangleSets(double easting, double northing, double*
     return TRUE;
 }
 
-int CTMProjectFile::GetPointSetRecord(int point)
+int CTMDtm::GetPointSetRecord(int point)
 {
     int record = 0;
-    m_nStatus = m_engine.TM_PtNum2PtRec(point, &record);
-    if (m_nStatus != 0)
+    m_project.m_nStatus = m_engine.TM_PtNum2PtRec(point, &record);
+    if (m_project.m_nStatus != 0)
         return -1;
     sTMPointAttr attr{};
-    if (!ReadPointAttributes(record, attr))
+    if (!m_project.ReadPointAttributes(record, attr))
         return -1;
     return attr.setrec > 0 ? attr.setrec : -1;
 }
 
-int CTMProjectFile::GetPointOwner(int point)
+int CTMDtm::GetPointOwner(int point)
 {
     int set = 0;
-    m_nStatus = m_engine.TM_GetPointOwner(point, &set);
-    return m_nStatus == 0 && set > 0 ? set : -1;
+    m_project.m_nStatus = m_engine.TM_GetPointOwner(point, &set);
+    return m_project.m_nStatus == 0 && set > 0 ? set : -1;
 }
 
-void CTMProjectFile::SetLinkSettings(double angle, double distance, BOOL keep)
+void CTMDtm::SetLinkSettings(double angle, double distance, BOOL keep)
 {
     TMLinkSettings link;
-    m_nStatus = m_engine.TM_GetLinkSettings(&link);
-    if (m_nStatus != 0)
+    m_project.m_nStatus = m_engine.TM_GetLinkSettings(&link);
+    if (m_project.m_nStatus != 0)
         return;
     link.reals[0] = angle;
     link.reals[1] = distance;
@@ -136,31 +140,31 @@ void CTMProjectFile::SetLinkSettings(double angle, double distance, BOOL keep)
         link.ints[0] = 0;
         link.ints[8] = 0;
     }
-    m_nStatus = m_engine.TM_SetLinkSettings(link);
+    m_project.m_nStatus = m_engine.TM_SetLinkSettings(link);
 }
 
-int CTMProjectFile::GetLinkSettings(double* angle, double* distance)
+int CTMDtm::GetLinkSettings(double* angle, double* distance)
 {
     TMLinkSettings link;
-    m_nStatus = m_engine.TM_GetLinkSettings(&link);
-    if (m_nStatus == 0)
+    m_project.m_nStatus = m_engine.TM_GetLinkSettings(&link);
+    if (m_project.m_nStatus == 0)
     {
         *angle = link.reals[0];
         *distance = link.reals[1];
     }
-    return m_nStatus;
+    return m_project.m_nStatus;
 }
 
-BOOL CTMProjectFile::GenerateContours(int layer, double angle, double distance, double interval, double base)
+BOOL CTMDtm::GenerateContours(int layer, double angle, double distance, double interval, double base)
 {
     SetLinkSettings(angle, distance, FALSE);
     int handle = -1;
-    m_nStatus = m_engine.TM_DtmLink(layer, &handle);
-    if (m_nStatus != 0)
+    m_project.m_nStatus = m_engine.TM_DtmLink(layer, &handle);
+    if (m_project.m_nStatus != 0)
         return FALSE;
     // The previous contours go; a failed deletion does not stop new ones.
-    int source = Layer(layer);
-    const int old = FindLayer("CONT");
+    int source = m_project.Layer(layer);
+    const int old = m_project.FindLayer("CONT");
     if (old >= 0)
     {
         for (int view = 0; view < 5; ++view)
@@ -170,51 +174,51 @@ BOOL CTMProjectFile::GenerateContours(int layer, double angle, double distance, 
             // The layers above the deleted one moved down, and their DTMs went.
             if (source > old)
                 --source;
-            if (m_nCurrentLayer > old)
-                SetCurrentLayerIndex(m_nCurrentLayer - 1);
-            m_nStatus = m_engine.TM_DtmLink(source, &handle);
-            if (m_nStatus != 0)
+            if (m_project.m_nCurrentLayer > old)
+                m_project.SetCurrentLayerIndex(m_project.m_nCurrentLayer - 1);
+            m_project.m_nStatus = m_engine.TM_DtmLink(source, &handle);
+            if (m_project.m_nStatus != 0)
                 return FALSE;
         }
     }
-    const int target = FindOrCreateLayer("CONT");
+    const int target = m_project.FindOrCreateLayer("CONT");
     if (target < 0)
         return FALSE;
     SetContourSettings(interval, base);
-    m_nStatus = m_engine.TM_GenerateContours(0, source, target, target);
-    return m_nStatus == 0;
+    m_project.m_nStatus = m_engine.TM_GenerateContours(0, source, target, target);
+    return m_project.m_nStatus == 0;
 }
 
-int CTMProjectFile::SetContourSettings(double interval, double base)
+int CTMDtm::SetContourSettings(double interval, double base)
 {
     Rux::tm::TMContourSettings settings;
-    m_nStatus = m_engine.TM_GetContourSettings(&settings);
-    if (m_nStatus != 0)
-        return m_nStatus;
+    m_project.m_nStatus = m_engine.TM_GetContourSettings(&settings);
+    if (m_project.m_nStatus != 0)
+        return m_project.m_nStatus;
     settings.reals[0] = interval;
     settings.reals[2] = base;
     settings.ints[3] = 0;
-    m_nStatus = m_engine.TM_SetContourSettings(settings);
-    return m_nStatus;
+    m_project.m_nStatus = m_engine.TM_SetContourSettings(settings);
+    return m_project.m_nStatus;
 }
 
-int CTMProjectFile::GetContourSettings(double* interval, double* base)
+int CTMDtm::GetContourSettings(double* interval, double* base)
 {
     Rux::tm::TMContourSettings settings;
-    m_nStatus = m_engine.TM_GetContourSettings(&settings);
-    if (m_nStatus == 0)
+    m_project.m_nStatus = m_engine.TM_GetContourSettings(&settings);
+    if (m_project.m_nStatus == 0)
     {
         *interval = settings.reals[0];
         *base = settings.reals[2];
     }
-    return m_nStatus;
+    return m_project.m_nStatus;
 }
 
-BOOL CTMProjectFile::GetDtmEdge(int layer, int point, int* onEdge)
+BOOL CTMDtm::GetDtmEdge(int layer, int point, int* onEdge)
 {
     int local = 0;
-    m_nStatus = m_engine.TM_DtmEdge(layer, point, onEdge ? onEdge : &local);
-    return m_nStatus == 0;
+    m_project.m_nStatus = m_engine.TM_DtmEdge(layer, point, onEdge ? onEdge : &local);
+    return m_project.m_nStatus == 0;
 }
 
 namespace
@@ -229,16 +233,16 @@ int RunProfile(Rux::tm::CTMEngine& engine, const sQuickProfile& profile, int* co
 }
 } // namespace
 
-BOOL CTMProjectFile::QuickProfile(sQuickProfile& profile)
+BOOL CTMDtm::QuickProfile(sQuickProfile& profile)
 {
     int count = 0;
     const int result = RunProfile(m_engine, profile, &count);
-    m_nStatus = result < 0 ? -result : 0;
+    m_project.m_nStatus = result < 0 ? -result : 0;
     if (result < 0)
         return FALSE;
     int objects = 0;
-    m_nStatus = m_engine.TM_GetObjectCount(&objects);
-    if (m_nStatus != 0)
+    m_project.m_nStatus = m_engine.TM_GetObjectCount(&objects);
+    if (m_project.m_nStatus != 0)
         return FALSE;
     BOOL ok = TRUE;
     int taken = 0;
@@ -249,24 +253,24 @@ BOOL CTMProjectFile::QuickProfile(sQuickProfile& profile)
             type != Rux::tm::TM_PLINE || !(status & 0x80))
             continue;
         ok = AppendPlineToProfile(record, profile, taken == 0) && ok;
-        m_nStatus = m_engine.TM_DeleteRecs(record);
-        ok = m_nStatus == 0 && ok;
+        m_project.m_nStatus = m_engine.TM_DeleteRecs(record);
+        ok = m_project.m_nStatus == 0 && ok;
         ++taken;
     }
     return ok;
 }
 
-BOOL CTMProjectFile::QuickProfileSelected(sQuickProfile& profile)
+BOOL CTMDtm::QuickProfileSelected(sQuickProfile& profile)
 {
     int count = 0;
     const int result = RunProfile(m_engine, profile, &count);
-    m_nStatus = result < 0 ? -result : 0;
+    m_project.m_nStatus = result < 0 ? -result : 0;
     if (result < 0)
         return FALSE;
     if (count == 0)
         return TRUE;
-    m_nStatus = m_engine.TM_SelectByType(Rux::tm::TM_PLINE, 0, 3, 0);
-    if (m_nStatus != 0)
+    m_project.m_nStatus = m_engine.TM_SelectByType(Rux::tm::TM_PLINE, 0, 3, 0);
+    if (m_project.m_nStatus != 0)
         return FALSE;
     BOOL ok = TRUE;
     int taken = 0;
@@ -279,25 +283,25 @@ BOOL CTMProjectFile::QuickProfileSelected(sQuickProfile& profile)
             !(status & 0x80))
             continue;
         ok = AppendPlineToProfile(record, profile, taken == 0) && ok;
-        m_nStatus = m_engine.TM_DeleteRecs(record);
-        ok = m_nStatus == 0 && ok;
+        m_project.m_nStatus = m_engine.TM_DeleteRecs(record);
+        ok = m_project.m_nStatus == 0 && ok;
         ++taken;
     }
     return ok;
 }
 
-BOOL CTMProjectFile::QuickProfileLines(sQuickProfile& profile)
+BOOL CTMDtm::QuickProfileLines(sQuickProfile& profile)
 {
-    m_nStatus = m_engine.TM_ChangeRecStatus(3, 0, 0);
-    if (m_nStatus != 0)
+    m_project.m_nStatus = m_engine.TM_ChangeRecStatus(3, 0, 0);
+    if (m_project.m_nStatus != 0)
         return FALSE;
     int count = 0;
     const int result = RunProfile(m_engine, profile, &count);
-    m_nStatus = result < 0 ? -result : 0;
+    m_project.m_nStatus = result < 0 ? -result : 0;
     if (result != 0 || count <= 0)
         return FALSE;
-    m_nStatus = m_engine.TM_ChangeRecStatus(7, 0, 0);
-    if (m_nStatus != 0)
+    m_project.m_nStatus = m_engine.TM_ChangeRecStatus(7, 0, 0);
+    if (m_project.m_nStatus != 0)
         return FALSE;
     BOOL ok = TRUE;
     bool emptied = false;
@@ -311,14 +315,14 @@ BOOL CTMProjectFile::QuickProfileLines(sQuickProfile& profile)
             ok = AppendPlineToProfile(record, profile, !emptied) && ok;
             emptied = true;
         }
-        m_nStatus = m_engine.TM_DeleteRecs(record);
-        ok = m_nStatus == 0 && ok;
+        m_project.m_nStatus = m_engine.TM_DeleteRecs(record);
+        ok = m_project.m_nStatus == 0 && ok;
     }
     return ok;
 }
 
-std::vector<sQuickProfile> CTMProjectFile::QuickProfileList(double startEasting, double startNorthing,
-                                                            double endEasting, double endNorthing)
+std::vector<sQuickProfile> CTMDtm::QuickProfileList(double startEasting, double startNorthing, double endEasting,
+                                                    double endNorthing)
 {
     std::vector<sQuickProfile> list;
     sQuickProfile section;
@@ -326,13 +330,13 @@ std::vector<sQuickProfile> CTMProjectFile::QuickProfileList(double startEasting,
     section.startNorthing = startNorthing;
     section.endEasting = endEasting;
     section.endNorthing = endNorthing;
-    m_nStatus = m_engine.TM_ChangeRecStatus(3, 0, 0);
+    m_project.m_nStatus = m_engine.TM_ChangeRecStatus(3, 0, 0);
     int count = 0;
     const int result = RunProfile(m_engine, section, &count);
-    m_nStatus = result < 0 ? -result : 0;
+    m_project.m_nStatus = result < 0 ? -result : 0;
     if (result < 0)
         return list;
-    m_nStatus = m_engine.TM_ChangeRecStatus(7, 0, 0);
+    m_project.m_nStatus = m_engine.TM_ChangeRecStatus(7, 0, 0);
     for (int record = 0; m_engine.TM_Search4SelectRec(0, 0, record + 1, 1, &record) == 0;)
     {
         sQuickProfile one = section;
@@ -345,19 +349,20 @@ std::vector<sQuickProfile> CTMProjectFile::QuickProfileList(double startEasting,
     return list;
 }
 
-BOOL CTMProjectFile::AppendPlineToProfile(int record, sQuickProfile& profile, BOOL emptyFirst)
+BOOL CTMDtm::AppendPlineToProfile(int record, sQuickProfile& profile, BOOL emptyFirst)
 {
     int type = 0, layer = 0, colour = 0, v5 = 0, link = 0, v7 = 0, v8 = 0, status = 0, points = 0;
-    m_nStatus = m_engine.TM_GetRecInfo(record, &type, &layer, &colour, &v5, &link, &v7, &v8, &status, &points);
-    if (m_nStatus != 0 || points <= 0)
+    m_project.m_nStatus =
+        m_engine.TM_GetRecInfo(record, &type, &layer, &colour, &v5, &link, &v7, &v8, &status, &points);
+    if (m_project.m_nStatus != 0 || points <= 0)
         return FALSE;
     if (emptyFirst)
         profile.points.clear();
     for (int i = 1; i <= points; ++i)
     {
         sProfileAttr vertex{record, i, 0.0, 0.0};
-        m_nStatus = m_engine.TM_PlineGetCp(record, i, &vertex.x, &vertex.y);
-        if (m_nStatus != 0)
+        m_project.m_nStatus = m_engine.TM_PlineGetCp(record, i, &vertex.x, &vertex.y);
+        if (m_project.m_nStatus != 0)
             return FALSE;
         profile.points.push_back(vertex);
     }

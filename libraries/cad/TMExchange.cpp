@@ -1,7 +1,8 @@
-// CAD exchange of line-database projects: drawings turned into projects,
-// imported into an open one and written from one. DXF goes through this
-// system's own reader and R12 writer (libraries/cad/dxf.h); there is no DWG or
-// DGN library on this system, so those kinds report the status -1.
+// DXF goes through this system's own reader and R12 writer
+// (libraries/cad/dxf.h); there is no DWG or DGN library on this system, so
+// those kinds report the status -1.
+#include "libraries/cad/TMExchange.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -11,7 +12,8 @@
 #include <map>
 
 #include "libraries/palette/Palette.h"
-#include "libraries/cad/TMProjectFile.h"
+#include "libraries/cad/TMProjectData.h"
+#include "libraries/cad/TMSetGeometry.h"
 #include "libraries/cad/dxf.h"
 #include "libraries/core/QLog.h"
 #include "platform/win32/AtomicFile.h"
@@ -162,17 +164,21 @@ std::vector<dxf::Vertex> ArcVertices(const dxf::Vertex& c, double radius, double
 
 using namespace tm_exchange;
 
-BOOL CTMProjectFile::NewProjectFromDwg()
+CTMExchange::CTMExchange(CTMProjectData& project, CTMSetGeometry& setGeometry)
+    : m_project(project), m_setGeometry(setGeometry), m_engine(project.Engine())
+{}
+
+BOOL CTMExchange::NewProjectFromDwg()
 {
-    const std::string drawing = m_szProjectFile;
+    const std::string drawing = m_project.m_szProjectFile;
     const std::string lower = Lower(drawing);
     const bool isDxf = EndsWith(lower, ".dxf");
     if (!isDxf && !EndsWith(lower, ".dwg"))
         return FALSE;
     if (!isDxf)
     {
-        m_nStatus = kUnsupported;
-        m_strMessage = "DWG drawings are not supported on this system";
+        m_project.m_nStatus = kUnsupported;
+        m_project.m_strMessage = "DWG drawings are not supported on this system";
         return TRUE;
     }
     const std::string project = ProjectPathOf(drawing);
@@ -194,9 +200,9 @@ BOOL CTMProjectFile::NewProjectFromDwg()
             {
                 // Made from the drawing as it is now: the project is what it
                 // holds, with the work done on it since.
-                std::strncpy(m_szProjectFile, project.c_str(), sizeof m_szProjectFile - 1);
-                m_nLockStatus = lock;
-                m_nStatus = 0;
+                std::strncpy(m_project.m_szProjectFile, project.c_str(), sizeof m_project.m_szProjectFile - 1);
+                m_project.m_nLockStatus = lock;
+                m_project.m_nStatus = 0;
                 return TRUE;
             }
             write = fromDrawing && m_engine.TM_GetProjectNote(kContentNote, &content) == 0 &&
@@ -206,8 +212,8 @@ BOOL CTMProjectFile::NewProjectFromDwg()
     }
     if (write)
     {
-        std::strncpy(m_szProjectFile, project.c_str(), sizeof m_szProjectFile - 1);
-        m_nStatus = m_engine.TM_NewProject(m_szProjectFile, &m_nLockStatus);
+        std::strncpy(m_project.m_szProjectFile, project.c_str(), sizeof m_project.m_szProjectFile - 1);
+        m_project.m_nStatus = m_engine.TM_NewProject(m_project.m_szProjectFile, &m_project.m_nLockStatus);
     }
     else
     {
@@ -215,72 +221,72 @@ BOOL CTMProjectFile::NewProjectFromDwg()
         // saving it names the drawing, never the project beside it.
         QLog::Log(QLog::Warning, "The project %s holds other work: the drawing %s is read without it", project.c_str(),
                   drawing.c_str());
-        m_nStatus = m_engine.TM_NewMemoryProject();
-        m_nLockStatus = TM_LOCK_NONE;
+        m_project.m_nStatus = m_engine.TM_NewMemoryProject();
+        m_project.m_nLockStatus = TM_LOCK_NONE;
     }
-    m_nView = 0;
-    m_nNewLayerColour = m_nNewLayerColour2 = 14;
+    m_project.m_nView = 0;
+    m_project.m_nNewLayerColour = m_project.m_nNewLayerColour2 = 14;
     // Arcs become radii of set points, which need the attribute definitions.
-    if (m_nStatus == 0 && std::filesystem::is_regular_file(GetAttribDefsFile(), ec))
-        LoadAttribDefs(TRUE);
-    if (m_nStatus == 0 && ImportDwg(1, drawing.c_str()))
+    if (m_project.m_nStatus == 0 && std::filesystem::is_regular_file(CTMProjectData::GetAttribDefsFile(), ec))
+        m_project.LoadAttribDefs(TRUE);
+    if (m_project.m_nStatus == 0 && ImportDwg(1, drawing.c_str()))
     {
-        RecomputeAllRadii();
-        ValidateRecords();
+        m_setGeometry.RecomputeAllRadii();
+        m_setGeometry.ValidateRecords();
         // The project is made beside the drawing at once, as the engine's
         // exchange did, so that the next opening finds it; its notes tell
         // that opening which drawing it was made from and what it held then.
         uint64_t digest = 0;
-        if (write && (m_nStatus = m_engine.TM_ContentDigest(&digest)) == 0 &&
-            (m_nStatus = m_engine.TM_PutProjectNote(kDrawingNote, fingerprint)) == 0 &&
-            (m_nStatus = m_engine.TM_PutProjectNote(kContentNote, std::to_string(digest))) == 0)
-            m_nStatus = m_engine.TM_WriteProject(0, m_szProjectFile, &m_nLockStatus);
-        if (m_nStatus != 0)
-            m_strMessage.Format("Could not write project file %s", m_szProjectFile);
+        if (write && (m_project.m_nStatus = m_engine.TM_ContentDigest(&digest)) == 0 &&
+            (m_project.m_nStatus = m_engine.TM_PutProjectNote(kDrawingNote, fingerprint)) == 0 &&
+            (m_project.m_nStatus = m_engine.TM_PutProjectNote(kContentNote, std::to_string(digest))) == 0)
+            m_project.m_nStatus = m_engine.TM_WriteProject(0, m_project.m_szProjectFile, &m_project.m_nLockStatus);
+        if (m_project.m_nStatus != 0)
+            m_project.m_strMessage.Format("Could not write project file %s", m_project.m_szProjectFile);
     }
-    if (m_nStatus != 0)
+    if (m_project.m_nStatus != 0)
         m_engine.TM_CloseProject();
     return TRUE;
 }
 
-BOOL CTMProjectFile::NewProjectFromDgn()
+BOOL CTMExchange::NewProjectFromDgn()
 {
-    if (!EndsWith(Lower(m_szProjectFile), ".dgn"))
+    if (!EndsWith(Lower(m_project.m_szProjectFile), ".dgn"))
         return FALSE;
-    m_nStatus = kUnsupported;
-    m_strMessage = "DGN drawings are not supported on this system";
+    m_project.m_nStatus = kUnsupported;
+    m_project.m_strMessage = "DGN drawings are not supported on this system";
     return TRUE;
 }
 
-BOOL CTMProjectFile::ImportDgn(const char*, const char*, int, int, int, int)
+BOOL CTMExchange::ImportDgn(const char*, const char*, int, int, int, int)
 {
-    m_nStatus = kUnsupported;
-    m_strMessage = "DGN drawings are not supported on this system";
+    m_project.m_nStatus = kUnsupported;
+    m_project.m_strMessage = "DGN drawings are not supported on this system";
     return FALSE;
 }
 
-BOOL CTMProjectFile::ExportDgn(const char*, const char*, const char*)
+BOOL CTMExchange::ExportDgn(const char*, const char*, const char*)
 {
-    m_nStatus = kUnsupported;
-    m_strMessage = "DGN drawings are not supported on this system";
-    ShowMessage(MB_OK);
+    m_project.m_nStatus = kUnsupported;
+    m_project.m_strMessage = "DGN drawings are not supported on this system";
+    m_project.ShowMessage(MB_OK);
     return FALSE;
 }
 
-BOOL CTMProjectFile::ImportDwg(int isDxf, const char* source)
+BOOL CTMExchange::ImportDwg(int isDxf, const char* source)
 {
     if (!isDxf)
     {
-        m_nStatus = kUnsupported;
-        m_strMessage = "DWG drawings are not supported on this system";
+        m_project.m_nStatus = kUnsupported;
+        m_project.m_strMessage = "DWG drawings are not supported on this system";
         return FALSE;
     }
     dxf::Drawing drawing;
     std::string error;
     if (!source || !dxf::ReadFile(source, drawing, error))
     {
-        m_nStatus = TM_ERR_FOREIGN;
-        m_strMessage = error.c_str();
+        m_project.m_nStatus = TM_ERR_FOREIGN;
+        m_project.m_strMessage = error.c_str();
         QLog::LogText(QLog::Error, error);
         return FALSE;
     }
@@ -294,11 +300,11 @@ BOOL CTMProjectFile::ImportDwg(int isDxf, const char* source)
         const std::string key = name.empty() ? "0" : name;
         if (auto it = layers.find(key); it != layers.end())
             return it->second;
-        const int index = FindOrCreateLayer(key.c_str());
+        const int index = m_project.FindOrCreateLayer(key.c_str());
         const auto c = layerColour.find(key);
         const int ega = EgaFromAci(c == layerColour.end() ? 7 : c->second);
         if (index >= 0)
-            SetLayerColours(index, ega, ega);
+            m_project.SetLayerColours(index, ega, ega);
         return layers[key] = {index, ega};
     };
     for (const dxf::Layer& l : drawing.layers)
@@ -313,7 +319,7 @@ BOOL CTMProjectFile::ImportDwg(int isDxf, const char* source)
         const auto [layer, ega] = layerOf(e.layer);
         if (layer < 0)
         {
-            status = m_nStatus != 0 ? m_nStatus : TM_ERR_STORE;
+            status = m_project.m_nStatus != 0 ? m_project.m_nStatus : TM_ERR_STORE;
             break;
         }
         const int colour =
@@ -321,7 +327,8 @@ BOOL CTMProjectFile::ImportDwg(int isDxf, const char* source)
         sTMRecInfo info{};
         info.layer = layer;
         info.colour = colour;
-        std::snprintf(info.name, sizeof info.name, "%.16s %d", GetLayerName(layer).GetString(), ++perLayer[layer]);
+        std::snprintf(info.name, sizeof info.name, "%.16s %d", m_project.GetLayerName(layer).GetString(),
+                      ++perLayer[layer]);
         const dxf::Vertex at = e.vertices.empty() ? dxf::Vertex{} : e.vertices.front();
         std::vector<dxf::Vertex> line;
         bool closed = false; // the last vertex joins the first
@@ -332,8 +339,8 @@ BOOL CTMProjectFile::ImportDwg(int isDxf, const char* source)
             point.easting = at.x;
             point.northing = at.y;
             point.height = at.z;
-            if (NewPointRecord(info, point) < 0)
-                status = m_nStatus;
+            if (m_project.NewPointRecord(info, point) < 0)
+                status = m_project.m_nStatus;
             continue;
         }
         case dxf::Kind::Text: {
@@ -345,10 +352,10 @@ BOOL CTMProjectFile::ImportDwg(int isDxf, const char* source)
             const std::string text = e.text.substr(0, TM_TEXT_MAX);
             int record = 0;
             // An empty text has nothing to show; a failure keeps its status.
-            if (!text.empty() &&
-                (m_nStatus = m_engine.TM_NewTextRec(settings, layer, colour, m_nView, static_cast<int>(text.size()),
-                                                    text.c_str(), &record)) != 0)
-                status = m_nStatus;
+            if (!text.empty() && (m_project.m_nStatus = m_engine.TM_NewTextRec(
+                                      settings, layer, colour, m_project.m_nView, static_cast<int>(text.size()),
+                                      text.c_str(), &record)) != 0)
+                status = m_project.m_nStatus;
             continue;
         }
         case dxf::Kind::Insert: {
@@ -358,8 +365,8 @@ BOOL CTMProjectFile::ImportDwg(int isDxf, const char* source)
             point.easting = at.x;
             point.northing = at.y;
             point.height = at.z;
-            if (!WriteBlockInsert(info, TRUE, &point))
-                status = m_nStatus;
+            if (!m_project.WriteBlockInsert(info, TRUE, &point))
+                status = m_project.m_nStatus;
             continue;
         }
         case dxf::Kind::Line: line = e.vertices; break;
@@ -383,17 +390,18 @@ BOOL CTMProjectFile::ImportDwg(int isDxf, const char* source)
             y.push_back(v.y);
             z.push_back(v.z);
         }
-        const int set = NewSet(x.data(), y.data(), z.data(), static_cast<int>(line.size()), info.name, layer, colour);
+        const int set =
+            m_project.NewSet(x.data(), y.data(), z.data(), static_cast<int>(line.size()), info.name, layer, colour);
         if (set < 0)
         {
-            status = m_nStatus;
+            status = m_project.m_nStatus;
             continue;
         }
         m_engine.TM_SetRecInfo(set, 1, colour);
         // A closed line ends on its first point itself.
-        if (closed && !CloseSet(set))
+        if (closed && !m_setGeometry.CloseSet(set))
         {
-            status = m_nStatus != 0 ? m_nStatus : TM_ERR_STORE;
+            status = m_project.m_nStatus != 0 ? m_project.m_nStatus : TM_ERR_STORE;
             continue;
         }
         // An arc is a signed radius on its start point (positive with the
@@ -401,7 +409,7 @@ BOOL CTMProjectFile::ImportDwg(int isDxf, const char* source)
         // arc, a negative bulge, has); the radius points follow from it.
         bool arcs = false;
         const size_t segments = closed ? line.size() : line.size() - 1;
-        for (size_t i = 0; m_bAttribDefs && i < segments; ++i)
+        for (size_t i = 0; m_project.m_bAttribDefs && i < segments; ++i)
         {
             const dxf::Vertex& a = line[i];
             const dxf::Vertex& b = line[(i + 1) % line.size()];
@@ -410,54 +418,54 @@ BOOL CTMProjectFile::ImportDwg(int isDxf, const char* source)
                 continue;
             const double radius = chord * (1.0 + a.bulge * a.bulge) / (4.0 * std::fabs(a.bulge));
             sTMPoint p{};
-            if (!GetSetPoint(set, p, static_cast<int>(i) + 1))
+            if (!m_project.GetSetPoint(set, p, static_cast<int>(i) + 1))
                 continue;
             p.attr.radius1 = a.bulge > 0 ? -radius : radius;
-            PutSetPoint(set, p, static_cast<int>(i) + 1);
+            m_project.PutSetPoint(set, p, static_cast<int>(i) + 1);
             arcs = true;
         }
         if (arcs)
-            UpdateRadiusPoints(set);
+            m_setGeometry.UpdateRadiusPoints(set);
     }
-    m_nStatus = status;
-    return m_nStatus == 0;
+    m_project.m_nStatus = status;
+    return m_project.m_nStatus == 0;
 }
 
-BOOL CTMProjectFile::ExportDwg(int isDxf, const char* target, int option, int quiet)
+BOOL CTMExchange::ExportDwg(int isDxf, const char* target, int option, int quiet)
 {
     (void)option;
     // The extension is compared in lower case; the path keeps its case.
-    std::string path = target && *target ? target : m_szProjectFile;
+    std::string path = target && *target ? target : m_project.m_szProjectFile;
     const char* extension = isDxf ? ".dxf" : ".dwg";
     if (!EndsWith(Lower(path), extension))
         path += extension;
     if (!isDxf)
     {
-        m_nStatus = kUnsupported;
-        m_strMessage = "DWG drawings are not supported on this system";
+        m_project.m_nStatus = kUnsupported;
+        m_project.m_strMessage = "DWG drawings are not supported on this system";
         if (!quiet)
-            ShowMessage(MB_OK);
+            m_project.ShowMessage(MB_OK);
         return FALSE;
     }
-    m_nStatus = m_engine.TM_SelectByView(m_nView, 0xffff, 0, 3, 0);
+    m_project.m_nStatus = m_engine.TM_SelectByView(m_project.m_nView, 0xffff, 0, 3, 0);
 
     dxf::Drawing drawing;
-    const int layerCount = GetNumLayers();
+    const int layerCount = m_project.GetNumLayers();
     for (int i = 0; i < layerCount; ++i)
-        drawing.layers.push_back({GetLayerName(i).str(), AciFromEga(GetLayerColour(i))});
-    for (int32_t record : m_nStatus == 0 ? Marked() : std::vector<int32_t>())
+        drawing.layers.push_back({m_project.GetLayerName(i).str(), AciFromEga(m_project.GetLayerColour(i))});
+    for (int32_t record : m_project.m_nStatus == 0 ? m_project.Marked() : std::vector<int32_t>())
     {
         sTMRecInfo info{};
-        if (!GetRecInfo(record, info) || info.layer < 0 || info.layer >= layerCount)
+        if (!m_project.GetRecInfo(record, info) || info.layer < 0 || info.layer >= layerCount)
             continue;
         dxf::Entity e;
         e.layer = drawing.layers[static_cast<size_t>(info.layer)].name;
-        e.colour = info.colour == GetLayerColour(info.layer) ? dxf::kByLayer : AciFromEga(info.colour);
+        e.colour = info.colour == m_project.GetLayerColour(info.layer) ? dxf::kByLayer : AciFromEga(info.colour);
         if (info.type == TM_POINT)
         {
             sTMPoint point{};
             // Members of sets and radius points are drawn with their line.
-            if (!GetPointRecord(record, info, point) || point.attr.setrec != 0)
+            if (!m_project.GetPointRecord(record, info, point) || point.attr.setrec != 0)
                 continue;
             e.kind = dxf::Kind::Point;
             e.vertices.push_back({point.easting, point.northing, point.height, 0});
@@ -465,7 +473,8 @@ BOOL CTMProjectFile::ExportDwg(int isDxf, const char* target, int option, int qu
         else if (info.type == TM_SET || info.type == TM_PLINE)
         {
             sTMSegment* segments = nullptr;
-            const int n = info.type == TM_SET ? GetRecordPoints(record, &segments) : GetPlinePoints(record, &segments);
+            const int n = info.type == TM_SET ? m_project.GetRecordPoints(record, &segments)
+                                              : m_project.GetPlinePoints(record, &segments);
             if (n <= 0)
             {
                 delete[] segments;
@@ -513,17 +522,17 @@ BOOL CTMProjectFile::ExportDwg(int isDxf, const char* target, int option, int qu
             continue;
         drawing.entities.push_back(std::move(e));
     }
-    if (m_nStatus == 0)
+    if (m_project.m_nStatus == 0)
     {
         std::error_code ec;
         if (!Rux::WriteFileAtomically(path, dxf::WriteR12(drawing), &ec))
-            m_nStatus = TM_ERR_IO;
+            m_project.m_nStatus = TM_ERR_IO;
     }
-    if (m_nStatus != 0)
-        m_strMessage.Format("Could not write DXF file %s\n(Status %d)", path.c_str(), m_nStatus);
+    if (m_project.m_nStatus != 0)
+        m_project.m_strMessage.Format("Could not write DXF file %s\n(Status %d)", path.c_str(), m_project.m_nStatus);
     else
-        m_strMessage.Format("Successfully exported to DXF File %s", path.c_str());
+        m_project.m_strMessage.Format("Successfully exported to DXF File %s", path.c_str());
     if (!quiet)
-        ShowMessage(MB_OK);
-    return m_nStatus == 0;
+        m_project.ShowMessage(MB_OK);
+    return m_project.m_nStatus == 0;
 }

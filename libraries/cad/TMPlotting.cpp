@@ -1,5 +1,5 @@
-// View ports, plotting and display settings of a line-database project, and
-// the engine's undo.
+#include "libraries/cad/TMPlotting.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "libraries/palette/Palette.h"
-#include "libraries/cad/TMProjectFile.h"
+#include "libraries/cad/TMProjectData.h"
 #include "platform/win32/KnownFolders.h"
 #include "platform/win32/PrivateProfile.h"
 
@@ -31,7 +31,10 @@ std::string TrimLeft(const std::string& s)
 
 using namespace tm_plotting;
 
-void CTMProjectFile::RegisterGraphicCallbacks()
+CTMPlotting::CTMPlotting(CTMProjectData& project) : m_project(project), m_engine(project.Engine())
+{}
+
+void CTMPlotting::RegisterGraphicCallbacks()
 {
     TMDisplaySettings settings;
     const bool read = m_engine.TM_GetDisplaySettings(&settings) == 0;
@@ -50,13 +53,13 @@ void CTMProjectFile::RegisterGraphicCallbacks()
     m_engine.P3RegisterCallbacksGraphic(std::move(callbacks));
 }
 
-void CTMProjectFile::PlotPen(int index)
+void CTMPlotting::PlotPen(int index)
 {
     if (m_plotDevice)
         m_plotDevice->SetPen(GetColour(index));
 }
 
-void CTMProjectFile::PlotPoint(int x, int y, bool cross)
+void CTMPlotting::PlotPoint(int x, int y, bool cross)
 {
     if (!m_plotDevice)
         return;
@@ -72,71 +75,80 @@ void CTMProjectFile::PlotPoint(int x, int y, bool cross)
     m_plotDevice->LineTo(x, y + 2);
 }
 
-void CTMProjectFile::Plot(ITMPlotDevice& device, const TMRect* rect, BOOL keepAspect)
+void CTMPlotting::Plot(ITMPlotDevice& device, const TMRect* rect, BOOL keepAspect)
 {
     if (IsViewPortEmpty())
         ZoomExtents(0);
-    if (m_viewPort.extents == 0)
+    if (m_project.m_viewPort.extents == 0)
         return;
     const TMRect r = rect ? *rect : device.PaintRect();
     m_plotDevice = &device;
     device.SetPen(GetColour(0));
     m_engine.TM_SetClip(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1);
-    m_viewPort.width = r.right - r.left;
-    m_viewPort.height = r.bottom - r.top;
-    m_viewPort.value1 = m_viewPort.value2 = 0;
-    const double dx = m_viewPort.east - m_viewPort.west, dy = m_viewPort.north - m_viewPort.south;
-    if (keepAspect && dx > 0 && dy > 0 && m_viewPort.aspect > 0)
+    m_project.m_viewPort.width = r.right - r.left;
+    m_project.m_viewPort.height = r.bottom - r.top;
+    m_project.m_viewPort.value1 = m_project.m_viewPort.value2 = 0;
+    const double dx = m_project.m_viewPort.east - m_project.m_viewPort.west,
+                 dy = m_project.m_viewPort.north - m_project.m_viewPort.south;
+    if (keepAspect && dx > 0 && dy > 0 && m_project.m_viewPort.aspect > 0)
     {
-        if (m_viewPort.height * dx > dy * m_viewPort.aspect * m_viewPort.width)
-            m_viewPort.height = static_cast<uint16_t>(std::ceil(dy / dx * m_viewPort.aspect * m_viewPort.width));
+        if (m_project.m_viewPort.height * dx > dy * m_project.m_viewPort.aspect * m_project.m_viewPort.width)
+            m_project.m_viewPort.height =
+                static_cast<uint16_t>(std::ceil(dy / dx * m_project.m_viewPort.aspect * m_project.m_viewPort.width));
         else
-            m_viewPort.width = static_cast<uint16_t>(std::ceil(dx / dy / m_viewPort.aspect * m_viewPort.height));
+            m_project.m_viewPort.width =
+                static_cast<uint16_t>(std::ceil(dx / dy / m_project.m_viewPort.aspect * m_project.m_viewPort.height));
     }
-    m_engine.TM_SetViewport(0, 0, m_viewPort.width, m_viewPort.height);
-    m_engine.TM_SetWorld(m_viewPort.west, m_viewPort.north, m_viewPort.east, m_viewPort.south);
-    if (m_viewPort.width > 0 && m_viewPort.height > 0)
+    m_engine.TM_SetViewport(0, 0, m_project.m_viewPort.width, m_project.m_viewPort.height);
+    m_engine.TM_SetWorld(m_project.m_viewPort.west, m_project.m_viewPort.north, m_project.m_viewPort.east,
+                         m_project.m_viewPort.south);
+    if (m_project.m_viewPort.width > 0 && m_project.m_viewPort.height > 0)
     {
-        const double x1 = m_viewPort.west + dx * r.left / m_viewPort.width;
-        const double x2 = m_viewPort.west + dx * r.right / m_viewPort.width;
-        const double y1 = m_viewPort.north - dy * r.bottom / m_viewPort.height;
-        const double y2 = m_viewPort.north - dy * r.top / m_viewPort.height;
-        m_nStatus = m_engine.TM_PlotWindow(x1, y1, x2, y2, 0, m_nView, 0, 0, -1, 4, 0, 0, 0, 1, 0);
+        const double x1 = m_project.m_viewPort.west + dx * r.left / m_project.m_viewPort.width;
+        const double x2 = m_project.m_viewPort.west + dx * r.right / m_project.m_viewPort.width;
+        const double y1 = m_project.m_viewPort.north - dy * r.bottom / m_project.m_viewPort.height;
+        const double y2 = m_project.m_viewPort.north - dy * r.top / m_project.m_viewPort.height;
+        m_project.m_nStatus = m_engine.TM_PlotWindow(x1, y1, x2, y2, 0, m_project.m_nView, 0, 0, -1, 4, 0, 0, 0, 1, 0);
     }
     m_plotDevice = nullptr;
 }
 
-void CTMProjectFile::PlotFixedWindow(ITMPlotDevice& device, const TMRect* rect, BOOL keepAspect, int size)
+void CTMPlotting::PlotFixedWindow(ITMPlotDevice& device, const TMRect* rect, BOOL keepAspect, int size)
 {
     const TMRect r = rect ? *rect : device.PaintRect();
     m_plotDevice = &device;
     device.SetPen(GetColour(0));
     m_engine.TM_SetClip(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1);
-    m_viewPort.width = r.right - r.left;
-    m_viewPort.height = r.bottom - r.top;
-    m_viewPort.value1 = m_viewPort.value2 = 0;
-    const double dx = m_viewPort.east - m_viewPort.west, dy = m_viewPort.north - m_viewPort.south;
-    if (keepAspect && dx > 0 && dy > 0 && m_viewPort.aspect > 0)
+    m_project.m_viewPort.width = r.right - r.left;
+    m_project.m_viewPort.height = r.bottom - r.top;
+    m_project.m_viewPort.value1 = m_project.m_viewPort.value2 = 0;
+    const double dx = m_project.m_viewPort.east - m_project.m_viewPort.west,
+                 dy = m_project.m_viewPort.north - m_project.m_viewPort.south;
+    if (keepAspect && dx > 0 && dy > 0 && m_project.m_viewPort.aspect > 0)
     {
-        if (m_viewPort.height * dx > dy * m_viewPort.aspect * m_viewPort.width)
-            m_viewPort.height = static_cast<uint16_t>(std::ceil(dy / dx * m_viewPort.aspect * m_viewPort.width));
+        if (m_project.m_viewPort.height * dx > dy * m_project.m_viewPort.aspect * m_project.m_viewPort.width)
+            m_project.m_viewPort.height =
+                static_cast<uint16_t>(std::ceil(dy / dx * m_project.m_viewPort.aspect * m_project.m_viewPort.width));
         else
-            m_viewPort.width = static_cast<uint16_t>(std::ceil(dx / dy / m_viewPort.aspect * m_viewPort.height));
+            m_project.m_viewPort.width =
+                static_cast<uint16_t>(std::ceil(dx / dy / m_project.m_viewPort.aspect * m_project.m_viewPort.height));
     }
     auto truncated = [](double v) { return static_cast<int>(std::clamp(v, -2e9, 2e9)); };
-    m_engine.TM_SetViewport(truncated(-m_viewPort.west), truncated(m_viewPort.south), truncated(-m_viewPort.east),
-                            truncated(m_viewPort.north));
+    m_engine.TM_SetViewport(truncated(-m_project.m_viewPort.west), truncated(m_project.m_viewPort.south),
+                            truncated(-m_project.m_viewPort.east), truncated(m_project.m_viewPort.north));
     m_engine.TM_SetWorld(3.0 * size, 4.0 * size, 0, 0);
-    m_nStatus = m_engine.TM_PlotWindow(-99999, -99999, 99999, 99999, 0, m_nView, 0, 0, -1, 4, 0, 0, 0, 1, 0);
+    m_project.m_nStatus =
+        m_engine.TM_PlotWindow(-99999, -99999, 99999, 99999, 0, m_project.m_nView, 0, 0, -1, 4, 0, 0, 0, 1, 0);
     m_plotDevice = nullptr;
 }
 
-void CTMProjectFile::ZoomExtents(double factor)
+void CTMPlotting::ZoomExtents(double factor)
 {
-    TMViewPort& v = m_viewPort;
+    TMViewPort& v = m_project.m_viewPort;
     if (factor == 0)
     {
-        m_nStatus = m_engine.TM_GetViewExtents(m_nView, &v.west, &v.south, &v.east, &v.north, &v.aspect, &v.extents);
+        m_project.m_nStatus =
+            m_engine.TM_GetViewExtents(m_project.m_nView, &v.west, &v.south, &v.east, &v.north, &v.aspect, &v.extents);
         // A square about the centre, with the larger side.
         const double side = std::max(v.east - v.west, v.north - v.south);
         const double ce = (v.west + v.east) / 2, cn = (v.south + v.north) / 2;
@@ -158,147 +170,156 @@ void CTMProjectFile::ZoomExtents(double factor)
     scale(v.south, v.north);
 }
 
-void CTMProjectFile::Pan(int direction, double fraction)
+void CTMPlotting::Pan(int direction, double fraction)
 {
-    const double dx = fraction * (m_viewPort.east - m_viewPort.west);
-    const double dy = fraction * (m_viewPort.north - m_viewPort.south);
+    const double dx = fraction * (m_project.m_viewPort.east - m_project.m_viewPort.west);
+    const double dy = fraction * (m_project.m_viewPort.north - m_project.m_viewPort.south);
     switch (direction)
     {
-    case 0: m_viewPort.south += dy, m_viewPort.north += dy; break;
-    case 1: m_viewPort.south -= dy, m_viewPort.north -= dy; break;
-    case 2: m_viewPort.west -= dx, m_viewPort.east -= dx; break;
-    case 3: m_viewPort.west += dx, m_viewPort.east += dx; break;
+    case 0: m_project.m_viewPort.south += dy, m_project.m_viewPort.north += dy; break;
+    case 1: m_project.m_viewPort.south -= dy, m_project.m_viewPort.north -= dy; break;
+    case 2: m_project.m_viewPort.west -= dx, m_project.m_viewPort.east -= dx; break;
+    case 3: m_project.m_viewPort.west += dx, m_project.m_viewPort.east += dx; break;
     default: break;
     }
 }
 
-void CTMProjectFile::CentreView(double easting, double northing)
+void CTMPlotting::CentreView(double easting, double northing)
 {
-    const double hx = (m_viewPort.east - m_viewPort.west) / 2, hy = (m_viewPort.north - m_viewPort.south) / 2;
-    m_viewPort.west = easting - hx;
-    m_viewPort.east = easting + hx;
-    m_viewPort.south = northing - hy;
-    m_viewPort.north = northing + hy;
+    const double hx = (m_project.m_viewPort.east - m_project.m_viewPort.west) / 2,
+                 hy = (m_project.m_viewPort.north - m_project.m_viewPort.south) / 2;
+    m_project.m_viewPort.west = easting - hx;
+    m_project.m_viewPort.east = easting + hx;
+    m_project.m_viewPort.south = northing - hy;
+    m_project.m_viewPort.north = northing + hy;
 }
 
-void CTMProjectFile::SetViewWindow(double x1, double y1, double x2, double y2)
+void CTMPlotting::SetViewWindow(double x1, double y1, double x2, double y2)
 {
-    m_viewPort.west = std::min(x1, x2);
-    m_viewPort.east = std::max(x1, x2);
-    m_viewPort.south = std::min(y1, y2);
-    m_viewPort.north = std::max(y1, y2);
+    m_project.m_viewPort.west = std::min(x1, x2);
+    m_project.m_viewPort.east = std::max(x1, x2);
+    m_project.m_viewPort.south = std::min(y1, y2);
+    m_project.m_viewPort.north = std::max(y1, y2);
 }
 
-void CTMProjectFile::PushViewPort()
+void CTMPlotting::PushViewPort()
 {
-    m_arrViewPorts.push_back(m_viewPort);
+    m_project.m_arrViewPorts.push_back(m_project.m_viewPort);
 }
 
-BOOL CTMProjectFile::PopViewPort()
+BOOL CTMPlotting::PopViewPort()
 {
-    if (m_arrViewPorts.empty())
+    if (m_project.m_arrViewPorts.empty())
         return FALSE;
-    m_viewPort = m_arrViewPorts.back();
-    m_arrViewPorts.pop_back();
+    m_project.m_viewPort = m_project.m_arrViewPorts.back();
+    m_project.m_arrViewPorts.pop_back();
     return TRUE;
 }
 
-BOOL CTMProjectFile::IsViewPortEmpty() const
+BOOL CTMPlotting::IsViewPortEmpty() const
 {
-    return m_viewPort.width == 0 || m_viewPort.height == 0;
+    return m_project.m_viewPort.width == 0 || m_project.m_viewPort.height == 0;
 }
 
-double CTMProjectFile::GetViewAspect() const
+double CTMPlotting::GetViewAspect() const
 {
-    if (m_viewPort.north == m_viewPort.south)
+    if (m_project.m_viewPort.north == m_project.m_viewPort.south)
         return 0;
-    return (m_viewPort.east - m_viewPort.west) / (m_viewPort.north - m_viewPort.south);
+    return (m_project.m_viewPort.east - m_project.m_viewPort.west) /
+           (m_project.m_viewPort.north - m_project.m_viewPort.south);
 }
 
-void CTMProjectFile::PixelToWorld(int x, int y, double* easting, double* northing) const
+void CTMPlotting::PixelToWorld(int x, int y, double* easting, double* northing) const
 {
     if (IsViewPortEmpty())
     {
         *easting = *northing = 0;
         return;
     }
-    *easting = m_viewPort.west + (m_viewPort.east - m_viewPort.west) * x / m_viewPort.width;
-    *northing = m_viewPort.north - y * (m_viewPort.north - m_viewPort.south) / m_viewPort.height;
+    *easting = m_project.m_viewPort.west +
+               (m_project.m_viewPort.east - m_project.m_viewPort.west) * x / m_project.m_viewPort.width;
+    *northing = m_project.m_viewPort.north -
+                y * (m_project.m_viewPort.north - m_project.m_viewPort.south) / m_project.m_viewPort.height;
 }
 
-void CTMProjectFile::WorldToPixel(double easting, double northing, int* x, int* y) const
+void CTMPlotting::WorldToPixel(double easting, double northing, int* x, int* y) const
 {
-    if (IsViewPortEmpty() || m_viewPort.east == m_viewPort.west || m_viewPort.north == m_viewPort.south)
+    if (IsViewPortEmpty() || m_project.m_viewPort.east == m_project.m_viewPort.west ||
+        m_project.m_viewPort.north == m_project.m_viewPort.south)
     {
         *x = *y = 0;
         return;
     }
-    const double px = (easting - m_viewPort.west) * m_viewPort.width / (m_viewPort.east - m_viewPort.west);
-    const double py = (m_viewPort.north - northing) * m_viewPort.height / (m_viewPort.north - m_viewPort.south);
+    const double px = (easting - m_project.m_viewPort.west) * m_project.m_viewPort.width /
+                      (m_project.m_viewPort.east - m_project.m_viewPort.west);
+    const double py = (m_project.m_viewPort.north - northing) * m_project.m_viewPort.height /
+                      (m_project.m_viewPort.north - m_project.m_viewPort.south);
     *x = static_cast<int>(std::clamp(px, -2e9, 2e9));
     *y = static_cast<int>(std::clamp(py, -2e9, 2e9));
 }
 
-void CTMProjectFile::GetGridSettings(BOOL* shown, double* spacing1, double* spacing2, int* value1, int* value2)
+void CTMPlotting::GetGridSettings(BOOL* shown, double* spacing1, double* spacing2, int* value1, int* value2)
 {
     double real3 = 0, real4 = 0;
     int flag = 0;
-    m_nStatus = m_engine.TM_GetGridSettings(m_nView, spacing1, spacing2, &real3, &real4, &flag, value1, value2);
+    m_project.m_nStatus =
+        m_engine.TM_GetGridSettings(m_project.m_nView, spacing1, spacing2, &real3, &real4, &flag, value1, value2);
     *shown = flag == 1;
 }
 
-int CTMProjectFile::SetGridSettings(BOOL shown, double spacing1, double spacing2, int value1, int value2)
+int CTMPlotting::SetGridSettings(BOOL shown, double spacing1, double spacing2, int value1, int value2)
 {
     double s1 = 0, s2 = 0, real3 = 0, real4 = 0;
     int flag = 0, v1 = 0, v2 = 0;
-    m_engine.TM_GetGridSettings(m_nView, &s1, &s2, &real3, &real4, &flag, &v1, &v2);
-    m_nStatus = m_engine.TM_SetGridSettings(m_nView, spacing1, spacing2, real3, real4, shown ? 1 : 0, value1, value2);
-    return m_nStatus;
+    m_engine.TM_GetGridSettings(m_project.m_nView, &s1, &s2, &real3, &real4, &flag, &v1, &v2);
+    m_project.m_nStatus =
+        m_engine.TM_SetGridSettings(m_project.m_nView, spacing1, spacing2, real3, real4, shown ? 1 : 0, value1, value2);
+    return m_project.m_nStatus;
 }
 
-int CTMProjectFile::GetPointStyle()
+int CTMPlotting::GetPointStyle()
 {
     TMDisplaySettings settings;
     return m_engine.TM_GetDisplaySettings(&settings) == 0 ? settings.ints[9] : 1;
 }
 
-void CTMProjectFile::SetPointStyle(int style)
+void CTMPlotting::SetPointStyle(int style)
 {
     style = style < 2 ? 1 : std::min(style, 3);
     TMDisplaySettings settings;
     if (m_engine.TM_GetDisplaySettings(&settings) != 0 || settings.ints[9] == style)
         return;
     settings.ints[9] = style;
-    m_nStatus = m_engine.TM_SetDisplaySettings(settings);
-    if (m_nStatus == 0)
+    m_project.m_nStatus = m_engine.TM_SetDisplaySettings(settings);
+    if (m_project.m_nStatus == 0)
         RegisterGraphicCallbacks();
 }
 
-int CTMProjectFile::InitUndo(int value)
+int CTMPlotting::InitUndo(int value)
 {
-    m_nStatus = m_engine.TM_UndoInit(value);
-    return m_nStatus;
+    m_project.m_nStatus = m_engine.TM_UndoInit(value);
+    return m_project.m_nStatus;
 }
 
-int CTMProjectFile::SetUndoPoint()
+int CTMPlotting::SetUndoPoint()
 {
-    m_nStatus = m_engine.TM_SetUndoCmd(0, &m_nUndoCommand);
-    m_bUndoAvailable = TRUE;
-    return m_nStatus;
+    m_project.m_nStatus = m_engine.TM_SetUndoCmd(0, &m_nUndoCommand);
+    m_project.m_bUndoAvailable = TRUE;
+    return m_project.m_nStatus;
 }
 
-BOOL CTMProjectFile::Undo()
+BOOL CTMPlotting::Undo()
 {
     int count = 0;
-    m_nStatus = m_engine.TM_SelectUndoRecs(0, &count);
+    m_project.m_nStatus = m_engine.TM_SelectUndoRecs(0, &count);
     if (count > 0)
-        m_nStatus = m_engine.TM_UndoCommand(0);
+        m_project.m_nStatus = m_engine.TM_UndoCommand(0);
     m_engine.TM_SelectUndoRecs(0, &count);
-    m_bUndoAvailable = count > 0;
-    return m_bUndoAvailable;
+    m_project.m_bUndoAvailable = count > 0;
+    return m_project.m_bUndoAvailable;
 }
 
-uint32_t CTMProjectFile::GetDefaultColour(int index)
+uint32_t CTMPlotting::GetDefaultColour(int index)
 {
     if (index < 0)
         return 0;
@@ -306,14 +327,14 @@ uint32_t CTMProjectFile::GetDefaultColour(int index)
     return ((rgb >> 16) & 0xff) | (rgb & 0xff00) | ((rgb & 0xff) << 16);
 }
 
-uint32_t CTMProjectFile::GetColour(int index) const
+uint32_t CTMPlotting::GetColour(int index) const
 {
     // Taken as unsigned 16 bits; anything past the table uses its last entry.
     const unsigned i = static_cast<uint16_t>(index);
-    return m_colours[std::min(i, 63u)];
+    return m_project.m_colours[std::min(i, 63u)];
 }
 
-BOOL CTMProjectFile::ReadIniValue(const char* section, const char* key, CString& value, const char* defaultValue)
+BOOL CTMPlotting::ReadIniValue(const char* section, const char* key, CString& value, const char* defaultValue)
 {
     value = defaultValue ? defaultValue : "";
     const std::string path = GetProgramFolder(TRUE, TRUE).str() + "tmodwin.ini";
@@ -330,7 +351,7 @@ BOOL CTMProjectFile::ReadIniValue(const char* section, const char* key, CString&
     return TRUE;
 }
 
-CString CTMProjectFile::GetProgramFolder(BOOL folderOnly, BOOL withSeparator)
+CString CTMPlotting::GetProgramFolder(BOOL folderOnly, BOOL withSeparator)
 {
     if (!folderOnly)
     {
@@ -343,7 +364,7 @@ CString CTMProjectFile::GetProgramFolder(BOOL folderOnly, BOOL withSeparator)
     return folder.c_str();
 }
 
-void CTMProjectFile::LoadColourMap()
+void CTMPlotting::LoadColourMap()
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(GetProgramFolder(TRUE, TRUE).str() + "tmodwin.ini", ec))
@@ -383,6 +404,6 @@ void CTMProjectFile::LoadColourMap()
     {
         const int entry = entries[static_cast<size_t>(j % n)];
         if (entry >= 0 && entry < m)
-            m_colours[j] = colours[static_cast<size_t>(entry)];
+            m_project.m_colours[j] = colours[static_cast<size_t>(entry)];
     }
 }

@@ -1,9 +1,8 @@
-// Record lists of line-database projects for the dialogs that pick a point,
-// line or route by name, and the size warning before a project is taken in.
+#include "libraries/cad/TMRecordLists.h"
+
 #include <cmath>
 #include <filesystem>
 
-#include "libraries/cad/TMProjectFile.h"
 #include "platform/win32/MessageBox.h"
 
 using namespace Rux::tm;
@@ -13,7 +12,7 @@ namespace
 // The kind name of the empty-list row; every set is listed as routes.
 CString KindName(int kind)
 {
-    return CTMProjectFile::GetObjectKindName(kind == -1 ? 2 : kind);
+    return CTMProjectData::GetObjectKindName(kind == -1 ? 2 : kind);
 }
 
 CString NothingFound(int kind)
@@ -24,24 +23,27 @@ CString NothingFound(int kind)
 }
 } // namespace
 
-std::vector<CTMProjectFile::Listed> CTMProjectFile::ListRecords(int kind, bool nameless, bool closedRoutes)
+CTMRecordLists::CTMRecordLists(CTMProjectData& project) : m_project(project), m_engine(project.Engine())
+{}
+
+std::vector<CTMRecordLists::Listed> CTMRecordLists::ListRecords(int kind, bool nameless, bool closedRoutes)
 {
     std::vector<Listed> out;
     // The count is read again after each record: listing never adds any, but
     // the walk must not pass the end of a project that shrank.
-    for (int record = 1; record <= GetObjectCount(); ++record)
+    for (int record = 1; record <= m_project.GetObjectCount(); ++record)
     {
         sTMRecInfo info{};
         int segments = 0;
-        GetSegmentCount(record, info, &segments);
-        if (m_nStatus != 0 || info.type == 0)
+        m_project.GetSegmentCount(record, info, &segments);
+        if (m_project.m_nStatus != 0 || info.type == 0)
             continue;
         bool wanted = true;
         switch (kind)
         {
         case 0: {
             sTMPointAttr attr{};
-            wanted = info.type == TM_POINT && (!ReadPointAttributes(record, attr) || attr.setrec == 0);
+            wanted = info.type == TM_POINT && (!m_project.ReadPointAttributes(record, attr) || attr.setrec == 0);
             break;
         }
         case 1: wanted = info.type == TM_SET && segments == 1; break;
@@ -61,7 +63,7 @@ std::vector<CTMProjectFile::Listed> CTMProjectFile::ListRecords(int kind, bool n
         }
         default: break;
         }
-        m_nStatus = 0;
+        m_project.m_nStatus = 0;
         if (!wanted)
             continue;
         CString name(info.name);
@@ -69,14 +71,14 @@ std::vector<CTMProjectFile::Listed> CTMProjectFile::ListRecords(int kind, bool n
         {
             if (!nameless)
                 continue;
-            name.Format("noname (layer=%s) (rec=%4d)", GetLayerName(info.layer).GetString(), record);
+            name.Format("noname (layer=%s) (rec=%4d)", m_project.GetLayerName(info.layer).GetString(), record);
         }
         out.push_back({record, name, info.layer});
     }
     return out;
 }
 
-int CTMProjectFile::GetRecordNames(std::vector<CString>& names, std::vector<uint32_t>& records, int kind,
+int CTMRecordLists::GetRecordNames(std::vector<CString>& names, std::vector<uint32_t>& records, int kind,
                                    const void* nameless)
 {
     names.clear();
@@ -89,7 +91,7 @@ int CTMProjectFile::GetRecordNames(std::vector<CString>& names, std::vector<uint
     return static_cast<int>(names.size());
 }
 
-int CTMProjectFile::FillRecordComboBox(std::vector<ListRow>& rows, int kind, const void* nameless, BOOL* enabled)
+int CTMRecordLists::FillRecordComboBox(std::vector<ListRow>& rows, int kind, const void* nameless, BOOL* enabled)
 {
     rows.clear();
     for (const Listed& l : ListRecords(kind, nameless != nullptr, true))
@@ -102,7 +104,7 @@ int CTMProjectFile::FillRecordComboBox(std::vector<ListRow>& rows, int kind, con
     return any ? static_cast<int>(rows.size()) : 0;
 }
 
-int CTMProjectFile::FillRecordListBox(std::vector<ListRow>& rows, int kind, const void* nameless, BOOL* enabled)
+int CTMRecordLists::FillRecordListBox(std::vector<ListRow>& rows, int kind, const void* nameless, BOOL* enabled)
 {
     rows.clear();
     for (const Listed& l : ListRecords(kind, nameless != nullptr, false))
@@ -115,21 +117,21 @@ int CTMProjectFile::FillRecordListBox(std::vector<ListRow>& rows, int kind, cons
     return any ? static_cast<int>(rows.size()) : 0;
 }
 
-int CTMProjectFile::FillRecordListCtrl(std::vector<CString>& columns, std::vector<ListCtrlRow>& rows, int kind,
+int CTMRecordLists::FillRecordListCtrl(std::vector<CString>& columns, std::vector<ListCtrlRow>& rows, int kind,
                                        BOOL layerColumn, const void* nameless)
 {
-    columns = {GetObjectKindName(kind)};
+    columns = {CTMProjectData::GetObjectKindName(kind)};
     if (layerColumn)
         columns.push_back("Layer");
     rows.clear();
     // The report list takes -1 and -3 as every record.
     const int listed = kind == -1 || kind == -3 ? 99 : kind;
     for (const Listed& l : ListRecords(listed, nameless != nullptr, false))
-        rows.push_back({l.name, layerColumn ? GetLayerName(l.layer) : CString(), l.record});
+        rows.push_back({l.name, layerColumn ? m_project.GetLayerName(l.layer) : CString(), l.record});
     return static_cast<int>(rows.size());
 }
 
-BOOL CTMProjectFile::CheckFileSize(const char* path)
+BOOL CTMRecordLists::CheckFileSize(const char* path)
 {
     std::error_code ec;
     const auto size = path ? std::filesystem::file_size(path, ec) : 0;

@@ -1,5 +1,5 @@
-// Set geometry of line-database projects: radius points and radii, KPs,
-// reversing and moving sets, and parallel copies made by the engine.
+#include "libraries/cad/TMSetGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "libraries/cad/TMProjectFile.h"
+#include "libraries/cad/TMDtm.h"
+#include "libraries/cad/TMProjectData.h"
+#include "libraries/core/QLog.h"
 #include "libraries/util/PlaneGeometry.h"
+#include "platform/win32/MessageBox.h"
 
 using namespace Rux::tm;
 
@@ -28,70 +31,74 @@ std::string Cut(const std::string& text)
 }
 } // namespace
 
-std::vector<int32_t> CTMProjectFile::AllSets()
+CTMSetGeometry::CTMSetGeometry(CTMProjectData& project, CTMDtm& dtm)
+    : m_project(project), m_dtm(dtm), m_engine(project.Engine())
+{}
+
+std::vector<int32_t> CTMSetGeometry::AllSets()
 {
-    m_nStatus = m_engine.TM_SelectByType(TM_SET, 0, 3, 0);
-    return m_nStatus == 0 ? Marked() : std::vector<int32_t>{};
+    m_project.m_nStatus = m_engine.TM_SelectByType(TM_SET, 0, 3, 0);
+    return m_project.m_nStatus == 0 ? m_project.Marked() : std::vector<int32_t>{};
 }
 
-BOOL CTMProjectFile::WriteRadiusPointCount(int set, int count)
+BOOL CTMSetGeometry::WriteRadiusPointCount(int set, int count)
 {
     sTMLineAttr attr{};
-    ReadLineAttributes(set, attr); // a set without line attributes starts from zeros
+    m_project.ReadLineAttributes(set, attr); // a set without line attributes starts from zeros
     attr.radiuspoints = count;
-    return WriteLineAttributes(set, attr);
+    return m_project.WriteLineAttributes(set, attr);
 }
 
-BOOL CTMProjectFile::WriteKpScaleFactor(int set, double factor)
+BOOL CTMSetGeometry::WriteKpScaleFactor(int set, double factor)
 {
     sTMLineAttr attr{};
-    ReadLineAttributes(set, attr);
+    m_project.ReadLineAttributes(set, attr);
     attr.kpscalefactor = factor;
-    return WriteLineAttributes(set, attr);
+    return m_project.WriteLineAttributes(set, attr);
 }
 
-BOOL CTMProjectFile::RemoveRadiusPoints(int set)
+BOOL CTMSetGeometry::RemoveRadiusPoints(int set)
 {
-    if (!m_bAttribDefs)
+    if (!m_project.m_bAttribDefs)
         return FALSE;
     sTMRecInfo info{};
-    if (!GetRecInfo(set, info) || info.type != TM_SET)
+    if (!m_project.GetRecInfo(set, info) || info.type != TM_SET)
         return FALSE;
-    for (int k = GetPointCount(set); k >= 1; --k)
+    for (int k = m_project.GetPointCount(set); k >= 1; --k)
     {
         int number = 0, record = 0;
         if (m_engine.TM_GetSetPoint(set, k, &number) != 0 || number >= 0)
             continue;
         if (m_engine.TM_PtNum2PtRec(-number, &record) != 0)
             continue;
-        m_nStatus = m_engine.TM_SetDelPt(0, set, k, k);
-        if (m_nStatus == 0)
+        m_project.m_nStatus = m_engine.TM_SetDelPt(0, set, k, k);
+        if (m_project.m_nStatus == 0)
             m_engine.TM_DeleteRecs(record);
     }
     WriteRadiusPointCount(set, 0);
     return TRUE;
 }
 
-void CTMProjectFile::RemoveAllRadiusPoints()
+void CTMSetGeometry::RemoveAllRadiusPoints()
 {
-    if (!m_bAttribDefs)
+    if (!m_project.m_bAttribDefs)
         return;
     for (int32_t set : AllSets())
         RemoveRadiusPoints(set);
 }
 
-BOOL CTMProjectFile::UpdateRadiusPoints(int set)
+BOOL CTMSetGeometry::UpdateRadiusPoints(int set)
 {
     if (!RemoveRadiusPoints(set))
         return FALSE;
-    const int n = GetPointCount(set);
+    const int n = m_project.GetPointCount(set);
     int made = 0;
     // Walking downwards keeps the numbers of the members still to be visited
     // valid while radius points are inserted behind them.
     for (int k = n - 1; k >= 1; --k)
     {
         sTMPoint a{}, b{};
-        if (!GetSetPoint(set, a, k) || a.attr.radius1 == 0.0 || !GetSetPoint(set, b, k + 1))
+        if (!m_project.GetSetPoint(set, a, k) || a.attr.radius1 == 0.0 || !m_project.GetSetPoint(set, b, k + 1))
             continue;
         const double r = a.attr.radius1;
         const double d = GetDistance2D(a.easting, a.northing, b.easting, b.northing);
@@ -99,17 +106,17 @@ BOOL CTMProjectFile::UpdateRadiusPoints(int set)
         if (!(x >= -1.0 && x <= 1.0))
             continue; // the chord does not fit the radius
         const double theta = Direction(a.easting, a.northing, b.easting, b.northing) + kPi / 2 - std::asin(x);
-        if (!InsertSetPoint(set, k + 1, TRUE))
+        if (!m_project.InsertSetPoint(set, k + 1, TRUE))
             continue;
         sTMPoint centre{};
-        if (GetSetPoint(set, centre, k + 1))
+        if (m_project.GetSetPoint(set, centre, k + 1))
         {
             centre.easting = a.easting + r * std::sin(theta);
             centre.northing = a.northing + r * std::cos(theta);
             centre.height = 0.5 * (a.height + b.height);
             centre.attr = sTMPointAttr{};
             centre.radiusPoint = 1;
-            PutSetPoint(set, centre, k + 1);
+            m_project.PutSetPoint(set, centre, k + 1);
         }
         ++made;
     }
@@ -117,53 +124,54 @@ BOOL CTMProjectFile::UpdateRadiusPoints(int set)
     return TRUE;
 }
 
-void CTMProjectFile::UpdateAllRadiusPoints()
+void CTMSetGeometry::UpdateAllRadiusPoints()
 {
-    if (!m_bAttribDefs)
+    if (!m_project.m_bAttribDefs)
         return;
     for (int32_t set : AllSets())
         UpdateRadiusPoints(set);
 }
 
-BOOL CTMProjectFile::ClearRadii(int set)
+BOOL CTMSetGeometry::ClearRadii(int set)
 {
-    if (!m_bAttribDefs)
+    if (!m_project.m_bAttribDefs)
         return FALSE;
     sTMRecInfo info{};
-    if (!GetRecInfo(set, info) || info.type != TM_SET)
+    if (!m_project.GetRecInfo(set, info) || info.type != TM_SET)
         return FALSE;
     for (int k = 1; k <= info.count; ++k)
     {
         sTMPoint p{};
-        if (GetSetPoint(set, p, k) && p.attr.radius1 != 0.0)
+        if (m_project.GetSetPoint(set, p, k) && p.attr.radius1 != 0.0)
         {
             p.attr.radius1 = 0.0;
-            PutSetPoint(set, p, k);
+            m_project.PutSetPoint(set, p, k);
         }
     }
     return TRUE;
 }
 
-void CTMProjectFile::ClearAllRadii()
+void CTMSetGeometry::ClearAllRadii()
 {
-    if (!m_bAttribDefs)
+    if (!m_project.m_bAttribDefs)
         return;
     for (int32_t set : AllSets())
         ClearRadii(set);
 }
 
-BOOL CTMProjectFile::RecomputeRadii(int set)
+BOOL CTMSetGeometry::RecomputeRadii(int set)
 {
     if (!ClearRadii(set))
         return FALSE;
-    const int n = GetPointCount(set);
+    const int n = m_project.GetPointCount(set);
     int found = 0;
     for (int i = 2; i < n; ++i)
     {
-        if (GetSetPointNumber(set, i) >= 0)
+        if (m_project.GetSetPointNumber(set, i) >= 0)
             continue;
         sTMPoint p{}, c{}, q{};
-        if (!GetSetPoint(set, p, i - 1) || !GetSetPoint(set, c, i) || !GetSetPoint(set, q, i + 1))
+        if (!m_project.GetSetPoint(set, p, i - 1) || !m_project.GetSetPoint(set, c, i) ||
+            !m_project.GetSetPoint(set, q, i + 1))
             continue;
         ++found;
         double r = GetDistance2D(p.easting, p.northing, c.easting, c.northing);
@@ -171,46 +179,46 @@ BOOL CTMProjectFile::RecomputeRadii(int set)
         if (side != 0)
             r *= side;
         p.attr.radius1 = r;
-        PutSetPoint(set, p, i - 1);
+        m_project.PutSetPoint(set, p, i - 1);
         ++i; // go on after the arc's end
     }
     WriteRadiusPointCount(set, found);
     return TRUE;
 }
 
-void CTMProjectFile::RecomputeAllRadii()
+void CTMSetGeometry::RecomputeAllRadii()
 {
-    if (!m_bAttribDefs)
+    if (!m_project.m_bAttribDefs)
         return;
     for (int32_t set : AllSets())
         RecomputeRadii(set);
 }
 
-int CTMProjectFile::GetKpDirection(int set)
+int CTMSetGeometry::GetKpDirection(int set)
 {
-    const int n = GetPointCount(set);
+    const int n = m_project.GetPointCount(set);
     sTMPoint first{}, last{};
-    if (n < 1 || !GetSetPoint(set, first, 1) || !GetSetPoint(set, last, n))
+    if (n < 1 || !m_project.GetSetPoint(set, first, 1) || !m_project.GetSetPoint(set, last, n))
         return 0;
     return last.attr.kp > first.attr.kp ? 1 : last.attr.kp < first.attr.kp ? -1 : 0;
 }
 
-int CTMProjectFile::GetRadiusPointCount(int set)
+int CTMSetGeometry::GetRadiusPointCount(int set)
 {
     sTMLineAttr attr{};
-    return ReadLineAttributes(set, attr) ? attr.radiuspoints : 0;
+    return m_project.ReadLineAttributes(set, attr) ? attr.radiuspoints : 0;
 }
 
-double CTMProjectFile::GetKpScaleFactor(int set)
+double CTMSetGeometry::GetKpScaleFactor(int set)
 {
     sTMLineAttr attr{};
-    return ReadLineAttributes(set, attr) ? attr.kpscalefactor : 0.0;
+    return m_project.ReadLineAttributes(set, attr) ? attr.kpscalefactor : 0.0;
 }
 
-BOOL CTMProjectFile::RecomputeKp(int set, double startKp, int first, int last, BOOL use3D)
+BOOL CTMSetGeometry::RecomputeKp(int set, double startKp, int first, int last, BOOL use3D)
 {
     sTMRecInfo info{};
-    if (!GetRecInfo(set, info) || info.type != TM_SET)
+    if (!m_project.GetRecInfo(set, info) || info.type != TM_SET)
         return FALSE;
     first = first == -1 ? 1 : first;
     last = last == -1 ? info.count : last;
@@ -222,7 +230,7 @@ BOOL CTMProjectFile::RecomputeKp(int set, double startKp, int first, int last, B
     for (int k = first; k <= last; ++k)
     {
         sTMPoint p{};
-        if (!GetSetPoint(set, p, k) || p.radiusPoint)
+        if (!m_project.GetSetPoint(set, p, k) || p.radiusPoint)
             continue;
         if (started)
         {
@@ -236,7 +244,7 @@ BOOL CTMProjectFile::RecomputeKp(int set, double startKp, int first, int last, B
             kp += distance / 1000.0;
         }
         p.attr.kp = kp;
-        PutSetPoint(set, p, k);
+        m_project.PutSetPoint(set, p, k);
         previous = p;
         started = true;
     }
@@ -244,15 +252,15 @@ BOOL CTMProjectFile::RecomputeKp(int set, double startKp, int first, int last, B
     return TRUE;
 }
 
-BOOL CTMProjectFile::ScaleKpRange(int set, double a, double b, int first, int last, BOOL use3D)
+BOOL CTMSetGeometry::ScaleKpRange(int set, double a, double b, int first, int last, BOOL use3D)
 {
     if (!RecomputeKp(set, 0.0, first, last, use3D))
         return FALSE;
-    const int count = GetPointCount(set);
+    const int count = m_project.GetPointCount(set);
     first = first == -1 ? 1 : first;
     last = last == -1 ? count : last;
     sTMPoint end{};
-    if (!GetSetPoint(set, end, last))
+    if (!m_project.GetSetPoint(set, end, last))
         return FALSE;
     const double e = end.attr.kp;
     if (e == 0.0)
@@ -272,21 +280,21 @@ BOOL CTMProjectFile::ScaleKpRange(int set, double a, double b, int first, int la
     for (int k = first; k <= last; ++k)
     {
         sTMPoint p{};
-        if (!GetSetPoint(set, p, k))
+        if (!m_project.GetSetPoint(set, p, k))
             continue;
         p.attr.kp = f * p.attr.kp + a;
-        PutSetPoint(set, p, k);
+        m_project.PutSetPoint(set, p, k);
     }
     WriteKpScaleFactor(set, f);
     return TRUE;
 }
 
-BOOL CTMProjectFile::ApplyKpScale(int set, double factor)
+BOOL CTMSetGeometry::ApplyKpScale(int set, double factor)
 {
     if (factor == 0.0)
         factor = GetKpScaleFactor(set);
     sTMPoint first{};
-    if (!GetSetPoint(set, first, 1))
+    if (!m_project.GetSetPoint(set, first, 1))
         return FALSE;
     const double start = first.attr.kp;
     if (factor == 0.0 || !std::isfinite(factor))
@@ -295,95 +303,95 @@ BOOL CTMProjectFile::ApplyKpScale(int set, double factor)
         return RecomputeKp(set, start, -1, -1, FALSE);
     if (!RecomputeKp(set, 0.0, -1, -1, FALSE))
         return FALSE;
-    const int n = GetPointCount(set);
+    const int n = m_project.GetPointCount(set);
     for (int k = 1; k <= n; ++k)
     {
         sTMPoint p{};
-        if (!GetSetPoint(set, p, k))
+        if (!m_project.GetSetPoint(set, p, k))
             continue;
         p.attr.kp = p.attr.kp * factor + start;
-        PutSetPoint(set, p, k);
+        m_project.PutSetPoint(set, p, k);
     }
     WriteKpScaleFactor(set, factor);
     return TRUE;
 }
 
-BOOL CTMProjectFile::SetKps(int set, const double* kps, int count, int first, int last)
+BOOL CTMSetGeometry::SetKps(int set, const double* kps, int count, int first, int last)
 {
     if (!kps || count < 1 || (first == last && first != -1))
         return FALSE;
     if (!ScaleKpRange(set, kps[0], kps[count - 1], first, last, FALSE))
         return FALSE;
-    const int n = GetPointCount(set);
+    const int n = m_project.GetPointCount(set);
     first = first == -1 ? 1 : first;
     last = last == -1 ? n : last;
     int used = 0;
     for (int k = first; k <= last && used < count; ++k)
     {
         sTMPoint p{};
-        if (!GetSetPoint(set, p, k) || p.radiusPoint)
+        if (!m_project.GetSetPoint(set, p, k) || p.radiusPoint)
             continue;
         p.attr.kp = kps[used++];
-        PutSetPoint(set, p, k);
+        m_project.PutSetPoint(set, p, k);
     }
     return TRUE;
 }
 
-BOOL CTMProjectFile::IsSetClosed(int set, BOOL ends)
+BOOL CTMSetGeometry::IsSetClosed(int set, BOOL ends)
 {
     int polyseg = 0, closed = 0;
-    m_nStatus = m_engine.TM_ComputePolysegRec(set, &polyseg);
-    if (m_nStatus != 0)
+    m_project.m_nStatus = m_engine.TM_ComputePolysegRec(set, &polyseg);
+    if (m_project.m_nStatus != 0)
         return FALSE;
-    m_nStatus = m_engine.TM_IsPolysegClosed(polyseg, &closed);
+    m_project.m_nStatus = m_engine.TM_IsPolysegClosed(polyseg, &closed);
     m_engine.TM_DeletePolyseg(polyseg);
-    if (m_nStatus != 0 || closed != 1)
+    if (m_project.m_nStatus != 0 || closed != 1)
         return FALSE;
     if (!ends)
         return TRUE;
-    const int n = GetPointCount(set);
-    return n > 1 && GetSetPointNumber(set, 1) == GetSetPointNumber(set, n);
+    const int n = m_project.GetPointCount(set);
+    return n > 1 && m_project.GetSetPointNumber(set, 1) == m_project.GetSetPointNumber(set, n);
 }
 
-int CTMProjectFile::MembersBeforeEndOnFirst(int set)
+int CTMSetGeometry::MembersBeforeEndOnFirst(int set)
 {
-    int kept = GetPointCount(set);
+    int kept = m_project.GetPointCount(set);
     sTMPoint first{};
-    if (!GetSetPoint(set, first, 1))
+    if (!m_project.GetSetPoint(set, first, 1))
         return kept;
     for (; kept > 1; --kept)
     {
         sTMPoint last{};
-        if (!GetSetPoint(set, last, kept) ||
+        if (!m_project.GetSetPoint(set, last, kept) ||
             GetDistance3D(first.easting, first.northing, first.height, last.easting, last.northing, last.height) > 0.01)
             break;
     }
     return kept;
 }
 
-BOOL CTMProjectFile::CloseSet(int set)
+BOOL CTMSetGeometry::CloseSet(int set)
 {
     // The last members standing on the first are dropped, so the set closes
     // on the first point itself.
     const int kept = MembersBeforeEndOnFirst(set);
-    for (int n = GetPointCount(set); n > kept && DeleteSetPoints(set, n, n); --n)
+    for (int n = m_project.GetPointCount(set); n > kept && m_project.DeleteSetPoints(set, n, n); --n)
     {}
-    m_nStatus = m_engine.TM_CloseRec(set);
-    return m_nStatus == 0 && IsSetClosed(set, TRUE);
+    m_project.m_nStatus = m_engine.TM_CloseRec(set);
+    return m_project.m_nStatus == 0 && IsSetClosed(set, TRUE);
 }
 
-BOOL CTMProjectFile::ReverseSet(int set, BOOL negateScale)
+BOOL CTMSetGeometry::ReverseSet(int set, BOOL negateScale)
 {
-    const int n = GetPointCount(set);
+    const int n = m_project.GetPointCount(set);
     if (n < 2)
         return FALSE;
-    m_nStatus = m_engine.TM_SetReverseElems(0, set, 1, n);
-    if (m_nStatus != 0)
+    m_project.m_nStatus = m_engine.TM_SetReverseElems(0, set, 1, n);
+    if (m_project.m_nStatus != 0)
         return FALSE;
     if (negateScale)
     {
         sTMLineAttr attr{};
-        if (ReadLineAttributes(set, attr))
+        if (m_project.ReadLineAttributes(set, attr))
             WriteKpScaleFactor(set, -attr.kpscalefactor);
     }
     // Read everything first: each member takes the radius its successor held
@@ -392,7 +400,7 @@ BOOL CTMProjectFile::ReverseSet(int set, BOOL negateScale)
     for (int k = 1; k <= n; ++k)
     {
         sTMPoint p{};
-        if (GetSetPoint(set, p, k) && !p.radiusPoint)
+        if (m_project.GetSetPoint(set, p, k) && !p.radiusPoint)
             members.emplace_back(k, p);
     }
     std::vector<double> kps;
@@ -405,7 +413,7 @@ BOOL CTMProjectFile::ReverseSet(int set, BOOL negateScale)
         p.attr.radius1 = first ? 0.0 : -former;
         former = own;
         first = false;
-        PutSetPoint(set, p, it->first);
+        m_project.PutSetPoint(set, p, it->first);
         kps.push_back(p.attr.kp);
     }
     if (!negateScale)
@@ -413,41 +421,41 @@ BOOL CTMProjectFile::ReverseSet(int set, BOOL negateScale)
         {
             sTMPoint& p = members[i].second;
             p.attr.kp = kps[i];
-            PutSetPoint(set, p, members[i].first);
+            m_project.PutSetPoint(set, p, members[i].first);
         }
     return TRUE;
 }
 
-BOOL CTMProjectFile::MoveSet(int set, double dE, double dN)
+BOOL CTMSetGeometry::MoveSet(int set, double dE, double dN)
 {
     if (dE == 0.0 && dN == 0.0)
         return TRUE;
     sTMRecInfo info{};
-    if (!GetRecInfo(set, info) || info.type != TM_SET)
+    if (!m_project.GetRecInfo(set, info) || info.type != TM_SET)
         return FALSE;
     for (int k = 1; k <= info.count; ++k)
     {
         sTMPoint p{};
-        if (!GetSetPoint(set, p, k) || p.radiusPoint)
+        if (!m_project.GetSetPoint(set, p, k) || p.radiusPoint)
             continue;
         p.easting += dE;
         p.northing += dN;
-        PutSetPoint(set, p, k);
+        m_project.PutSetPoint(set, p, k);
     }
     UpdateRadiusPoints(set);
     return TRUE;
 }
 
-BOOL CTMProjectFile::MovePoint(int point, double dE, double dN)
+BOOL CTMSetGeometry::MovePoint(int point, double dE, double dN)
 {
     if (dE == 0.0 && dN == 0.0)
         return TRUE;
     sTMPoint p{};
-    if (!GetPoint(point, p))
+    if (!m_project.GetPoint(point, p))
         return FALSE;
     p.easting += dE;
     p.northing += dN;
-    if (!PutPoint(point, p))
+    if (!m_project.PutPoint(point, p))
         return FALSE;
     // A moved member leaves the centres of its arcs behind, so they are
     // rebuilt from the radii; a moved radius point is itself the new centre.
@@ -456,33 +464,33 @@ BOOL CTMProjectFile::MovePoint(int point, double dE, double dN)
     if (set > 0 && m_engine.TM_PtRec2PtNum(point, &number) == 0)
     {
         bool centre = false;
-        for (int k = 1, n = GetPointCount(set); k <= n; ++k)
-            centre = centre || GetSetPointNumber(set, k) == -number;
+        for (int k = 1, n = m_project.GetPointCount(set); k <= n; ++k)
+            centre = centre || m_project.GetSetPointNumber(set, k) == -number;
         if (!centre)
             UpdateRadiusPoints(set);
     }
     return TRUE;
 }
 
-int CTMProjectFile::OffsetSet(int set, double offset, const char* prefix, int first, int last)
+int CTMSetGeometry::OffsetSet(int set, double offset, const char* prefix, int first, int last)
 {
     sTMRecInfo info{};
-    if (!GetRecInfo(set, info) || info.type != TM_SET)
+    if (!m_project.GetRecInfo(set, info) || info.type != TM_SET)
         return 0;
     int polyseg = 0, shifted = 0, copy = 0;
-    m_nStatus = m_engine.TM_ComputePolysegRec(set, &polyseg);
-    if (m_nStatus != 0)
+    m_project.m_nStatus = m_engine.TM_ComputePolysegRec(set, &polyseg);
+    if (m_project.m_nStatus != 0)
         return 0;
-    m_nStatus = m_engine.TM_OffsetPolyseg(polyseg, offset, &shifted);
+    m_project.m_nStatus = m_engine.TM_OffsetPolyseg(polyseg, offset, &shifted);
     m_engine.TM_DeletePolyseg(polyseg);
-    if (m_nStatus != 0)
+    if (m_project.m_nStatus != 0)
         return 0;
-    m_nStatus = m_engine.TM_PolysegToRec(shifted, info.layer, info.colour, m_nView, &copy);
+    m_project.m_nStatus = m_engine.TM_PolysegToRec(shifted, info.layer, info.colour, m_project.m_nView, &copy);
     m_engine.TM_DeletePolyseg(shifted);
-    if (m_nStatus != 0 || copy == 0)
+    if (m_project.m_nStatus != 0 || copy == 0)
         return 0;
     sTMRecInfo made{};
-    if (!GetRecInfo(copy, made))
+    if (!m_project.GetRecInfo(copy, made))
         return 0;
     char name[512];
     const char* p = prefix ? prefix : "";
@@ -494,7 +502,7 @@ int CTMProjectFile::OffsetSet(int set, double offset, const char* prefix, int fi
     std::memcpy(made.name, cut.c_str(), cut.size() + 1);
     made.value8 = info.value8;
     made.value5 = info.value5;
-    UpdateRecord(copy, made);
+    m_project.UpdateRecord(copy, made);
     RecomputeRadii(copy);
     UpdateRadiusPoints(copy);
     UpdateRadiusPoints(set);
@@ -503,17 +511,17 @@ int CTMProjectFile::OffsetSet(int set, double offset, const char* prefix, int fi
     // KPs: the copy's vertices follow the set's one by one unless the offset
     // had to join ends with an extra element; then each set vertex hands its
     // KP to the copy vertex on the bisector through it.
-    const int m = GetPointCount(set), o = GetPointCount(copy);
+    const int m = m_project.GetPointCount(set), o = m_project.GetPointCount(copy);
     auto kpOf = [&](int k) {
         sTMPoint q{};
-        return GetSetPoint(set, q, k) ? q.attr.kp : 0.0;
+        return m_project.GetSetPoint(set, q, k) ? q.attr.kp : 0.0;
     };
     auto putKp = [&](int k, double kp) {
         sTMPoint q{};
-        if (GetSetPoint(copy, q, k))
+        if (m_project.GetSetPoint(copy, q, k))
         {
             q.attr.kp = kp;
-            PutSetPoint(copy, q, k);
+            m_project.PutSetPoint(copy, q, k);
         }
     };
     if (o == m)
@@ -525,7 +533,7 @@ int CTMProjectFile::OffsetSet(int set, double offset, const char* prefix, int fi
         for (int j = 2; j < m && i < o - 1; ++j)
         {
             sTMPoint b{};
-            if (!GetSetPoint(set, b, j) || b.radiusPoint)
+            if (!m_project.GetSetPoint(set, b, j) || b.radiusPoint)
                 continue;
             // The copy vertex nearest to B among the next few stands for it.
             int best = 0;
@@ -533,7 +541,7 @@ int CTMProjectFile::OffsetSet(int set, double offset, const char* prefix, int fi
             for (int c = i + 1; c < o && c <= i + 3; ++c)
             {
                 sTMPoint q{};
-                if (!GetSetPoint(copy, q, c) || q.radiusPoint)
+                if (!m_project.GetSetPoint(copy, q, c) || q.radiusPoint)
                     continue;
                 const double d = GetDistance2D(q.easting, q.northing, b.easting, b.northing);
                 if (d <= bestDistance)
@@ -554,22 +562,22 @@ int CTMProjectFile::OffsetSet(int set, double offset, const char* prefix, int fi
         if (o == m)
         {
             if (last != -1 && last < o)
-                DeleteSetPoints(copy, last + 1, o);
+                m_project.DeleteSetPoints(copy, last + 1, o);
             if (first != -1 && first > 1)
-                DeleteSetPoints(copy, 1, first - 1);
+                m_project.DeleteSetPoints(copy, 1, first - 1);
         }
         else
         {
             auto nearest = [&](int member) {
                 sTMPoint b{};
-                if (!GetSetPoint(set, b, member))
+                if (!m_project.GetSetPoint(set, b, member))
                     return 0;
                 int best = 1;
                 double bestDistance = INFINITY;
                 for (int c = 1; c <= o - 1; ++c)
                 {
                     sTMPoint q{};
-                    if (!GetSetPoint(copy, q, c))
+                    if (!m_project.GetSetPoint(copy, q, c))
                         continue;
                     const double d = GetDistance2D(q.easting, q.northing, b.easting, b.northing);
                     if (d <= bestDistance)
@@ -580,19 +588,19 @@ int CTMProjectFile::OffsetSet(int set, double offset, const char* prefix, int fi
             const int to = last != -1 ? nearest(last) : o;
             const int from = first != -1 ? nearest(first) : 1;
             if (to < o)
-                DeleteSetPoints(copy, to + 1, o);
+                m_project.DeleteSetPoints(copy, to + 1, o);
             if (from > 1)
-                DeleteSetPoints(copy, 1, from - 1);
+                m_project.DeleteSetPoints(copy, 1, from - 1);
         }
     }
     return copy;
 }
 
-int CTMProjectFile::CreateLineAtKp(int set, double kp, double behind, double ahead, const char* prefix, BOOL relative,
+int CTMSetGeometry::CreateLineAtKp(int set, double kp, double behind, double ahead, const char* prefix, BOOL relative,
                                    double angle, int decimals)
 {
     sTMRecInfo info{};
-    if (!GetRecInfo(set, info) || info.type != TM_SET)
+    if (!m_project.GetRecInfo(set, info) || info.type != TM_SET)
         return 0;
     const int direction = GetKpDirection(set);
     if (direction == 0)
@@ -604,7 +612,7 @@ int CTMProjectFile::CreateLineAtKp(int set, double kp, double behind, double ahe
     for (int i = 1; i < info.count;)
     {
         sTMSegment segment{};
-        if (!GetSetSegment(set, segment, i))
+        if (!m_project.GetSetSegment(set, segment, i))
         {
             ++i;
             continue;
@@ -623,19 +631,19 @@ int CTMProjectFile::CreateLineAtKp(int set, double kp, double behind, double ahe
             break;
         }
         before += length;
-        i += GetSetPointNumber(set, i + 1) < 0 ? 2 : 1; // past the arc's radius point
+        i += m_project.GetSetPointNumber(set, i + 1) < 0 ? 2 : 1; // past the arc's radius point
     }
     if (!found)
         return 0;
 
     int polyseg = 0;
-    m_nStatus = m_engine.TM_ComputePolysegRec(set, &polyseg);
-    if (m_nStatus != 0)
+    m_project.m_nStatus = m_engine.TM_ComputePolysegRec(set, &polyseg);
+    if (m_project.m_nStatus != 0)
         return 0;
     double e = 0, n = 0, z = 0, dirE = 0, dirN = 0;
-    m_nStatus = m_engine.TM_LocateStationOnPolyseg(polyseg, station, &e, &n, &z, &dirE, &dirN);
+    m_project.m_nStatus = m_engine.TM_LocateStationOnPolyseg(polyseg, station, &e, &n, &z, &dirE, &dirN);
     m_engine.TM_DeletePolyseg(polyseg);
-    if (m_nStatus != 0)
+    if (m_project.m_nStatus != 0)
         return 0;
     double s = 0, c = 0;
     if (!relative)
@@ -648,18 +656,18 @@ int CTMProjectFile::CreateLineAtKp(int set, double kp, double behind, double ahe
         s = std::sin(bearing), c = std::cos(bearing);
     }
     int line = 0, made = 0;
-    m_nStatus = m_engine.TM_NewPolyseg(&line);
-    if (m_nStatus == 0)
-        m_nStatus =
+    m_project.m_nStatus = m_engine.TM_NewPolyseg(&line);
+    if (m_project.m_nStatus == 0)
+        m_project.m_nStatus =
             m_engine.TM_AddLine2Polyseg(line, e - s * behind, n - c * behind, z, e + s * ahead, n + c * ahead, z);
-    if (m_nStatus == 0)
-        m_nStatus = m_engine.TM_PolysegToRec(line, info.layer, info.colour, m_nView, &made);
+    if (m_project.m_nStatus == 0)
+        m_project.m_nStatus = m_engine.TM_PolysegToRec(line, info.layer, info.colour, m_project.m_nView, &made);
     m_engine.TM_DeletePolyseg(line);
-    if (m_nStatus != 0 || made == 0)
+    if (m_project.m_nStatus != 0 || made == 0)
         return 0;
 
     sTMRecInfo record{};
-    if (!GetRecInfo(made, record))
+    if (!m_project.GetRecInfo(made, record))
         return 0;
     // Eight characters wide, zero-filled, with the decimals asked, which are
     // held to what a number format can take.
@@ -669,28 +677,28 @@ int CTMProjectFile::CreateLineAtKp(int set, double kp, double behind, double ahe
     std::memcpy(record.name, cut.c_str(), cut.size() + 1);
     record.value8 = info.value8;
     record.value5 = info.value5;
-    UpdateRecord(made, record);
+    m_project.UpdateRecord(made, record);
     RecomputeKp(made, -behind / 1000.0, -1, -1, FALSE);
     return made;
 }
 
-BOOL CTMProjectFile::GetRecordArea(int record, double* area, double* perimeter)
+BOOL CTMSetGeometry::GetRecordArea(int record, double* area, double* perimeter)
 {
     int polyseg = 0;
-    m_nStatus = m_engine.TM_ComputePolysegRec(record, &polyseg);
-    if (m_nStatus != 0)
+    m_project.m_nStatus = m_engine.TM_ComputePolysegRec(record, &polyseg);
+    if (m_project.m_nStatus != 0)
         return FALSE;
     const int measured = m_engine.TM_AreaOfPolyseg(polyseg, area, perimeter);
-    m_nStatus = m_engine.TM_DeletePolyseg(polyseg);
-    if (m_nStatus == 0)
-        m_nStatus = measured;
-    return m_nStatus == 0;
+    m_project.m_nStatus = m_engine.TM_DeletePolyseg(polyseg);
+    if (m_project.m_nStatus == 0)
+        m_project.m_nStatus = measured;
+    return m_project.m_nStatus == 0;
 }
 
-int CTMProjectFile::RemoveSmallSections(long set, double minimum, long first, long last)
+int CTMSetGeometry::RemoveSmallSections(long set, double minimum, long first, long last)
 {
     sTMRecInfo info{};
-    if (!GetRecInfo(static_cast<int>(set), info) || info.type != TM_SET)
+    if (!m_project.GetRecInfo(static_cast<int>(set), info) || info.type != TM_SET)
         return 0;
     const int s = static_cast<int>(set);
     const int a = first == -1 ? 1 : static_cast<int>(first);
@@ -704,14 +712,14 @@ int CTMProjectFile::RemoveSmallSections(long set, double minimum, long first, lo
     };
     std::vector<CpRange> runs;
     sTMPoint reference{};
-    if (!GetSetPoint(s, reference, a))
+    if (!m_project.GetSetPoint(s, reference, a))
         return 0;
     double radius = 0.0; // the first reference is taken without its radius
     int runStart = a + 1, runEnd = 0;
     for (int i = a + 1; i <= b; ++i)
     {
         sTMPoint p{};
-        if (!GetSetPoint(s, p, i) || p.radiusPoint)
+        if (!m_project.GetSetPoint(s, p, i) || p.radiusPoint)
             continue;
         const double d = GetDistance3D(reference.easting, reference.northing, reference.height, p.easting, p.northing,
                                        p.height, radius);
@@ -728,13 +736,13 @@ int CTMProjectFile::RemoveSmallSections(long set, double minimum, long first, lo
             runEnd = i - 1;
     }
     for (auto it = runs.rbegin(); it != runs.rend(); ++it)
-        DeleteSetPoints(s, it->first, it->last);
+        m_project.DeleteSetPoints(s, it->first, it->last);
     if (!runs.empty())
         UpdateRadiusPoints(s);
     return 1;
 }
 
-void CTMProjectFile::GetSegmentLengthAndBearing(const sTMSegment& segment, double* length, double* bearing, BOOL use3D,
+void CTMSetGeometry::GetSegmentLengthAndBearing(const sTMSegment& segment, double* length, double* bearing, BOOL use3D,
                                                 BOOL useRadius)
 {
     if (length)
@@ -743,7 +751,7 @@ void CTMProjectFile::GetSegmentLengthAndBearing(const sTMSegment& segment, doubl
         *bearing = GetSegmentBearing(segment, useRadius);
 }
 
-double CTMProjectFile::GetSegmentLength(const sTMSegment& segment, BOOL use3D, BOOL useRadius)
+double CTMSetGeometry::GetSegmentLength(const sTMSegment& segment, BOOL use3D, BOOL useRadius)
 {
     const double r = useRadius ? segment.radius : 0.0;
     if (use3D)
@@ -752,22 +760,187 @@ double CTMProjectFile::GetSegmentLength(const sTMSegment& segment, BOOL use3D, B
     return GetDistance2D(segment.startEasting, segment.startNorthing, segment.endEasting, segment.endNorthing, r);
 }
 
-double CTMProjectFile::GetSegmentBearing(const sTMSegment& segment, BOOL useRadius)
+double CTMSetGeometry::GetSegmentBearing(const sTMSegment& segment, BOOL useRadius)
 {
     return GetArcBearing(segment.startEasting, segment.startNorthing, segment.endEasting, segment.endNorthing,
                          useRadius ? segment.radius : 0.0, true);
 }
 
-BOOL CTMProjectFile::IsKpScaled(double factor)
+BOOL CTMSetGeometry::IsKpScaled(double factor)
 {
     return factor != 0.0 && std::fabs(factor - 1.0) > 1e-6 && std::fabs(factor + 1.0) > 1e-6;
 }
 
-double CTMProjectFile::GetKpScaleRatio(double a, double b)
+double CTMSetGeometry::GetKpScaleRatio(double a, double b)
 {
     if (a == 0.0 || b == 0.0)
         return 0.0;
     if (std::fabs(std::fabs(a) - std::fabs(b)) > 5e-6)
         return a / b;
     return (a < 0) != (b < 0) ? -1.0 : 1.0;
+}
+
+int CTMSetGeometry::ValidateRecords()
+{
+    if (!m_project.m_bAttribDefs)
+        return 0;
+    int repairs = 0;
+    std::vector<int32_t> met, remove;
+    // How many member places name each point record, over all sets: a point
+    // another set also holds is never dropped when a set is closed.
+    std::map<int, int> places;
+    // Sets: members know their set and lie on its layer; a set with a
+    // missing point goes.
+    m_engine.TM_SelectByType(TM_SET, 0, 3, 0);
+    const std::vector<int32_t> sets = m_project.Marked();
+    for (int32_t set : sets)
+    {
+        met.push_back(set);
+        sTMRecInfo info{};
+        if (!m_project.GetRecInfo(set, info))
+            continue;
+        for (int j = 1; j <= info.count; ++j)
+        {
+            int number = 0, point = 0;
+            m_engine.TM_GetSetPoint(set, j, &number);
+            if (m_engine.TM_PtNum2PtRec(std::abs(number), &point) != 0)
+            {
+                CString text;
+                text.Format(kTMCorruptedSet, set, m_project.GetLayerName(info.layer).GetString(), j, info.count);
+                QLog::LogText(QLog::Warning, text.str());
+                AfxMessageBox(text, MB_OK);
+                remove.push_back(set);
+                break;
+            }
+            ++places[point];
+            sTMPointAttr attr{};
+            m_project.ReadPointAttributes(point, attr);
+            if (attr.setrec != set)
+            {
+                QLog::Log(QLog::Warning, "Line database %s: point record %d of SET %d gets its set (was %d)",
+                          m_project.m_szProjectFile, point, set, attr.setrec);
+                attr.setrec = set;
+                m_project.WritePointAttributes(point, attr);
+                ++repairs;
+            }
+            sTMRecInfo pointInfo{};
+            if (m_project.GetRecInfo(point, pointInfo) && pointInfo.layer != info.layer)
+            {
+                QLog::Log(QLog::Warning, "Line database %s: point record %d moves to the layer of SET %d",
+                          m_project.m_szProjectFile, point, set);
+                pointInfo.layer = info.layer;
+                m_project.UpdateRecord(point, pointInfo);
+                ++repairs;
+            }
+        }
+    }
+    repairs += CloseClosedSets(sets, remove, places);
+    for (int32_t set : remove)
+    {
+        QLog::Log(QLog::Warning, "Line database %s: corrupted SET %d removed", m_project.m_szProjectFile, set);
+        m_engine.TM_DeleteRecs(set);
+        ++repairs;
+    }
+    // Points: a height of no value becomes 0; a point of a set that is gone goes.
+    std::sort(met.begin(), met.end());
+    m_engine.TM_SelectByType(TM_POINT, 0, 3, 0);
+    for (int32_t record : m_project.Marked())
+    {
+        int number = 0;
+        double x = 0, y = 0, z = 0;
+        if (m_engine.TM_PtRec2PtNum(record, &number) != 0 || m_engine.TM_GetPtXyz(number, &x, &y, &z) != 0)
+            continue;
+        sTMPointAttr attr{};
+        m_project.ReadPointAttributes(record, attr);
+        if (z == TM_NO_ELEVATION)
+        {
+            QLog::Log(QLog::Warning, "Line database %s: point record %d without height gets height 0",
+                      m_project.m_szProjectFile, record);
+            m_engine.TM_PutPtXyz(number, x, y, 0.0);
+            m_project.WritePointAttributes(record, attr);
+            ++repairs;
+        }
+        if (attr.setrec != 0 && !std::binary_search(met.begin(), met.end(), attr.setrec))
+        {
+            QLog::Log(QLog::Warning, "Line database %s: point record %d of the missing SET %d removed",
+                      m_project.m_szProjectFile, record, attr.setrec);
+            m_engine.TM_DeleteRecs(record);
+            ++repairs;
+        }
+    }
+    // KP: a scaled set with a start station counts its KPs from that station.
+    // A set without line attributes or without a scale counts them from 0
+    // where it holds none: this system's own writers store KPs on sets they
+    // make without line attributes, and those are kept.
+    m_engine.TM_SelectByType(TM_SET, 0, 3, 0);
+    for (int32_t set : m_project.Marked())
+    {
+        sTMLineAttr line{};
+        double station = 0;
+        const bool scaled = m_project.ReadLineAttributes(set, line) && line.kpscalefactor != 0;
+        const std::vector<double> before = m_project.MemberKps(set);
+        if (!scaled)
+        {
+            if (std::all_of(before.begin(), before.end(), [](double kp) { return kp == 0.0; }) &&
+                RecomputeKp(set, 0.0, -1, -1, FALSE) && m_project.MemberKps(set) != before)
+            {
+                QLog::Log(QLog::Warning, "Line database %s: KPs of SET %d counted from 0", m_project.m_szProjectFile,
+                          set);
+                ++repairs;
+            }
+            continue;
+        }
+        if (m_engine.TM_GetBegStation(set, &station) != 0 || station == 0)
+            continue;
+        if (RecomputeKp(set, station * 0.001, -1, -1, FALSE) && m_project.MemberKps(set) != before)
+        {
+            QLog::Log(QLog::Warning, "Line database %s: KPs of SET %d counted from its start station %.3f",
+                      m_project.m_szProjectFile, set, station);
+            ++repairs;
+        }
+    }
+    return repairs;
+}
+
+int CTMSetGeometry::CloseClosedSets(const std::vector<int32_t>& sets, const std::vector<int32_t>& remove,
+                                    const std::map<int, int>& places)
+{
+    // A set whose line comes back to its start but ends on a second point
+    // record is closed as this system closes sets (CloseSet): the end on the
+    // start is dropped and the set ends on its first point itself, which
+    // IsSetClosed with the end test, the surface boundaries and the exchange
+    // writers rely on. A set already ending on its first point is closed and
+    // stays so: giving it a second end point would split the one point both
+    // ends share. Sets on a layer with a DTM keep their points, which the
+    // surface is made of.
+    int repairs = 0;
+    for (int32_t set : sets)
+    {
+        sTMRecInfo info{};
+        if (std::find(remove.begin(), remove.end(), set) != remove.end() || !m_project.GetRecInfo(set, info) ||
+            !IsSetClosed(set, FALSE) || IsSetClosed(set, TRUE) || m_dtm.IsDtmValid(info.layer))
+            continue;
+        // The members CloseSet drops: those from the end that stand on the
+        // first. Each must be a point of this set alone, and a ring of at
+        // least three points must remain.
+        const int kept = MembersBeforeEndOnFirst(set);
+        bool own = true;
+        for (int k = kept + 1; k <= info.count; ++k)
+        {
+            int number = 0, record = 0;
+            m_engine.TM_GetSetPoint(set, k, &number);
+            m_engine.TM_PtNum2PtRec(std::abs(number), &record);
+            const auto found = places.find(record);
+            own = own && number > 0 && found != places.end() && found->second == 1;
+        }
+        if (!own || kept == info.count || kept < 3)
+            continue;
+        if (CloseSet(set))
+        {
+            QLog::Log(QLog::Warning, "Line database %s: SET %d closed on its first point", m_project.m_szProjectFile,
+                      set);
+            ++repairs;
+        }
+    }
+    return repairs;
 }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::ofstream(folder.Path() + "/tmodwin.ini", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     const auto project = CTMProjectFile::NewInMemory(FALSE);
-    project->LoadColourMap();
+    project->Plotting().LoadColourMap();
     // Every index, inside the table and past both of its ends.
     static volatile uint32_t sink;
     for (int i = -2; i < 70; ++i)

@@ -426,7 +426,7 @@ TEST_F(DxfExchange, LongArcsAreSplitAndTextsBecomeUtf8)
     EXPECT_NEAR(segments[1].endNorthing, 90.0, 1e-9);
     delete[] segments;
     // The closed square ends where it starts.
-    EXPECT_TRUE(project.IsSetClosed(RecordNamed(project, "0 1"), TRUE));
+    EXPECT_TRUE(project.SetGeometry().IsSetClosed(RecordNamed(project, "0 1"), TRUE));
 }
 
 TEST_F(DxfExchange, ExportReadsBackInEzdxf)
@@ -453,7 +453,7 @@ TEST_F(DxfExchange, ExportReadsBackInEzdxf)
         ASSERT_TRUE(project.NewText(1, 2, 0, "Jetty", layer));
 
         // Without a target the project's path takes the extension.
-        ASSERT_TRUE(project.ExportDwg(1, nullptr, 0, TRUE)) << project.m_strMessage.str();
+        ASSERT_TRUE(project.Exchange().ExportDwg(1, nullptr, 0, TRUE)) << project.m_strMessage.str();
         EXPECT_EQ(project.m_strMessage.str(), "Successfully exported to DXF File " + path + ".dxf");
         EXPECT_TRUE(boxes.empty());
     }
@@ -495,12 +495,12 @@ TEST_F(DxfExchange, DwgAndDgnAreNotSupported)
     }
     CTMProjectFile project(Path("p.pro").c_str(), TRUE, FALSE, TRUE);
     ASSERT_EQ(project.m_nStatus, 0);
-    EXPECT_FALSE(project.ExportDwg(0, Path("x.DWG").c_str(), 0, TRUE));
+    EXPECT_FALSE(project.Exchange().ExportDwg(0, Path("x.DWG").c_str(), 0, TRUE));
     EXPECT_EQ(project.m_nStatus, -1);
-    EXPECT_FALSE(project.ExportDgn(Path("x.dgn").c_str(), "", ""));
+    EXPECT_FALSE(project.Exchange().ExportDgn(Path("x.dgn").c_str(), "", ""));
     EXPECT_EQ(project.m_nStatus, -1);
-    EXPECT_FALSE(project.ImportDwg(0, Path("x.dwg").c_str()));
-    EXPECT_FALSE(project.ImportDgn(Path("x.dgn").c_str(), "", 1, 0, 1, 0));
+    EXPECT_FALSE(project.Exchange().ImportDwg(0, Path("x.dwg").c_str()));
+    EXPECT_FALSE(project.Exchange().ImportDgn(Path("x.dgn").c_str(), "", 1, 0, 1, 0));
     EXPECT_FALSE(fs::exists(Path("x.dwg")));
 }
 

@@ -202,7 +202,7 @@ TEST_F(Profil2000, GeoidCorridorsAsTheScriptWorksThem)
         EXPECT_TRUE(project->IsLayerLinked(geoid));
         // The cross-sections' DTM is linked and gives the heights of its points.
         int handle = -1;
-        EXPECT_TRUE(project->HasDtmLayer(geoid));
+        EXPECT_TRUE(project->Dtm().HasDtmLayer(geoid));
         ASSERT_TRUE(project->CheckDtm(geoid, &handle));
         for (int k = 1; k <= project->GetPointCount(area); ++k)
         {

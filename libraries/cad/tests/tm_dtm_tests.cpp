@@ -265,14 +265,14 @@ TEST_F(Dtm, ChecksFollowThePointsAndTheCurrentLayer)
     ASSERT_TRUE(project->SetCurrentLayer(layer));
     // Layer -1 links the current layer and the sets record its number.
     ASSERT_TRUE(project->LinkDtm(-1, &handle));
-    EXPECT_TRUE(project->HasDtmLayer(layer));
+    EXPECT_TRUE(project->Dtm().HasDtmLayer(layer));
     int checked = -1;
     EXPECT_TRUE(project->CheckDtm(layer, &checked));
     EXPECT_EQ(checked, handle);
     // A moved point makes the DTM stale; relinking follows the new position.
     ASSERT_EQ(project->Engine().TM_PutPtXyz(numbers[5], 14, 9, 50), 0);
     EXPECT_FALSE(project->CheckDtm(layer));
-    EXPECT_TRUE(project->LinkDtmOrReport(layer));
+    EXPECT_TRUE(project->Dtm().LinkDtmOrReport(layer));
     double z = 0;
     ASSERT_TRUE(project->CheckDtm(layer, &checked));
     ASSERT_TRUE(project->GetDtmElevation(checked, 14, 9, &z));
@@ -282,7 +282,7 @@ TEST_F(Dtm, ChecksFollowThePointsAndTheCurrentLayer)
     const int other = project->FindOrCreateLayer("EMPTY");
     EXPECT_FALSE(project->IsDtmValid(other));
     EXPECT_TRUE(project->m_setNoDtmLayers.contains(other));
-    EXPECT_FALSE(project->LinkDtmOrReport(other));
+    EXPECT_FALSE(project->Dtm().LinkDtmOrReport(other));
     ASSERT_EQ(boxes->texts.size(), 1u);
     EXPECT_EQ(boxes->texts[0], "Could not link DTM layer EMPTY");
 }
@@ -309,7 +309,7 @@ TEST_F(Dtm, LinkSettingsKeepOrClearTheirIntegers)
         EXPECT_EQ(got.ints[3], 4);
         EXPECT_STREQ(got.texts[1], "kept");
         double angle = 0, distance = 0;
-        EXPECT_EQ(project->GetLinkSettings(&angle, &distance), 0);
+        EXPECT_EQ(project->Dtm().GetLinkSettings(&angle, &distance), 0);
         EXPECT_EQ(angle, 0.5);
         EXPECT_EQ(distance, 120);
     }
@@ -356,11 +356,11 @@ std::vector<Contour> Contours(CTMProjectFile& project, int layer)
 TEST_F(Dtm, ContoursOfAPlaneAreStraightAndExact)
 {
     StoreReference([](double x, double y) { return 0.5 * x + 0.25 * y; });
-    ASSERT_TRUE(project->GenerateContours(layer, 0, 0, 2.0, 0.3));
+    ASSERT_TRUE(project->Dtm().GenerateContours(layer, 0, 0, 2.0, 0.3));
     const int cont = project->FindLayer("CONT");
     ASSERT_GT(cont, 0);
     double interval = 0, base = 0;
-    EXPECT_EQ(project->GetContourSettings(&interval, &base), 0);
+    EXPECT_EQ(project->Dtm().GetContourSettings(&interval, &base), 0);
     EXPECT_EQ(interval, 2.0);
     EXPECT_EQ(base, 0.3);
     const std::vector<Contour> contours = Contours(*project, cont);
@@ -377,7 +377,7 @@ TEST_F(Dtm, ContoursOfAPlaneAreStraightAndExact)
     EXPECT_NEAR(*levels.begin(), 0.3, 1e-12);
     EXPECT_NEAR(*levels.rbegin(), 18.3, 1e-12);
     // Made again, the old contours go with their layer.
-    ASSERT_TRUE(project->GenerateContours(layer, 0, 0, 4.0, 0.3));
+    ASSERT_TRUE(project->Dtm().GenerateContours(layer, 0, 0, 4.0, 0.3));
     EXPECT_LT(Contours(*project, project->FindLayer("CONT")).size(), contours.size());
 }
 
@@ -388,7 +388,7 @@ TEST_F(Dtm, ContoursOfAConeAreCirclesWithinTheChordTolerance)
         for (int j = -10; j <= 10; ++j)
             grid.push_back({i + 0.01 * j, j + 0.013 * i, std::hypot(i + 0.01 * j, j + 0.013 * i)});
     Store(grid);
-    ASSERT_TRUE(project->GenerateContours(layer, 0, 0, 2.0, 0.5));
+    ASSERT_TRUE(project->Dtm().GenerateContours(layer, 0, 0, 2.0, 0.5));
     const std::vector<Contour> contours = Contours(*project, project->FindLayer("CONT"));
     ASSERT_FALSE(contours.empty());
     for (const Contour& c : contours)
@@ -410,7 +410,7 @@ TEST_F(Dtm, ContoursOnLayerZeroNamedContEmptyItWithoutDeletingIt)
     ASSERT_EQ(project->Engine().TM_NewPtRec(500, 500, 0, 0, 0, 0, &point, &record), 0);
     StoreReference([](double x, double) { return x; });
     const int layers = project->GetNumLayers();
-    ASSERT_TRUE(project->GenerateContours(layer, 0, 0, 5.0, 0.5));
+    ASSERT_TRUE(project->Dtm().GenerateContours(layer, 0, 0, 5.0, 0.5));
     EXPECT_EQ(project->GetNumLayers(), layers);
     EXPECT_EQ(project->FindLayer("CONT"), 0);
     EXPECT_NE(project->Engine().TM_ValidRec(record, 0), 0); // the old point went
@@ -471,16 +471,16 @@ TEST_F(Dtm, QuickProfilesCrossEveryTriangleEdgeOnTheSection)
     ASSERT_EQ(project->Engine().TM_NewPlineRec(layer, 0, 2, xy, &own), 0);
     int handle = -1;
     ASSERT_TRUE(project->LinkDtm(layer, &handle));
-    using Collect = BOOL (CTMProjectFile::*)(sQuickProfile&);
-    const std::pair<const char*, Collect> ways[] = {{"QuickProfile", &CTMProjectFile::QuickProfile},
-                                                    {"QuickProfileSelected", &CTMProjectFile::QuickProfileSelected},
-                                                    {"QuickProfileLines", &CTMProjectFile::QuickProfileLines}};
+    using Collect = BOOL (CTMDtm::*)(sQuickProfile&);
+    const std::pair<const char*, Collect> ways[] = {{"QuickProfile", &CTMDtm::QuickProfile},
+                                                    {"QuickProfileSelected", &CTMDtm::QuickProfileSelected},
+                                                    {"QuickProfileLines", &CTMDtm::QuickProfileLines}};
     for (const auto& [name, collect] : ways)
         for (size_t i = 0; i < std::size(sections); ++i)
         {
             SCOPED_TRACE(testing::Message() << name << " section " << i);
             sQuickProfile profile{sections[i][0], sections[i][1], sections[i][2], sections[i][3], {{7, 7, 7, 7}}};
-            ASSERT_TRUE((project.get()->*collect)(profile));
+            ASSERT_TRUE((project->Dtm().*collect)(profile));
             const auto got = Vertices(profile);
             ASSERT_EQ(got.size(), expected[i].size());
             for (size_t k = 0; k < got.size(); ++k)
@@ -502,7 +502,7 @@ TEST_F(Dtm, AProfileAcrossAPlaneHasItsSlopeAndBreaksAtGaps)
     project->SetLinkSettings(0, 13, FALSE);
     int handle = -1;
     ASSERT_TRUE(project->LinkDtm(layer, &handle));
-    const std::vector<sQuickProfile> list = project->QuickProfileList(-5, 10, 40, 10);
+    const std::vector<sQuickProfile> list = project->Dtm().QuickProfileList(-5, 10, 40, 10);
     ASSERT_EQ(list.size(), 2u);
     double lastEnd = -1;
     for (const sQuickProfile& p : list)
@@ -518,7 +518,7 @@ TEST_F(Dtm, AProfileAcrossAPlaneHasItsSlopeAndBreaksAtGaps)
     EXPECT_EQ(CountPolylines(*project), 0);
     // Collected into one array, both stretches come along.
     sQuickProfile both{-5, 10, 40, 10, {}};
-    ASSERT_TRUE(project->QuickProfile(both));
+    ASSERT_TRUE(project->Dtm().QuickProfile(both));
     EXPECT_EQ(both.points.size(), list[0].points.size() + list[1].points.size());
 }
 
@@ -527,19 +527,19 @@ TEST_F(Dtm, ProfilesThatMeetNoDtmLeaveTheArrayAlone)
     const sProfileAttr kept{9, 1, 2.0, 3.0};
     sQuickProfile outside{100, 100, 200, 100, {kept}};
     // No DTM linked at all: the engine fails.
-    EXPECT_FALSE(project->QuickProfile(outside));
+    EXPECT_FALSE(project->Dtm().QuickProfile(outside));
     EXPECT_NE(project->m_nStatus, 0);
     StoreReference(Paraboloid);
     int handle = -1;
     ASSERT_TRUE(project->LinkDtm(layer, &handle));
     // A section outside the DTM: no profile lines.
-    EXPECT_TRUE(project->QuickProfile(outside));
-    EXPECT_TRUE(project->QuickProfileSelected(outside));
-    EXPECT_FALSE(project->QuickProfileLines(outside));
-    EXPECT_TRUE(project->QuickProfileList(100, 100, 200, 100).empty());
+    EXPECT_TRUE(project->Dtm().QuickProfile(outside));
+    EXPECT_TRUE(project->Dtm().QuickProfileSelected(outside));
+    EXPECT_FALSE(project->Dtm().QuickProfileLines(outside));
+    EXPECT_TRUE(project->Dtm().QuickProfileList(100, 100, 200, 100).empty());
     ASSERT_EQ(outside.points.size(), 1u);
     EXPECT_EQ(outside.points[0].record, 9);
-    EXPECT_FALSE(project->AppendPlineToProfile(99999, outside, TRUE));
+    EXPECT_FALSE(project->Dtm().AppendPlineToProfile(99999, outside, TRUE));
     EXPECT_EQ(outside.points.size(), 1u);
 }
 
@@ -562,7 +562,7 @@ TEST_F(Dtm, EdgePointsAreThoseOnTheOutlineOfTheLinkedModel)
         for (int i = 0; i < static_cast<int>(numbers.size()); ++i)
         {
             int onEdge = -1;
-            const BOOL known = project->GetDtmEdge(layer, numbers[static_cast<size_t>(i)], &onEdge);
+            const BOOL known = project->Dtm().GetDtmEdge(layer, numbers[static_cast<size_t>(i)], &onEdge);
             EXPECT_EQ(known, !c.outside.contains(i)) << i;
             if (known)
             {
@@ -570,7 +570,7 @@ TEST_F(Dtm, EdgePointsAreThoseOnTheOutlineOfTheLinkedModel)
             }
         }
     }
-    EXPECT_FALSE(project->GetDtmEdge(layer, 999999));
+    EXPECT_FALSE(project->Dtm().GetDtmEdge(layer, 999999));
 }
 
 } // namespace

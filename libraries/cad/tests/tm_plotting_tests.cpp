@@ -94,7 +94,7 @@ TEST_F(TMPlotting, SetAndPolylineGiveTheirPixels)
     // The window 0..50 east by 50..100 north onto 200 x 100: x = 4e,
     // y = 2 (100 - n). The set's points lie outside; its box meets the
     // window, so it takes its pen, but every segment is clipped away.
-    project->SetViewWindow(50, 100, 0, 50);
+    project->Plotting().SetViewWindow(50, 100, 0, 50);
     device.calls.clear();
     project->Plot(device, nullptr, FALSE);
     EXPECT_EQ(device.calls,
@@ -119,7 +119,7 @@ TEST_F(TMPlotting, ZoomPanAndTheViewPortStack)
 {
     ASSERT_TRUE(project->NewPoint(0, 0, 0, "A", 0, FALSE, layer));
     ASSERT_TRUE(project->NewPoint(2, 2, 0, "B", 0, FALSE, layer));
-    EXPECT_FALSE(project->PopViewPort());
+    EXPECT_FALSE(project->Plotting().PopViewPort());
     // Extents 0 to 2: the side 2 is raised to 5 and scaled by 1.2.
     project->ZoomExtents(0);
     const TMViewPort& v = project->m_viewPort;
@@ -128,33 +128,33 @@ TEST_F(TMPlotting, ZoomPanAndTheViewPortStack)
     EXPECT_DOUBLE_EQ(v.south, -2);
     EXPECT_DOUBLE_EQ(v.north, 4);
     EXPECT_EQ(v.extents, 1);
-    project->PushViewPort();
-    project->Pan(0, 0.5); // north by half the height
+    project->Plotting().PushViewPort();
+    project->Plotting().Pan(0, 0.5); // north by half the height
     EXPECT_DOUBLE_EQ(v.south, 1);
     EXPECT_DOUBLE_EQ(v.north, 7);
-    project->Pan(2, 1.0); // west by the width
+    project->Plotting().Pan(2, 1.0); // west by the width
     EXPECT_DOUBLE_EQ(v.west, -8);
-    project->CentreView(100, 200);
+    project->Plotting().CentreView(100, 200);
     EXPECT_DOUBLE_EQ(v.west, 97);
     EXPECT_DOUBLE_EQ(v.north, 203);
-    EXPECT_DOUBLE_EQ(project->GetViewAspect(), 1.0);
-    ASSERT_TRUE(project->PopViewPort());
+    EXPECT_DOUBLE_EQ(project->Plotting().GetViewAspect(), 1.0);
+    ASSERT_TRUE(project->Plotting().PopViewPort());
     EXPECT_DOUBLE_EQ(v.west, -2);
     EXPECT_DOUBLE_EQ(v.north, 4);
-    EXPECT_FALSE(project->PopViewPort());
+    EXPECT_FALSE(project->Plotting().PopViewPort());
 
     // Pixels of a 60 x 30 viewport on the window -2..4: 10 pixels a unit across, 5 down.
     int x = -1, y = -1;
     double e = -1, n = -1;
-    project->WorldToPixel(1, 1, &x, &y);
+    project->Plotting().WorldToPixel(1, 1, &x, &y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0); // an empty viewport gives 0
     project->m_viewPort.width = 60;
     project->m_viewPort.height = 30;
-    project->WorldToPixel(1.05, 0.9, &x, &y);
+    project->Plotting().WorldToPixel(1.05, 0.9, &x, &y);
     EXPECT_EQ(x, 30);
     EXPECT_EQ(y, 15);
-    project->PixelToWorld(15, 10, &e, &n);
+    project->Plotting().PixelToWorld(15, 10, &e, &n);
     EXPECT_DOUBLE_EQ(e, -0.5);
     EXPECT_DOUBLE_EQ(n, 2);
 }
@@ -165,8 +165,8 @@ TEST_F(TMPlotting, ColourTableFromTheSettingsFile)
     EXPECT_EQ(project->GetColour(3), 0xaaaa00u);
     EXPECT_EQ(project->GetColour(19), 0xaaaa00u);
     EXPECT_EQ(project->GetColour(70), 0xffffffu);
-    EXPECT_EQ(CTMProjectFile::GetDefaultColour(-1), 0u);
-    EXPECT_EQ(CTMProjectFile::GetDefaultColour(20), 0x0000aau); // 20 mod 16 = 4, red (170, 0, 0)
+    EXPECT_EQ(CTMPlotting::GetDefaultColour(-1), 0u);
+    EXPECT_EQ(CTMPlotting::GetDefaultColour(20), 0x0000aau); // 20 mod 16 = 4, red (170, 0, 0)
 
     std::ofstream(m_dir / "install/tmodwin.ini") << "[colormaps]\r\nCurrentColormap=Test\r\n"
                                                     "[Colormap.Test]\r\nColormapSize=2\r\n0=1\r\n1=0\r\n"
@@ -174,11 +174,11 @@ TEST_F(TMPlotting, ColourTableFromTheSettingsFile)
                                                     "[Palette.Pal]\r\nPaletteSize=3\r\n0=0 0 0\r\n1=255 128 7\r\n"
                                                     "2=10   20 30\r\n";
     CString value;
-    EXPECT_TRUE(CTMProjectFile::ReadIniValue("COLORMAPS", "currentcolormap", value, ""));
+    EXPECT_TRUE(CTMPlotting::ReadIniValue("COLORMAPS", "currentcolormap", value, ""));
     EXPECT_EQ(value.str(), "Test");
-    EXPECT_FALSE(CTMProjectFile::ReadIniValue("Colormaps", "Missing", value, "x"));
+    EXPECT_FALSE(CTMPlotting::ReadIniValue("Colormaps", "Missing", value, "x"));
     EXPECT_EQ(value.str(), "x");
-    project->LoadColourMap();
+    project->Plotting().LoadColourMap();
     // Entry j is palette entry map[j mod 2] for j below the palette's 3 entries.
     EXPECT_EQ(project->GetColour(0), 0x0780ffu);
     EXPECT_EQ(project->GetColour(1), 0xffffffu); // three zeros show white
@@ -188,23 +188,23 @@ TEST_F(TMPlotting, ColourTableFromTheSettingsFile)
 
 TEST_F(TMPlotting, PointStyleAndGridSettings)
 {
-    EXPECT_EQ(project->GetPointStyle(), 1);
-    project->SetPointStyle(7);
-    EXPECT_EQ(project->GetPointStyle(), 3);
+    EXPECT_EQ(project->Plotting().GetPointStyle(), 1);
+    project->Plotting().SetPointStyle(7);
+    EXPECT_EQ(project->Plotting().GetPointStyle(), 3);
     ASSERT_TRUE(project->NewPoint(50, 50, 0, "A", 0, FALSE, layer));
     project->m_viewPort = {0, 0, 100, 100, 1.0, 200, 100, 1, 0, 0};
     Recorder device;
     project->Plot(device, nullptr, FALSE);
     EXPECT_EQ(device.calls, (std::vector<std::string>{"pen 000000", "pen 55ffff", "move 99 50", "line 102 50",
                                                       "move 100 49", "line 100 52"}));
-    project->SetPointStyle(0);
-    EXPECT_EQ(project->GetPointStyle(), 1);
+    project->Plotting().SetPointStyle(0);
+    EXPECT_EQ(project->Plotting().GetPointStyle(), 1);
 
-    EXPECT_EQ(project->SetGridSettings(TRUE, 50, 25, 2, 3), 0);
+    EXPECT_EQ(project->Plotting().SetGridSettings(TRUE, 50, 25, 2, 3), 0);
     BOOL shown = FALSE;
     double s1 = 0, s2 = 0;
     int v1 = 0, v2 = 0;
-    project->GetGridSettings(&shown, &s1, &s2, &v1, &v2);
+    project->Plotting().GetGridSettings(&shown, &s1, &s2, &v1, &v2);
     EXPECT_TRUE(shown);
     EXPECT_EQ(s1, 50);
     EXPECT_EQ(s2, 25);
@@ -216,25 +216,25 @@ TEST_F(TMPlotting, UndoTakesBackOneCommandAtATime)
 {
     const int set = Set({10, 90}, {10, 10});
     ASSERT_GT(set, 0);
-    EXPECT_FALSE(project->Undo()); // no journal yet
-    ASSERT_EQ(project->InitUndo(10), 0);
-    ASSERT_EQ(project->SetUndoPoint(), 0);
-    ASSERT_TRUE(project->MoveSet(set, 5, 7));
-    ASSERT_EQ(project->SetUndoPoint(), 0);
+    EXPECT_FALSE(project->Plotting().Undo()); // no journal yet
+    ASSERT_EQ(project->Plotting().InitUndo(10), 0);
+    ASSERT_EQ(project->Plotting().SetUndoPoint(), 0);
+    ASSERT_TRUE(project->SetGeometry().MoveSet(set, 5, 7));
+    ASSERT_EQ(project->Plotting().SetUndoPoint(), 0);
     const int records = project->GetObjectCount();
     const int other = Set({0, 1, 2}, {0, 1, 0});
     ASSERT_GT(other, 0);
     ASSERT_TRUE(project->DeleteRecord(set));
 
     // The second command: the new set goes, the deleted one comes back.
-    EXPECT_TRUE(project->Undo());
+    EXPECT_TRUE(project->Plotting().Undo());
     EXPECT_EQ(project->GetObjectCount(), records);
     sTMPoint p{};
     ASSERT_TRUE(project->GetSetPoint(set, p, 2));
     EXPECT_EQ(p.easting, 95);
     EXPECT_EQ(p.northing, 17);
     // The first: the set where it was.
-    EXPECT_FALSE(project->Undo());
+    EXPECT_FALSE(project->Plotting().Undo());
     ASSERT_TRUE(project->GetSetPoint(set, p, 1));
     EXPECT_EQ(p.easting, 10);
     EXPECT_EQ(p.northing, 10);

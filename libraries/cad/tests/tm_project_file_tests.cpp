@@ -575,7 +575,7 @@ TEST_F(TMProject, ValidateRecordsCountsKpsFromTheStartStation)
     const int unscaled = Set(project, "Own KPs", {0, 10}, {0, 0}, {7, 7.5});
     const int zero = Set(project, "Zero station", {0, 10}, {0, 0}, {0, 0});
     for (int set : {counted, zero})
-        ASSERT_TRUE(project.RecomputeKp(set, 0.0, -1, -1, FALSE)); // a scale factor of 1
+        ASSERT_TRUE(project.SetGeometry().RecomputeKp(set, 0.0, -1, -1, FALSE)); // a scale factor of 1
     ASSERT_EQ(project.Engine().TM_SetBegStation(counted, 2500.0), 0);
     EXPECT_EQ(project.ValidateRecords(), 1);
     const auto near = [](const std::vector<double>& got, const std::vector<double>& want) {
@@ -653,7 +653,7 @@ TEST_F(TMProject, ValidateRecordsClosesRingsOnTheirFirstPoint)
         std::vector<int> want(before[i].begin(), before[i].end() - 1);
         want.push_back(want.front());
         EXPECT_EQ(after, want);
-        EXPECT_TRUE(project.IsSetClosed(c.set, TRUE));
+        EXPECT_TRUE(project.SetGeometry().IsSetClosed(c.set, TRUE));
         EXPECT_FALSE(project.IsValidPoint(before[i].back()));
     }
     EXPECT_EQ(project.GetObjectCount(), records) << "no point is made";

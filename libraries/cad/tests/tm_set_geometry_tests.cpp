@@ -112,7 +112,7 @@ TEST_F(SetGeometry, RadiusPointsFromRadiiAndBack)
         SCOPED_TRACE(c.radius);
         const int set = Set("Arc", {{0, 0, 0, c.radius}, {c.chordEnd, 0, 0, 0}, {c.chordEnd + 50, 0, 0, 0}});
         ASSERT_TRUE(project->UpdateRadiusPoints(set));
-        EXPECT_EQ(project->GetRadiusPointCount(set), c.radiusPoints);
+        EXPECT_EQ(project->SetGeometry().GetRadiusPointCount(set), c.radiusPoints);
         const std::vector<sTMPoint> m = Members(set);
         ASSERT_EQ(m.size(), 3u + c.radiusPoints);
         if (c.radiusPoints == 0)
@@ -124,16 +124,16 @@ TEST_F(SetGeometry, RadiusPointsFromRadiiAndBack)
 
         // Radii from the radius points give the radius again; moving the
         // centre changes it.
-        ASSERT_TRUE(project->ClearRadii(set));
-        ASSERT_TRUE(project->RecomputeRadii(set));
+        ASSERT_TRUE(project->SetGeometry().ClearRadii(set));
+        ASSERT_TRUE(project->SetGeometry().RecomputeRadii(set));
         EXPECT_NEAR(Members(set)[0].attr.radius1, c.radius, 1e-6);
-        EXPECT_TRUE(project->MovePoint(m[1].record, 0.0, c.centreN > 0 ? 3.175416 : -3.175416));
-        ASSERT_TRUE(project->RecomputeRadii(set));
+        EXPECT_TRUE(project->SetGeometry().MovePoint(m[1].record, 0.0, c.centreN > 0 ? 3.175416 : -3.175416));
+        ASSERT_TRUE(project->SetGeometry().RecomputeRadii(set));
         EXPECT_NEAR(std::fabs(Members(set)[0].attr.radius1), std::hypot(25.0, 100.0), 1e-6);
 
         ASSERT_TRUE(project->RemoveRadiusPoints(set));
         EXPECT_EQ(project->GetPointCount(set), 3);
-        EXPECT_EQ(project->GetRadiusPointCount(set), 0);
+        EXPECT_EQ(project->SetGeometry().GetRadiusPointCount(set), 0);
     }
 }
 
@@ -143,7 +143,7 @@ TEST_F(SetGeometry, OpeningRebuildsRadiiFromMovedRadiusPoints)
     ASSERT_TRUE(project->UpdateRadiusPoints(set));
     const sTMPoint centre = Members(set)[1];
     // Put the centre 60 south of the chord's middle: radius hypot(25, 60) = 65.
-    ASSERT_TRUE(project->MovePoint(centre.record, 0.0, -60.0 - centre.northing));
+    ASSERT_TRUE(project->SetGeometry().MovePoint(centre.record, 0.0, -60.0 - centre.northing));
     ASSERT_TRUE(project->SaveProject(nullptr, 0, FALSE));
     project.reset();
     project = std::make_unique<CTMProjectFile>(Path("Set.pro").c_str(), TRUE, FALSE, TRUE);
@@ -156,14 +156,14 @@ TEST_F(SetGeometry, KpsFromDistancesAndScaledRanges)
     // Straight 0-600-1000 m east; the arc case has a chord of 100 with radius
     // 100: arc length 200 asin(0.5) = 104.719755 m.
     const int straight = Set("S", {{0, 0, 9, 0}, {600, 0, 9, 0}, {1000, 0, 9, 0}});
-    ASSERT_TRUE(project->RecomputeKp(straight, 0.5, -1, -1, FALSE));
+    ASSERT_TRUE(project->SetGeometry().RecomputeKp(straight, 0.5, -1, -1, FALSE));
     std::vector<sTMPoint> m = Members(straight);
     EXPECT_DOUBLE_EQ(m[0].attr.kp, 0.5);
     EXPECT_DOUBLE_EQ(m[1].attr.kp, 1.1);
     EXPECT_DOUBLE_EQ(m[2].attr.kp, 1.5);
-    EXPECT_DOUBLE_EQ(project->GetKpScaleFactor(straight), 1.0);
-    EXPECT_EQ(project->GetKpDirection(straight), 1);
-    EXPECT_FALSE(project->RecomputeKp(straight, 0.0, 2, 2, FALSE));
+    EXPECT_DOUBLE_EQ(project->SetGeometry().GetKpScaleFactor(straight), 1.0);
+    EXPECT_EQ(project->SetGeometry().GetKpDirection(straight), 1);
+    EXPECT_FALSE(project->SetGeometry().RecomputeKp(straight, 0.0, 2, 2, FALSE));
 
     // First KP 2.0 and last 1.0 over 1000 m: factor -1.
     ASSERT_TRUE(project->ScaleKpRange(straight, 2.0, 1.0, -1, -1, FALSE));
@@ -171,24 +171,24 @@ TEST_F(SetGeometry, KpsFromDistancesAndScaledRanges)
     EXPECT_NEAR(m[0].attr.kp, 2.0, 1e-12);
     EXPECT_NEAR(m[1].attr.kp, 1.4, 1e-12);
     EXPECT_NEAR(m[2].attr.kp, 1.0, 1e-12);
-    EXPECT_DOUBLE_EQ(project->GetKpScaleFactor(straight), -1.0);
-    EXPECT_EQ(project->GetKpDirection(straight), -1);
+    EXPECT_DOUBLE_EQ(project->SetGeometry().GetKpScaleFactor(straight), -1.0);
+    EXPECT_EQ(project->SetGeometry().GetKpDirection(straight), -1);
     // 0 to 2 km over 1 km: factor 2; applying the stored factor again keeps it.
     ASSERT_TRUE(project->ScaleKpRange(straight, 0.0, 2.0, -1, -1, FALSE));
     EXPECT_NEAR(Members(straight)[1].attr.kp, 1.2, 1e-12);
-    ASSERT_TRUE(project->ApplyKpScale(straight, 0.0));
+    ASSERT_TRUE(project->SetGeometry().ApplyKpScale(straight, 0.0));
     EXPECT_NEAR(Members(straight)[1].attr.kp, 1.2, 1e-12);
-    EXPECT_TRUE(CTMProjectFile::IsKpScaled(project->GetKpScaleFactor(straight)));
+    EXPECT_TRUE(CTMSetGeometry::IsKpScaled(project->SetGeometry().GetKpScaleFactor(straight)));
 
     const double values[] = {10.0, 10.7, 11.0};
-    ASSERT_TRUE(project->SetKps(straight, values, 3, -1, -1));
+    ASSERT_TRUE(project->SetGeometry().SetKps(straight, values, 3, -1, -1));
     m = Members(straight);
     EXPECT_DOUBLE_EQ(m[1].attr.kp, 10.7);
     EXPECT_DOUBLE_EQ(m[2].attr.kp, 11.0);
 
     const int arc = Set("A", {{0, 0, 0, 100}, {100, 0, 0, 0}, {200, 0, 0, 0}});
     ASSERT_TRUE(project->UpdateRadiusPoints(arc));
-    ASSERT_TRUE(project->RecomputeKp(arc, 0.0, -1, -1, FALSE));
+    ASSERT_TRUE(project->SetGeometry().RecomputeKp(arc, 0.0, -1, -1, FALSE));
     m = Members(arc);
     ASSERT_EQ(m.size(), 4u);
     EXPECT_NEAR(m[2].attr.kp, 0.104719755, 1e-9);
@@ -202,10 +202,10 @@ TEST_F(SetGeometry, KpScaleRatiosAndScaledFactors)
         double a, b, ratio;
     } ratios[] = {{0, 5, 0}, {5, 0, 0}, {2, 1, 2}, {1, 1.000001, 1}, {-1, 1, -1}, {-3, 1, -3}};
     for (const auto& r : ratios)
-        EXPECT_DOUBLE_EQ(CTMProjectFile::GetKpScaleRatio(r.a, r.b), r.ratio) << r.a << " " << r.b;
-    EXPECT_FALSE(CTMProjectFile::IsKpScaled(0.0));
-    EXPECT_FALSE(CTMProjectFile::IsKpScaled(-1.0000005));
-    EXPECT_TRUE(CTMProjectFile::IsKpScaled(1.001));
+        EXPECT_DOUBLE_EQ(CTMSetGeometry::GetKpScaleRatio(r.a, r.b), r.ratio) << r.a << " " << r.b;
+    EXPECT_FALSE(CTMSetGeometry::IsKpScaled(0.0));
+    EXPECT_FALSE(CTMSetGeometry::IsKpScaled(-1.0000005));
+    EXPECT_TRUE(CTMSetGeometry::IsKpScaled(1.001));
 }
 
 TEST_F(SetGeometry, ReverseMovesRadiiToTheNewArcStartsNegated)
@@ -214,7 +214,7 @@ TEST_F(SetGeometry, ReverseMovesRadiiToTheNewArcStartsNegated)
     // C, B, A with the arc now starting at B and turning left.
     const int set = Set("R", {{0, 0, 0.0, 100}, {50, 0, 0.05, 0}, {150, 0, 0.15, 0}});
     ASSERT_TRUE(project->UpdateRadiusPoints(set));
-    ASSERT_TRUE(project->ReverseSet(set, FALSE));
+    ASSERT_TRUE(project->SetGeometry().ReverseSet(set, FALSE));
     std::vector<sTMPoint> m = Members(set);
     ASSERT_EQ(m.size(), 4u);
     EXPECT_DOUBLE_EQ(m[0].easting, 150);
@@ -228,10 +228,10 @@ TEST_F(SetGeometry, ReverseMovesRadiiToTheNewArcStartsNegated)
     EXPECT_DOUBLE_EQ(m[1].attr.kp, 0.05);
     EXPECT_DOUBLE_EQ(m[3].attr.kp, 0.15);
     // The radius points agree with the new radii.
-    ASSERT_TRUE(project->RecomputeRadii(set));
+    ASSERT_TRUE(project->SetGeometry().RecomputeRadii(set));
     EXPECT_NEAR(Members(set)[1].attr.radius1, -100.0, 1e-6);
     // With the scale negated the KPs stay with their points.
-    ASSERT_TRUE(project->ReverseSet(set, TRUE));
+    ASSERT_TRUE(project->SetGeometry().ReverseSet(set, TRUE));
     m = Members(set);
     EXPECT_DOUBLE_EQ(m[0].easting, 0);
     EXPECT_DOUBLE_EQ(m[0].attr.kp, 0.15);
@@ -324,14 +324,14 @@ TEST_F(SetGeometry, OffsetCopyIsTrimmedToTheRange)
 TEST_F(SetGeometry, ClosingDropsAnEndOnTheStartAndReusesTheFirstPoint)
 {
     const int open = Set("O", {{0, 0, 0, 0}, {10, 0, 0, 0}, {10, 10, 0, 0}, {0.005, 0, 0, 0}});
-    EXPECT_FALSE(project->IsSetClosed(open, FALSE));
+    EXPECT_FALSE(project->SetGeometry().IsSetClosed(open, FALSE));
     ASSERT_TRUE(project->CloseSet(open));
     EXPECT_EQ(project->GetPointCount(open), 4);
     EXPECT_EQ(project->GetSetPointNumber(open, 4), project->GetSetPointNumber(open, 1));
     // Ends on the same place but on two points: closed, though not by its ends.
     const int twice = Set("T", {{0, 0, 0, 0}, {10, 0, 0, 0}, {10, 10, 0, 0}, {0, 0, 0, 0}});
-    EXPECT_TRUE(project->IsSetClosed(twice, FALSE));
-    EXPECT_FALSE(project->IsSetClosed(twice, TRUE));
+    EXPECT_TRUE(project->SetGeometry().IsSetClosed(twice, FALSE));
+    EXPECT_FALSE(project->SetGeometry().IsSetClosed(twice, TRUE));
 }
 
 TEST_F(SetGeometry, SmallSectionsAreRemovedButNotAtTheEnd)
@@ -404,7 +404,7 @@ TEST_F(SetGeometry, RouteThroughASetAndBackKeepsSectionsKpsRadiiAndValues)
     const int set = WriteSurveyLineRecord(route, *project);
     ASSERT_GT(set, 0);
     EXPECT_EQ(project->GetRecordName(set), std::string(80, 'N'));
-    EXPECT_EQ(project->GetRadiusPointCount(set), 1);
+    EXPECT_EQ(project->SetGeometry().GetRadiusPointCount(set), 1);
     sTMRecInfo info{};
     ASSERT_TRUE(project->GetRecInfo(set, info));
     EXPECT_EQ(info.colour, 12);
@@ -440,7 +440,7 @@ TEST_F(SetGeometry, RouteThroughASetAndBackKeepsSectionsKpsRadiiAndValues)
     ASSERT_TRUE(UpdateSurveyLineRecord(Line(2, moved), *project, set));
     ASSERT_TRUE(ReadSurveyLineRecord(*project, set, back));
     EXPECT_DOUBLE_EQ(RecordsOf(back)[2].endEasting, 151);
-    EXPECT_EQ(project->GetRadiusPointCount(set), 0);
+    EXPECT_EQ(project->SetGeometry().GetRadiusPointCount(set), 0);
     const std::vector<sSectionRecord> two(moved.begin(), moved.begin() + 2);
     EXPECT_FALSE(UpdateSurveyLineRecord(Line(2, two), *project, set));
     ASSERT_TRUE(ReadSurveyLineRecord(*project, set, back));
@@ -508,11 +508,11 @@ TEST_F(SetGeometry, RecordListsOfPointsLinesAndRoutes)
     {
         std::vector<CTMProjectFile::ListRow> rows;
         BOOL enabled = TRUE;
-        EXPECT_EQ(project->FillRecordComboBox(rows, k.kind, this, &enabled), 0);
+        EXPECT_EQ(project->RecordLists().FillRecordComboBox(rows, k.kind, this, &enabled), 0);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].text, k.empty);
         EXPECT_FALSE(enabled);
-        EXPECT_EQ(project->FillRecordListBox(rows, k.kind, this, &enabled), 0);
+        EXPECT_EQ(project->RecordLists().FillRecordListBox(rows, k.kind, this, &enabled), 0);
         EXPECT_EQ(rows[0].text, k.empty);
     }
 
@@ -523,23 +523,24 @@ TEST_F(SetGeometry, RecordListsOfPointsLinesAndRoutes)
     const int nameless = Set("", {{5, 5, 0, 0}, {6, 6, 0, 0}});
     std::vector<CString> names;
     std::vector<uint32_t> records;
-    EXPECT_EQ(project->GetRecordNames(names, records, 0, nullptr), 1) << "set members are not listed as points";
+    EXPECT_EQ(project->RecordLists().GetRecordNames(names, records, 0, nullptr), 1)
+        << "set members are not listed as points";
     EXPECT_EQ(names[0], "Buoy");
-    EXPECT_EQ(project->GetRecordNames(names, records, 1, nullptr), 1);
+    EXPECT_EQ(project->RecordLists().GetRecordNames(names, records, 1, nullptr), 1);
     EXPECT_EQ(records, (std::vector<uint32_t>{static_cast<uint32_t>(line)}));
-    EXPECT_EQ(project->GetRecordNames(names, records, 1, this), 2);
+    EXPECT_EQ(project->RecordLists().GetRecordNames(names, records, 1, this), 2);
     CString expected;
     expected.Format("noname (layer=SURVEYLINES) (rec=%4d)", nameless);
     EXPECT_EQ(names[1], expected);
-    EXPECT_EQ(project->GetRecordNames(names, records, 2, nullptr), 2);
+    EXPECT_EQ(project->RecordLists().GetRecordNames(names, records, 2, nullptr), 2);
     EXPECT_EQ(records, (std::vector<uint32_t>{static_cast<uint32_t>(route), static_cast<uint32_t>(closed)}));
-    EXPECT_EQ(project->GetRecordNames(names, records, -3, nullptr), 1);
+    EXPECT_EQ(project->RecordLists().GetRecordNames(names, records, -3, nullptr), 1);
     EXPECT_EQ(names[0], "Box");
-    EXPECT_EQ(project->GetRecordNames(names, records, -1, nullptr), 3);
+    EXPECT_EQ(project->RecordLists().GetRecordNames(names, records, -1, nullptr), 3);
 
     std::vector<CString> columns;
     std::vector<CTMProjectFile::ListCtrlRow> rows;
-    EXPECT_EQ(project->FillRecordListCtrl(columns, rows, 2, TRUE, nullptr), 2);
+    EXPECT_EQ(project->RecordLists().FillRecordListCtrl(columns, rows, 2, TRUE, nullptr), 2);
     EXPECT_EQ(columns, (std::vector<CString>{"Route", "Layer"}));
     EXPECT_EQ(rows[0].layer, "SURVEYLINES");
     EXPECT_EQ(rows[1].data, closed);
@@ -672,7 +673,8 @@ TEST_F(SetGeometry, LinesAtKpsCrossTheRouteWherePythonPlacesThem)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.kp);
-        const int line = project->CreateLineAtKp(set, c.kp, c.behind, c.ahead, "KP", c.relative, c.angle, c.decimals);
+        const int line =
+            project->SetGeometry().CreateLineAtKp(set, c.kp, c.behind, c.ahead, "KP", c.relative, c.angle, c.decimals);
         ASSERT_GT(line, 0);
         EXPECT_EQ(project->GetRecordName(line), c.name);
         const std::vector<sTMPoint> m = Members(line);
@@ -686,9 +688,11 @@ TEST_F(SetGeometry, LinesAtKpsCrossTheRouteWherePythonPlacesThem)
         EXPECT_NEAR(m[1].attr.kp, c.ahead / 1000, 1e-12);
     }
     // Beyond the last KP, on a set whose KPs do not run, and on no set: nothing.
-    EXPECT_EQ(project->CreateLineAtKp(set, 500, 10, 10, "KP", FALSE, 0, 3), 0);
-    EXPECT_EQ(project->CreateLineAtKp(Set("Flat", {{0, 0, 1, 0}, {10, 0, 1, 0}}), 1000, 10, 10, "", FALSE, 0, 3), 0);
-    EXPECT_EQ(project->CreateLineAtKp(99999, 0, 10, 10, "", FALSE, 0, 3), 0);
+    EXPECT_EQ(project->SetGeometry().CreateLineAtKp(set, 500, 10, 10, "KP", FALSE, 0, 3), 0);
+    EXPECT_EQ(project->SetGeometry().CreateLineAtKp(Set("Flat", {{0, 0, 1, 0}, {10, 0, 1, 0}}), 1000, 10, 10, "", FALSE,
+                                                    0, 3),
+              0);
+    EXPECT_EQ(project->SetGeometry().CreateLineAtKp(99999, 0, 10, 10, "", FALSE, 0, 3), 0);
 }
 
 TEST_F(SetGeometry, RecordAreasAreShapelysAreasAndBoundaryLengths)
@@ -722,11 +726,11 @@ TEST_F(SetGeometry, RecordAreasAreShapelysAreasAndBoundaryLengths)
             ASSERT_TRUE(project->UpdateRadiusPoints(set));
         }
         double area = 0, length = 0;
-        ASSERT_TRUE(project->GetRecordArea(set, &area, &length));
+        ASSERT_TRUE(project->SetGeometry().GetRecordArea(set, &area, &length));
         // shapely measures the arc as 4096 chords: within 1e-4 of the arc.
         EXPECT_NEAR(area, cases[i].area, 1e-3);
         EXPECT_NEAR(length, cases[i].length, 1e-4);
     }
     double area = 0, length = 0;
-    EXPECT_FALSE(project->GetRecordArea(99999, &area, &length));
+    EXPECT_FALSE(project->SetGeometry().GetRecordArea(99999, &area, &length));
 }
