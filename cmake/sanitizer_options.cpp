@@ -1,0 +1,17 @@
+// The AddressSanitizer defaults of every program of the sanitizer build,
+// linked into each executable (a flag ASAN_OPTIONS names still wins).
+//
+// intercept_tls_get_addr=0: on the first use of a loaded library's
+// thread-local block in a thread, GCC 12's runtime takes a block that starts
+// 16 bytes into a page for one laid out by a C library older than 2.25, and
+// reads the two words before it as the block's start and size. The C
+// library takes these blocks from malloc, so one starts there now and then
+// (one in 128 for a block of up to 16 bytes), and the two words are the
+// allocator's own chunk header: the leak check at exit then scans a wild
+// range, its tracer faults ("Tracer caught signal 11") and the program fails
+// once its work is done (SIGABRT with abort_on_error). Without the guess the
+// leak check still follows the blocks, as allocations of the dynamic loader.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
