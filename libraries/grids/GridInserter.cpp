@@ -53,6 +53,7 @@ CRUXGridInserter::CRUXGridInserter(CRUXGrid* grid, int layer, bool overwrite)
     m_held.assign(m_heldStride * RuxGrid::kLevelCount, 0);
     for (int l = 0; l < RuxGrid::kLevelCount; ++l)
         m_record[static_cast<size_t>(l)] = Scratch(l);
+    m_key.fill(kNoKey);
     if (m_grid)
         m_epoch = m_grid->GetRecordsEpoch();
     for (int f = 0; f < CRUXGridCodec::kFieldCount; ++f)
@@ -126,6 +127,7 @@ CRUXGridInserter::sCellScale::sCellScale(double cellSize) : size(cellSize)
     const int exponent = static_cast<int>(bits >> 52); // with the sign bit: negative sizes fail
     exact = (bits & 0xFFFFFFFFFFFFFull) == 0 && exponent >= 1023 - 900 && exponent <= 1023 + 900;
     inverse = exact ? std::bit_cast<double>(static_cast<uint64_t>(2046 - exponent) << 52) : 0.0;
+    inverse256 = inverse * 256.0;
 }
 
 uint8_t CRUXGridInserter::sCellScale::General(double offset) const
@@ -140,7 +142,7 @@ void CRUXGridInserter::SetScales()
     m_scaleCellSize = m_grid->GetCellSize();
 }
 
-[[gnu::always_inline]] inline void CRUXGridInserter::PlaceExtremes(int level)
+template <bool kStandard> [[gnu::always_inline]] inline void CRUXGridInserter::PlaceExtremes(int level)
 {
     sExtremes& e = m_extremes[static_cast<size_t>(level)];
     const bool low = !std::isnan(e.low.x), high = !std::isnan(e.high.x);
@@ -149,7 +151,7 @@ void CRUXGridInserter::SetScales()
     uint8_t* record = Held(level);
     const sCellScale& scale = Scale(level);
     auto place = [&](bool moved, double at, int field) {
-        const int offset = m_offsets[static_cast<size_t>(field)];
+        const int offset = kStandard ? CRUXGridCodec::kStandardOffsets[field] : m_offsets[static_cast<size_t>(field)];
         if (moved && offset >= 0)
             record[offset] = scale.PositionByte(at);
     };
@@ -162,42 +164,41 @@ void CRUXGridInserter::SetScales()
 
 // The current record of a level is finished: its extremes' places go in,
 // and a record held outside its partition goes home through the grid.
-[[gnu::always_inline]] inline void CRUXGridInserter::StoreCurrent(int level)
+template <bool kStandard> [[gnu::always_inline]] inline void CRUXGridInserter::StoreCurrent(int level)
 {
     const size_t l = static_cast<size_t>(level);
     sBin& c = m_current[l];
     if (c.col < 0)
         return;
-    PlaceExtremes(level);
+    PlaceExtremes<kStandard>(level);
     if (!m_partition[l])
         m_grid->SetBinRecord(m_layer, level, c.col, c.row, c.i, c.j, Scratch(level));
+}
+
+void CRUXGridInserter::StoreCurrent(int level)
+{
+    if (m_standard)
+        StoreCurrent<true>(level);
+    else
+        StoreCurrent<false>(level);
 }
 
 void CRUXGridInserter::Forget(int level)
 {
     const size_t l = static_cast<size_t>(level);
     m_current[l] = sBin{};
+    m_key[l] = kNoKey;
     m_partition[l] = nullptr;
     m_record[l] = Scratch(level);
 }
 
-// The record of a level's new bin: in place inside its partition where the
-// partition is loaded and may change, otherwise a copy (zeros for a missing
-// partition) held in the scratch record.
+// The record of a level's new bin in another partition: in place inside
+// its partition where the partition is loaded and may change, otherwise a
+// copy (zeros for a missing partition) held in the scratch record.
 void CRUXGridInserter::Acquire(int level, const sBin& b)
 {
     const size_t l = static_cast<size_t>(level);
-    CRUXGridPartition* p = m_partition[l];
-    const sBin& c = m_current[l];
-    if (p && c.col == b.col && c.row == b.row)
-    {
-        // Another bin of the partition in place, marked changed already.
-        m_record[l] = m_records[l] + static_cast<size_t>(32 * b.j + b.i) * static_cast<size_t>(m_recordLength);
-        m_extremes[l] = sExtremes{};
-        m_current[l] = b;
-        return;
-    }
-    p = m_grid->GetPartition(m_layer, level, b.col, b.row);
+    CRUXGridPartition* p = m_grid->GetPartition(m_layer, level, b.col, b.row);
     if (uint8_t* r = p ? p->EditBinRecord(b.i, b.j) : nullptr)
     {
         m_partition[l] = p;
@@ -398,51 +399,71 @@ void CRUXGridInserter::MergeSounding(int level, const sPlace& place, double valu
     set(kQuality, sounding.quality);
 }
 
+namespace
+{
+// Level l's bins hold 2^shift level-0 bins along each axis.
+constexpr std::array<int, RuxGrid::kLevelCount> kLevelShift = {0, 1, 2, 3, 4, 6};
+static_assert([] {
+    for (int l = 0; l < RuxGrid::kLevelCount; ++l)
+        if (LevelFactor(l) != 1 << kLevelShift[static_cast<size_t>(l)])
+            return false;
+    return RuxGrid::kCentre % LevelFactor(RuxGrid::kLevelCount - 1) == 0;
+}());
+} // namespace
+
 // The sounding left level 0's current bin (or a level must be compared):
-// the coarser bins are derived up to the first level whose bin is
-// unchanged, and every level whose target differs from its current bin
-// stores its record and reads the target's.
-void CRUXGridInserter::Relocate(const sBin& target)
+// every level up to the first whose bin is unchanged stores its record and
+// reads its new bin's. Level l's bin number along an axis is level 0's
+// shifted right by the level's power, its partition that number's top
+// bits (a multiple of the level's factor) and its bin the low five bits:
+// the same bins the grid's level maps give, without their divisions.
+template <bool kStandard> [[gnu::always_inline]] inline void CRUXGridInserter::Relocate(const sCell& cell)
 {
     const bool recheck = m_recheck;
     m_recheck = true; // until every level holds its target
-    m_target[0] = target;
-    int firstSame = RuxGrid::kLevelCount - 1;
-    // A level whose bin is unchanged leaves the coarser ones unchanged too.
-    // The levels are spelled out as constants, so the index arithmetic folds.
-    auto mapUp = [this, &firstSame]<int level>() {
-        const sBin& from = m_target[level];
-        if (from == m_current[level])
+    // The bits of a key that number the bin inside its partition.
+    constexpr uint64_t kBinBits = uint64_t{31} << 32 | 31;
+#pragma GCC unroll 6
+    for (size_t l = 0; l < static_cast<size_t>(RuxGrid::kLevelCount); ++l)
+    {
+        const int level = static_cast<int>(l);
+        const int shift = kLevelShift[l];
+        const uint64_t key = LevelKey(cell, shift);
+        const uint64_t was = m_key[l];
+        if (key == was)
         {
-            firstSame = level;
-            return false;
-        }
-        sBin& to = m_target[level + 1];
-        MapCellBetweenLevels(level, level + 1, from.col, from.row, from.i, from.j, to.i, to.j);
-        SnapToLevel(level + 1, from.col, from.row, to.col, to.row);
-        return true;
-    };
-    [&]<int... level>(std::integer_sequence<int, level...>)
-    {
-        (mapUp.template operator()<level>() && ...);
-    }
-    (std::make_integer_sequence<int, RuxGrid::kLevelCount - 1>{});
-
-    // Above the first level found unchanged nothing moved, unless a level
-    // was left without its bin.
-    const int last = recheck ? RuxGrid::kLevelCount - 1 : firstSame;
-    for (int level = 0; level <= last; ++level)
-    {
-        const size_t l = static_cast<size_t>(level);
-        if (m_target[l] == m_current[l])
+            // A level whose bin is unchanged leaves the coarser ones
+            // unchanged too, unless a level was left without its bin.
+            if (!recheck)
+                break;
             continue;
-        StoreCurrent(level);
-        Acquire(level, m_target[l]);
+        }
+        StoreCurrent<kStandard>(level);
+        const int32_t x = cell.x >> shift, y = cell.y >> shift;
+        const sBin b{(x >> 5) << shift, (y >> 5) << shift, x & 31, y & 31};
+        m_key[l] = key;
+        if (m_partition[l] && ((key ^ was) & ~kBinBits) == 0)
+        {
+            // Another bin of the partition in place, marked changed already.
+            m_record[l] = m_records[l] + static_cast<size_t>(32 * b.j + b.i) * static_cast<size_t>(m_recordLength);
+            m_extremes[l] = sExtremes{};
+            m_current[l] = b;
+        }
+        else
+            Acquire(level, b);
     }
     m_recheck = false;
     // The lookups above evict only partitions of their own levels, never
     // one whose record a level keeps in place.
     m_epoch = m_grid->GetRecordsEpoch();
+}
+
+void CRUXGridInserter::Relocate(const sCell& cell)
+{
+    if (m_standard)
+        Relocate<true>(cell);
+    else
+        Relocate<false>(cell);
 }
 
 namespace
@@ -488,7 +509,7 @@ bool CRUXGridInserter::LocateExact(double v, double v0, int& partition, int& bin
     return true;
 }
 
-[[gnu::always_inline]] inline bool CRUXGridInserter::Locate(double x, double y, sBin& t)
+[[gnu::always_inline]] inline bool CRUXGridInserter::Locate(double x, double y, sCell& cell)
 {
     const double cellSize = m_grid->GetCellSize();
     const double x0 = m_grid->GetGridMode() == 1 ? 0.0 : m_originX, y0 = m_originY;
@@ -505,57 +526,55 @@ bool CRUXGridInserter::LocateExact(double v, double v0, int& partition, int& bin
         m_seenExact = (bits & 0xFFFFFFFFFFFFFull) == 0 && exponent >= 1023 - 900 && exponent <= 1023 + 900;
         m_lastX = m_lastY = sSeen{};
     }
-    if (x >= m_lastX.lo && x <= m_lastX.hi && y >= m_lastY.lo && y <= m_lastY.hi)
-    {
-        t = {m_lastX.partition, m_lastY.partition, m_lastX.bin, m_lastY.bin};
-        return true;
-    }
-    return LocateSeen(x, y, x0, y0, t);
+    // The grid's lookup takes the axes apart, and so may this.
+    if (x >= m_lastX.lo && x <= m_lastX.hi)
+        cell.x = m_lastX.cell;
+    else if (!LocateAxis(x, x0, false, cell.x))
+        return false;
+    if (y >= m_lastY.lo && y <= m_lastY.hi)
+        cell.y = m_lastY.cell;
+    else if (!LocateAxis(y, y0, true, cell.y))
+        return false;
+    return true;
 }
 
-bool CRUXGridInserter::LocateSeen(double x, double y, double x0, double y0, sBin& t)
+// One axis of a sounding whose coordinate lies outside the last range seen.
+bool CRUXGridInserter::LocateAxis(double v, double v0, bool yAxis, int32_t& cell)
 {
-    sSeen& sx = m_seenX[SeenSlot((x - x0) * m_seenInverse, kSeenSlots)];
-    sSeen& sy = m_seenY[SeenSlot((y - y0) * m_seenInverse, kSeenSlots)];
-    const bool hitX = x >= sx.lo && x <= sx.hi, hitY = y >= sy.lo && y <= sy.hi;
-    if (hitX && hitY)
+    sSeen& seen = (yAxis ? m_seenY : m_seenX)[SeenSlot((v - v0) * m_seenInverse, kSeenSlots)];
+    sSeen& last = yAxis ? m_lastY : m_lastX;
+    if (v >= seen.lo && v <= seen.hi)
     {
-        t = {sx.partition, sy.partition, sx.bin, sy.bin};
-        m_lastX = sx;
-        m_lastY = sy;
+        cell = seen.cell;
+        last = seen;
         return true;
     }
+    int partition = 0, bin = 0;
     if (m_seenExact)
     {
-        // The axes are looked up apart: one found in its cache stands.
-        if (hitX)
-            t.col = sx.partition, t.i = sx.bin;
-        else if (!LocateExact(x, x0, t.col, t.i))
-            return false;
-        if (hitY)
-            t.row = sy.partition, t.j = sy.bin;
-        else if (!LocateExact(y, y0, t.row, t.j))
+        if (!LocateExact(v, v0, partition, bin))
             return false;
     }
     else
     {
-        if (!m_grid->GetPartitionIndex(0, x, y, t.col, t.row))
+        // The grid's own lookup, the other axis at the origin.
+        const double x = yAxis ? v0 : v, y = yAxis ? v : m_originY;
+        int col = 0, row = 0, i = 0, j = 0;
+        if (!m_grid->GetPartitionIndex(0, x, y, col, row))
             return false;
-        m_grid->GetBinIndex(0, x, y, t.col, t.row, t.i, t.j);
+        m_grid->GetBinIndex(0, x, y, col, row, i, j);
+        partition = yAxis ? row : col;
+        bin = yAxis ? j : i;
     }
-    auto seen = [](sSeen& s, double v, int partition, int bin) {
-        if (s.partition == partition && s.bin == bin)
-        {
-            s.lo = std::min(s.lo, v);
-            s.hi = std::max(s.hi, v);
-        }
-        else
-            s = {v, v, partition, bin};
-    };
-    seen(sx, x, t.col, t.i);
-    seen(sy, y, t.row, t.j);
-    m_lastX = sx;
-    m_lastY = sy;
+    cell = partition * 32 + bin;
+    if (seen.cell == cell)
+    {
+        seen.lo = std::min(seen.lo, v);
+        seen.hi = std::max(seen.hi, v);
+    }
+    else
+        seen = {v, v, cell};
+    last = seen;
     return true;
 }
 
@@ -572,10 +591,10 @@ bool CRUXGridInserter::LocateSeen(double x, double y, double x0, double y0, sBin
 
 bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& sounding)
 {
-    sBin t;
-    if (!Prepare(x, y) || !Locate(x, y, t))
+    sCell cell;
+    if (!Prepare(x, y) || !Locate(x, y, cell))
         return false;
-    Merge(x, y, t, sounding);
+    Merge(x, y, cell, sounding);
     return true;
 }
 
@@ -585,15 +604,15 @@ bool CRUXGridInserter::AddSounding(double x, double y, int col, int row, int i, 
     if (!m_grid || !m_grid->IsOriginSet() || col < 0 || col > 65535 || row < 0 || row > 65535 || i < 0 || i > 31 ||
         j < 0 || j > 31 || !Prepare(x, y))
         return false;
-    Merge(x, y, {col, row, i, j}, sounding);
+    Merge(x, y, {col * 32 + i, row * 32 + j}, sounding);
     return true;
 }
 
-[[gnu::always_inline]] inline void CRUXGridInserter::Merge(double x, double y, const sBin& t,
+[[gnu::always_inline]] inline void CRUXGridInserter::Merge(double x, double y, const sCell& cell,
                                                            const sGridSounding& sounding)
 {
-    if (!(t == m_current[0]) || m_recheck)
-        Relocate(t);
+    if (LevelKey(cell, 0) != m_key[0] || m_recheck)
+        Relocate(cell);
 
     sPlace place;
     place.x = x - (m_grid->GetGridMode() == 1 ? 0.0 : m_originX);
