@@ -167,12 +167,14 @@ template <bool kStandard> [[gnu::always_inline]] inline void CRUXGridInserter::P
 template <bool kStandard> [[gnu::always_inline]] inline void CRUXGridInserter::StoreCurrent(int level)
 {
     const size_t l = static_cast<size_t>(level);
-    sBin& c = m_current[l];
-    if (c.col < 0)
+    if (m_key[l] == kNoKey)
         return;
     PlaceExtremes<kStandard>(level);
     if (!m_partition[l])
+    {
+        const sBin c = BinOf(level);
         m_grid->SetBinRecord(m_layer, level, c.col, c.row, c.i, c.j, Scratch(level));
+    }
 }
 
 void CRUXGridInserter::StoreCurrent(int level)
@@ -186,8 +188,8 @@ void CRUXGridInserter::StoreCurrent(int level)
 void CRUXGridInserter::Forget(int level)
 {
     const size_t l = static_cast<size_t>(level);
-    m_current[l] = sBin{};
     m_key[l] = kNoKey;
+    m_fresh |= 1u << l;
     m_partition[l] = nullptr;
     m_record[l] = Scratch(level);
 }
@@ -215,7 +217,6 @@ void CRUXGridInserter::Acquire(int level, const sBin& b)
             std::memset(Scratch(level), 0, static_cast<size_t>(m_recordLength));
     }
     m_extremes[l] = sExtremes{};
-    m_current[l] = b;
 }
 
 // The grid wrote back, unloaded or reloaded partitions since the records in
@@ -223,12 +224,13 @@ void CRUXGridInserter::Acquire(int level, const sBin& b)
 // once more). A partition that is gone takes its record with it.
 void CRUXGridInserter::Refetch()
 {
+    m_fresh = kAllLevels;
     for (int level = 0; level < RuxGrid::kLevelCount; ++level)
     {
         const size_t l = static_cast<size_t>(level);
         if (!m_partition[l])
             continue;
-        const sBin& c = m_current[l];
+        const sBin c = BinOf(level);
         CRUXGridPartition* p = m_grid->GetPartition(m_layer, level, c.col, c.row);
         if (uint8_t* r = p ? p->EditBinRecord(c.i, c.j) : nullptr)
         {
@@ -290,7 +292,9 @@ bool CRUXGridInserter::PassesMode(int level, double& value) const
 
 // Every level takes the sounding, in a layout with flags, count, sums and
 // extremes with their places (all the usual ones): no mode, no overwrite,
-// no presence test but for time and quality.
+// no presence test but for time and quality. A level whose record this
+// merge reached last time, and nothing since, has its data flag and no
+// marks: its flags need no test.
 template <bool kStandard>
 [[gnu::always_inline]] inline void CRUXGridInserter::MergeCore(const sPlace& place, const sGridSounding& sounding)
 {
@@ -298,6 +302,7 @@ template <bool kStandard>
     const int oFlags = offset(kFlags), oCount = offset(kCount), oSum = offset(kSum), oSumSq = offset(kSumSq),
               oMin = offset(kMin), oMax = offset(kMax), oTime = m_offsets[kTime], oQuality = m_offsets[kQuality];
     const double v = sounding.value, vv = v * v;
+    const unsigned fresh = m_fresh;
     // Layouts without the time and quality fields test for them once.
     auto merge = [&]<bool kStamps>() __attribute__((always_inline))
     {
@@ -305,28 +310,44 @@ template <bool kStandard>
         for (size_t l = 0; l < static_cast<size_t>(RuxGrid::kLevelCount); ++l)
         {
             uint8_t* r = m_record[l];
-            uint8_t flags = r[oFlags];
-            if (flags & (CRUXGridCodec::kFlagMarkA | CRUXGridCodec::kFlagMarkB)) [[unlikely]]
-            {
-                ClearHeld(static_cast<int>(l));
-                flags = 0;
-            }
-            const bool hasData = flags & CRUXGridCodec::kFlagData;
             sExtremes& e = m_extremes[l];
-            if (!hasData || v < LoadField<double>(r, oMin))
+            if (fresh & (1u << l))
             {
-                StoreField(r, oMin, v);
-                e.low = place;
+                uint8_t flags = r[oFlags];
+                if (flags & (CRUXGridCodec::kFlagMarkA | CRUXGridCodec::kFlagMarkB)) [[unlikely]]
+                {
+                    ClearHeld(static_cast<int>(l));
+                    flags = 0;
+                }
+                const bool hasData = flags & CRUXGridCodec::kFlagData;
+                if (!hasData || v < LoadField<double>(r, oMin))
+                {
+                    StoreField(r, oMin, v);
+                    e.low = place;
+                }
+                if (!hasData || v > LoadField<double>(r, oMax))
+                {
+                    StoreField(r, oMax, v);
+                    e.high = place;
+                }
+                r[oFlags] = static_cast<uint8_t>(flags | CRUXGridCodec::kFlagData);
             }
-            if (!hasData || v > LoadField<double>(r, oMax))
+            else
             {
-                StoreField(r, oMax, v);
-                e.high = place;
+                if (v < LoadField<double>(r, oMin))
+                {
+                    StoreField(r, oMin, v);
+                    e.low = place;
+                }
+                if (v > LoadField<double>(r, oMax))
+                {
+                    StoreField(r, oMax, v);
+                    e.high = place;
+                }
             }
             StoreField(r, oCount, CountPlusOne(LoadField<int32_t>(r, oCount)));
             StoreField(r, oSum, Accumulate(LoadField<double>(r, oSum), v));
             StoreField(r, oSumSq, Accumulate(LoadField<double>(r, oSumSq), vv));
-            r[oFlags] = static_cast<uint8_t>(flags | CRUXGridCodec::kFlagData);
             if constexpr (kStamps)
             {
                 if (oTime >= 0)
@@ -340,6 +361,7 @@ template <bool kStandard>
         merge.template operator()<true>();
     else
         merge.template operator()<false>();
+    m_fresh = 0;
 }
 
 template <bool kCore>
@@ -399,17 +421,12 @@ void CRUXGridInserter::MergeSounding(int level, const sPlace& place, double valu
     set(kQuality, sounding.quality);
 }
 
-namespace
-{
-// Level l's bins hold 2^shift level-0 bins along each axis.
-constexpr std::array<int, RuxGrid::kLevelCount> kLevelShift = {0, 1, 2, 3, 4, 6};
 static_assert([] {
     for (int l = 0; l < RuxGrid::kLevelCount; ++l)
-        if (LevelFactor(l) != 1 << kLevelShift[static_cast<size_t>(l)])
+        if (LevelFactor(l) != 1 << CRUXGridInserter::kLevelShift[static_cast<size_t>(l)])
             return false;
     return RuxGrid::kCentre % LevelFactor(RuxGrid::kLevelCount - 1) == 0;
 }());
-} // namespace
 
 // The sounding left level 0's current bin (or a level must be compared):
 // every level up to the first whose bin is unchanged stores its record and
@@ -439,18 +456,17 @@ template <bool kStandard> [[gnu::always_inline]] inline void CRUXGridInserter::R
             continue;
         }
         StoreCurrent<kStandard>(level);
-        const int32_t x = cell.x >> shift, y = cell.y >> shift;
-        const sBin b{(x >> 5) << shift, (y >> 5) << shift, x & 31, y & 31};
         m_key[l] = key;
+        m_fresh |= 1u << l;
         if (m_partition[l] && ((key ^ was) & ~kBinBits) == 0)
         {
             // Another bin of the partition in place, marked changed already.
-            m_record[l] = m_records[l] + static_cast<size_t>(32 * b.j + b.i) * static_cast<size_t>(m_recordLength);
+            const uint32_t i = static_cast<uint32_t>(key >> 32) & 31, j = static_cast<uint32_t>(key) & 31;
+            m_record[l] = m_records[l] + static_cast<size_t>(32 * j + i) * static_cast<size_t>(m_recordLength);
             m_extremes[l] = sExtremes{};
-            m_current[l] = b;
         }
         else
-            Acquire(level, b);
+            Acquire(level, BinOf(level));
     }
     m_recheck = false;
     // The lookups above evict only partitions of their own levels, never
@@ -511,29 +527,14 @@ bool CRUXGridInserter::LocateExact(double v, double v0, int& partition, int& bin
 
 [[gnu::always_inline]] inline bool CRUXGridInserter::Locate(double x, double y, sCell& cell)
 {
-    const double cellSize = m_grid->GetCellSize();
-    const double x0 = m_grid->GetGridMode() == 1 ? 0.0 : m_originX, y0 = m_originY;
-    if (!(cellSize == m_seenCellSize && x0 == m_seenX0 && y0 == m_seenY0))
-    {
-        m_seenX.fill(sSeen{});
-        m_seenY.fill(sSeen{});
-        m_seenCellSize = cellSize;
-        m_seenX0 = x0;
-        m_seenY0 = y0;
-        m_seenInverse = 1.0 / cellSize;
-        const uint64_t bits = std::bit_cast<uint64_t>(cellSize);
-        const int exponent = static_cast<int>(bits >> 52); // with the sign bit: negative sizes fail
-        m_seenExact = (bits & 0xFFFFFFFFFFFFFull) == 0 && exponent >= 1023 - 900 && exponent <= 1023 + 900;
-        m_lastX = m_lastY = sSeen{};
-    }
     // The grid's lookup takes the axes apart, and so may this.
     if (x >= m_lastX.lo && x <= m_lastX.hi)
         cell.x = m_lastX.cell;
-    else if (!LocateAxis(x, x0, false, cell.x))
+    else if (!LocateAxis(x, m_seenX0, false, cell.x))
         return false;
     if (y >= m_lastY.lo && y <= m_lastY.hi)
         cell.y = m_lastY.cell;
-    else if (!LocateAxis(y, y0, true, cell.y))
+    else if (!LocateAxis(y, m_seenY0, true, cell.y))
         return false;
     return true;
 }
@@ -578,14 +579,42 @@ bool CRUXGridInserter::LocateAxis(double v, double v0, bool yAxis, int32_t& cell
     return true;
 }
 
+// Whatever changes the grid's state, origin or frame but for setting the
+// origin (which a ready inserter has seen) changes its records epoch: while
+// that stands, the checks of the last sounding hold.
 [[gnu::always_inline]] inline bool CRUXGridInserter::Prepare(double x, double y)
 {
+    if (m_ready && m_grid->GetRecordsEpoch() == m_epoch)
+        return true;
+    return PrepareAll(x, y);
+}
+
+bool CRUXGridInserter::PrepareAll(double x, double y)
+{
+    m_ready = false;
     if (m_finished || !m_grid || !m_grid->IsOpen() || m_layer < 0 || m_layer >= m_grid->GetLayerCount())
         return false;
     Revalidate();
     if (!m_grid->IsOriginSet() && !m_grid->SetOrigin(x, y, true))
         return false;
     m_grid->GetOrigin(m_originX, m_originY);
+    // The ranges of level-0 bins seen hold for one frame and cell size.
+    const double cellSize = m_grid->GetCellSize();
+    const double x0 = m_grid->GetGridMode() == 1 ? 0.0 : m_originX, y0 = m_originY;
+    if (!(cellSize == m_seenCellSize && x0 == m_seenX0 && y0 == m_seenY0))
+    {
+        m_seenX.fill(sSeen{});
+        m_seenY.fill(sSeen{});
+        m_seenCellSize = cellSize;
+        m_seenX0 = x0;
+        m_seenY0 = y0;
+        m_seenInverse = 1.0 / cellSize;
+        const uint64_t bits = std::bit_cast<uint64_t>(cellSize);
+        const int exponent = static_cast<int>(bits >> 52); // with the sign bit: negative sizes fail
+        m_seenExact = (bits & 0xFFFFFFFFFFFFFull) == 0 && exponent >= 1023 - 900 && exponent <= 1023 + 900;
+        m_lastX = m_lastY = sSeen{};
+    }
+    m_ready = true;
     return true;
 }
 
@@ -615,8 +644,8 @@ bool CRUXGridInserter::AddSounding(double x, double y, int col, int row, int i, 
         Relocate(cell);
 
     sPlace place;
-    place.x = x - (m_grid->GetGridMode() == 1 ? 0.0 : m_originX);
-    place.y = y - m_originY;
+    place.x = x - m_seenX0;
+    place.y = y - m_seenY0;
     if (m_core && m_mode == kAddAll && !m_overwrite)
     {
         if (m_standard)
@@ -625,6 +654,7 @@ bool CRUXGridInserter::AddSounding(double x, double y, int col, int row, int i, 
             MergeCore<false>(place, sounding);
         return;
     }
+    m_fresh = kAllLevels;
     for (int level = 0; level < RuxGrid::kLevelCount; ++level)
     {
         double value = sounding.value;
@@ -734,6 +764,7 @@ void CRUXGridInserter::Finish()
     if (m_finished)
         return;
     m_finished = true;
+    m_ready = false;
     if (m_grid && m_grid->IsOpen())
     {
         Revalidate();

@@ -93,6 +93,20 @@ private:
     // No bin: no cell's key, whose halves stay below 2^21.
     static constexpr uint64_t kNoKey = ~uint64_t{0};
 
+public:
+    // Level l's bins hold 2^kLevelShift[l] level-0 bins along each axis.
+    static constexpr std::array<int, RuxGrid::kLevelCount> kLevelShift = {0, 1, 2, 3, 4, 6};
+
+private:
+    // The current bin of a level, from its key.
+    sBin BinOf(int level) const
+    {
+        const uint64_t key = m_key[static_cast<size_t>(level)];
+        const int shift = kLevelShift[static_cast<size_t>(level)];
+        const int x = static_cast<int>(key >> 32), y = static_cast<int>(key & 0xFFFFFFFFu);
+        return {(x >> 5) << shift, (y >> 5) << shift, x & 31, y & 31};
+    }
+
     // A sounding's offsets from the partitions' frame.
     struct sPlace
     {
@@ -137,6 +151,7 @@ private:
 
     // The checks of every sounding, and the origin set by the first.
     bool Prepare(double x, double y);
+    bool PrepareAll(double x, double y);
     // A sounding into every level, its level-0 bin known.
     void Merge(double x, double y, const sCell& cell, const sGridSounding& sounding);
     // Level 0's bin of a sounding, false outside the grid's numbering.
@@ -210,9 +225,12 @@ private:
     uint64_t m_epoch = 0;
     std::vector<uint8_t> m_held;
     size_t m_heldStride = kHeldStride;
-    std::array<sBin, RuxGrid::kLevelCount> m_current;
     // The current bin of every level as its LevelKey, kNoKey for none.
     std::array<uint64_t, RuxGrid::kLevelCount> m_key;
+    // A bit for each level whose current record the standard merge has not
+    // reached since it was fetched or anything else wrote it.
+    static constexpr unsigned kAllLevels = (1u << RuxGrid::kLevelCount) - 1;
+    unsigned m_fresh = kAllLevels;
     std::array<sExtremes, RuxGrid::kLevelCount> m_extremes;
     std::array<int, CRUXGridCodec::kFieldCount> m_offsets{};
     std::array<bool, CRUXGridCodec::kFieldCount> m_has{};
@@ -234,4 +252,6 @@ private:
     double m_scratchSum = 0.0;
     double m_scratchSumSq = 0.0;
     bool m_finished = false;
+    // The last sounding's checks passed at the records epoch m_epoch.
+    bool m_ready = false;
 };
