@@ -125,9 +125,9 @@ CRUXGridInserter::sCellScale::sCellScale(double cellSize) : size(cellSize)
     // exponent mirrored, is exact as well.
     const uint64_t bits = std::bit_cast<uint64_t>(cellSize);
     const int exponent = static_cast<int>(bits >> 52); // with the sign bit: negative sizes fail
-    exact = (bits & 0xFFFFFFFFFFFFFull) == 0 && exponent >= 1023 - 900 && exponent <= 1023 + 900;
-    inverse = exact ? std::bit_cast<double>(static_cast<uint64_t>(2046 - exponent) << 52) : 0.0;
-    inverse256 = inverse * 256.0;
+    const bool exact = (bits & 0xFFFFFFFFFFFFFull) == 0 && exponent >= 1023 - 900 && exponent <= 1023 + 900;
+    if (exact)
+        inverse256 = std::bit_cast<double>(static_cast<uint64_t>(2046 - exponent) << 52) * 256.0;
 }
 
 uint8_t CRUXGridInserter::sCellScale::General(double offset) const
@@ -302,49 +302,11 @@ template <bool kStandard>
     const int oFlags = offset(kFlags), oCount = offset(kCount), oSum = offset(kSum), oSumSq = offset(kSumSq),
               oMin = offset(kMin), oMax = offset(kMax), oTime = m_offsets[kTime], oQuality = m_offsets[kQuality];
     const double v = sounding.value, vv = v * v;
-    const unsigned fresh = m_fresh;
     // Layouts without the time and quality fields test for them once.
     auto merge = [&]<bool kStamps>() __attribute__((always_inline))
     {
-#pragma GCC unroll 6
-        for (size_t l = 0; l < static_cast<size_t>(RuxGrid::kLevelCount); ++l)
+        auto common = [&](uint8_t * r) __attribute__((always_inline))
         {
-            uint8_t* r = m_record[l];
-            sExtremes& e = m_extremes[l];
-            if (fresh & (1u << l))
-            {
-                uint8_t flags = r[oFlags];
-                if (flags & (CRUXGridCodec::kFlagMarkA | CRUXGridCodec::kFlagMarkB)) [[unlikely]]
-                {
-                    ClearHeld(static_cast<int>(l));
-                    flags = 0;
-                }
-                const bool hasData = flags & CRUXGridCodec::kFlagData;
-                if (!hasData || v < LoadField<double>(r, oMin))
-                {
-                    StoreField(r, oMin, v);
-                    e.low = place;
-                }
-                if (!hasData || v > LoadField<double>(r, oMax))
-                {
-                    StoreField(r, oMax, v);
-                    e.high = place;
-                }
-                r[oFlags] = static_cast<uint8_t>(flags | CRUXGridCodec::kFlagData);
-            }
-            else
-            {
-                if (v < LoadField<double>(r, oMin))
-                {
-                    StoreField(r, oMin, v);
-                    e.low = place;
-                }
-                if (v > LoadField<double>(r, oMax))
-                {
-                    StoreField(r, oMax, v);
-                    e.high = place;
-                }
-            }
             StoreField(r, oCount, CountPlusOne(LoadField<int32_t>(r, oCount)));
             StoreField(r, oSum, Accumulate(LoadField<double>(r, oSum), v));
             StoreField(r, oSumSq, Accumulate(LoadField<double>(r, oSumSq), vv));
@@ -355,6 +317,64 @@ template <bool kStandard>
                 if (oQuality >= 0)
                     r[oQuality] = sounding.quality;
             }
+        };
+        // A bin change reaches the levels from level 0 up, so the fresh
+        // ones are the first few; any other set takes the full merge
+        // everywhere, which is right for every level.
+        const unsigned fresh = m_fresh;
+        unsigned first = static_cast<unsigned>(std::countr_one(fresh));
+        if (fresh >> first)
+            first = RuxGrid::kLevelCount;
+        for (size_t l = 0; l < first; ++l)
+        {
+            uint8_t* r = m_record[l];
+            sExtremes& e = m_extremes[l];
+            uint8_t flags = r[oFlags];
+            if (flags & (CRUXGridCodec::kFlagMarkA | CRUXGridCodec::kFlagMarkB)) [[unlikely]]
+            {
+                ClearHeld(static_cast<int>(l));
+                flags = 0;
+            }
+            const bool hasData = flags & CRUXGridCodec::kFlagData;
+            if (!hasData || v < LoadField<double>(r, oMin))
+            {
+                StoreField(r, oMin, v);
+                e.low = place;
+            }
+            if (!hasData || v > LoadField<double>(r, oMax))
+            {
+                StoreField(r, oMax, v);
+                e.high = place;
+            }
+            r[oFlags] = static_cast<uint8_t>(flags | CRUXGridCodec::kFlagData);
+            common(r);
+        }
+        auto settled = [&]<size_t l>() __attribute__((always_inline))
+        {
+            uint8_t* r = m_record[l];
+            sExtremes& e = m_extremes[l];
+            if (v < LoadField<double>(r, oMin))
+            {
+                StoreField(r, oMin, v);
+                e.low = place;
+            }
+            if (v > LoadField<double>(r, oMax))
+            {
+                StoreField(r, oMax, v);
+                e.high = place;
+            }
+            common(r);
+        };
+        static_assert(RuxGrid::kLevelCount == 6);
+        switch (first)
+        {
+        case 0: settled.template operator()<0>(); [[fallthrough]];
+        case 1: settled.template operator()<1>(); [[fallthrough]];
+        case 2: settled.template operator()<2>(); [[fallthrough]];
+        case 3: settled.template operator()<3>(); [[fallthrough]];
+        case 4: settled.template operator()<4>(); [[fallthrough]];
+        case 5: settled.template operator()<5>(); [[fallthrough]];
+        default: break;
         }
     };
     if (oTime >= 0 || oQuality >= 0)

@@ -132,14 +132,14 @@ private:
         // multiple of 256.
         uint8_t PositionByte(double offset) const
         {
-            const double t = offset * inverse256;   // 256 * q, or as q's own product where q is below normal
-            if (!exact || !(std::fabs(t) < 0x1p60)) // |q| < 2^52, not a number failing
+            const double t = offset * inverse256; // 256 * q, or as q's own product where q is below normal
+            if (!(std::fabs(t) < 0x1p60))         // |q| < 2^52; not a number for other sizes
                 return General(offset);
             return static_cast<uint8_t>(static_cast<int64_t>(t) & 0xFF);
         }
         uint8_t General(double offset) const;
-        double size = 0.0, inverse = 0.0, inverse256 = 0.0;
-        bool exact = false;
+        double size = 0.0;
+        double inverse256 = std::numeric_limits<double>::quiet_NaN(); // 256 / size where that is exact
     };
     const sCellScale& Scale(int level)
     {
