@@ -604,9 +604,7 @@ bool CRUXGridInserter::LocateAxis(double v, double v0, bool yAxis, int32_t& cell
 // that stands, the checks of the last sounding hold.
 [[gnu::always_inline]] inline bool CRUXGridInserter::Prepare(double x, double y)
 {
-    if (m_ready && m_grid->GetRecordsEpoch() == m_epoch)
-        return true;
-    return PrepareAll(x, y);
+    return Ready() || PrepareAll(x, y);
 }
 
 bool CRUXGridInserter::PrepareAll(double x, double y)
@@ -640,10 +638,19 @@ bool CRUXGridInserter::PrepareAll(double x, double y)
 
 bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& sounding)
 {
+    // The offsets from the frame while both coordinates are at hand (read
+    // back from memory as a pair they would wait on two separate stores).
+    sPlace place{x - m_seenX0, y - m_seenY0};
+    if (!Ready())
+    {
+        if (!PrepareAll(x, y))
+            return false;
+        place = {x - m_seenX0, y - m_seenY0};
+    }
     sCell cell;
-    if (!Prepare(x, y) || !Locate(x, y, cell))
+    if (!Locate(x, y, cell))
         return false;
-    Merge(x, y, cell, sounding);
+    Merge(place, cell, sounding);
     return true;
 }
 
@@ -653,19 +660,16 @@ bool CRUXGridInserter::AddSounding(double x, double y, int col, int row, int i, 
     if (!m_grid || !m_grid->IsOriginSet() || col < 0 || col > 65535 || row < 0 || row > 65535 || i < 0 || i > 31 ||
         j < 0 || j > 31 || !Prepare(x, y))
         return false;
-    Merge(x, y, {col * 32 + i, row * 32 + j}, sounding);
+    Merge({x - m_seenX0, y - m_seenY0}, {col * 32 + i, row * 32 + j}, sounding);
     return true;
 }
 
-[[gnu::always_inline]] inline void CRUXGridInserter::Merge(double x, double y, const sCell& cell,
+[[gnu::always_inline]] inline void CRUXGridInserter::Merge(const sPlace& place, const sCell& cell,
                                                            const sGridSounding& sounding)
 {
     if (LevelKey(cell, 0) != m_key[0] || m_recheck)
         Relocate(cell);
 
-    sPlace place;
-    place.x = x - m_seenX0;
-    place.y = y - m_seenY0;
     if (m_core && m_mode == kAddAll && !m_overwrite)
     {
         if (m_standard)

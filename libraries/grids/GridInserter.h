@@ -152,8 +152,9 @@ private:
     // The checks of every sounding, and the origin set by the first.
     bool Prepare(double x, double y);
     bool PrepareAll(double x, double y);
+    bool Ready() const { return m_ready && m_grid->GetRecordsEpoch() == m_epoch; }
     // A sounding into every level, its level-0 bin known.
-    void Merge(double x, double y, const sCell& cell, const sGridSounding& sounding);
+    void Merge(const sPlace& place, const sCell& cell, const sGridSounding& sounding);
     // Level 0's bin of a sounding, false outside the grid's numbering.
     bool Locate(double x, double y, sCell& cell);
     bool LocateAxis(double v, double v0, bool yAxis, int32_t& cell);
