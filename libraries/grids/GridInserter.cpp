@@ -602,9 +602,18 @@ bool CRUXGridInserter::LocateAxis(double v, double v0, bool yAxis, int32_t& cell
 // Whatever changes the grid's state, origin or frame but for setting the
 // origin (which a ready inserter has seen) changes its records epoch: while
 // that stands, the checks of the last sounding hold.
-[[gnu::always_inline]] inline bool CRUXGridInserter::Prepare(double x, double y)
+// The sounding's offsets from the frame are taken first, while both
+// coordinates are at hand: read back from memory as a pair they would
+// wait on two separate stores.
+[[gnu::always_inline]] inline bool CRUXGridInserter::Prepare(double x, double y, sPlace& place)
 {
-    return Ready() || PrepareAll(x, y);
+    place = {x - m_seenX0, y - m_seenY0};
+    if (Ready())
+        return true;
+    if (!PrepareAll(x, y))
+        return false;
+    place = {x - m_seenX0, y - m_seenY0};
+    return true;
 }
 
 bool CRUXGridInserter::PrepareAll(double x, double y)
@@ -638,17 +647,9 @@ bool CRUXGridInserter::PrepareAll(double x, double y)
 
 bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& sounding)
 {
-    // The offsets from the frame while both coordinates are at hand (read
-    // back from memory as a pair they would wait on two separate stores).
-    sPlace place{x - m_seenX0, y - m_seenY0};
-    if (!Ready())
-    {
-        if (!PrepareAll(x, y))
-            return false;
-        place = {x - m_seenX0, y - m_seenY0};
-    }
+    sPlace place;
     sCell cell;
-    if (!Locate(x, y, cell))
+    if (!Prepare(x, y, place) || !Locate(x, y, cell))
         return false;
     Merge(place, cell, sounding);
     return true;
@@ -658,9 +659,12 @@ bool CRUXGridInserter::AddSounding(double x, double y, int col, int row, int i, 
 {
     // The bin is the grid's for (x, y), which needs the origin.
     if (!m_grid || !m_grid->IsOriginSet() || col < 0 || col > 65535 || row < 0 || row > 65535 || i < 0 || i > 31 ||
-        j < 0 || j > 31 || !Prepare(x, y))
+        j < 0 || j > 31)
         return false;
-    Merge({x - m_seenX0, y - m_seenY0}, {col * 32 + i, row * 32 + j}, sounding);
+    sPlace place;
+    if (!Prepare(x, y, place))
+        return false;
+    Merge(place, {col * 32 + i, row * 32 + j}, sounding);
     return true;
 }
 

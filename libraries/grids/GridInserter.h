@@ -149,8 +149,9 @@ private:
     }
     void SetScales();
 
-    // The checks of every sounding, and the origin set by the first.
-    bool Prepare(double x, double y);
+    // The checks of every sounding, and the origin set by the first; the
+    // sounding's offsets from the partitions' frame.
+    bool Prepare(double x, double y, sPlace& place);
     bool PrepareAll(double x, double y);
     bool Ready() const { return m_ready && m_grid->GetRecordsEpoch() == m_epoch; }
     // A sounding into every level, its level-0 bin known.
