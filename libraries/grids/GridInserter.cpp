@@ -142,6 +142,8 @@ void CRUXGridInserter::SetScales()
     m_scaleCellSize = m_grid->GetCellSize();
 }
 
+// The scales are those of the grid's cell size: a ready inserter's, or
+// checked by the caller.
 template <bool kStandard> [[gnu::always_inline]] inline void CRUXGridInserter::PlaceExtremes(int level)
 {
     sExtremes& e = m_extremes[static_cast<size_t>(level)];
@@ -149,7 +151,7 @@ template <bool kStandard> [[gnu::always_inline]] inline void CRUXGridInserter::P
     if (!low && !high)
         return;
     uint8_t* record = Held(level);
-    const sCellScale& scale = Scale(level);
+    const sCellScale& scale = m_scales[static_cast<size_t>(level)];
     auto place = [&](bool moved, double at, int field) {
         const int offset = kStandard ? CRUXGridCodec::kStandardOffsets[field] : m_offsets[static_cast<size_t>(field)];
         if (moved && offset >= 0)
@@ -179,6 +181,8 @@ template <bool kStandard> [[gnu::always_inline]] inline void CRUXGridInserter::S
 
 void CRUXGridInserter::StoreCurrent(int level)
 {
+    if (!(m_grid->GetCellSize() == m_scaleCellSize))
+        SetScales();
     if (m_standard)
         StoreCurrent<true>(level);
     else
@@ -625,8 +629,11 @@ bool CRUXGridInserter::PrepareAll(double x, double y)
     if (!m_grid->IsOriginSet() && !m_grid->SetOrigin(x, y, true))
         return false;
     m_grid->GetOrigin(m_originX, m_originY);
-    // The ranges of level-0 bins seen hold for one frame and cell size.
+    // The ranges of level-0 bins seen and the position bytes' scales hold
+    // for one frame and cell size.
     const double cellSize = m_grid->GetCellSize();
+    if (!(cellSize == m_scaleCellSize))
+        SetScales();
     const double x0 = m_grid->GetGridMode() == 1 ? 0.0 : m_originX, y0 = m_originY;
     if (!(cellSize == m_seenCellSize && x0 == m_seenX0 && y0 == m_seenY0))
     {

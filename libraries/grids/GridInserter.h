@@ -141,12 +141,6 @@ private:
         double size = 0.0;
         double inverse256 = std::numeric_limits<double>::quiet_NaN(); // 256 / size where that is exact
     };
-    const sCellScale& Scale(int level)
-    {
-        if (!(m_grid->GetCellSize() == m_scaleCellSize))
-            SetScales();
-        return m_scales[static_cast<size_t>(level)];
-    }
     void SetScales();
 
     // The checks of every sounding, and the origin set by the first; the
