@@ -445,13 +445,6 @@ void CRUXGridInserter::MergeSounding(int level, const sPlace& place, double valu
     set(kQuality, sounding.quality);
 }
 
-static_assert([] {
-    for (int l = 0; l < RuxGrid::kLevelCount; ++l)
-        if (LevelFactor(l) != 1 << CRUXGridInserter::kLevelShift[static_cast<size_t>(l)])
-            return false;
-    return RuxGrid::kCentre % LevelFactor(RuxGrid::kLevelCount - 1) == 0;
-}());
-
 // The sounding left level 0's current bin (or a level must be compared):
 // every level up to the first whose bin is unchanged stores its record and
 // reads its new bin's. Level l's bin number along an axis is level 0's
@@ -460,6 +453,7 @@ static_assert([] {
 // the same bins the grid's level maps give, without their divisions.
 template <bool kStandard> [[gnu::always_inline]] inline void CRUXGridInserter::Relocate(const sCell& cell)
 {
+    static_assert(ShiftsAreTheLevelFactors());
     const bool recheck = m_recheck;
     m_recheck = true; // until every level holds its target
     // The bits of a key that number the bin inside its partition.

@@ -76,11 +76,11 @@ private:
     {
         int col = -1, row = -1, i = -1, j = -1;
     };
-    // A level-0 bin as one number per axis, partition * 32 + bin: the
-    // partitions of every level are whole runs of 32 level-0 partitions'
-    // worth of cells, so level l's bin is that number shifted right by the
-    // level's factor's power of two, and a bin change at any level is seen
-    // by comparing integers.
+    // A level-0 bin as one number per axis, partition * 32 + bin. A coarser
+    // level's partition numbers are multiples of its factor and its bins
+    // hold that many level-0 bins along each axis, so its bin's number is
+    // level 0's shifted right by the factor's power of two: a bin change at
+    // any level is seen by comparing integers.
     struct sCell
     {
         int32_t x = 0, y = 0;
@@ -92,12 +92,15 @@ private:
     }
     // No bin: no cell's key, whose halves stay below 2^21.
     static constexpr uint64_t kNoKey = ~uint64_t{0};
-
-public:
     // Level l's bins hold 2^kLevelShift[l] level-0 bins along each axis.
     static constexpr std::array<int, RuxGrid::kLevelCount> kLevelShift = {0, 1, 2, 3, 4, 6};
-
-private:
+    static constexpr bool ShiftsAreTheLevelFactors()
+    {
+        for (int l = 0; l < RuxGrid::kLevelCount; ++l)
+            if (LevelFactor(l) != 1 << kLevelShift[static_cast<size_t>(l)])
+                return false;
+        return RuxGrid::kCentre % LevelFactor(RuxGrid::kLevelCount - 1) == 0;
+    }
     // The current bin of a level, from its key.
     sBin BinOf(int level) const
     {
