@@ -312,8 +312,18 @@ template <bool kStandard>
         auto common = [&](uint8_t * r) __attribute__((always_inline))
         {
             StoreField(r, oCount, CountPlusOne(LoadField<int32_t>(r, oCount)));
-            StoreField(r, oSum, Accumulate(LoadField<double>(r, oSum), v));
-            StoreField(r, oSumSq, Accumulate(LoadField<double>(r, oSumSq), vv));
+            const double sum = LoadField<double>(r, oSum), sumsq = LoadField<double>(r, oSumSq);
+            // One test for both sums: neither is already not a number.
+            if (!std::isunordered(sum, sumsq)) [[likely]]
+            {
+                StoreField(r, oSum, sum + v);
+                StoreField(r, oSumSq, sumsq + vv);
+            }
+            else
+            {
+                StoreField(r, oSum, Accumulate(sum, v));
+                StoreField(r, oSumSq, Accumulate(sumsq, vv));
+            }
             if constexpr (kStamps)
             {
                 if (oTime >= 0)
