@@ -448,11 +448,13 @@ double CRUXGrid::GetFileSize() const
 
 bool CRUXGrid::ReopenFile()
 {
+    ++m_recordsEpoch; // the file may close
     return !m_path.empty() && OpenFile(m_readOnly);
 }
 
 bool CRUXGrid::RecreateFile()
 {
+    ++m_recordsEpoch; // the file may close
     if (m_path.empty() ||
         !m_file->Open(m_path, CRUXGridFile::modeReadWrite, CRUXGridFile::shareDenyWrite, CRUXGridFile::createAlways))
         return false;

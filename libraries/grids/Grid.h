@@ -128,7 +128,10 @@ public:
     // Changes whenever a loaded partition may have been written back,
     // unloaded, reloaded or destroyed (a flush, a cache eviction, a refresh,
     // a close): whoever keeps a record to change in place (EditBinRecord)
-    // fetches it again once this differs from what it saw.
+    // fetches it again once this differs from what it saw. It changes too
+    // whenever the file, the layers, the cell size or a set origin may have
+    // (an open, create, refresh, close or reopening of the file), so a
+    // writer's checks of those hold while it stands.
     uint64_t GetRecordsEpoch() const { return m_recordsEpoch; }
     uint32_t GetTotalPartitionCount() const { return m_header->file.lists[RuxGrid::kListPartitions].count; }
 

@@ -53,6 +53,7 @@ CRUXGridInserter::CRUXGridInserter(CRUXGrid* grid, int layer, bool overwrite)
     m_held.assign(m_heldStride * RuxGrid::kLevelCount, 0);
     for (int l = 0; l < RuxGrid::kLevelCount; ++l)
         m_record[static_cast<size_t>(l)] = Scratch(l);
+    m_key.fill(kNoKey);
     if (m_grid)
         m_epoch = m_grid->GetRecordsEpoch();
     for (int f = 0; f < CRUXGridCodec::kFieldCount; ++f)
@@ -124,8 +125,9 @@ CRUXGridInserter::sCellScale::sCellScale(double cellSize) : size(cellSize)
     // exponent mirrored, is exact as well.
     const uint64_t bits = std::bit_cast<uint64_t>(cellSize);
     const int exponent = static_cast<int>(bits >> 52); // with the sign bit: negative sizes fail
-    exact = (bits & 0xFFFFFFFFFFFFFull) == 0 && exponent >= 1023 - 900 && exponent <= 1023 + 900;
-    inverse = exact ? std::bit_cast<double>(static_cast<uint64_t>(2046 - exponent) << 52) : 0.0;
+    const bool exact = (bits & 0xFFFFFFFFFFFFFull) == 0 && exponent >= 1023 - 900 && exponent <= 1023 + 900;
+    if (exact)
+        inverse256 = std::bit_cast<double>(static_cast<uint64_t>(2046 - exponent) << 52) * 256.0;
 }
 
 uint8_t CRUXGridInserter::sCellScale::General(double offset) const
@@ -140,16 +142,18 @@ void CRUXGridInserter::SetScales()
     m_scaleCellSize = m_grid->GetCellSize();
 }
 
-[[gnu::always_inline]] inline void CRUXGridInserter::PlaceExtremes(int level)
+// The scales are those of the grid's cell size: a ready inserter's, or
+// checked by the caller.
+template <bool kStandard> [[gnu::always_inline]] inline void CRUXGridInserter::PlaceExtremes(int level)
 {
     sExtremes& e = m_extremes[static_cast<size_t>(level)];
     const bool low = !std::isnan(e.low.x), high = !std::isnan(e.high.x);
     if (!low && !high)
         return;
     uint8_t* record = Held(level);
-    const sCellScale& scale = Scale(level);
+    const sCellScale& scale = m_scales[static_cast<size_t>(level)];
     auto place = [&](bool moved, double at, int field) {
-        const int offset = m_offsets[static_cast<size_t>(field)];
+        const int offset = kStandard ? CRUXGridCodec::kStandardOffsets[field] : m_offsets[static_cast<size_t>(field)];
         if (moved && offset >= 0)
             record[offset] = scale.PositionByte(at);
     };
@@ -162,42 +166,45 @@ void CRUXGridInserter::SetScales()
 
 // The current record of a level is finished: its extremes' places go in,
 // and a record held outside its partition goes home through the grid.
-[[gnu::always_inline]] inline void CRUXGridInserter::StoreCurrent(int level)
+template <bool kStandard> [[gnu::always_inline]] inline void CRUXGridInserter::StoreCurrent(int level)
 {
     const size_t l = static_cast<size_t>(level);
-    sBin& c = m_current[l];
-    if (c.col < 0)
+    if (m_key[l] == kNoKey)
         return;
-    PlaceExtremes(level);
+    PlaceExtremes<kStandard>(level);
     if (!m_partition[l])
+    {
+        const sBin c = BinOf(level);
         m_grid->SetBinRecord(m_layer, level, c.col, c.row, c.i, c.j, Scratch(level));
+    }
+}
+
+void CRUXGridInserter::StoreCurrent(int level)
+{
+    if (!(m_grid->GetCellSize() == m_scaleCellSize))
+        SetScales();
+    if (m_standard)
+        StoreCurrent<true>(level);
+    else
+        StoreCurrent<false>(level);
 }
 
 void CRUXGridInserter::Forget(int level)
 {
     const size_t l = static_cast<size_t>(level);
-    m_current[l] = sBin{};
+    m_key[l] = kNoKey;
+    m_fresh |= 1u << l;
     m_partition[l] = nullptr;
     m_record[l] = Scratch(level);
 }
 
-// The record of a level's new bin: in place inside its partition where the
-// partition is loaded and may change, otherwise a copy (zeros for a missing
-// partition) held in the scratch record.
+// The record of a level's new bin in another partition: in place inside
+// its partition where the partition is loaded and may change, otherwise a
+// copy (zeros for a missing partition) held in the scratch record.
 void CRUXGridInserter::Acquire(int level, const sBin& b)
 {
     const size_t l = static_cast<size_t>(level);
-    CRUXGridPartition* p = m_partition[l];
-    const sBin& c = m_current[l];
-    if (p && c.col == b.col && c.row == b.row)
-    {
-        // Another bin of the partition in place, marked changed already.
-        m_record[l] = m_records[l] + static_cast<size_t>(32 * b.j + b.i) * static_cast<size_t>(m_recordLength);
-        m_extremes[l] = sExtremes{};
-        m_current[l] = b;
-        return;
-    }
-    p = m_grid->GetPartition(m_layer, level, b.col, b.row);
+    CRUXGridPartition* p = m_grid->GetPartition(m_layer, level, b.col, b.row);
     if (uint8_t* r = p ? p->EditBinRecord(b.i, b.j) : nullptr)
     {
         m_partition[l] = p;
@@ -214,7 +221,6 @@ void CRUXGridInserter::Acquire(int level, const sBin& b)
             std::memset(Scratch(level), 0, static_cast<size_t>(m_recordLength));
     }
     m_extremes[l] = sExtremes{};
-    m_current[l] = b;
 }
 
 // The grid wrote back, unloaded or reloaded partitions since the records in
@@ -222,12 +228,13 @@ void CRUXGridInserter::Acquire(int level, const sBin& b)
 // once more). A partition that is gone takes its record with it.
 void CRUXGridInserter::Refetch()
 {
+    m_fresh = kAllLevels;
     for (int level = 0; level < RuxGrid::kLevelCount; ++level)
     {
         const size_t l = static_cast<size_t>(level);
         if (!m_partition[l])
             continue;
-        const sBin& c = m_current[l];
+        const sBin c = BinOf(level);
         CRUXGridPartition* p = m_grid->GetPartition(m_layer, level, c.col, c.row);
         if (uint8_t* r = p ? p->EditBinRecord(c.i, c.j) : nullptr)
         {
@@ -289,7 +296,9 @@ bool CRUXGridInserter::PassesMode(int level, double& value) const
 
 // Every level takes the sounding, in a layout with flags, count, sums and
 // extremes with their places (all the usual ones): no mode, no overwrite,
-// no presence test but for time and quality.
+// no presence test but for time and quality. A level whose record this
+// merge reached last time, and nothing since, has its data flag and no
+// marks: its flags need no test.
 template <bool kStandard>
 [[gnu::always_inline]] inline void CRUXGridInserter::MergeCore(const sPlace& place, const sGridSounding& sounding)
 {
@@ -300,10 +309,40 @@ template <bool kStandard>
     // Layouts without the time and quality fields test for them once.
     auto merge = [&]<bool kStamps>() __attribute__((always_inline))
     {
-#pragma GCC unroll 6
-        for (size_t l = 0; l < static_cast<size_t>(RuxGrid::kLevelCount); ++l)
+        auto common = [&](uint8_t * r) __attribute__((always_inline))
+        {
+            StoreField(r, oCount, CountPlusOne(LoadField<int32_t>(r, oCount)));
+            const double sum = LoadField<double>(r, oSum), sumsq = LoadField<double>(r, oSumSq);
+            // One test for both sums: neither is already not a number.
+            if (!std::isunordered(sum, sumsq)) [[likely]]
+            {
+                StoreField(r, oSum, sum + v);
+                StoreField(r, oSumSq, sumsq + vv);
+            }
+            else
+            {
+                StoreField(r, oSum, Accumulate(sum, v));
+                StoreField(r, oSumSq, Accumulate(sumsq, vv));
+            }
+            if constexpr (kStamps)
+            {
+                if (oTime >= 0)
+                    StoreField(r, oTime, sounding.time);
+                if (oQuality >= 0)
+                    r[oQuality] = sounding.quality;
+            }
+        };
+        // A bin change reaches the levels from level 0 up, so the fresh
+        // ones are the first few; any other set takes the full merge
+        // everywhere, which is right for every level.
+        const unsigned fresh = m_fresh;
+        unsigned first = static_cast<unsigned>(std::countr_one(fresh));
+        if (fresh >> first)
+            first = RuxGrid::kLevelCount;
+        for (size_t l = 0; l < first; ++l)
         {
             uint8_t* r = m_record[l];
+            sExtremes& e = m_extremes[l];
             uint8_t flags = r[oFlags];
             if (flags & (CRUXGridCodec::kFlagMarkA | CRUXGridCodec::kFlagMarkB)) [[unlikely]]
             {
@@ -311,7 +350,6 @@ template <bool kStandard>
                 flags = 0;
             }
             const bool hasData = flags & CRUXGridCodec::kFlagData;
-            sExtremes& e = m_extremes[l];
             if (!hasData || v < LoadField<double>(r, oMin))
             {
                 StoreField(r, oMin, v);
@@ -322,23 +360,42 @@ template <bool kStandard>
                 StoreField(r, oMax, v);
                 e.high = place;
             }
-            StoreField(r, oCount, CountPlusOne(LoadField<int32_t>(r, oCount)));
-            StoreField(r, oSum, Accumulate(LoadField<double>(r, oSum), v));
-            StoreField(r, oSumSq, Accumulate(LoadField<double>(r, oSumSq), vv));
             r[oFlags] = static_cast<uint8_t>(flags | CRUXGridCodec::kFlagData);
-            if constexpr (kStamps)
+            common(r);
+        }
+        auto settled = [&]<size_t l>() __attribute__((always_inline))
+        {
+            uint8_t* r = m_record[l];
+            sExtremes& e = m_extremes[l];
+            if (v < LoadField<double>(r, oMin))
             {
-                if (oTime >= 0)
-                    StoreField(r, oTime, sounding.time);
-                if (oQuality >= 0)
-                    r[oQuality] = sounding.quality;
+                StoreField(r, oMin, v);
+                e.low = place;
             }
+            if (v > LoadField<double>(r, oMax))
+            {
+                StoreField(r, oMax, v);
+                e.high = place;
+            }
+            common(r);
+        };
+        static_assert(RuxGrid::kLevelCount == 6);
+        switch (first)
+        {
+        case 0: settled.template operator()<0>(); [[fallthrough]];
+        case 1: settled.template operator()<1>(); [[fallthrough]];
+        case 2: settled.template operator()<2>(); [[fallthrough]];
+        case 3: settled.template operator()<3>(); [[fallthrough]];
+        case 4: settled.template operator()<4>(); [[fallthrough]];
+        case 5: settled.template operator()<5>(); [[fallthrough]];
+        default: break;
         }
     };
     if (oTime >= 0 || oQuality >= 0)
         merge.template operator()<true>();
     else
         merge.template operator()<false>();
+    m_fresh = 0;
 }
 
 template <bool kCore>
@@ -399,50 +456,58 @@ void CRUXGridInserter::MergeSounding(int level, const sPlace& place, double valu
 }
 
 // The sounding left level 0's current bin (or a level must be compared):
-// the coarser bins are derived up to the first level whose bin is
-// unchanged, and every level whose target differs from its current bin
-// stores its record and reads the target's.
-void CRUXGridInserter::Relocate(const sBin& target)
+// every level up to the first whose bin is unchanged stores its record and
+// reads its new bin's. Level l's bin number along an axis is level 0's
+// shifted right by the level's power, its partition that number's top
+// bits (a multiple of the level's factor) and its bin the low five bits:
+// the same bins the grid's level maps give, without their divisions.
+template <bool kStandard> [[gnu::always_inline]] inline void CRUXGridInserter::Relocate(const sCell& cell)
 {
+    static_assert(ShiftsAreTheLevelFactors());
     const bool recheck = m_recheck;
     m_recheck = true; // until every level holds its target
-    m_target[0] = target;
-    int firstSame = RuxGrid::kLevelCount - 1;
-    // A level whose bin is unchanged leaves the coarser ones unchanged too.
-    // The levels are spelled out as constants, so the index arithmetic folds.
-    auto mapUp = [this, &firstSame]<int level>() {
-        const sBin& from = m_target[level];
-        if (from == m_current[level])
+    // The bits of a key that number the bin inside its partition.
+    constexpr uint64_t kBinBits = uint64_t{31} << 32 | 31;
+#pragma GCC unroll 6
+    for (size_t l = 0; l < static_cast<size_t>(RuxGrid::kLevelCount); ++l)
+    {
+        const int level = static_cast<int>(l);
+        const int shift = kLevelShift[l];
+        const uint64_t key = LevelKey(cell, shift);
+        const uint64_t was = m_key[l];
+        if (key == was)
         {
-            firstSame = level;
-            return false;
-        }
-        sBin& to = m_target[level + 1];
-        MapCellBetweenLevels(level, level + 1, from.col, from.row, from.i, from.j, to.i, to.j);
-        SnapToLevel(level + 1, from.col, from.row, to.col, to.row);
-        return true;
-    };
-    [&]<int... level>(std::integer_sequence<int, level...>)
-    {
-        (mapUp.template operator()<level>() && ...);
-    }
-    (std::make_integer_sequence<int, RuxGrid::kLevelCount - 1>{});
-
-    // Above the first level found unchanged nothing moved, unless a level
-    // was left without its bin.
-    const int last = recheck ? RuxGrid::kLevelCount - 1 : firstSame;
-    for (int level = 0; level <= last; ++level)
-    {
-        const size_t l = static_cast<size_t>(level);
-        if (m_target[l] == m_current[l])
+            // A level whose bin is unchanged leaves the coarser ones
+            // unchanged too, unless a level was left without its bin.
+            if (!recheck)
+                break;
             continue;
-        StoreCurrent(level);
-        Acquire(level, m_target[l]);
+        }
+        StoreCurrent<kStandard>(level);
+        m_key[l] = key;
+        m_fresh |= 1u << l;
+        if (m_partition[l] && ((key ^ was) & ~kBinBits) == 0)
+        {
+            // Another bin of the partition in place, marked changed already.
+            const uint32_t i = static_cast<uint32_t>(key >> 32) & 31, j = static_cast<uint32_t>(key) & 31;
+            m_record[l] = m_records[l] + static_cast<size_t>(32 * j + i) * static_cast<size_t>(m_recordLength);
+            m_extremes[l] = sExtremes{};
+        }
+        else
+            Acquire(level, BinOf(level));
     }
     m_recheck = false;
     // The lookups above evict only partitions of their own levels, never
     // one whose record a level keeps in place.
     m_epoch = m_grid->GetRecordsEpoch();
+}
+
+void CRUXGridInserter::Relocate(const sCell& cell)
+{
+    if (m_standard)
+        Relocate<true>(cell);
+    else
+        Relocate<false>(cell);
 }
 
 namespace
@@ -488,9 +553,91 @@ bool CRUXGridInserter::LocateExact(double v, double v0, int& partition, int& bin
     return true;
 }
 
-[[gnu::always_inline]] inline bool CRUXGridInserter::Locate(double x, double y, sBin& t)
+[[gnu::always_inline]] inline bool CRUXGridInserter::Locate(double x, double y, sCell& cell)
 {
+    // The grid's lookup takes the axes apart, and so may this.
+    if (x >= m_lastX.lo && x <= m_lastX.hi)
+        cell.x = m_lastX.cell;
+    else if (!LocateAxis(x, m_seenX0, false, cell.x))
+        return false;
+    if (y >= m_lastY.lo && y <= m_lastY.hi)
+        cell.y = m_lastY.cell;
+    else if (!LocateAxis(y, m_seenY0, true, cell.y))
+        return false;
+    return true;
+}
+
+// One axis of a sounding whose coordinate lies outside the last range seen.
+bool CRUXGridInserter::LocateAxis(double v, double v0, bool yAxis, int32_t& cell)
+{
+    sSeen& seen = (yAxis ? m_seenY : m_seenX)[SeenSlot((v - v0) * m_seenInverse, kSeenSlots)];
+    sSeen& last = yAxis ? m_lastY : m_lastX;
+    if (v >= seen.lo && v <= seen.hi)
+    {
+        cell = seen.cell;
+        last = seen;
+        return true;
+    }
+    int partition = 0, bin = 0;
+    if (m_seenExact)
+    {
+        if (!LocateExact(v, v0, partition, bin))
+            return false;
+    }
+    else
+    {
+        // The grid's own lookup, the other axis at the origin.
+        const double x = yAxis ? v0 : v, y = yAxis ? v : m_originY;
+        int col = 0, row = 0, i = 0, j = 0;
+        if (!m_grid->GetPartitionIndex(0, x, y, col, row))
+            return false;
+        m_grid->GetBinIndex(0, x, y, col, row, i, j);
+        partition = yAxis ? row : col;
+        bin = yAxis ? j : i;
+    }
+    cell = partition * 32 + bin;
+    if (seen.cell == cell)
+    {
+        seen.lo = std::min(seen.lo, v);
+        seen.hi = std::max(seen.hi, v);
+    }
+    else
+        seen = {v, v, cell};
+    last = seen;
+    return true;
+}
+
+// Whatever changes the grid's state, origin or frame but for setting the
+// origin (which a ready inserter has seen) changes its records epoch: while
+// that stands, the checks of the last sounding hold.
+// The sounding's offsets from the frame are taken first, while both
+// coordinates are at hand: read back from memory as a pair they would
+// wait on two separate stores.
+[[gnu::always_inline]] inline bool CRUXGridInserter::Prepare(double x, double y, sPlace& place)
+{
+    place = {x - m_seenX0, y - m_seenY0};
+    if (Ready())
+        return true;
+    if (!PrepareAll(x, y))
+        return false;
+    place = {x - m_seenX0, y - m_seenY0};
+    return true;
+}
+
+bool CRUXGridInserter::PrepareAll(double x, double y)
+{
+    m_ready = false;
+    if (m_finished || !m_grid || !m_grid->IsOpen() || m_layer < 0 || m_layer >= m_grid->GetLayerCount())
+        return false;
+    Revalidate();
+    if (!m_grid->IsOriginSet() && !m_grid->SetOrigin(x, y, true))
+        return false;
+    m_grid->GetOrigin(m_originX, m_originY);
+    // The ranges of level-0 bins seen and the position bytes' scales hold
+    // for one frame and cell size.
     const double cellSize = m_grid->GetCellSize();
+    if (!(cellSize == m_scaleCellSize))
+        SetScales();
     const double x0 = m_grid->GetGridMode() == 1 ? 0.0 : m_originX, y0 = m_originY;
     if (!(cellSize == m_seenCellSize && x0 == m_seenX0 && y0 == m_seenY0))
     {
@@ -505,77 +652,17 @@ bool CRUXGridInserter::LocateExact(double v, double v0, int& partition, int& bin
         m_seenExact = (bits & 0xFFFFFFFFFFFFFull) == 0 && exponent >= 1023 - 900 && exponent <= 1023 + 900;
         m_lastX = m_lastY = sSeen{};
     }
-    if (x >= m_lastX.lo && x <= m_lastX.hi && y >= m_lastY.lo && y <= m_lastY.hi)
-    {
-        t = {m_lastX.partition, m_lastY.partition, m_lastX.bin, m_lastY.bin};
-        return true;
-    }
-    return LocateSeen(x, y, x0, y0, t);
-}
-
-bool CRUXGridInserter::LocateSeen(double x, double y, double x0, double y0, sBin& t)
-{
-    sSeen& sx = m_seenX[SeenSlot((x - x0) * m_seenInverse, kSeenSlots)];
-    sSeen& sy = m_seenY[SeenSlot((y - y0) * m_seenInverse, kSeenSlots)];
-    const bool hitX = x >= sx.lo && x <= sx.hi, hitY = y >= sy.lo && y <= sy.hi;
-    if (hitX && hitY)
-    {
-        t = {sx.partition, sy.partition, sx.bin, sy.bin};
-        m_lastX = sx;
-        m_lastY = sy;
-        return true;
-    }
-    if (m_seenExact)
-    {
-        // The axes are looked up apart: one found in its cache stands.
-        if (hitX)
-            t.col = sx.partition, t.i = sx.bin;
-        else if (!LocateExact(x, x0, t.col, t.i))
-            return false;
-        if (hitY)
-            t.row = sy.partition, t.j = sy.bin;
-        else if (!LocateExact(y, y0, t.row, t.j))
-            return false;
-    }
-    else
-    {
-        if (!m_grid->GetPartitionIndex(0, x, y, t.col, t.row))
-            return false;
-        m_grid->GetBinIndex(0, x, y, t.col, t.row, t.i, t.j);
-    }
-    auto seen = [](sSeen& s, double v, int partition, int bin) {
-        if (s.partition == partition && s.bin == bin)
-        {
-            s.lo = std::min(s.lo, v);
-            s.hi = std::max(s.hi, v);
-        }
-        else
-            s = {v, v, partition, bin};
-    };
-    seen(sx, x, t.col, t.i);
-    seen(sy, y, t.row, t.j);
-    m_lastX = sx;
-    m_lastY = sy;
-    return true;
-}
-
-[[gnu::always_inline]] inline bool CRUXGridInserter::Prepare(double x, double y)
-{
-    if (m_finished || !m_grid || !m_grid->IsOpen() || m_layer < 0 || m_layer >= m_grid->GetLayerCount())
-        return false;
-    Revalidate();
-    if (!m_grid->IsOriginSet() && !m_grid->SetOrigin(x, y, true))
-        return false;
-    m_grid->GetOrigin(m_originX, m_originY);
+    m_ready = true;
     return true;
 }
 
 bool CRUXGridInserter::AddSounding(double x, double y, const sGridSounding& sounding)
 {
-    sBin t;
-    if (!Prepare(x, y) || !Locate(x, y, t))
+    sPlace place;
+    sCell cell;
+    if (!Prepare(x, y, place) || !Locate(x, y, cell))
         return false;
-    Merge(x, y, t, sounding);
+    Merge(place, cell, sounding);
     return true;
 }
 
@@ -583,21 +670,21 @@ bool CRUXGridInserter::AddSounding(double x, double y, int col, int row, int i, 
 {
     // The bin is the grid's for (x, y), which needs the origin.
     if (!m_grid || !m_grid->IsOriginSet() || col < 0 || col > 65535 || row < 0 || row > 65535 || i < 0 || i > 31 ||
-        j < 0 || j > 31 || !Prepare(x, y))
+        j < 0 || j > 31)
         return false;
-    Merge(x, y, {col, row, i, j}, sounding);
+    sPlace place;
+    if (!Prepare(x, y, place))
+        return false;
+    Merge(place, {col * 32 + i, row * 32 + j}, sounding);
     return true;
 }
 
-[[gnu::always_inline]] inline void CRUXGridInserter::Merge(double x, double y, const sBin& t,
+[[gnu::always_inline]] inline void CRUXGridInserter::Merge(const sPlace& place, const sCell& cell,
                                                            const sGridSounding& sounding)
 {
-    if (!(t == m_current[0]) || m_recheck)
-        Relocate(t);
+    if (LevelKey(cell, 0) != m_key[0] || m_recheck)
+        Relocate(cell);
 
-    sPlace place;
-    place.x = x - (m_grid->GetGridMode() == 1 ? 0.0 : m_originX);
-    place.y = y - m_originY;
     if (m_core && m_mode == kAddAll && !m_overwrite)
     {
         if (m_standard)
@@ -606,6 +693,7 @@ bool CRUXGridInserter::AddSounding(double x, double y, int col, int row, int i, 
             MergeCore<false>(place, sounding);
         return;
     }
+    m_fresh = kAllLevels;
     for (int level = 0; level < RuxGrid::kLevelCount; ++level)
     {
         double value = sounding.value;
@@ -715,6 +803,7 @@ void CRUXGridInserter::Finish()
     if (m_finished)
         return;
     m_finished = true;
+    m_ready = false;
     if (m_grid && m_grid->IsOpen())
     {
         Revalidate();

@@ -19,7 +19,7 @@
 #include "libraries/grids/Grid.h"
 
 #include <array>
-#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -75,14 +75,40 @@ private:
     struct sBin
     {
         int col = -1, row = -1, i = -1, j = -1;
-        // All four at once, without a branch for each.
-        bool operator==(const sBin& o) const
-        {
-            const auto a = std::bit_cast<std::array<uint64_t, 2>>(*this);
-            const auto b = std::bit_cast<std::array<uint64_t, 2>>(o);
-            return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
-        }
     };
+    // A level-0 bin as one number per axis, partition * 32 + bin. A coarser
+    // level's partition numbers are multiples of its factor and its bins
+    // hold that many level-0 bins along each axis, so its bin's number is
+    // level 0's shifted right by the factor's power of two: a bin change at
+    // any level is seen by comparing integers.
+    struct sCell
+    {
+        int32_t x = 0, y = 0;
+    };
+    static uint64_t LevelKey(const sCell& cell, int shift)
+    {
+        return static_cast<uint64_t>(static_cast<uint32_t>(cell.x >> shift)) << 32 |
+               static_cast<uint32_t>(cell.y >> shift);
+    }
+    // No bin: no cell's key, whose halves stay below 2^21.
+    static constexpr uint64_t kNoKey = ~uint64_t{0};
+    // Level l's bins hold 2^kLevelShift[l] level-0 bins along each axis.
+    static constexpr std::array<int, RuxGrid::kLevelCount> kLevelShift = {0, 1, 2, 3, 4, 6};
+    static constexpr bool ShiftsAreTheLevelFactors()
+    {
+        for (int l = 0; l < RuxGrid::kLevelCount; ++l)
+            if (LevelFactor(l) != 1 << kLevelShift[static_cast<size_t>(l)])
+                return false;
+        return RuxGrid::kCentre % LevelFactor(RuxGrid::kLevelCount - 1) == 0;
+    }
+    // The current bin of a level, from its key.
+    sBin BinOf(int level) const
+    {
+        const uint64_t key = m_key[static_cast<size_t>(level)];
+        const int shift = kLevelShift[static_cast<size_t>(level)];
+        const int x = static_cast<int>(key >> 32), y = static_cast<int>(key & 0xFFFFFFFFu);
+        return {(x >> 5) << shift, (y >> 5) << shift, x & 31, y & 31};
+    }
 
     // A sounding's offsets from the partitions' frame.
     struct sPlace
@@ -103,35 +129,36 @@ private:
     {
         sCellScale() = default;
         explicit sCellScale(double cellSize);
+        // With q the exact quotient offset / size, the byte is the low byte
+        // of trunc(256 * frac(q)), frac taking q's sign; 256 * q is exact as
+        // well, and trunc(256 * q) differs from that by 256 * trunc(q), a
+        // multiple of 256.
         uint8_t PositionByte(double offset) const
         {
-            const double q = offset * inverse;
-            if (!exact || !(q > -0x1p52 && q < 0x1p52))
+            const double t = offset * inverse256; // 256 * q, or as q's own product where q is below normal
+            if (!(std::fabs(t) < 0x1p60))         // |q| < 2^52; not a number for other sizes
                 return General(offset);
-            const double r = offset - static_cast<double>(static_cast<int64_t>(q)) * size;
-            return static_cast<uint8_t>(static_cast<int>(r * (256.0 * inverse)) & 0xFF);
+            return static_cast<uint8_t>(static_cast<int64_t>(t) & 0xFF);
         }
         uint8_t General(double offset) const;
-        double size = 0.0, inverse = 0.0;
-        bool exact = false;
+        double size = 0.0;
+        double inverse256 = std::numeric_limits<double>::quiet_NaN(); // 256 / size where that is exact
     };
-    const sCellScale& Scale(int level)
-    {
-        if (!(m_grid->GetCellSize() == m_scaleCellSize))
-            SetScales();
-        return m_scales[static_cast<size_t>(level)];
-    }
     void SetScales();
 
-    // The checks of every sounding, and the origin set by the first.
-    bool Prepare(double x, double y);
+    // The checks of every sounding, and the origin set by the first; the
+    // sounding's offsets from the partitions' frame.
+    bool Prepare(double x, double y, sPlace& place);
+    bool PrepareAll(double x, double y);
+    bool Ready() const { return m_ready && m_grid->GetRecordsEpoch() == m_epoch; }
     // A sounding into every level, its level-0 bin known.
-    void Merge(double x, double y, const sBin& bin, const sGridSounding& sounding);
+    void Merge(const sPlace& place, const sCell& cell, const sGridSounding& sounding);
     // Level 0's bin of a sounding, false outside the grid's numbering.
-    bool Locate(double x, double y, sBin& bin);
-    bool LocateSeen(double x, double y, double x0, double y0, sBin& bin);
+    bool Locate(double x, double y, sCell& cell);
+    bool LocateAxis(double v, double v0, bool yAxis, int32_t& cell);
     bool LocateExact(double v, double v0, int& partition, int& bin) const;
-    void Relocate(const sBin& target);
+    void Relocate(const sCell& cell);
+    template <bool kStandard> void Relocate(const sCell& cell);
     void Acquire(int level, const sBin& bin);
     void Forget(int level);
     // Every entry that touches the records in place first makes sure they
@@ -147,7 +174,8 @@ private:
     template <bool kCore>
     void MergeSounding(int level, const sPlace& place, double value, const sGridSounding& sounding);
     void ClearHeld(int level);
-    void PlaceExtremes(int level);
+    template <bool kStandard> void PlaceExtremes(int level);
+    template <bool kStandard> void StoreCurrent(int level);
     void StoreCurrent(int level);
 
     // Level-0 partition numbers and bins of recent soundings, per axis: the
@@ -161,12 +189,12 @@ private:
     {
         double lo = std::numeric_limits<double>::infinity();
         double hi = -std::numeric_limits<double>::infinity();
-        int partition = -1, bin = -1;
+        int32_t cell = -1; // partition * 32 + bin
     };
     static constexpr size_t kSeenSlots = 256;
     std::array<sSeen, kSeenSlots> m_seenX{}, m_seenY{};
-    // The ranges that placed the last sounding: most soundings fall where
-    // the one before them did.
+    // The ranges that placed the last sounding, per axis: most soundings
+    // fall where the one before them did in at least one.
     sSeen m_lastX{}, m_lastY{};
     double m_seenCellSize = std::numeric_limits<double>::quiet_NaN();
     double m_seenX0 = 0.0, m_seenY0 = 0.0, m_seenInverse = 0.0;
@@ -196,7 +224,12 @@ private:
     uint64_t m_epoch = 0;
     std::vector<uint8_t> m_held;
     size_t m_heldStride = kHeldStride;
-    std::array<sBin, RuxGrid::kLevelCount> m_current;
+    // The current bin of every level as its LevelKey, kNoKey for none.
+    std::array<uint64_t, RuxGrid::kLevelCount> m_key;
+    // A bit for each level whose current record the standard merge has not
+    // reached since it was fetched or anything else wrote it.
+    static constexpr unsigned kAllLevels = (1u << RuxGrid::kLevelCount) - 1;
+    unsigned m_fresh = kAllLevels;
     std::array<sExtremes, RuxGrid::kLevelCount> m_extremes;
     std::array<int, CRUXGridCodec::kFieldCount> m_offsets{};
     std::array<bool, CRUXGridCodec::kFieldCount> m_has{};
@@ -214,9 +247,10 @@ private:
     double m_originX = 0.0;
     double m_originY = 0.0;
     int m_mode = kAddAll;
-    std::array<sBin, RuxGrid::kLevelCount> m_target;
     int32_t m_scratchCount = 0;
     double m_scratchSum = 0.0;
     double m_scratchSumSq = 0.0;
     bool m_finished = false;
+    // The last sounding's checks passed at the records epoch m_epoch.
+    bool m_ready = false;
 };

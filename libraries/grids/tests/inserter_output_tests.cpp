@@ -5,7 +5,9 @@
 // first cases' figures come from one that decoded a record per level and
 // stored and read it through the grid at every bin change, the later ones'
 // (patches, flushes and reads, the ArcInfo imports) from one that copied
-// each level's record out of its partition and back at every bin change.
+// each level's record out of its partition and back at every bin change,
+// and the records between soundings from one that merged each level's
+// record in place and found the coarser bins through the level maps.
 // Partition order, untouched bins, position bytes and every accumulated
 // double take part. Set RUX_GRIDS_PRINT_OUTPUT=1 to print the figures of
 // the code under test.
@@ -332,6 +334,41 @@ std::vector<sCase> Cases()
                       }},
                      true,
                      {}});
+    // Whole records merged into one level now and then, and the touched
+    // flags cleared, between the soundings of a run: the levels' current
+    // bins go home and the next sounding fetches them again, one level or
+    // all of them.
+    cases.push_back({"records and cleared flags between soundings",
+                     kAll,
+                     1.0,
+                     0,
+                     {[](CRUXGrid& grid, CRUXGridInserter& inserter) {
+                         CRUXGridCodec source = grid.GetLayerCodec(0);
+                         source.SetRecordCount(1);
+                         uint8_t* r = source.GetBuffer();
+                         source.SetByte(r, 0, CRUXGridCodec::kFlagData);
+                         source.SetInt(r, 1, 3);
+                         source.SetDouble(r, 2, 61.5);
+                         source.SetDouble(r, 3, 1261.0);
+                         source.SetDouble(r, 4, 19.5);
+                         source.SetDouble(r, 5, 21.25);
+                         source.SetByte(r, 10, 77);
+                         source.SetDouble(r, 11, 1500.0);
+                         int n = 0;
+                         Survey(
+                             1.0, 26,
+                             [&](CRUXGridInserter& in, double x, double y, const sGridSounding& s) {
+                                 in.AddSounding(x, y, s);
+                                 if (++n % 211 == 0)
+                                     in.AddRecord(source, x + (n % 3) * 0.7, y, 0xFF, 1.0 + (n % 5) * 0.25,
+                                                  (n / 211) % 6);
+                                 if (n % 1499 == 0)
+                                     in.ClearTouched(CRealRectPosUp(x - 20.0, y + 10.0, x + 20.0, y - 10.0));
+                             },
+                             inserter);
+                     }},
+                     false,
+                     {}});
     // The old figures, one per case in the order above.
     const std::vector<sFile> expected = {
         {2035728u, 0xe19e604835ce985dull}, // core statistics
@@ -352,6 +389,7 @@ std::vector<sCase> Cases()
         {7089696u, 0x8c1729d2dbbfe403ull}, // patches over partition edges
         {5817888u, 0xca80e74c73f95027ull}, // flushes and reads on a small cache
         {6884736u, 0xed78d5abf4bf62a2ull}, // flushes and reads, overwrite, odd cells
+        {2478096u, 0xc7f92213de7bdb21ull}, // records and cleared flags between soundings
     };
     for (size_t k = 0; k < cases.size() && k < expected.size(); ++k)
         cases[k].expected = expected[k];
