@@ -252,8 +252,7 @@ bool CWorker::Redundancy()
 }
 
 // ---------------------------------------------------------------------------
-// The session as the modules see it, and the fix information the user
-// interface shows
+// The session as the modules see it
 
 namespace
 {
@@ -269,20 +268,6 @@ void CWorker::SendSessionSettings()
         m_doc.lines.UpdateLineHistoryStatistics();
     m_sessionBuffers.Write(m_doc);
     UnlockDocument("CWorker::SendSessionSettings", __LINE__, true);
-}
-
-int CWorker::TransferFixInfoToDoc()
-{
-    if (!LockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true))
-        return 0;
-    App::sFixInformation info;
-    static_assert(sizeof m_fixRecord == sizeof info.fix);
-    std::memcpy(info.fix.data(), &m_fixRecord, sizeof m_fixRecord);
-    info.epoch = m_epoch.time;
-    info.epochValue = m_epoch.value;
-    Results().fixInformation = info;
-    UnlockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true);
-    return 1;
 }
 
 // ---------------------------------------------------------------------------

@@ -28,7 +28,6 @@ namespace Rux::Worker
 {
 namespace
 {
-constexpr int kPacingSliceMs = 10;
 constexpr DWORD kOnlineIdleWaitMs = 10;
 
 bool IsSet(const CIpcEvent* event, DWORD waitMs = 0)
@@ -140,15 +139,6 @@ int ThreadProc(const sWorkerDocument& doc, const sWorkerStart& start)
     return 0;
 }
 
-CIpcEvent* CWorker::ReplayEvent(const char* kind) const
-{
-    const std::string want = kind;
-    for (const auto& e : m_chain.m_replayEvents)
-        if (std::string(e->GetName().GetString()).rfind(want, 0) == 0)
-            return e.get();
-    return nullptr;
-}
-
 bool CWorker::ExitRequested() const
 {
     return IsSet(m_cycleExitEvent.get());
@@ -166,14 +156,14 @@ void CWorker::SleepUnlessExit(int ms)
 
 void CWorker::InitSharedBuffers()
 {
-    if (!m_triggerInfo)
+    if (!m_triggers.HasTriggerInfo())
     {
         using namespace Protocol;
         constexpr int kTime = sizeof(SYSTEMTIME), kValue = kValueRecordSize;
-        m_triggerInfo = MakeWriter("Trigger_Info", {{kTypeTriggerTime, kTime, kTime},
-                                                    {kTypeEpoch, kEpochRecordSize, kEpochRecordSize},
-                                                    {kTypeValues, kValue, kValue},
-                                                    {kTypeTriggerTime, kTime, kTime}});
+        m_triggers.SetTriggerInfo(MakeWriter("Trigger_Info", {{kTypeTriggerTime, kTime, kTime},
+                                                              {kTypeEpoch, kEpochRecordSize, kEpochRecordSize},
+                                                              {kTypeValues, kValue, kValue},
+                                                              {kTypeTriggerTime, kTime, kTime}}));
     }
     if (!m_steered)
     {
@@ -211,8 +201,7 @@ int CWorker::Initialize()
     if (!ExitRequested())
         StartModules();
 
-    m_heartbeatResults = OpenReader(Slot(eModuleRole::Heartbeat));
-    m_fixResults = OpenReader(Slot(eModuleRole::FixGenerator));
+    m_triggers.SetResultReaders(OpenReader(Slot(eModuleRole::Heartbeat)), OpenReader(Slot(eModuleRole::FixGenerator)));
     m_adjustmentResults = OpenReader(Slot(eModuleRole::Adjustment));
     m_filterResults = OpenReader(Slot(eModuleRole::PositionFilter));
     m_skewerResults = OpenReader(Slot(eModuleRole::PositionSkewer));
@@ -228,7 +217,7 @@ int CWorker::Initialize()
         if (m_online)
             PublishDriverEntries();
         if (!m_online)
-            m_replayDeviceMap = systems;
+            m_triggers.SetReplayDevices(systems);
         if (!m_online && m_doc.recording.BatchList())
             m_recording.m_batchList = m_doc.recording.BatchList();
         UnlockDocument(kFunction, __LINE__, true);
@@ -355,19 +344,6 @@ void CWorker::ReadLoggingAlerts()
     }
 }
 
-int CWorker::ReplayPacing()
-{
-    if (const int wait = m_pacing.TakeWait(kPacingSliceMs); wait > 0)
-    {
-        SleepUnlessExit(wait);
-        return STATE_LOOP_IDLE;
-    }
-    m_pacing.PlanNextWait();
-    ControlProcess(Slot(eModuleRole::DbInDriver), CMD_TRIGGER);
-    m_pacing.m_replayDelay.AddTrigger();
-    return STATE_DRIVER_TRIGGER_WAIT;
-}
-
 void CWorker::UpdateDisplaysAndCalibrations()
 {
     const CRUXTime now = GetCurrentUtcTime();
@@ -463,13 +439,11 @@ bool CWorker::CleanUp()
     WithdrawDriverEntries();
     if (m_chain.m_timeSync)
         m_chain.m_timeSync->Reset();
-    m_heartbeatResults.reset();
-    m_fixResults.reset();
+    m_triggers.ReleaseBuffers();
     m_adjustmentResults.reset();
     m_filterResults.reset();
     m_skewerResults.reset();
     m_sharedSettings.ReleaseEventingSettingsBuffer();
-    m_triggerInfo.reset();
     m_requests.CloseEvents();
     m_alertStartLogging.reset();
     m_alertStopLogging.reset();
@@ -488,7 +462,7 @@ bool CWorker::CleanUp()
             p->GetProcess().Wait(m_timings.closeWaitMs);
         }
     m_steered.reset();
-    m_triggers.Clear(false);
+    m_triggers.ClearCycleTriggers(false);
     m_remote.CloseKeyEvent();
     m_cycleExitEvent.reset();
     RaiseThreadPriority(false);

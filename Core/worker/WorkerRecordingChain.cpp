@@ -65,8 +65,7 @@ void CWorker::SplitModule(eModuleRole role, const char* owner, const std::functi
 
 void CWorker::BeginReplayRun()
 {
-    m_fixRecord = {};
-    ResetReplayRun();
+    m_triggers.ResetReplayRun();
 }
 
 void CWorker::SendChainedReplaySettings()
