@@ -52,20 +52,20 @@ protected:
     ~ITriggerHost() = default;
 };
 
+// The replay driver's event record: a recorded line start (1), line split
+// (2) or reset of the computations (3), at its time.
+#pragma pack(push, 4)
+struct sReplayEventRecord
+{
+    SYSTEMTIME time;
+    int32_t code;
+};
+#pragma pack(pop)
+static_assert(sizeof(sReplayEventRecord) == 20);
+
 class CWorkerTriggers : public sCycleStates
 {
 public:
-    // The replay driver's event record: a recorded line start (1), line
-    // split (2) or reset of the computations (3), at its time.
-#pragma pack(push, 4)
-    struct sReplayEventRecord
-    {
-        SYSTEMTIME time;
-        int32_t code;
-    };
-#pragma pack(pop)
-    static_assert(sizeof(sReplayEventRecord) == 20);
-
     CWorkerTriggers(IWorkerContext& context, ITriggerHost& host, CModuleChain& chain, const CModuleLayouts& layouts,
                     CReplayPacing& pacing, CWorkerRecording& recording, CModuleResets& resets)
         : m_context(context), m_host(host), m_chain(chain), m_layouts(layouts), m_pacing(pacing),
