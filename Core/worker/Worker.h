@@ -76,6 +76,10 @@ public:
 
 class CWorker;
 
+// The name of the event that ends the worker of this process
+// ("CYCLE_EXIT_<pid>").
+std::string CycleExitEventName();
+
 // What the worker tells its surroundings: the main window, the message boxes,
 // the program's close, and the observers of headless runs and tests. Set
 // before Initialize; an empty one is skipped.
