@@ -1,19 +1,26 @@
 #include "Core/worker/Worker.h"
 #include "libraries/util/ProgramEnvironment.h"
 
+#include "Core/worker/CycleReads.h"
 #include "Core/worker/ModuleCommands.h"
 #include "Core/worker/SettingsWriter.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/core/QLog.h"
+#include "libraries/core/TimeConversion.h"
 #include "libraries/database/SysDefList.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Process.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Rux::Worker
@@ -97,8 +104,7 @@ void CWorker::ReportStorageFailure(const char* format)
 
 void CWorker::BeginReplayRun()
 {
-    m_fixRecord = {};
-    ResetReplayRun();
+    m_triggers.ResetReplayRun();
 }
 
 void CWorker::ShowOnce(const std::string& text)
@@ -306,8 +312,7 @@ bool CWorker::Redundancy()
 }
 
 // ---------------------------------------------------------------------------
-// The session as the modules see it, and the fix information the user
-// interface shows
+// The session as the modules see it
 
 namespace
 {
@@ -323,20 +328,6 @@ void CWorker::SendSessionSettings()
         m_doc.lines.UpdateLineHistoryStatistics();
     m_sessionBuffers.Write(m_doc);
     UnlockDocument("CWorker::SendSessionSettings", __LINE__, true);
-}
-
-int CWorker::TransferFixInfoToDoc()
-{
-    if (!LockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true))
-        return 0;
-    App::sFixInformation info;
-    static_assert(sizeof m_fixRecord == sizeof info.fix);
-    std::memcpy(info.fix.data(), &m_fixRecord, sizeof m_fixRecord);
-    info.epoch = m_epoch.time;
-    info.epochValue = m_epoch.value;
-    Results().fixInformation = info;
-    UnlockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true);
-    return 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -418,5 +409,444 @@ void CWorker::SendCalibrationToolSettings()
     }
     for (const auto& tool : m_chain.m_calibrationTools)
         ControlProcess(tool->process.get(), CMD_SETTINGS);
+}
+} // namespace Rux::Worker
+
+// ---------------------------------------------------------------------------
+// The worker's life: initialisation, the loop with its state machine, the exit
+// sequence and the clean-up.
+//
+// Every wait of the machine also watches the exit event, so that a module
+// that stops answering holds neither the cycle nor the end of the program:
+// the cycle is abandoned for the idle state, whose exit test sends CMD_EXIT to
+// every module with bounded time-outs; what still runs after that is ended by
+// the clean-up. No thread is killed; the worker thread returns.
+
+namespace Rux::Worker
+{
+namespace
+{
+constexpr DWORD kOnlineIdleWaitMs = 10;
+
+bool IsSet(const CIpcEvent* event, DWORD waitMs = 0)
+{
+    return event && event->GetHandle() && Rux::Win32::WaitForSingleObject(event->GetHandle(), waitMs) == WAIT_OBJECT_0;
+}
+
+void Reset(const CIpcEvent* event)
+{
+    if (event && event->GetHandle())
+        Rux::Win32::ResetEvent(event->GetHandle());
+}
+
+std::string WithProcessId(const char* name)
+{
+    return name + std::to_string(::getpid());
+}
+
+// Makes a buffer as writer with the given blocks when its lock is taken; a
+// buffer whose lock is refused stays without blocks.
+std::unique_ptr<CIpcBuffer> MakeWriter(const std::string& name, const std::vector<std::array<int, 3>>& blocks)
+{
+    std::unique_ptr<CIpcBuffer> buffer;
+    try
+    {
+        buffer = std::make_unique<CIpcBuffer>(CString(name.c_str()), 1);
+    }
+    catch (const std::exception& e)
+    {
+        QLog::Log(QLog::Error, "CWorker::Initialize: %s: %s", name.c_str(), e.what());
+        return nullptr;
+    }
+    if (buffer->Lock())
+    {
+        if (buffer->GetBuffer().GetBlockCount() == 0)
+        {
+            std::vector<int> types, sizes, records;
+            for (const auto& b : blocks)
+            {
+                types.push_back(b[0]);
+                sizes.push_back(b[1]);
+                records.push_back(b[2]);
+            }
+            buffer->AddBlocks(int(types.size()), types.data(), sizes.data(), records.data());
+        }
+        buffer->Unlock();
+    }
+    return buffer;
+}
+
+std::unique_ptr<CIpcBuffer> OpenReader(CChildProcess* module)
+{
+    if (!module)
+        return nullptr;
+    try
+    {
+        return std::make_unique<CIpcBuffer>(module->GetPrefix(), 0);
+    }
+    catch (const std::exception& e)
+    {
+        QLog::Log(QLog::Error, "CWorker::Initialize: result buffer %s: %s", module->GetPrefix().GetString(), e.what());
+        return nullptr;
+    }
+}
+
+// The worker thread runs ahead of the program's other threads: a lower nice
+// value for this thread alone where the process may take one. A real-time
+// scheduling class is not used: a loop that never waited would take a core
+// from everything else, the modules it waits for included.
+void RaiseThreadPriority(bool raise)
+{
+    const id_t thread = static_cast<id_t>(::syscall(SYS_gettid));
+    static thread_local int previous = 0;
+    if (raise)
+    {
+        errno = 0;
+        previous = ::getpriority(PRIO_PROCESS, thread);
+        if (errno != 0)
+            previous = 0;
+        if (::setpriority(PRIO_PROCESS, thread, -15) != 0)
+            QLog::Log(QLog::Debug, "CWorker: the worker thread keeps its ordinary priority");
+    }
+    else
+    {
+        ::setpriority(PRIO_PROCESS, thread, previous);
+    }
+}
+} // namespace
+
+std::string CycleExitEventName()
+{
+    return WithProcessId("CYCLE_EXIT_");
+}
+
+bool CWorker::ExitRequested() const
+{
+    return IsSet(m_cycleExitEvent.get());
+}
+
+void CWorker::SleepUnlessExit(int ms)
+{
+    if (ms <= 0)
+        return;
+    if (m_cycleExitEvent && m_cycleExitEvent->GetHandle())
+        Rux::Win32::WaitForSingleObject(m_cycleExitEvent->GetHandle(), DWORD(ms));
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void CWorker::InitSharedBuffers()
+{
+    if (!m_triggers.HasTriggerInfo())
+    {
+        using namespace Protocol;
+        constexpr int kTime = sizeof(SYSTEMTIME), kValue = kValueRecordSize;
+        m_triggers.SetTriggerInfo(MakeWriter("Trigger_Info", {{kTypeTriggerTime, kTime, kTime},
+                                                              {kTypeEpoch, kEpochRecordSize, kEpochRecordSize},
+                                                              {kTypeValues, kValue, kValue},
+                                                              {kTypeTriggerTime, kTime, kTime}}));
+    }
+    if (!m_steered)
+    {
+        std::vector<std::array<int, 3>> blocks;
+        for (const sSteeredBlock& b : kSteeredBlocks)
+            blocks.push_back({b.type, b.recordSize * b.records, b.recordSize});
+        m_steered = MakeWriter(SteeredBufferName(), blocks);
+    }
+}
+
+int CWorker::Initialize()
+{
+    static const char* const kFunction = "CWorker::Initialize";
+    QLog::Log(QLog::Debug, "%s >>", kFunction);
+    RaiseThreadPriority(true);
+    m_online = m_doc.runState.GetRunMode() == App::RunModeOnline;
+    m_recording.m_run.Clear(m_online);
+    m_recording.m_startTime = GetCurrentUtcTime();
+    m_pacing.Configure();
+    m_displayWindowMode = m_doc.setup.DisplayWindowMode();
+
+    // The exit event first: the start of the chain already watches it.
+    m_cycleExitEvent = std::make_unique<CIpcEvent>(CString(CycleExitEventName().c_str()));
+    m_remote.OpenKeyEvent("CWorker::Initialize");
+    InitSharedBuffers();
+    if (m_sharedSettings.InitEventingSettingsBuffer())
+        m_sharedSettings.UpdateEventingSettingsBuffer();
+    m_requests.OpenEvents(WithProcessId("CYCLE_UI_"), WithProcessId("CYCLE_UI_READY_"));
+
+    if (m_online)
+    {
+        m_alertStartLogging = std::make_unique<CIpcEvent>(CString("Alert_Start_Logging"));
+        m_alertStopLogging = std::make_unique<CIpcEvent>(CString("Alert_Stop_Logging"));
+    }
+    if (!ExitRequested())
+        StartModules();
+
+    m_triggers.SetResultReaders(OpenReader(Slot(eModuleRole::Heartbeat)), OpenReader(Slot(eModuleRole::FixGenerator)));
+    m_adjustmentResults = OpenReader(Slot(eModuleRole::Adjustment));
+    m_filterResults = OpenReader(Slot(eModuleRole::PositionFilter));
+    m_skewerResults = OpenReader(Slot(eModuleRole::PositionSkewer));
+    // The document keeps which systems share a driver process (in replay the
+    // drivers are never started: the list built from the systems). The
+    // worker takes the batch list the document has (replay): from now on it
+    // is the only writer of the list's replay window and played time.
+    if (LockDocument(kFunction, __LINE__, true))
+    {
+        const std::map<int, std::vector<int>> systems =
+            MapDriverSystems(m_online ? m_chain.m_drivers : m_chain.m_replayDrivers);
+        Results().driverSystems = systems;
+        if (m_online)
+            PublishDriverEntries();
+        if (!m_online)
+            m_triggers.SetReplayDevices(systems);
+        if (!m_online && m_doc.recording.BatchList())
+            m_recording.m_batchList = m_doc.recording.BatchList();
+        UnlockDocument(kFunction, __LINE__, true);
+    }
+    // The user interface shows the driver systems from the start on.
+    PublishResults();
+
+    // The time-sync display watches the clock synchronisation the chain's
+    // start set going (only with time-sync systems).
+    if (m_online && !ExitRequested())
+        OnOptionsDspTimeSync();
+    OnOptionsDspLogEditor();
+    // The history a previous run left is what the modules start from.
+    if (LockDocument(kFunction, __LINE__, true))
+    {
+        m_doc.lines.LoadSessionHistoryFile();
+        UnlockDocument(kFunction, __LINE__, true);
+    }
+    SendSessionSettings();
+    // The storage names of a new start (online with a new recording
+    // identifier).
+    if (LockDocument(kFunction, __LINE__, true))
+    {
+        m_doc.recording.SettleRecordingFileNames(false);
+        UnlockDocument(kFunction, __LINE__, true);
+    }
+    m_resultReaders.AttachRedundancyReader();
+    QLog::Log(QLog::Debug, "%s <<", kFunction);
+    return 1;
+}
+
+void CWorker::SendFirstSettings()
+{
+    m_recording.TransferStorageFromDoc();
+    m_lineOffset.SetLineOffsetInfo(nullptr);
+    m_sharedSettings.UpdateEventingSettingsBuffer();
+    m_senders.SendPreProcessorSettings();
+    m_senders.SendDrvHeightAidingSettings();
+    m_senders.SendAdjustmentSettings();
+    m_senders.SendPositionFilterSettings();
+    m_senders.SendPositionSkewerSettings();
+    m_senders.SendMultiBeamerSettings();
+    m_senders.SendDrvResultOutSettings();
+    if (!m_online)
+    {
+        TakeReplaySettingsFromDoc();
+        m_senders.SendDrvDbInSettings();
+    }
+    m_senders.SendDrvIOSettings();
+    m_senders.SendPostProcessorSettings();
+    m_senders.SendMonitorSettings();
+    InitDeviceControl();
+    if (m_online)
+    {
+        m_senders.SendFixGeneratorSettings(~uint64_t(0));
+        m_senders.SendDrvDbOutSettings();
+    }
+}
+
+int CWorker::Run()
+{
+    m_exit = false;
+    m_cycle.Begin();
+    m_recording.m_run.Clear(m_online);
+    m_deviceNoticePending = false;
+
+    if (!ExitRequested())
+        SendFirstSettings();
+    SendMessageToFrame(eFrameNotification::CycleStarted, 0);
+    PostMessageToFrame(eFrameNotification::RecommendHeights, 0);
+    // The frame has applied its kept settings by now (CycleStarted is sent,
+    // not posted): the socket server and the echosounder settings at start-up.
+    bool startSocketServer = false, openEchosounderSettings = false;
+    if (LockDocument("CWorker::Run", __LINE__, true))
+    {
+        startSocketServer = m_online && m_doc.requests.WorkerRequests().startSocketServer;
+        openEchosounderSettings = m_doc.requests.WorkerRequests().openESAtStartUp && Plan().multibeamVariant != 0;
+        UnlockDocument("CWorker::Run", __LINE__, true);
+    }
+    if (startSocketServer && !ExitRequested())
+        OnOptionsSocketServer();
+    if (openEchosounderSettings)
+        PostMessageToFrame(eFrameNotification::EchosounderSettingsAtStart, 0);
+    // An active set's layout is applied by the next display-manager update.
+    if (!m_displaySet.m_name.IsEmpty())
+        ++m_displaySet.m_changeCount;
+    if (m_hooks.onStarted)
+        m_hooks.onStarted(*this);
+    if (m_hooks.onState)
+        m_hooks.onState(*this, m_cycle.m_state);
+
+    while (!m_exit)
+    {
+        HandleCycleTasks();
+        if (m_exit)
+            break;
+        Step();
+        PublishResults();
+    }
+    // What the last pass changed before the exit.
+    PublishResults();
+    PostMessageToFrame(eFrameNotification::LoopEnded, 0);
+    return 0;
+}
+
+void CWorker::ReadLoggingAlerts()
+{
+    if (!m_alertStartLogging || !m_alertStopLogging)
+        return;
+    if (IsSet(m_alertStopLogging.get()))
+    {
+        Reset(m_alertStopLogging.get());
+        if (OnStopLoggingAlert(m_recording.m_run))
+        {
+            PauseRecording();
+            m_doc.runState.SetLastRecordingRequest(WorkerRequest::Pause);
+        }
+    }
+    if (IsSet(m_alertStartLogging.get()))
+    {
+        Reset(m_alertStartLogging.get());
+        if (OnStartLoggingAlert(m_recording.m_run))
+            StartRecording();
+    }
+}
+
+void CWorker::UpdateDisplaysAndCalibrations()
+{
+    const CRUXTime now = GetCurrentUtcTime();
+    if (!m_lastDisplayUpdate.IsValid() || now > m_lastDisplayUpdate + 0.1)
+    {
+        m_lastDisplayUpdate = now;
+        PostMessageToFrame(eFrameNotification::Redraw, 0);
+    }
+    if (m_cycle.m_pendingDisplayCommand != -1)
+    {
+        SendCommandToDisplays(m_cycle.m_pendingDisplayCommand);
+        for (const auto& tool : m_chain.m_calibrationTools)
+            ControlProcess(tool->process.get(), m_cycle.m_pendingDisplayCommand);
+        m_cycle.m_pendingDisplayCommand = -1;
+    }
+}
+
+bool CWorker::CheckExit()
+{
+    if (m_online ? !WaitOnlineIdle()
+                 : !IsSet(m_cycleExitEvent.get(), (m_recording.m_run.playing && !m_recording.m_run.paused) ? 0 : 500))
+        return false;
+    Reset(m_cycleExitEvent.get());
+    SendExitSequence();
+    // The raw-database output made its last try at CMD_EXIT: what it could
+    // not write is what the program's exit reports.
+    if (m_online)
+        if (CChildProcess* out = Slot(eModuleRole::DbOutDriver))
+        {
+            const int error = out->GetStorageError();
+            if (error != 0 && m_doc.runState.StorageWriteError() == 0)
+                m_doc.runState.SetUnwrittenRecording(m_recording.m_run.partPath);
+            m_doc.runState.SetStorageWriteError(error);
+        }
+    m_recording.m_run.recording = m_recording.m_run.playing = m_recording.m_run.paused =
+        m_recording.m_run.pausedByAutoSurvey = m_recording.m_run.resumeAfterAlert = false;
+    m_exit = true;
+    return true;
+}
+
+bool CWorker::WaitOnlineIdle()
+{
+    // Online the idle pass waits for the exit and for whatever starts the
+    // next cycle (a fix, a heartbeat, a driver's new data), so that the loop
+    // sleeps while nothing happens yet answers at once when something does.
+    // The wait is short: the per-pass tasks and the user interface's
+    // requests are served between waits.
+    if (!m_cycleExitEvent || !m_cycleExitEvent->GetHandle())
+        return false;
+    std::vector<HANDLE> handles{m_cycleExitEvent->GetHandle()};
+    for (eModuleRole role : {eModuleRole::FixGenerator, eModuleRole::Heartbeat})
+        if (CChildProcess* p = Slot(role))
+            handles.push_back(p->GetEventHandle(EVT_UPDATE_READY));
+    // Only the drivers whose update-ready event the trigger collection
+    // resets: an event nobody resets would end every wait at once.
+    for (const auto& d : m_chain.m_drivers)
+        if (d->process && d->reader && handles.size() < MAXIMUM_WAIT_OBJECTS)
+            handles.push_back(d->process->GetEventHandle(EVT_UPDATE_READY));
+    std::erase(handles, nullptr);
+    return Rux::Win32::WaitForMultipleObjects(DWORD(handles.size()), handles.data(), FALSE, kOnlineIdleWaitMs) ==
+           WAIT_OBJECT_0;
+}
+
+void CWorker::SendExitSequence()
+{
+    SendCommandToDisplays(CMD_EXIT);
+    for (const auto& tool : m_chain.m_calibrationTools)
+        ControlProcess(tool->process.get(), CMD_EXIT);
+    if (m_online)
+        ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_EXIT);
+    ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_EXIT);
+    for (const auto& entry : m_chain.m_drivers)
+        ControlProcess(entry->process.get(), CMD_EXIT);
+    ControlProcess(Slot(eModuleRole::PreProcessor), CMD_EXIT);
+    ControlProcess(Slot(eModuleRole::Adjustment), CMD_EXIT);
+    ControlProcess(Slot(eModuleRole::PositionFilter), CMD_EXIT);
+    if (m_online)
+    {
+        ControlProcess(Slot(eModuleRole::FixGenerator), CMD_EXIT);
+        ControlProcess(Slot(eModuleRole::Heartbeat), CMD_EXIT);
+    }
+    ControlProcess(Slot(eModuleRole::PositionSkewer), CMD_EXIT);
+    ControlProcess(Slot(eModuleRole::Multibeam), CMD_EXIT);
+    ControlProcess(Slot(eModuleRole::MultibeamOld), CMD_EXIT);
+    // The organiser may take long to finish its files, but not for ever.
+    ControlProcess(Slot(eModuleRole::KvtOrganizer), CMD_EXIT, DWORD(std::max(m_timings.organizerExitWaitMs, 1)));
+    ControlProcess(Slot(eModuleRole::Proxy), CMD_EXIT);
+    ControlProcess(Slot(eModuleRole::PostProcessor), CMD_EXIT);
+}
+
+bool CWorker::CleanUp()
+{
+    WithdrawDriverEntries();
+    if (m_chain.m_timeSync)
+        m_chain.m_timeSync->Reset();
+    m_triggers.ReleaseBuffers();
+    m_adjustmentResults.reset();
+    m_filterResults.reset();
+    m_skewerResults.reset();
+    m_sharedSettings.ReleaseEventingSettingsBuffer();
+    m_requests.CloseEvents();
+    m_alertStartLogging.reset();
+    m_alertStopLogging.reset();
+    m_chain.m_replayEvents.clear();
+    m_chain.m_registeredNames.clear();
+    // Whatever did not end on CMD_EXIT is ended now: every process is waited
+    // for (and reaped) within the close time-out, then terminated.
+    m_chain.RefreshDisplayProcesses();
+    m_chain.CloseChildProcesses(m_chain.m_essentialProcesses, m_timings.closeWaitMs);
+    m_chain.CloseChildProcesses(m_chain.m_displayProcesses, m_timings.closeWaitMs);
+    for (CChildProcess* p : AllModules())
+        if (!p->GetProcess().Wait(0))
+        {
+            QLog::Log(QLog::Warning, "CWorker::CleanUp: terminating process %d", int(p->GetProcessId()));
+            p->Terminate();
+            p->GetProcess().Wait(m_timings.closeWaitMs);
+        }
+    m_steered.reset();
+    m_triggers.ClearCycleTriggers(false);
+    m_remote.CloseKeyEvent();
+    m_cycleExitEvent.reset();
+    RaiseThreadPriority(false);
+    return true;
 }
 } // namespace Rux::Worker

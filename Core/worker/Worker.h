@@ -11,7 +11,6 @@
 #include "Core/session/AutoSurvey.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/session/ReplaySpeedCalc.h"
-#include "Core/worker/CycleTriggers.h"
 #include "Core/worker/DeviceList.h"
 #include "Core/worker/DriverList.h"
 #include "Core/worker/LineOffsetInfo.h"
@@ -37,6 +36,7 @@
 #include "Core/worker/WorkerLineOffset.h"
 #include "Core/worker/WorkerRecording.h"
 #include "Core/worker/WorkerRequests.h"
+#include "Core/worker/WorkerTriggers.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/IpcEvent.h"
@@ -77,6 +77,10 @@ public:
 
 class CWorker;
 
+// The name of the event that ends the worker of this process
+// ("CYCLE_EXIT_<pid>").
+std::string CycleExitEventName();
+
 // What the worker tells its surroundings: the main window, the message boxes,
 // the program's close, and the observers of headless runs and tests. Set
 // before Initialize; an empty one is skipped.
@@ -113,6 +117,7 @@ class CWorker : public dmWorker,
                 private ICycleSteps,
                 private IUtilityHost,
                 private IWorkerRequestSteps,
+                private ITriggerHost,
                 public sCycleStates
 {
 public:
@@ -139,7 +144,8 @@ public:
     CReplayPacing& Pacing() { return m_pacing; }
     const CReplayPacing& Pacing() const { return m_pacing; }
     CModuleLayouts& Layouts() { return m_layouts; }
-    CCycleTriggers& Triggers() { return m_triggers; }
+    CWorkerTriggers& Triggers() { return m_triggers; }
+    const CWorkerTriggers& Triggers() const { return m_triggers; }
     CResultReaders& Readers() { return m_resultReaders; }
     CSharedSettingsBuffers& SharedSettings() { return m_sharedSettings; }
     CSessionBuffers& SessionBuffers() { return m_sessionBuffers; }
@@ -147,15 +153,9 @@ public:
     CModuleResets& Resets() { return m_resets; }
     CWorkerLineOffset& LineOffset() { return m_lineOffset; }
 
-    // The records the cycle keeps: the last fix, the replay driver's event
-    // record and the current epoch.
-    Rux::Results::sFixResult& FixRecord() { return m_fixRecord; }
-    const SYSTEMTIME& CurrentEpoch() const { return m_epoch.time; }
-    // Whether the worker runs online (else it replays), and whether the
-    // replay driver reported the end of its data.
+    // Whether the worker runs online (else it replays).
     bool Online() const override { return m_online; }
     void SetOnline(bool online) { m_online = online; }
-    bool ReplayEnded() const { return m_replayEnded; }
     // The user interface's requests: their events and their dispatch.
     CWorkerRequests& Requests() { return m_requests; }
     // The project's displays folder, one folder per display set.
@@ -257,85 +257,31 @@ public:
     // Sleeps up to ms, returning early when the exit is requested.
     void SleepUnlessExit(int ms) override;
 
-    // Cycle triggers.
-    int WaitForDriverTrigger() override;
-    int OnFixReady(CIpcEvent* event);
-    int OnHeartbeat(CIpcEvent* event);
-    int OnReplayEvent(CIpcEvent* event);
-    int CheckTriggerSystems();
-    bool CollectTriggerTimes();
-    bool CollectReplayTriggerTimes();
-    void TransferTriggerInfo(bool heartbeat);
-    void ReadCurrentEpoch();
-
-#pragma pack(push, 4)
-    struct sReplayEventRecord
-    {
-        SYSTEMTIME time;
-        int32_t code;
-    };
-#pragma pack(pop)
-    static_assert(sizeof(sReplayEventRecord) == 20);
-    sReplayEventRecord& ReplayEventRecord()
-    {
-        return m_replayEventRecord;
-    }
-    // Acts on the replay event record just read (recording marks, resets).
-    void HandleReplayEventRecord();
-    // Copies the document's replay cycle setting and trigger-rate override
-    // (replay only; kept when the document mutex is refused).
-    void TakeReplaySettingsFromDoc() override;
-    // The replay driver's events by name prefix ("EVT_EOF_", ...); null
-    // outside replay.
-    CIpcEvent* ReplayEvent(const char* kind) const;
+    // The cycle's and the requests' trigger steps (the triggers part's).
+    int WaitForDriverTrigger() override { return m_triggers.WaitForDriverTrigger(); }
+    int ReplayPacing() override { return m_triggers.ReplayPacing(); }
+    void TakeReplaySettingsFromDoc() override { m_triggers.TakeReplaySettingsFromDoc(); }
     void ReadLoggingAlerts() override;
-    void CheckRecordingWrites() override
-    {
-        m_recording.CheckRecordingWrites();
-    }
+    void CheckRecordingWrites() override { m_recording.CheckRecordingWrites(); }
     void UpdateDisplaysAndCalibrations() override;
-    int ReplayPacing() override;
     void SendFirstSettings();
     void SendExitSequence();
-    // The trigger rate of a computation with the replay override applied.
-    double EffectiveRate(int rate) const;
     // Calls the cycle makes into the UI-request, recording, per-pass and
     // session parts of the worker.
-    void HandleUIRequests() override
-    {
-        m_requests.HandleUIRequests();
-    }
+    void HandleUIRequests() override { m_requests.HandleUIRequests(); }
     // The steps the requests run that are not the worker's members already.
-    void UpdateEventingSettings() override
-    {
-        m_sharedSettings.UpdateEventingSettingsBuffer();
-    }
-    void UpdateTugPositions() override
-    {
-        m_lineOffset.UpdateTugPosition(m_filterResults.get());
-    }
-    void RestoreDisplaySets() override
-    {
-        DMRestoreSet(m_availableDisplays, CString(m_displaysFolder.c_str()));
-    }
+    void UpdateEventingSettings() override { m_sharedSettings.UpdateEventingSettingsBuffer(); }
+    void UpdateTugPositions() override { m_lineOffset.UpdateTugPosition(m_filterResults.get()); }
+    void RestoreDisplaySets() override { DMRestoreSet(m_availableDisplays, CString(m_displaysFolder.c_str())); }
     // The display and calibration-tool senders of the settings mask.
     void SendDisplaySettings() override;
     void SendCalibrationToolSettings() override;
     // The display window mode from the document's display options.
     void UpdateDisplayWindowMode() override;
-    void TransferStorageFromDoc() override
-    {
-        m_recording.TransferStorageFromDoc();
-    }
+    void TransferStorageFromDoc() override { m_recording.TransferStorageFromDoc(); }
     void SendSessionSettings() override;
-    void OnOptionsDspLogEditor()
-    {
-        m_utilityPrograms.OnOptionsDspLogEditor();
-    }
-    void OnOptionsSocketServer() override
-    {
-        m_utilityPrograms.OnOptionsSocketServer();
-    }
+    void OnOptionsDspLogEditor() { m_utilityPrograms.OnOptionsDspLogEditor(); }
+    void OnOptionsSocketServer() override { m_utilityPrograms.OnOptionsSocketServer(); }
 
     // --- Utilities, device control, session buffers ---
     // (The storage and fix transfers, SendSessionSettings, ResetAll and the
@@ -343,61 +289,25 @@ public:
     // processing cycle and the per-pass work that call them.)
 
     // Utility programs (the utility part's), options and resets.
-    void OnOptionsCalibrations() override
-    {
-        m_utilityPrograms.OnOptionsCalibrations();
-    }
-    void OnOptionsDspTimeSync()
-    {
-        m_utilityPrograms.OnOptionsDspTimeSync();
-    }
-    void OnOptionsTideManager() override
-    {
-        m_utilityPrograms.OnOptionsTideManager();
-    }
+    void OnOptionsCalibrations() override { m_utilityPrograms.OnOptionsCalibrations(); }
+    void OnOptionsDspTimeSync() { m_utilityPrograms.OnOptionsDspTimeSync(); }
+    void OnOptionsTideManager() override { m_utilityPrograms.OnOptionsTideManager(); }
     // The resets the requests ask for (the resets part's).
-    void OnResetAdjustments() override
-    {
-        m_resets.OnResetAdjustments();
-    }
-    void OnResetKalmanFilters() override
-    {
-        m_resets.OnResetKalmanFilters();
-    }
-    void OnResetSystemIO() override
-    {
-        m_resets.OnResetSystemIO();
-    }
-    void OnCmdNewDeviceSettings() override
-    {
-        m_deviceControl.SendNewSettings();
-    }
-    void SuperviseUtilities()
-    {
-        m_utilityPrograms.SuperviseUtilities();
-    }
+    void OnResetAdjustments() override { m_resets.OnResetAdjustments(); }
+    void OnResetKalmanFilters() override { m_resets.OnResetKalmanFilters(); }
+    void OnResetSystemIO() override { m_resets.OnResetSystemIO(); }
+    void OnCmdNewDeviceSettings() override { m_deviceControl.SendNewSettings(); }
+    void SuperviseUtilities() { m_utilityPrograms.SuperviseUtilities(); }
     // Posts a notification to the main window (nothing without one).
-    void PostToFrame(eFrameNotification id)
-    {
-        PostMessageToFrame(id, 0);
-    }
+    void PostToFrame(eFrameNotification id) { PostMessageToFrame(id, 0); }
 
     // Device control: the device list, the notifications and the device
     // commands.
-    int InitDeviceControl()
-    {
-        return m_deviceControl.Init(m_chain.m_drivers);
-    }
-    int HandleDeviceControl(const CRUXTime& now)
-    {
-        return m_deviceControl.Handle(now);
-    }
+    int InitDeviceControl() { return m_deviceControl.Init(m_chain.m_drivers); }
+    int HandleDeviceControl(const CRUXTime& now) { return m_deviceControl.Handle(now); }
 
     // The request dispatch's entry point of the recording part's.
-    void HandleBackup() override
-    {
-        m_recording.HandleBackup();
-    }
+    void HandleBackup() override { m_recording.HandleBackup(); }
     // Time texts.
     static std::string FormatTimeOfDay(const CRUXTime& time);
     static std::string FormatCurrentTimeOfDay();
@@ -405,10 +315,7 @@ public:
 protected:
     bool LockDocument(const char* caller, int line, bool report) override;
     bool UnlockDocument(const char* caller, int line, bool report) override;
-    dm::CSet& GetActiveDisplaySet() override
-    {
-        return m_displaySet;
-    }
+    dm::CSet& GetActiveDisplaySet() override { return m_displaySet; }
     bool StartDisplay(std::unique_ptr<sDspEntry> record) override;
 
 public:
@@ -417,30 +324,12 @@ public:
     // and the session's rules for them.
     // The recording and playing commands, as the requests, hot keys and
     // remote commands give them.
-    void StartPlaying() override
-    {
-        m_recording.StartPlaying();
-    }
-    void StopRecording() override
-    {
-        m_recording.StopRecording();
-    }
-    void StartRecording() override
-    {
-        m_recording.StartRecording();
-    }
-    void PauseRecording() override
-    {
-        m_recording.PauseRecording();
-    }
-    void SplitRecording() override
-    {
-        m_recording.SplitRecording();
-    }
-    void CheckAutoSurvey() override
-    {
-        m_recording.CheckAutoSurvey();
-    }
+    void StartPlaying() override { m_recording.StartPlaying(); }
+    void StopRecording() override { m_recording.StopRecording(); }
+    void StartRecording() override { m_recording.StartRecording(); }
+    void PauseRecording() override { m_recording.PauseRecording(); }
+    void SplitRecording() override { m_recording.SplitRecording(); }
+    void CheckAutoSurvey() override { m_recording.CheckAutoSurvey(); }
 
     // The work of every loop pass besides the state machine, and the readers
     // of module results the user interface shows; `now` is taken once a pass.
@@ -452,122 +341,35 @@ public:
     // What the recording part asks of the worker: the resets (the resets
     // part's), the fix information pushed to the document, and the pacing
     // and trigger state of a new replay run.
-    void ResetAll() override
-    {
-        m_resets.ResetAll();
-    }
-    int TransferFixInfoToDoc() override;
-    void ResetReplayRun();
-    void ClearCycleTriggers(bool invalidateTimes) override;
+    void ResetAll() override { m_resets.ResetAll(); }
+    int TransferFixInfoToDoc() override { return m_triggers.TransferFixInfoToDoc(); }
+    void ClearCycleTriggers(bool invalidateTimes) override { m_triggers.ClearCycleTriggers(invalidateTimes); }
     // --- Hot keys and remote commands ---
     // Once per loop pass: a hot key the key hook reported, then (online) the
     // next remote command of the remote-control module.
-    void HandleGlobalKeys()
-    {
-        m_remote.HandleGlobalKeys();
-    }
-    void HandleRemoteCommands()
-    {
-        m_remote.HandleRemoteCommands();
-    }
+    void HandleGlobalKeys() { m_remote.HandleGlobalKeys(); }
+    void HandleRemoteCommands() { m_remote.HandleRemoteCommands(); }
 
 private:
-    // The senders under the names the worker's first settings call them by.
-    void SendPreProcessorSettings()
-    {
-        m_senders.SendPreProcessorSettings();
-    }
-    void SendDrvHeightAidingSettings()
-    {
-        m_senders.SendDrvHeightAidingSettings();
-    }
-    void SendAdjustmentSettings()
-    {
-        m_senders.SendAdjustmentSettings();
-    }
-    void SendPositionFilterSettings()
-    {
-        m_senders.SendPositionFilterSettings();
-    }
-    void SendPositionSkewerSettings()
-    {
-        m_senders.SendPositionSkewerSettings();
-    }
-    void SendDrvResultOutSettings()
-    {
-        m_senders.SendDrvResultOutSettings();
-    }
-    void SendDrvDbInSettings()
-    {
-        m_senders.SendDrvDbInSettings();
-    }
-    void SendDrvDbOutSettings()
-    {
-        m_senders.SendDrvDbOutSettings();
-    }
-    void SendDrvIOSettings()
-    {
-        m_senders.SendDrvIOSettings();
-    }
-    void SendMultiBeamerSettings()
-    {
-        m_senders.SendMultiBeamerSettings();
-    }
-    void SendFixGeneratorSettings(uint64_t mask)
-    {
-        m_senders.SendFixGeneratorSettings(mask);
-    }
-    void SendPostProcessorSettings()
-    {
-        m_senders.SendPostProcessorSettings();
-    }
-    void SendMonitorSettings()
-    {
-        m_senders.SendMonitorSettings();
-    }
     void ShowOnce(const std::string& text) override;
     void ShowOnceAndWait(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
     void ReportStorageFailure(const char* format) override;
-    int StorageWriteError() const override
-    {
-        return m_chain.StorageWriteError();
-    }
+    int StorageWriteError() const override { return m_chain.StorageWriteError(); }
     // The module chain as the hot keys and remote commands see it.
-    bool IsOwnProcess(unsigned long processId) override
-    {
-        return m_chain.IsOwnProcess(processId);
-    }
-    void TriggerManualFix() override
-    {
-        m_chain.TriggerManualFix();
-    }
+    bool IsOwnProcess(unsigned long processId) override { return m_chain.IsOwnProcess(processId); }
+    void TriggerManualFix() override { m_chain.TriggerManualFix(); }
     // The module chain and the senders as the recording control commands them.
-    void CommandModule(eModuleRole role, int command) override
-    {
-        m_chain.ControlProcess(Slot(role), command);
-    }
-    void CommandCalibrationTools(int command) override
-    {
-        m_chain.SendCommandToCalibrationTools(command);
-    }
+    void CommandModule(eModuleRole role, int command) override { m_chain.ControlProcess(Slot(role), command); }
+    void CommandCalibrationTools(int command) override { m_chain.SendCommandToCalibrationTools(command); }
     void SplitModule(eModuleRole role, const char* owner, const std::function<void(CSettingsWriter&)>& write) override
     {
         m_senders.SplitModule(role, owner, write);
     }
     void BeginReplayRun() override;
-    void SendChainedReplaySettings() override
-    {
-        m_senders.SendChainedReplaySettings();
-    }
-    void SetReplayCycle(int cycle) override
-    {
-        m_pacing.m_replayCycle = cycle;
-    }
-    int FixNumber() const override
-    {
-        return m_fixRecord.fixNumber;
-    }
+    void SendChainedReplaySettings() override { m_senders.SendChainedReplaySettings(); }
+    void SetReplayCycle(int cycle) override { m_pacing.m_replayCycle = cycle; }
+    int FixNumber() const override { return m_triggers.FixRecord().fixNumber; }
     void Notify(eFrameNotification id) override;
 
     // The data, in the order of construction (the parts at the end take
@@ -585,14 +387,6 @@ private:
     // holds one folder per set.
     dm::CSet m_displaySet;
     std::string m_displaysFolder;
-    // The trigger table, the due computations and the last trigger and
-    // heartbeat times.
-    CCycleTriggers m_triggers;
-    Rux::Results::sFixResult m_fixRecord{};
-    sReplayEventRecord m_replayEventRecord{};
-    sCycleEpoch m_epoch;
-    SYSTEMTIME m_replayedRecordTime{};
-    static inline std::atomic<uint64_t> s_triggerCounter{0};
 
     // The loop's state. The state machine runs on the worker thread; the
     // state is an atomic so that others may watch it. The run state and its
@@ -604,20 +398,12 @@ private:
     CRUXTime m_lastDisplayUpdate{sMjdTime{0, -1.0}};
     // Replay pacing and the replay's trigger-rate override.
     CReplayPacing m_pacing;
-    // Set when the replay driver reported the end of its data.
-    std::atomic<bool> m_replayEnded{false};
     // The worker's events and shared buffers (made by Initialize).
     std::unique_ptr<CIpcEvent> m_cycleExitEvent;
     std::unique_ptr<CIpcEvent> m_alertStartLogging, m_alertStopLogging;
-    std::unique_ptr<CIpcBuffer> m_triggerInfo;
-    // Result readers of the heartbeat module, fix generator, adjustment,
-    // position filter and skewer (null when the module or buffer is missing).
-    std::unique_ptr<CIpcBuffer> m_heartbeatResults, m_fixResults, m_adjustmentResults, m_filterResults, m_skewerResults;
-    // The replay driver's event-record block (0-based), found once; -1 unknown.
-    int m_replayEventBlock = -1;
-    // The device map of the driver list built in replay (the recorded
-    // drivers' systems), made once the chain has started.
-    std::map<int, std::vector<int>> m_replayDeviceMap;
+    // Result readers of the adjustment, position filter and skewer (null
+    // when the module or buffer is missing).
+    std::unique_ptr<CIpcBuffer> m_adjustmentResults, m_filterResults, m_skewerResults;
     // The display kinds installed, for a restore of the display sets.
     dm::CAvailableDisplays m_availableDisplays;
     CWorkerDeviceControl m_deviceControl{*this, *this};
@@ -666,10 +452,7 @@ private:
         m_layouts.WriteDbInBlocks(w, prefix);
     }
     void WriteDisplayLayout(CSettingsWriter& w, const sCalEntry* tool) override;
-    void InitHeightAidingBuffers() override
-    {
-        m_sharedSettings.InitTideSettingsBuffer();
-    }
+    void InitHeightAidingBuffers() override { m_sharedSettings.InitTideSettingsBuffer(); }
     void CommandAnswered(const CChildProcess* module, int command, bool answered) override
     {
         if (m_hooks.onCommand)
@@ -683,36 +466,15 @@ private:
     std::vector<CChildProcess*> DisplayProcesses() const override;
 
     // The display manager as the utility programs use it.
-    bool StartUtilityDisplay(std::unique_ptr<sDspEntry> record) override
-    {
-        return StartDisplay(std::move(record));
-    }
-    const std::list<std::unique_ptr<sDspEntry>>& UtilityDisplays() const override
-    {
-        return RunningDisplays();
-    }
-    std::unique_ptr<sDspEntry> ForgetDisplay(const sDspEntry* record) override
-    {
-        return TakeRunningDisplay(record);
-    }
+    bool StartUtilityDisplay(std::unique_ptr<sDspEntry> record) override { return StartDisplay(std::move(record)); }
+    const std::list<std::unique_ptr<sDspEntry>>& UtilityDisplays() const override { return RunningDisplays(); }
+    std::unique_ptr<sDspEntry> ForgetDisplay(const sDspEntry* record) override { return TakeRunningDisplay(record); }
 
     // The processing cycle's steps, as the worker does them.
-    int UpdateLineOffset() override
-    {
-        return m_lineOffset.SetLineOffsetInfo(m_filterResults.get());
-    }
-    bool AutoSurveyByFixNumber() const override
-    {
-        return m_recording.m_autoSurvey.Type == 1;
-    }
-    bool Playing() const override
-    {
-        return m_recording.m_run.playing;
-    }
-    HANDLE ExitEventHandle() const override
-    {
-        return m_cycleExitEvent ? m_cycleExitEvent->GetHandle() : nullptr;
-    }
+    int UpdateLineOffset() override { return m_lineOffset.SetLineOffsetInfo(m_filterResults.get()); }
+    bool AutoSurveyByFixNumber() const override { return m_recording.m_autoSurvey.Type == 1; }
+    bool Playing() const override { return m_recording.m_run.playing; }
+    HANDLE ExitEventHandle() const override { return m_cycleExitEvent ? m_cycleExitEvent->GetHandle() : nullptr; }
     void StateEntered(int state) override
     {
         if (m_hooks.onState)
@@ -728,8 +490,10 @@ private:
     CSettingsSenders m_senders{*this, m_chain, m_layouts, m_planBlocks, m_sharedSettings, m_taskbar, m_steered};
     // The resets of the Reset menu and of a new run.
     CModuleResets m_resets{*this, m_chain, m_layouts};
+    // What starts a cycle, "Trigger_Info" and the records the cycle reads.
+    CWorkerTriggers m_triggers{*this, *this, m_chain, m_layouts, m_pacing, m_recording, m_resets};
     // The line information and the tug's position.
-    CWorkerLineOffset m_lineOffset{*this, m_recording, m_epoch, m_steered, SteeredBufferName()};
+    CWorkerLineOffset m_lineOffset{*this, m_recording, m_triggers.Epoch(), m_steered, SteeredBufferName()};
     // The processing cycle's state machine.
     CProcessingCycle m_cycle{*this, m_chain};
     // The utility programs of the Options and Calibrations menus.

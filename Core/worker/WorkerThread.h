@@ -39,7 +39,4 @@ struct sWorkerStart
 // Builds the worker on the calling thread, initialises it, runs its loop
 // until the exit event and cleans up; returns 0.
 int ThreadProc(const sWorkerDocument& doc, const sWorkerStart& start);
-
-// The name of the event that ends the worker of this process.
-std::string CycleExitEventName();
 } // namespace Rux::Worker

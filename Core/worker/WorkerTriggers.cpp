@@ -1,10 +1,5 @@
-// What starts the next processing cycle: a fix, new data of a system that
-// triggers a computation, a heartbeat epoch, and in replay the replay
-// driver's events. Also "Trigger_Info", through which the pre-processor learns
-// which computations are due and at which time.
-#include "Core/worker/Worker.h"
-
-#include "Core/worker/CycleReads.h"
+// What starts the next processing cycle (see WorkerTriggers.h).
+#include "Core/worker/WorkerTriggers.h"
 
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
@@ -25,6 +20,7 @@ constexpr uint32_t kStatusType = Protocol::kTypeDriverStatus;
 constexpr int kQualityReplayStarted = 3;
 constexpr uint32_t kReplayEventType = Protocol::kTypeReplayEvent;
 constexpr DWORD kReplayWaitMs = 500;
+constexpr int kPacingSliceMs = 10;
 
 bool EventSet(const CIpcEvent* event)
 {
@@ -60,33 +56,67 @@ template <class T> bool ReadSingleRecord(MultiIPCBuffer& b, uint32_t type, T& ou
 }
 } // namespace
 
-double CWorker::EffectiveRate(int rate) const
+double CWorkerTriggers::EffectiveRate(int rate) const
 {
-    return m_pacing.EffectiveRate(rate, m_online);
+    return m_pacing.EffectiveRate(rate, m_host.Online());
 }
 
-int CWorker::WaitForDriverTrigger()
+void CWorkerTriggers::SetResultReaders(std::unique_ptr<CIpcBuffer> heartbeat, std::unique_ptr<CIpcBuffer> fix)
 {
-    if (m_online)
+    m_heartbeatResults = std::move(heartbeat);
+    m_fixResults = std::move(fix);
+}
+
+void CWorkerTriggers::ReleaseBuffers()
+{
+    m_heartbeatResults.reset();
+    m_fixResults.reset();
+    m_triggerInfo.reset();
+}
+
+CIpcEvent* CWorkerTriggers::ReplayEvent(const char* kind) const
+{
+    const std::string want = kind;
+    for (const auto& e : m_chain.m_replayEvents)
+        if (std::string(e->GetName().GetString()).rfind(want, 0) == 0)
+            return e.get();
+    return nullptr;
+}
+
+int CWorkerTriggers::ReplayPacing()
+{
+    if (const int wait = m_pacing.TakeWait(kPacingSliceMs); wait > 0)
     {
-        CChildProcess* fix = Slot(eModuleRole::FixGenerator);
+        m_host.SleepUnlessExit(wait);
+        return STATE_LOOP_IDLE;
+    }
+    m_pacing.PlanNextWait();
+    m_chain.ControlProcess(m_chain.Slot(eModuleRole::DbInDriver), CMD_TRIGGER);
+    m_pacing.m_replayDelay.AddTrigger();
+    return STATE_DRIVER_TRIGGER_WAIT;
+}
+
+int CWorkerTriggers::WaitForDriverTrigger()
+{
+    if (m_host.Online())
+    {
+        CChildProcess* fix = m_chain.Slot(eModuleRole::FixGenerator);
         if (fix && fix->IsEventSet(EVT_UPDATE_READY, 0))
             return OnFixReady(nullptr);
         if (CollectTriggerTimes() && CheckTriggerSystems() == STATE_PREPROCESSOR_TRIGGER)
             return STATE_PREPROCESSOR_TRIGGER;
-        CChildProcess* heartbeat = Slot(eModuleRole::Heartbeat);
+        CChildProcess* heartbeat = m_chain.Slot(eModuleRole::Heartbeat);
         if (heartbeat && heartbeat->IsEventSet(EVT_UPDATE_READY, 0))
             return OnHeartbeat(nullptr);
         return STATE_LOOP_IDLE;
     }
 
-    CChildProcess* replay = Slot(eModuleRole::DbInDriver);
+    CChildProcess* replay = m_chain.Slot(eModuleRole::DbInDriver);
     if (!replay)
         return STATE_LOOP_IDLE;
     {
         // The exit event ends the wait as well: the idle state serves it.
-        HANDLE handles[2] = {replay->GetEventHandle(EVT_UPDATE_READY),
-                             m_cycleExitEvent ? m_cycleExitEvent->GetHandle() : nullptr};
+        HANDLE handles[2] = {replay->GetEventHandle(EVT_UPDATE_READY), m_host.ExitEventHandle()};
         const DWORD r = Rux::Win32::WaitForMultipleObjects(handles[1] ? 2 : 1, handles, FALSE, kReplayWaitMs);
         if (r == WAIT_OBJECT_0 + 1)
             return STATE_LOOP_IDLE;
@@ -123,7 +153,7 @@ int CWorker::WaitForDriverTrigger()
         if (CIpcEvent* eof = ReplayEvent("EVT_EOF_"); EventSet(eof))
         {
             m_replayEnded = true;
-            StopRecording();
+            m_recording.StopRecording();
             EventReset(eof);
         }
         return STATE_LOOP_IDLE;
@@ -133,19 +163,20 @@ int CWorker::WaitForDriverTrigger()
     {
     case 0: return candidate == STATE_MULTIBEAMER_TRIGGER ? STATE_LOOP_IDLE : candidate;
     case 1: return candidate;
-    case 2: StopRecording(); return STATE_LOOP_IDLE;
+    case 2: m_recording.StopRecording(); return STATE_LOOP_IDLE;
     default: return STATE_LOOP_IDLE;
     }
 }
 
-int CWorker::OnFixReady(CIpcEvent* event)
+int CWorkerTriggers::OnFixReady(CIpcEvent* event)
 {
     if (event)
         EventReset(event);
-    else if (CChildProcess* fix = Slot(eModuleRole::FixGenerator))
+    else if (CChildProcess* fix = m_chain.Slot(eModuleRole::FixGenerator))
         fix->ResetEvent(EVT_UPDATE_READY);
-    CIpcBuffer* results =
-        m_online ? m_fixResults.get() : (m_chain.m_drivers.empty() ? nullptr : m_chain.m_drivers.front()->reader.get());
+    CIpcBuffer* results = m_host.Online()
+                              ? m_fixResults.get()
+                              : (m_chain.m_drivers.empty() ? nullptr : m_chain.m_drivers.front()->reader.get());
     bool read = false;
     if (results && results->Lock())
     {
@@ -163,15 +194,29 @@ int CWorker::OnFixReady(CIpcEvent* event)
     {
         ReadCurrentEpoch();
         TransferFixInfoToDoc();
-        PostMessageToFrame(eFrameNotification::Fix, 0);
+        m_context.PostMessageToFrame(eFrameNotification::Fix, 0);
     }
     return STATE_POSITIONSKEWER_FIXUPDATE;
 }
 
-void CWorker::ReadCurrentEpoch()
+int CWorkerTriggers::TransferFixInfoToDoc()
+{
+    if (!m_context.LockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true))
+        return 0;
+    App::sFixInformation info;
+    static_assert(sizeof m_fixRecord == sizeof info.fix);
+    std::memcpy(info.fix.data(), &m_fixRecord, sizeof m_fixRecord);
+    info.epoch = m_epoch.time;
+    info.epochValue = m_epoch.value;
+    m_context.Results().fixInformation = info;
+    m_context.UnlockDocument("CWorker::TransferFixInfoToDoc", __LINE__, true);
+    return 1;
+}
+
+void CWorkerTriggers::ReadCurrentEpoch()
 {
     CIpcBuffer* results = m_heartbeatResults.get();
-    if (!m_online && !m_chain.m_drivers.empty() && m_chain.m_drivers.front()->reader)
+    if (!m_host.Online() && !m_chain.m_drivers.empty() && m_chain.m_drivers.front()->reader)
         results = m_chain.m_drivers.front()->reader.get();
     if (!results || !results->Lock())
         return;
@@ -179,18 +224,18 @@ void CWorker::ReadCurrentEpoch()
     results->Unlock();
 }
 
-int CWorker::OnHeartbeat(CIpcEvent* event)
+int CWorkerTriggers::OnHeartbeat(CIpcEvent* event)
 {
     if (event)
         EventReset(event);
-    else if (CChildProcess* heartbeat = Slot(eModuleRole::Heartbeat))
+    else if (CChildProcess* heartbeat = m_chain.Slot(eModuleRole::Heartbeat))
         heartbeat->ResetEvent(EVT_UPDATE_READY);
     ReadCurrentEpoch();
     m_pacing.m_replayDelay.AddEpoch(m_epoch.time);
     const CRUXTime epoch = ToTime(m_epoch.time);
-    if (!m_online)
+    if (!m_host.Online())
         m_replayedRecordTime = m_epoch.time;
-    CRUXTime& lastHeartbeat = m_triggers.m_lastHeartbeat;
+    CRUXTime& lastHeartbeat = m_table.m_lastHeartbeat;
     if (lastHeartbeat.IsValid() && epoch.IsValid() && std::fabs(epoch - lastHeartbeat) < 1.0)
         return STATE_LOOP_IDLE;
     lastHeartbeat = epoch;
@@ -198,7 +243,7 @@ int CWorker::OnHeartbeat(CIpcEvent* event)
     return STATE_PREPROCESSOR_HEARTBEAT;
 }
 
-int CWorker::OnReplayEvent(CIpcEvent* event)
+int CWorkerTriggers::OnReplayEvent(CIpcEvent* event)
 {
     EventReset(event);
     CIpcBuffer* results = m_chain.m_drivers.empty() ? nullptr : m_chain.m_drivers.front()->reader.get();
@@ -227,9 +272,9 @@ int CWorker::OnReplayEvent(CIpcEvent* event)
     return STATE_LOOP_IDLE;
 }
 
-bool CWorker::CollectTriggerTimes()
+bool CWorkerTriggers::CollectTriggerTimes()
 {
-    if (m_triggers.AnyUpdated())
+    if (m_table.AnyUpdated())
         return false;
     bool updated = false;
     for (const auto& driver : m_chain.m_drivers)
@@ -251,7 +296,7 @@ bool CWorker::CollectTriggerTimes()
                 if (t.IsValid())
                     for (const sSysDef& s : driver->systems)
                     {
-                        m_triggers.MarkUpdated(s.id, t);
+                        m_table.MarkUpdated(s.id, t);
                         updated = true;
                     }
             }
@@ -262,20 +307,20 @@ bool CWorker::CollectTriggerTimes()
     if (updated)
     {
         for (const auto& tool : m_chain.m_calibrationTools)
-            ControlProcess(tool->process.get(), CMD_RAW_UPDATE);
-        SendCommandToDisplays(CMD_RAW_UPDATE);
-        ControlProcess(Slot(eModuleRole::Proxy), CMD_RAW_UPDATE);
+            m_chain.ControlProcess(tool->process.get(), CMD_RAW_UPDATE);
+        m_chain.SendCommandToDisplays(CMD_RAW_UPDATE);
+        m_chain.ControlProcess(m_chain.Slot(eModuleRole::Proxy), CMD_RAW_UPDATE);
     }
     return updated;
 }
 
-bool CWorker::CollectReplayTriggerTimes()
+bool CWorkerTriggers::CollectReplayTriggerTimes()
 {
     CIpcEvent* sys = ReplayEvent("EVT_SYS_");
     if (!EventSet(sys))
         return false;
     bool updated = false;
-    CChildProcess* heightAiding = Slot(eModuleRole::HeightAidingDriver);
+    CChildProcess* heightAiding = m_chain.Slot(eModuleRole::HeightAidingDriver);
     for (const auto& driver : m_chain.m_drivers)
     {
         if (!driver->reader || (heightAiding && driver->process.get() == heightAiding))
@@ -306,7 +351,7 @@ bool CWorker::CollectReplayTriggerTimes()
                 continue;
             for (const int id : systems->second)
             {
-                m_triggers.MarkUpdated(id, t);
+                m_table.MarkUpdated(id, t);
                 updated = true;
             }
         }
@@ -316,38 +361,38 @@ bool CWorker::CollectReplayTriggerTimes()
     if (updated)
     {
         for (const auto& tool : m_chain.m_calibrationTools)
-            ControlProcess(tool->process.get(), CMD_RAW_UPDATE);
-        SendCommandToDisplays(CMD_RAW_UPDATE);
-        ControlProcess(Slot(eModuleRole::Proxy), CMD_RAW_UPDATE);
+            m_chain.ControlProcess(tool->process.get(), CMD_RAW_UPDATE);
+        m_chain.SendCommandToDisplays(CMD_RAW_UPDATE);
+        m_chain.ControlProcess(m_chain.Slot(eModuleRole::Proxy), CMD_RAW_UPDATE);
     }
     return updated;
 }
 
-int CWorker::CheckTriggerSystems()
+int CWorkerTriggers::CheckTriggerSystems()
 {
-    if (!m_triggers.SelectDue(Plan().computations, m_layouts.m_computationMap,
-                              [this](int rate) { return EffectiveRate(rate); }))
+    if (!m_table.SelectDue(m_context.Plan().computations, m_layouts.m_computationMap,
+                           [this](int rate) { return EffectiveRate(rate); }))
         return STATE_LOOP_IDLE;
     ReadCurrentEpoch();
     TransferTriggerInfo(false);
     return STATE_PREPROCESSOR_TRIGGER;
 }
 
-void CWorker::TransferTriggerInfo(bool heartbeat)
+void CWorkerTriggers::TransferTriggerInfo(bool heartbeat)
 {
     static const char* const kFunction = "CWorker::TransferTriggerInfo";
     if (!m_triggerInfo || !m_triggerInfo->Lock())
         return;
     const uint64_t counter = ++s_triggerCounter;
     const uint32_t active = uint32_t(m_layouts.m_computationMap.size());
-    m_triggers.WriteTriggerInfo(m_triggerInfo->GetBuffer(), m_epoch.time, active);
+    m_table.WriteTriggerInfo(m_triggerInfo->GetBuffer(), m_epoch.time, active);
     m_triggerInfo->Unlock();
 
     if (QLog::GetLevel() < QLog::Debug)
         return;
     using namespace Protocol;
     const CRUXTime now = GetCurrentUtcTime();
-    const CCycleTriggers& t = m_triggers;
+    const CCycleTriggers& t = m_table;
     QLog::LogText(QLog::Debug, std::string(80, '-'));
     QLog::Log(QLog::Debug, "%s AdjCount:  %2d %2d %12s (%s) %d", kFunction, int(t.m_dueOrder.size()), int(active),
               now.TimeOfDayToString(3).c_str(), heartbeat ? "Heartbeat" : "Trigger", int(counter));
@@ -361,20 +406,17 @@ void CWorker::TransferTriggerInfo(bool heartbeat)
     {
         ++record;
         const CAdjustDef* c = nullptr;
-        for (int i = 0; i < Plan().computations.GetCount() && !c; ++i)
-            if (Plan().computations.GetAt(i) && Plan().computations.GetAt(i)->GetId() == id)
-                c = Plan().computations.GetAt(i);
+        for (int i = 0; i < m_context.Plan().computations.GetCount() && !c; ++i)
+            if (m_context.Plan().computations.GetAt(i) && m_context.Plan().computations.GetAt(i)->GetId() == id)
+                c = m_context.Plan().computations.GetAt(i);
         QLog::Log(QLog::Debug, "%s AdjId:     %2d %2d %2d  (%s)", kFunction, int(TriggerInfoBlock::kDueComputations),
                   record, id, c ? c->GetName().GetString() : "NULL");
         QLog::Log(QLog::Debug, "%s AdjTime:   %2d %2d %12s (%s)", kFunction, int(TriggerInfoBlock::kDueTimes), record,
                   t.m_dueTimes.at(id).TimeOfDayToString(3).c_str(), t.m_dueTimes.at(id).ToIsoExtendedString().c_str());
     }
 }
-} // namespace Rux::Worker
 
-namespace Rux::Worker
-{
-void CWorker::HandleReplayEventRecord()
+void CWorkerTriggers::HandleReplayEventRecord()
 {
     switch (m_replayEventRecord.code)
     {
@@ -386,27 +428,26 @@ void CWorker::HandleReplayEventRecord()
         const uint32_t flags = m_recording.m_batchEntry.m_flags;
         const int command =
             !(flags & CBatchEntry::kChained) || (flags & CBatchEntry::kChainFirst) ? CMD_RECORD : CMD_SPLIT;
-        ControlProcess(Slot(eModuleRole::Multibeam) ? Slot(eModuleRole::Multibeam) : Slot(eModuleRole::MultibeamOld),
-                       command);
-        ControlProcess(Slot(eModuleRole::ResultOutDriver), command);
-        m_doc.recording.WriteQualityReportEntry(kQualityReplayStarted);
+        m_chain.ControlProcess(m_chain.Slot(eModuleRole::Multibeam) ? m_chain.Slot(eModuleRole::Multibeam)
+                                                                    : m_chain.Slot(eModuleRole::MultibeamOld),
+                               command);
+        m_chain.ControlProcess(m_chain.Slot(eModuleRole::ResultOutDriver), command);
+        m_context.Document().recording.WriteQualityReportEntry(kQualityReplayStarted);
         break;
     }
     case 3:
         // A reset of the recording's computations: repeated only where the
         // recording had a gap (the entry's heartbeat gaps, widened by 1 s).
         if (m_recording.m_batchEntry.IsInHeartbeatGap(CRUXTime(SystemTimeToMjdTime(m_replayEventRecord.time)), 1.0))
-            ResetAll();
+            m_resets.ResetAll();
         break;
     default: break;
     }
 }
-} // namespace Rux::Worker
 
-namespace Rux::Worker
+void CWorkerTriggers::ResetReplayRun()
 {
-void CWorker::ResetReplayRun()
-{
+    m_fixRecord = {};
     m_pacing.StartRun();
     m_epoch.time = {};
     m_epoch.value = 0;
@@ -415,19 +456,15 @@ void CWorker::ResetReplayRun()
     m_replayEnded = false;
 }
 
-void CWorker::TakeReplaySettingsFromDoc()
+void CWorkerTriggers::TakeReplaySettingsFromDoc()
 {
-    if (m_doc.runState.GetRunMode() == App::RunModeOnline)
+    if (m_context.Document().runState.GetRunMode() == App::RunModeOnline)
         return;
-    if (!LockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true))
+    if (!m_context.LockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true))
         return;
-    m_pacing.m_replayCycle = m_doc.requests.WorkerRequests().replayCycle;
-    m_pacing.m_triggerRateOverride = m_doc.requests.WorkerRequests().maxTriggerFrequency;
-    UnlockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true);
+    m_pacing.m_replayCycle = m_context.Document().requests.WorkerRequests().replayCycle;
+    m_pacing.m_triggerRateOverride = m_context.Document().requests.WorkerRequests().maxTriggerFrequency;
+    m_context.UnlockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true);
 }
 
-void CWorker::ClearCycleTriggers(bool invalidateTimes)
-{
-    m_triggers.Clear(invalidateTimes);
-}
 } // namespace Rux::Worker

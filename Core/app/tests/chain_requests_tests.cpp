@@ -167,14 +167,14 @@ TEST(ChainRequests, TheReplayedEpochReachesTheDocument)
     worker.ControlProcess(replay, CMD_PLAY);
     ASSERT_EQ(Rux::Win32::WaitForSingleObject(eof.GetHandle(), 10000), DWORD(WAIT_OBJECT_0));
 
-    worker.ReadCurrentEpoch();
-    ASSERT_TRUE(IpcSystemTimeToTime(worker.CurrentEpoch()).IsValid());
-    worker.FixRecord().fixNumber = 17;
+    worker.Triggers().ReadCurrentEpoch();
+    ASSERT_TRUE(IpcSystemTimeToTime(worker.Triggers().Epoch().time).IsValid());
+    worker.Triggers().FixRecord().fixNumber = 17;
     EXPECT_EQ(worker.TransferFixInfoToDoc(), 1);
     worker.PublishResults();
     const Rux::App::sFixInformation& info = chain.doc.Exchange().Requests().fixInformation;
-    EXPECT_EQ(std::memcmp(&info.epoch, &worker.CurrentEpoch(), sizeof info.epoch), 0);
-    EXPECT_EQ(std::memcmp(info.fix.data(), &worker.FixRecord(), info.fix.size()), 0);
+    EXPECT_EQ(std::memcmp(&info.epoch, &worker.Triggers().Epoch().time, sizeof info.epoch), 0);
+    EXPECT_EQ(std::memcmp(info.fix.data(), &worker.Triggers().FixRecord(), info.fix.size()), 0);
 
     // While the user interface holds the document, nothing is copied.
     std::atomic<bool> held{false}, release{false};
@@ -187,7 +187,7 @@ TEST(ChainRequests, TheReplayedEpochReachesTheDocument)
     });
     while (!held)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    worker.FixRecord().fixNumber = 18;
+    worker.Triggers().FixRecord().fixNumber = 18;
     EXPECT_EQ(worker.TransferFixInfoToDoc(), 0);
     release = true;
     ui.join();

@@ -335,9 +335,9 @@ TEST(RecordingCommands, ReplayEventRecordsFollowTheBatchEntry)
         worker.Recording().m_batchEntry.Reset();
         worker.Recording().m_batchEntry.m_flags |= c.flags;
         worker.Recording().m_batchEntry.m_heartbeatGaps.push_back({t0 + 10.0, t0 + 30.0});
-        worker.ReplayEventRecord().code = c.code;
-        worker.ReplayEventRecord().time = CRUXTimeToSystemTime(t0 + c.at);
-        worker.HandleReplayEventRecord();
+        worker.Triggers().ReplayEventRecord().code = c.code;
+        worker.Triggers().ReplayEventRecord().time = CRUXTimeToSystemTime(t0 + c.at);
+        worker.Triggers().HandleReplayEventRecord();
         const std::vector<std::string> commands = log.Since();
         if (c.command)
             EXPECT_NE(std::find(commands.begin(), commands.end(), c.command), commands.end());

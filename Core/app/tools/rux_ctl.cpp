@@ -827,7 +827,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
         if (state == CWorker::STATE_PREPROCESSOR_HEARTBEAT &&
             w.Pacing().m_replayDelay.EpochCount() >= size_t(std::max(w.Pacing().m_replayDelay.Minimum(), 0)))
         {
-            const CRUXTime epoch = IpcSystemTimeToTime(w.CurrentEpoch());
+            const CRUXTime epoch = IpcSystemTimeToTime(w.Triggers().Epoch().time);
             std::lock_guard<std::mutex> g(epochMutex);
             if (epoch.IsValid())
             {
@@ -875,7 +875,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
             if (!played)
                 break;
         }
-        if (untilEof && w->ReplayEnded())
+        if (untilEof && w->Triggers().ReplayEnded())
         {
             reachedEnd = true;
             break;

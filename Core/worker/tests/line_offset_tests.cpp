@@ -249,7 +249,7 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
         results.GetBuffer().SetRecordCount(0, 1);
         results.Unlock();
 
-        worker.ReadCurrentEpoch();
+        worker.Triggers().ReadCurrentEpoch();
         worker.LineOffset().SetLineOffsetInfo(nullptr);
         worker.PublishResults();
         EXPECT_EQ(0, std::memcmp(&t, &doc.results.latest.currentEpoch, sizeof t));

@@ -46,7 +46,7 @@ TEST(ResultsPush, OnlyChangedResultsArePushedAndARefusedMutexKeepsThem)
     bench.worker.PublishResults();
     EXPECT_EQ(bench.doc.results.pushes, 0) << "nothing changed yet";
 
-    bench.worker.FixRecord().fixNumber = 17;
+    bench.worker.Triggers().FixRecord().fixNumber = 17;
     ASSERT_EQ(bench.worker.TransferFixInfoToDoc(), 1);
     EXPECT_EQ(bench.doc.results.pushes, 0) << "pushed at the end of the pass, not at once";
     bench.worker.PublishResults();
@@ -56,7 +56,7 @@ TEST(ResultsPush, OnlyChangedResultsArePushedAndARefusedMutexKeepsThem)
     EXPECT_EQ(bench.doc.results.pushes, 1) << "the same results are not pushed twice";
 
     // The user interface holds the document: the push waits for a later pass.
-    bench.worker.FixRecord().fixNumber = 18;
+    bench.worker.Triggers().FixRecord().fixNumber = 18;
     ASSERT_EQ(bench.worker.TransferFixInfoToDoc(), 1);
     std::atomic<bool> held{false}, release{false};
     std::thread ui([&] {

@@ -244,7 +244,7 @@ TEST(WorkerCycles, ReplayMultibeamCycleAndReplayTriggers)
     SetMultibeamVariant(run, 1);
     run.onStarted = [&run](CWorker& w) {
         // Every epoch comes with a multibeam update, which takes precedence.
-        if (CIpcEvent* mbe = w.ReplayEvent("EVT_MBE_UPDATE_"))
+        if (CIpcEvent* mbe = w.Triggers().ReplayEvent("EVT_MBE_UPDATE_"))
             Rux::Win32::SetEvent(mbe->GetHandle());
         PlayAt(w, run.doc, 1);
     };
@@ -464,10 +464,10 @@ TEST(WorkerReplay, PacedReplayAtSpeedTwoRunsToItsEnd)
     const auto begin = std::chrono::steady_clock::now();
     // The end of the data shows as the worker's end-of-data flag.
     const auto deadline = begin + 60s;
-    while (!worker.load()->ReplayEnded() && std::chrono::steady_clock::now() < deadline)
+    while (!worker.load()->Triggers().ReplayEnded() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
     const auto end = std::chrono::steady_clock::now();
-    ASSERT_TRUE(worker.load()->ReplayEnded()) << "the replay did not reach its end";
+    ASSERT_TRUE(worker.load()->Triggers().ReplayEnded()) << "the replay did not reach its end";
     const uint64_t heartbeats = worker.load()->Cycle().m_heartbeatCycles;
     const uint64_t triggers = worker.load()->Cycle().m_triggerCycles;
     run.RequestExit();

@@ -78,8 +78,8 @@ protected:
     // A new time of a trigger system, as a driver's status record brings it.
     int Update(int system, double offset)
     {
-        worker().Triggers().MarkUpdated(system, base + offset);
-        return worker().CheckTriggerSystems();
+        worker().Triggers().Table().MarkUpdated(system, base + offset);
+        return worker().Triggers().CheckTriggerSystems();
     }
 
     worker_fixture::FakeChain chain;
@@ -110,11 +110,11 @@ TEST_F(TriggerTable, RateLimitsAndStaleTimes)
     for (const sStep& s : steps)
     {
         SCOPED_TRACE("system " + std::to_string(s.system) + " at +" + std::to_string(s.offset));
-        worker().Triggers().m_lastHeartbeat = std::isnan(s.heartbeat) ? CRUXTime() : base + s.heartbeat;
+        worker().Triggers().Table().m_lastHeartbeat = std::isnan(s.heartbeat) ? CRUXTime() : base + s.heartbeat;
         const int next = Update(s.system, s.offset);
         EXPECT_EQ(next, s.due.empty() ? CWorker::STATE_LOOP_IDLE : CWorker::STATE_PREPROCESSOR_TRIGGER);
-        EXPECT_EQ(worker().Triggers().m_dueOrder, s.due);
-        for (const auto& [id, entry] : worker().Triggers().m_triggerTable)
+        EXPECT_EQ(worker().Triggers().Table().m_dueOrder, s.due);
+        for (const auto& [id, entry] : worker().Triggers().Table().m_triggerTable)
             EXPECT_FALSE(entry.updated) << "system " << id << " still marked";
         if (s.due.empty())
             continue;
@@ -169,12 +169,12 @@ TEST_F(TriggerTable, ReplayRateOverride)
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.overrideRate) + (c.online ? " online" : " replay"));
-        worker().Triggers().m_triggerTable.clear();
+        worker().Triggers().Table().m_triggerTable.clear();
         worker().SetOnline(c.online);
         worker().Pacing().m_triggerRateOverride = c.overrideRate;
         ASSERT_EQ(Update(1, 0.0), CWorker::STATE_PREPROCESSOR_TRIGGER);
         Update(1, c.second);
-        EXPECT_EQ(worker().Triggers().m_dueOrder, c.due);
+        EXPECT_EQ(worker().Triggers().Table().m_dueOrder, c.due);
     }
 }
 
