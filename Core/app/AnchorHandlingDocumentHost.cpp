@@ -2,8 +2,8 @@
 // session's lines.
 #include "Core/app/AnchorHandling.h"
 #include "Core/app/ControllerDoc.h"
-#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/app/RunState.h"
 
 namespace Rux::App
 {

@@ -1,8 +1,10 @@
 // The batch run's view of the document: the open of a database and the
 // survey lines and views that follow it.
+#include "Core/app/BatchRun.h"
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentHosts.h"
 #include "Core/app/DocumentServices.h"
+#include "Core/app/LineCommands.h"
 #include "Core/app/SurveyTemplate.h"
 
 namespace Rux::App

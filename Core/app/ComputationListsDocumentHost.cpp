@@ -1,7 +1,9 @@
 // The computation lists' host over the document: the driver checks' verdicts
 // and the project folders.
+#include "Core/app/ComputationLists.h"
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/app/DriverSetup.h"
 
 namespace Rux::App
 {

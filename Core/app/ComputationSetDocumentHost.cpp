@@ -1,11 +1,14 @@
 // The computation set's host over the document: the registry's rules, the
 // datum front end and the open step that reads the computation settings
 // block.
+#include "Core/app/ComputationSet.h"
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DatabaseFile.h"
+#include "Core/app/DocumentHosts.h"
+#include "Core/app/DocumentOpenSteps.h"
 #include "Core/app/DocumentServices.h"
 #include "Core/app/DocumentSettings.h"
 #include "Core/app/RunState.h"
-#include "Core/app/DocumentHosts.h"
 
 namespace Rux::App
 {

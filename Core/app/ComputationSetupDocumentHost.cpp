@@ -1,11 +1,15 @@
 // The computation setup's host over the document: the program parts the
 // dialog runs through, the registry's approximate position, the settings
 // other parts of the document keep and what follows an applied change.
+#include "Core/app/ComputationSetup.h"
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentHosts.h"
+#include "Core/app/DocumentOpenSteps.h"
 #include "Core/app/DocumentServices.h"
 #include "Core/app/DocumentSettings.h"
+#include "Core/app/EchosounderLists.h"
 #include "Core/app/RunState.h"
-#include "Core/app/DocumentHosts.h"
+#include "Core/app/SessionSetupRunner.h"
 
 namespace Rux::App
 {

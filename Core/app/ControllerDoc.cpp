@@ -115,6 +115,8 @@ sPartHosts::sPartHosts(CControllerDoc& doc)
       sessionSetup(MakeSessionSetupRunnerDocumentHost(doc)), batchRun(MakeBatchRunDocumentHost(doc))
 {}
 
+sPartHosts::~sPartHosts() = default;
+
 sDocumentParts::sDocumentParts(CControllerDoc& owner)
     : hosts(std::make_unique<sPartHosts>(owner)),
       storage(boxes, surveyTemplate.header, [doc = &owner] { return doc->ProjectFolders(); }),

@@ -1,9 +1,10 @@
 // The display sets' view of the document: the project folders, the worker's
 // requests under the document mutex and what a new default set is named by.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DisplaySets.h"
+#include "Core/app/DocumentHosts.h"
 #include "Core/app/RunState.h"
 #include "Core/app/SurveyTemplate.h"
-#include "Core/app/DocumentHosts.h"
 
 namespace Rux::App
 {

@@ -2,36 +2,40 @@
 // The adapters of the parts' hosts over the document: each part reaches the
 // document only through its host interface, and the document hands every part
 // one of these, made over itself. The document's own header does not need
-// them; its construction and the adapters' sources do.
+// them; its construction and the adapters' sources do. The interfaces are
+// only named here, so that a change to one part recompiles its own adapter
+// and not every other one: an adapter includes the part it adapts and the
+// parts it calls.
 #include <memory>
 
-#include "Core/app/AnchorHandling.h"
-#include "Core/app/BatchRun.h"
-#include "Core/app/CalibrationTools.h"
-#include "Core/app/ComputationLists.h"
-#include "Core/app/ComputationSet.h"
-#include "Core/app/ComputationSetup.h"
-#include "Core/app/DisplaySets.h"
-#include "Core/app/DocumentDeviceControl.h"
-#include "Core/app/DocumentOpenSteps.h"
-#include "Core/app/DocumentPort.h"
-#include "Core/app/DocumentPrinting.h"
-#include "Core/app/DriverSetup.h"
-#include "Core/app/EchosounderLists.h"
-#include "Core/app/LineCommands.h"
-#include "Core/app/ManOverBoard.h"
-#include "Core/app/MarineSettings.h"
-#include "Core/app/MenuCommands.h"
-#include "Core/app/QualityReports.h"
-#include "Core/app/SessionRecording.h"
-#include "Core/app/SessionCommands.h"
-#include "Core/app/SessionSetupRunner.h"
-#include "Core/worker/WorkerDocument.h"
-#include "Core/app/VelocityProfiles.h"
+namespace Rux::Worker
+{
+struct sWorkerDocument;
+} // namespace Rux::Worker
 
 namespace Rux::App
 {
 class CControllerDoc;
+class IDocumentPort;
+class IComputationListsHost;
+class IComputationSetHost;
+class IDriverSetupHost;
+class IQualityReportsHost;
+class IMenuCommandsHost;
+class ISessionRecordingHost;
+class ISessionCommandHost;
+class IDisplaySetHost;
+class IAnchorHandlingHost;
+class IManOverBoardHost;
+class IDocumentPrintingHost;
+class ILineCommandsHost;
+class IMarineSettingsHost;
+class IComputationSetupHost;
+class IDocumentOpenStepsHost;
+class ISessionSetupRunnerHost;
+class IBatchRunHost;
+class IVelocityProfilesHost;
+class IEchosounderListsHost;
 
 // The port every part that asks the worker or the project folders shares.
 std::unique_ptr<IDocumentPort> MakeDocumentPort(CControllerDoc& doc);
@@ -62,6 +66,7 @@ std::unique_ptr<IEchosounderListsHost> MakeEchosounderListsDocumentHost(CControl
 struct sPartHosts
 {
     explicit sPartHosts(CControllerDoc& doc);
+    ~sPartHosts();
     sPartHosts(const sPartHosts&) = delete;
     sPartHosts& operator=(const sPartHosts&) = delete;
 

@@ -2,10 +2,15 @@
 // lists go back into, whether this open built the computations, the run's
 // crash and transfer state, the filter setting, the observations the drivers
 // left out, the serial-port probe and the project's folders.
+#include "Core/app/ComputationSet.h"
 #include "Core/app/ControllerDoc.h"
-#include "Core/app/DocumentSettings.h"
-#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/app/DocumentOpenSteps.h"
+#include "Core/app/DocumentSettings.h"
+#include "Core/app/DriverSetup.h"
+#include "Core/app/EchosounderLists.h"
+#include "Core/app/RunState.h"
+#include "Core/app/SessionRecording.h"
 
 namespace Rux::App
 {

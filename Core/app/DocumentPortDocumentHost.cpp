@@ -2,6 +2,8 @@
 // run state and the document's project folders.
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/app/DocumentPort.h"
+#include "Core/app/RunState.h"
 
 namespace Rux::App
 {

@@ -1,9 +1,11 @@
 // Printing's view of the document: the section chooser, the database's path
 // and the echosounder definitions.
 #include "Core/app/ControllerDoc.h"
-#include "Core/app/DocumentServices.h"
+#include "Core/app/DatabaseFile.h"
 #include "Core/app/DocumentHosts.h"
 #include "Core/app/DocumentPrinting.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/EchosounderLists.h"
 
 namespace Rux::App
 {

@@ -1,9 +1,12 @@
 // The driver part's view of the document: the output definitions that follow
 // the output settings, the quality entry and the operator's level.
+#include "Core/app/ComputationLists.h"
 #include "Core/app/ControllerDoc.h"
-#include "Core/app/DocumentSettings.h"
-#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/app/DocumentSettings.h"
+#include "Core/app/DriverSetup.h"
+#include "Core/app/QualityReports.h"
+#include "Core/app/RunState.h"
 
 namespace Rux::App
 {

@@ -1,11 +1,19 @@
 // The echosounder lists' view of the document: the batch run, the driver
 // catalogue, the open's monitor map, the echosounder settings dialog, the
 // recording's file names and the settings' take-back.
+#include "Core/app/ComputationSetup.h"
 #include "Core/app/ControllerDoc.h"
-#include "Core/app/DocumentServices.h"
-#include "Core/app/RunState.h"
+#include "Core/app/DatabaseFile.h"
+#include "Core/app/DocumentDeviceControl.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/app/DocumentOpenSteps.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/DriverSetup.h"
 #include "Core/app/EchosounderLists.h"
+#include "Core/app/RunState.h"
+#include "Core/app/SessionCommands.h"
+#include "Core/app/SessionRecording.h"
+#include "Core/app/SessionSetupRunner.h"
 
 namespace Rux::App
 {

@@ -1,9 +1,13 @@
 // The line commands' host over the document: what the lines need of the
 // run state, the recording's names and history.
 #include "Core/app/ControllerDoc.h"
-#include "Core/app/DocumentServices.h"
-#include "Core/app/RunState.h"
+#include "Core/app/DatabaseFile.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/LineCommands.h"
+#include "Core/app/RunState.h"
+#include "Core/app/SessionCommands.h"
+#include "Core/app/SessionRecording.h"
 
 namespace Rux::App
 {

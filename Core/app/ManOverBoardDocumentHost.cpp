@@ -1,11 +1,15 @@
 // Man over board's view of the document: the worker's position record, the
 // session, the recording and the main line the worker follows.
 #include "Core/app/ControllerDoc.h"
-#include "Core/app/DocumentServices.h"
-#include "Core/app/RunState.h"
-#include "Core/app/WorkerExchange.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/app/DocumentPrinting.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/LineCommands.h"
 #include "Core/app/ManOverBoard.h"
+#include "Core/app/RunState.h"
+#include "Core/app/SessionCommands.h"
+#include "Core/app/SessionRecording.h"
+#include "Core/app/WorkerExchange.h"
 
 namespace Rux::App
 {

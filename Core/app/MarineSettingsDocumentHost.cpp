@@ -2,6 +2,9 @@
 // echosounders the open found and the driver catalogue.
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/app/DriverSetup.h"
+#include "Core/app/EchosounderLists.h"
+#include "Core/app/MarineSettings.h"
 
 namespace Rux::App
 {

@@ -1,10 +1,13 @@
 // The menu commands' view of the controller document.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DatabaseFile.h"
+#include "Core/app/DocumentHosts.h"
 #include "Core/app/DocumentServices.h"
 #include "Core/app/DocumentSettings.h"
-#include "Core/app/RunState.h"
-#include "Core/app/DocumentHosts.h"
 #include "Core/app/MenuCommands.h"
+#include "Core/app/RunState.h"
+#include "Core/app/SessionRecording.h"
+#include "Core/app/StorageChecks.h"
 
 namespace Rux::App
 {

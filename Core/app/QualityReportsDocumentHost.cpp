@@ -1,10 +1,17 @@
 // The quality reports' view of the controller document.
-#include "Core/app/ControllerDoc.h"
 #include "Core/app/BatchRun.h"
-#include "Core/app/DocumentServices.h"
-#include "Core/app/RunState.h"
+#include "Core/app/ControllerDoc.h"
+#include "Core/app/DatabaseFile.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/EchosounderLists.h"
+#include "Core/app/LineCommands.h"
 #include "Core/app/QualityReports.h"
+#include "Core/app/RunState.h"
+#include "Core/app/SessionCommands.h"
+#include "Core/app/SessionRecording.h"
+#include "Core/app/StorageChecks.h"
+#include "Core/app/VelocityProfiles.h"
 
 namespace Rux::App
 {

@@ -1,10 +1,12 @@
 // The session commands' view of the document: the run state, the paths, the
 // batch run's databases and the session's automatic survey.
+#include "Core/app/BatchRun.h"
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/DocumentHosts.h"
 #include "Core/app/DocumentServices.h"
 #include "Core/app/RunState.h"
+#include "Core/app/SessionCommands.h"
 #include "Core/app/SurveyTemplate.h"
-#include "Core/app/DocumentHosts.h"
 
 namespace Rux::App
 {

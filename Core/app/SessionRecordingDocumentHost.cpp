@@ -1,9 +1,13 @@
 // The session recording's view of the document: the run state, the storage
 // database's path, the quality entries and the views.
 #include "Core/app/ControllerDoc.h"
-#include "Core/app/DocumentServices.h"
-#include "Core/app/RunState.h"
+#include "Core/app/DatabaseFile.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/EchosounderLists.h"
+#include "Core/app/LineCommands.h"
+#include "Core/app/RunState.h"
+#include "Core/app/SessionRecording.h"
 
 namespace Rux::App
 {

@@ -2,9 +2,15 @@
 // storage path, the worker's replay settings, the echosounder definitions,
 // the save and the quality reports.
 #include "Core/app/ControllerDoc.h"
-#include "Core/app/DocumentServices.h"
-#include "Core/app/WorkerExchange.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/app/DocumentOpenSteps.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/DriverSetup.h"
+#include "Core/app/EchosounderLists.h"
+#include "Core/app/QualityReports.h"
+#include "Core/app/SessionSetupRunner.h"
+#include "Core/app/StorageChecks.h"
+#include "Core/app/WorkerExchange.h"
 
 namespace Rux::App
 {

@@ -1,9 +1,12 @@
 // The sound-velocity profiles' view of the document: the echosounder
 // definitions, the steered node and the recording.
 #include "Core/app/ControllerDoc.h"
-#include "Core/app/DocumentServices.h"
-#include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/app/DocumentServices.h"
+#include "Core/app/EchosounderLists.h"
+#include "Core/app/LineCommands.h"
+#include "Core/app/RunState.h"
+#include "Core/app/SessionRecording.h"
 #include "Core/app/VelocityProfiles.h"
 
 namespace Rux::App

@@ -69,8 +69,11 @@ std::string ProjectNameOf(const std::string& projectSettingsPath)
 
 std::string UnsupportedModeText(const std::string& mode)
 {
-    return std::string(AppText::kUnsupportedMode) + "\n\nThe mode given is \"" + mode +
-           "\"; the modes are Online, AutoStart, Process and Batch.";
+    std::string text(AppText::kUnsupportedMode);
+    text.append("\n\nThe mode given is \"")
+        .append(mode)
+        .append("\"; the modes are Online, AutoStart, Process and Batch.");
+    return text;
 }
 
 void ReportStartFailure(const std::string& reason)

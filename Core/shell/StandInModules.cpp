@@ -21,7 +21,9 @@ public:
     int DriverType(int id) const override { return id > 0 ? 0 : -1; }
     std::string Command(int id) const override
     {
-        return std::string(kStandInProgram) + " --role Driver" + std::to_string(id);
+        std::string command(kStandInProgram);
+        command.append(" --role Driver").append(std::to_string(id));
+        return command;
     }
     bool HasUserInterface(int) const override { return false; }
     int DeviceControl(int id) const override

@@ -598,7 +598,7 @@ void CLayout::WriteHeader(CStdioFile& file) const
                                     GetCategoryName(fields[i]->category, kUseExport).c_str())
                                  .c_str());
         return;
-    case 5: file.WriteString((std::string(kLineCountPlaceholder, ' ') + "\n").c_str()); return;
+    case 5: file.WriteString(std::string(kLineCountPlaceholder, ' ').append("\n").c_str()); return;
     default: {
         std::string names;
         FormatLine(nullptr, names);

@@ -1,9 +1,20 @@
 #include "libraries/geometry/area.h"
 
+// The overlays' envelope of a multi-polygon keeps its box unset until a flag
+// says it holds one (strategy::envelope::cartesian's multi_state), which
+// GCC's -Wmaybe-uninitialized cannot follow once the overlay is inlined; it
+// reports the library's own member whatever the caller does.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #include <boost/numeric/conversion/cast.hpp>
 
 #include <algorithm>

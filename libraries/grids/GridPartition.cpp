@@ -118,7 +118,7 @@ void CRUXGridPartition::Reload()
 
 bool CRUXGridPartition::RefuseBinRecord() const
 {
-    Report(std::string("CRUXGridPartition::GetBinRecord has generated an error:\n") + kAdvice);
+    Report(std::string("CRUXGridPartition::GetBinRecord has generated an error:\n").append(kAdvice));
     return false;
 }
 
@@ -127,7 +127,7 @@ bool CRUXGridPartition::GetBinRecords(int i, int j, void* destination, int count
     const int first = 32 * j + i;
     if (!m_hasRecords || i < 0 || i > 31 || j < 0 || j > 31 || !destination || count < 0)
     {
-        Report(std::string("CRUXGridPartition::GetBinRecords has generated an error.\n") + kAdvice);
+        Report(std::string("CRUXGridPartition::GetBinRecords has generated an error.\n").append(kAdvice));
         return false;
     }
     const int n = std::min(count, RuxGrid::kBinsPerPartition - first);

@@ -214,7 +214,7 @@ void DredgingEMHoistAlarmProvider::NameZones(IntrusionZoneList& zones, int kind)
     {
         std::string text = std::string(prefix) + zone.name;
         if (text.size() >= sizeof zone.name)
-            text = text.substr(0, 77) + "...";
+            text.replace(77, std::string::npos, "...");
         zone.SetName(text.c_str());
         zone.colourIndex = colour;
     }

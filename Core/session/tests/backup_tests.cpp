@@ -164,7 +164,7 @@ TEST_F(BackupTest, OnlyTheFirstRunOfTheProgramGetsASeparator)
     Run();
     Run();
     const std::string log = Log();
-    const std::string separator = std::string(85, '-') + "\n";
+    const std::string separator = std::string(85, '-').append("\n");
     const size_t first = log.find(separator);
     // Another test of this process may have run first and taken the separator.
     if (first != std::string::npos)

@@ -373,7 +373,7 @@ TEST(GridPointLayout, WideFixedLinesAreNotCut)
     r.value = 3.25;
     std::string line;
     layout.FormatLine(&r, line);
-    EXPECT_EQ(line, std::string(149, ' ') + "       3.2\n"); // %.1lf rounds half to even
+    EXPECT_EQ(line, std::string(149, ' ').append("       3.2\n")); // %.1lf rounds half to even
 
     CLayout unmeasured; // line width never set: from a single space, values appended
     unmeasured.delimiter = "";

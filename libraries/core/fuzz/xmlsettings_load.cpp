@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& [path, name] : values)
     {
         store.SetSection(path.substr(path.find('/') + 1).c_str());
-        int i;
-        double d;
-        bool b;
+        int i = 0;
+        double d = 0;
+        bool b = false;
         CString s;
         CByteArray a;
         store.ReadInt(name.c_str(), i);

@@ -332,7 +332,10 @@ public:
         loaded = state;
         return true;
     }
-    std::vector<BYTE> layout{'L', '1'};
+    // Copied from a named array: GCC 12 reports a braced list's backing array
+    // as unset once this constructor is inlined.
+    static constexpr BYTE kAccepted[] = {'L', '1'};
+    std::vector<BYTE> layout{std::begin(kAccepted), std::end(kAccepted)};
     std::vector<BYTE> loaded;
 };
 

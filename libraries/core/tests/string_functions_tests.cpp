@@ -104,7 +104,7 @@ TEST(StringFunctions, LastNumber)
     for (const auto& c : cases)
         EXPECT_EQ(Rux::last_number(c.text, -1), c.expected) << c.text;
     // Long names from files are scanned, not matched recursively.
-    EXPECT_EQ(Rux::last_number(std::string(1000000, 'a') + "2020" + std::string(1000000, '-'), -1), 2020);
+    EXPECT_EQ(Rux::last_number(std::string(1000000, 'a').append("2020").append(1000000, '-'), -1), 2020);
 }
 
 TEST(StringFunctions, Substrings)

@@ -72,7 +72,7 @@ protected:
     {
         auto object = CObjDefList::NewRecord();
         object->id = id;
-        std::strncpy(object->name, objectName, sizeof object->name);
+        std::snprintf(object->name, sizeof object->name, "%s", objectName);
         object->referenceNode = kDynamicReferenceNode;
         objects.Adopt(std::move(object));
         std::vector<BYTE> full(28080, 0);

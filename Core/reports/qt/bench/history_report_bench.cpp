@@ -31,7 +31,9 @@ std::vector<uint8_t> HistoryBytes()
     header.number = header.session = kEvents;
     std::memcpy(bytes.data() + 12, &header, sizeof header);
     const uint32_t closing[2] = {35, 0};
-    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(closing), reinterpret_cast<const uint8_t*>(closing + 2));
+    const std::size_t closingAt = bytes.size();
+    bytes.resize(closingAt + sizeof closing);
+    std::memcpy(bytes.data() + closingAt, closing, sizeof closing);
     for (int i = 1; i <= kEvents; ++i)
     {
         sHistoryEvt e{};

@@ -348,7 +348,7 @@ TEST(TaboluTranslator, ReplacementsStopAtTheLongestValue)
     CTaboluViewProperty view;
     t.Translate(value, &view, 4);
     // Fourteen doublings leave 16385 characters; the fifteenth would leave 32769.
-    EXPECT_EQ(value, CString(std::string(16384, 'a') + "c"));
+    EXPECT_EQ(value, CString(std::string(16384, 'a').append("c")));
 }
 
 TEST(TaboluViewProperty, ResetClearsTheTranslatedColour)

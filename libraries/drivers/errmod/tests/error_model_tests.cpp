@@ -26,8 +26,8 @@ std::string Reference(const std::string& args, const std::string& input = {})
     fputs(input.c_str(), f);
     fclose(f);
     std::string out;
-    const std::string cmd =
-        std::string(RUX_PYTHON3) + " " + RUX_ERRMOD_TOOLS + "/errmod_reference.py " + args + " < " + path;
+    std::string cmd(RUX_PYTHON3);
+    cmd.append(" ").append(RUX_ERRMOD_TOOLS).append("/errmod_reference.py ").append(args).append(" < ").append(path);
     if (FILE* p = popen(cmd.c_str(), "r"))
     {
         char buf[4096];

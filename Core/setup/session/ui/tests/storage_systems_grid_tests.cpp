@@ -10,6 +10,7 @@
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ struct SystemsFixture
             e.push_back(CEsDtmDefList::NewRecord());
             e.back()->systemId = id;
             e.back()->options = row.options;
-            std::strncpy(e.back()->layerFile, ("layer" + std::to_string(id)).c_str(), 8);
+            std::snprintf(e.back()->layerFile, sizeof e.back()->layerFile, "layer%d", id);
             ++id;
         }
         systems.AppendAll(std::move(s));
