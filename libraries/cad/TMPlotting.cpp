@@ -75,13 +75,11 @@ void CTMPlotting::PlotPoint(int x, int y, bool cross)
     m_plotDevice->LineTo(x, y + 2);
 }
 
-void CTMPlotting::Plot(ITMPlotDevice& device, const TMRect* rect, BOOL keepAspect)
+// Both plots draw into r: the device takes the first colour, the engine clips
+// just outside r, and the view port takes r's size, shrunk on one side to the
+// world's aspect when it is to be kept.
+void CTMPlotting::BeginPlot(ITMPlotDevice& device, const TMRect& r, BOOL keepAspect)
 {
-    if (IsViewPortEmpty())
-        ZoomExtents(0);
-    if (m_project.m_viewPort.extents == 0)
-        return;
-    const TMRect r = rect ? *rect : device.PaintRect();
     m_plotDevice = &device;
     device.SetPen(GetColour(0));
     m_engine.TM_SetClip(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1);
@@ -99,6 +97,18 @@ void CTMPlotting::Plot(ITMPlotDevice& device, const TMRect* rect, BOOL keepAspec
             m_project.m_viewPort.width =
                 static_cast<uint16_t>(std::ceil(dx / dy / m_project.m_viewPort.aspect * m_project.m_viewPort.height));
     }
+}
+
+void CTMPlotting::Plot(ITMPlotDevice& device, const TMRect* rect, BOOL keepAspect)
+{
+    if (IsViewPortEmpty())
+        ZoomExtents(0);
+    if (m_project.m_viewPort.extents == 0)
+        return;
+    const TMRect r = rect ? *rect : device.PaintRect();
+    BeginPlot(device, r, keepAspect);
+    const double dx = m_project.m_viewPort.east - m_project.m_viewPort.west,
+                 dy = m_project.m_viewPort.north - m_project.m_viewPort.south;
     m_engine.TM_SetViewport(0, 0, m_project.m_viewPort.width, m_project.m_viewPort.height);
     m_engine.TM_SetWorld(m_project.m_viewPort.west, m_project.m_viewPort.north, m_project.m_viewPort.east,
                          m_project.m_viewPort.south);
@@ -116,23 +126,7 @@ void CTMPlotting::Plot(ITMPlotDevice& device, const TMRect* rect, BOOL keepAspec
 void CTMPlotting::PlotFixedWindow(ITMPlotDevice& device, const TMRect* rect, BOOL keepAspect, int size)
 {
     const TMRect r = rect ? *rect : device.PaintRect();
-    m_plotDevice = &device;
-    device.SetPen(GetColour(0));
-    m_engine.TM_SetClip(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1);
-    m_project.m_viewPort.width = r.right - r.left;
-    m_project.m_viewPort.height = r.bottom - r.top;
-    m_project.m_viewPort.value1 = m_project.m_viewPort.value2 = 0;
-    const double dx = m_project.m_viewPort.east - m_project.m_viewPort.west,
-                 dy = m_project.m_viewPort.north - m_project.m_viewPort.south;
-    if (keepAspect && dx > 0 && dy > 0 && m_project.m_viewPort.aspect > 0)
-    {
-        if (m_project.m_viewPort.height * dx > dy * m_project.m_viewPort.aspect * m_project.m_viewPort.width)
-            m_project.m_viewPort.height =
-                static_cast<uint16_t>(std::ceil(dy / dx * m_project.m_viewPort.aspect * m_project.m_viewPort.width));
-        else
-            m_project.m_viewPort.width =
-                static_cast<uint16_t>(std::ceil(dx / dy / m_project.m_viewPort.aspect * m_project.m_viewPort.height));
-    }
+    BeginPlot(device, r, keepAspect);
     auto truncated = [](double v) { return static_cast<int>(std::clamp(v, -2e9, 2e9)); };
     m_engine.TM_SetViewport(truncated(-m_project.m_viewPort.west), truncated(m_project.m_viewPort.south),
                             truncated(-m_project.m_viewPort.east), truncated(m_project.m_viewPort.north));

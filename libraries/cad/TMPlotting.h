@@ -53,6 +53,7 @@ public:
     static CString GetProgramFolder(BOOL folderOnly, BOOL withSeparator);
 
 private:
+    void BeginPlot(Rux::tm::ITMPlotDevice& device, const Rux::tm::TMRect& r, BOOL keepAspect);
     void PlotPen(int index);
     void PlotPoint(int x, int y, bool cross);
 
