@@ -49,6 +49,15 @@ bool IsSecondSide(int side)
     return side == SideScanStarboard || side == SideScanBackward;
 }
 
+// The first record of the id whose system id (at offset 4) is the given one.
+const sHdrEntry* FindBySystemAt4(const CHdrList& header, int recId, int systemId)
+{
+    for (const sHdrEntry* e : header.EntriesOf(recId))
+        if (e && e->Size >= 8 && Int32At(*e, 4) == systemId)
+            return e;
+    return nullptr;
+}
+
 sH920n MakeChannel(int systemId, int channel, int side, float frequency)
 {
     sH920n c{};
@@ -70,6 +79,23 @@ bool C6041SideScanDevice::LoadFromRecords(int callerValue, int systemId, const C
     if (!header || header->GetCount() == 0)
         return false;
     m_channels.clear();
+    if (FindBySystemAt4(*header, kHdrMultibeam, systemId) && FindBySystemAt4(*header, kHdrSnippets, systemId))
+    {
+        // Only the system id of these records has a known place: the rest of
+        // the device block and the words the channels carry stay 0.
+        m_device.fill(0);
+        std::memcpy(m_device.data(), &systemId, 4);
+        for (int32_t channel : {0, 1})
+        {
+            sH920n c = MakeChannel(systemId, channel, channel == 0 ? SideScanPort : SideScanStarboard, 300.0f);
+            c.carried32 = 1;
+            m_channels.push_back(c);
+        }
+        m_callerValue = 0;
+        m_default = false;
+        m_newerRecords = true;
+        return true;
+    }
     m_newerRecords = false;
     const sHdrEntry* device = nullptr;
     for (const sHdrEntry* e : header->EntriesOf(kHdrSideScanDevice))
@@ -262,17 +288,24 @@ void BuildChannelSources(std::vector<sSideScanChannelName>& entries, const sSysD
 void BuildSideScanChannelList(std::vector<sSideScanChannelName>& entries, const CHdrList& header,
                               const CSysDefList& systems)
 {
-    for (const sHdrEntry* e : header.EntriesOf(kHdrSideScanDevice))
-    {
-        if (!e)
-            continue;
-        const int systemId = Int32At(*e, 0);
+    // A system with a device record and a snippets record, or with two of
+    // either, is listed once.
+    std::vector<int> listed;
+    auto add = [&](int systemId) {
+        if (std::find(listed.begin(), listed.end(), systemId) != listed.end())
+            return;
+        listed.push_back(systemId);
         C6041SideScanDevice device;
         const sSysDef* system = systems.FindById(systemId);
-        if (!system || !device.Load(0, systemId, &header))
-            continue;
-        BuildChannelSources(entries, *system, device);
-    }
+        if (system && device.Load(0, systemId, &header))
+            BuildChannelSources(entries, *system, device);
+    };
+    for (const sHdrEntry* e : header.EntriesOf(kHdrSideScanDevice))
+        if (e)
+            add(Int32At(*e, 0));
+    for (const sHdrEntry* e : header.EntriesOf(kHdrSnippets))
+        if (e && e->Size >= 8)
+            add(Int32At(*e, 4));
 }
 
 namespace

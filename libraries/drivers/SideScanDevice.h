@@ -5,9 +5,12 @@
 // storage setup offer for them. The device and channel records are stored
 // layouts: the channel record's size and offsets are fixed.
 //
-// The newer side-scan records (header records 220 and 243) are not read here:
-// their layouts are not known to this system. A system with only those
-// records gets the default device, as one without any records.
+// A system with both a multibeam record (220) and a snippets record (243)
+// of its id is a device of the newer records: a port and a starboard
+// channel at 300 kHz and one intensity-beam time series as its source. Of
+// those records only the system id (at offset 4 of both) has a known place,
+// so the device block carries the system id and zeros, and so do the words
+// its channels would carry along from the record 220.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +50,8 @@ enum : int
     kHdrSideScanSystems = 155,
     kHdrSideScanDevice = 173,
     kHdrSideScanChannel = 174,
+    kHdrMultibeam = 220,
+    kHdrSnippets = 243,
 };
 
 enum : int32_t

@@ -9,7 +9,7 @@ usage: module_settings_decode.py IPC_FOLDER CONTROLLER_PID
 The byte layouts are the modules' interface:
   system definition (776 bytes): id at 64;
   height definition (16): system id at 8, enabled at 12;
-  echosounder/DTM definition (768): system id at 8;
+  echosounder/DTM definition (768): system id at 8, option word at 760;
   computation record (176): id at 4, prediction age (float) at 92;
   run state block: {run state, display window mode};
   ADCP settings stream: version 1, record count, 80-byte records with the
@@ -77,6 +77,7 @@ def decode_buffer(name, blocks):
         out["redundancy"] = [r[0] for r in records(blocks[32])]
         out["large_device_command"] = [r[0] for r in records(blocks[33])]
         out["echosounder_systems"] = [ints(r, 1, 8)[0] for r in records(blocks[24])]
+        out["echosounder_options"] = [ints(r, 1, 760)[0] for r in records(blocks[24])]
         # The layout written at the start leaves the height-aiding name empty;
         # the refresh that follows fills it after the output binding and the
         # redundancy flag.

@@ -1,5 +1,5 @@
 // Arbitrary bytes as side-scan header records: each record is a selector
-// byte (system list, device or channel record), a length byte and that many
+// byte (system list, device, channel, multibeam or snippets record), a length byte and that many
 // bytes. Every system named in the records is loaded and the channel list
 // built; nothing may read past a record.
 #include <cstdint>
@@ -12,13 +12,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const int kIds[3] = {kHdrSideScanSystems, kHdrSideScanDevice, kHdrSideScanChannel};
+    static const int kIds[5] = {kHdrSideScanSystems, kHdrSideScanDevice, kHdrSideScanChannel, kHdrMultibeam,
+                                kHdrSnippets};
     CHdrList header;
     CSysDefList systems;
     size_t at = 0;
     while (at + 2 <= size)
     {
-        const int recId = kIds[data[at] % 3];
+        const int recId = kIds[data[at] % 5];
         const size_t length = std::min<size_t>(data[at + 1], size - at - 2);
         if (length > 0)
             header.AddRecord(recId, int(length), data + at + 2, -1);

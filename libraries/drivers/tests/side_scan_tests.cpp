@@ -2,6 +2,7 @@
 // records: channel names, channel sources, and the brand, model and side lists.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -99,6 +100,75 @@ TEST(SideScanDevice, OlderRecordsDefaultsAndChannelNames)
         d.MakeDefault(true, type);
         EXPECT_EQ(d.Channels().at(0).frequency, kHz) << type;
     }
+}
+
+// A record of the newer kind (220 multibeam, 243 snippets) with the system
+// id at offset 4 and every other byte set, so that a word taken from it
+// where none is placed shows.
+void AddNewerRecord(CHdrList& header, int recId, int32_t systemId)
+{
+    std::vector<uint8_t> record(recId == kHdrMultibeam ? 360 : 208, 0xA5);
+    std::memcpy(record.data() + 4, &systemId, 4);
+    header.AddRecord(recId, int(record.size()), record.data(), -1);
+}
+
+TEST(SideScanDevice, NewerRecordsGiveTwoChannelsAndTheIntensitySource)
+{
+    CHdrList header;
+    CSysDefList systems;
+    AddSystem(systems, 5, "MBES");
+    AddSystem(systems, 7, "SSS");
+    AddSystem(systems, 8, "Half");
+    AddNewerRecord(header, kHdrSnippets, 5);
+    AddNewerRecord(header, kHdrMultibeam, 8); // a multibeam record alone is no side-scan device
+    AddNewerRecord(header, kHdrMultibeam, 5);
+    AddDevice(header, 7);
+    AddChannel(header, 7, 0, SideScanPort, 100.0f);
+    AddChannel(header, 7, 1, SideScanStarboard, 100.0f);
+
+    C6041SideScanDevice device;
+    ASSERT_TRUE(device.Load(3, 5, &header));
+    EXPECT_TRUE(device.IsFromNewerRecords());
+    EXPECT_FALSE(device.IsDefaultDevice());
+    EXPECT_EQ(device.CallerValue(), 0);
+    std::array<uint8_t, 40> block{};
+    const int32_t id = 5;
+    std::memcpy(block.data(), &id, 4);
+    EXPECT_EQ(device.DeviceRecord(), block);
+    ASSERT_EQ(device.Channels().size(), 2u);
+    for (int i = 0; i < 2; ++i)
+    {
+        const sH920n& c = device.Channels()[size_t(i)];
+        EXPECT_EQ(c.systemId, 5);
+        EXPECT_EQ(c.channel, i);
+        EXPECT_EQ(c.side, i == 0 ? SideScanPort : SideScanStarboard);
+        EXPECT_EQ(c.frequency, 300.0f);
+        EXPECT_EQ(c.carried32, 1);
+        EXPECT_EQ(c.carried0 | c.key | c.carried16[0] | c.carried16[1] | c.carried16[2] | c.carried40[0] |
+                      c.carried40[1] | c.carried48,
+                  0);
+    }
+    CString name;
+    EXPECT_EQ(device.GetChannelName(name, 0, false), "Chan 1 Port");
+    EXPECT_EQ(device.GetChannelName(name, 1, false), "Chan 2 Starboard");
+    EXPECT_EQ(device.GetChannelName(name, 1, true), "Chan 2 Stb");
+
+    // Loaded again for a system of the older records: the flag goes.
+    ASSERT_TRUE(device.Load(3, 7, &header));
+    EXPECT_FALSE(device.IsFromNewerRecords());
+    EXPECT_EQ(device.GetChannelName(name, 0, false), "Ch1 100 KHz Port");
+    EXPECT_FALSE(C6041SideScanDevice().Load(0, 8, &header));
+
+    std::vector<sSideScanChannelName> entries;
+    BuildSideScanChannelList(entries, header, systems);
+    EXPECT_EQ(Names(entries), (std::vector<std::string>{"SSS|0|1", "MBES (Intensity Beam Time Series)|0|1"}));
+    EXPECT_EQ(entries[1].systemId, 5);
+
+    // A second snippets record of the system lists it once.
+    AddNewerRecord(header, kHdrSnippets, 5);
+    entries.clear();
+    BuildSideScanChannelList(entries, header, systems);
+    EXPECT_EQ(entries.size(), 2u);
 }
 
 TEST(SideScanDevice, ChannelSourcesPairSidesPerFrequency)

@@ -4,6 +4,7 @@
 #include "Core/setup/echosounder/ProfileExportChoices.h"
 #include "Core/setup/echosounder/ui/DiaExportSVP.h"
 #include "Core/setup/echosounder/ui/DiaRemoveSVP.h"
+#include "Core/setup/echosounder/ui/PageEchoSounderBackScatterSettings.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderControl.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderSettings.h"
@@ -77,6 +78,14 @@ void CEchosounderPageFactory::RegisterBuiltIn()
         page->host = in.host;
         page->context = in.processing;
         page->SetEchoSounder(in.system, in.esDtm);
+        page->OnInitDialog();
+        return page;
+    });
+    Register(ePage::Backscatter, [](const sPageInputs& in, QWidget* parent) -> QWidget* {
+        auto* page = new PageEchoSounderBackScatterSettings(parent);
+        page->system = in.system;
+        page->definitions = in.esDtm;
+        page->host = in.host;
         page->OnInitDialog();
         return page;
     });

@@ -59,7 +59,8 @@ public:
     bool Has(ePage page) const { return m_makers.count(page) != 0; }
     QWidget* Make(ePage page, const sPageInputs& inputs, QWidget* parent) const;
     static const char* Title(ePage page);
-    // The pages this dialog brings itself (the quick blocking page).
+    // The pages this dialog brings itself (settings, quick blocking,
+    // backscatter and device control).
     void RegisterBuiltIn();
 
 private:

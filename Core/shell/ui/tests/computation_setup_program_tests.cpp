@@ -8,7 +8,9 @@
 // computation shortcut opens the dialog on its view. A standard deviation
 // typed on the GNSS system's page reaches the adjustment module as well, and
 // a side-scan sonar's bottom-track channel chosen on its page reaches the
-// worker's snippet records and is still there after a restart.
+// worker's snippet records and is still there after a restart; a sonar
+// whose database also holds the newer side-scan records offers their
+// channels on its page.
 #include "Core/app/RunPlanFromDocument.h"
 #include "Core/app/tests/doc_access.h"
 #include "Core/worker/DocumentMutex.h"
@@ -32,6 +34,7 @@
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
+#include "platform/kits/grid/GridCell.h"
 #include "platform/win32/MessageBox.h"
 
 #include <QApplication>
@@ -349,6 +352,51 @@ TEST(ComputationSetupProgram, ASidescanChannelChosenOnItsPageIsKeptAcrossARestar
         device = device || id == kSonar;
     }
     EXPECT_TRUE(device);
+}
+
+// The sonar's survey database also holds a multibeam (220) and a snippets
+// (243) record of it: after a restart on that database, the bottom-track
+// channels its page offers are those of the newer records.
+TEST(ComputationSetupProgram, ASidescanOfTheNewerRecordsNamesItsChannelsOnItsPage)
+{
+    constexpr int kSonar = 3;
+    const std::string folder = "computation-setup-sidescan-newer";
+    {
+        RunningController c(folder, {"--echosounder", "2", "--sidescan", std::to_string(kSonar)});
+        ASSERT_TRUE(c.started);
+        ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+        {
+            Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+            ASSERT_TRUE(lock.Owns());
+            for (int recId : {kHdrMultibeam, kHdrSnippets})
+            {
+                std::vector<uint8_t> record(recId == kHdrMultibeam ? 360 : 208, 0);
+                const int32_t id = kSonar;
+                std::memcpy(record.data() + 4, &id, 4);
+                DocAccess::header(c.Doc()).AddRecord(recId, int(record.size()), record.data(), -1);
+            }
+        }
+        ASSERT_TRUE(c.Doc().SaveDatabase(c.project.Database(), false));
+    }
+    controller_in_process::RunningController c(folder, true);
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    Rux::Shell::CComputationSetupHost& host = *c.frame->ComputationSetup();
+    QStringList names;
+    host.m_runModal = [&](CDiaAdjustmentSetup& d) {
+        EXPECT_EQ(d.Property()->ShowSystemPage(d.Copies().systems.FindById(kSonar), -1), 1);
+        if (auto* page = dynamic_cast<Rux::ComputationSetup::CPageSystemSSS*>(d.Property()->ActivePage()))
+        {
+            QGridCtrl& g = page->AltitudeGrid();
+            const int row = page->RowOf(g, Rux::ComputationSetup::CPageSystemSSS::kRowChannel);
+            if (auto* combo = row >= 0 ? dynamic_cast<CGridCellCombo*>(g.GetCell(row, 1)) : nullptr)
+                names = combo->GetOptions();
+        }
+        d.OnCancel();
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(32800));
+    EXPECT_EQ(names.join('|').toStdString(), "All Channels|Chan 1 Prt|Chan 2 Stb");
 }
 
 // An approximate position typed on a computation's properties page (grid

@@ -5,6 +5,7 @@
 // back from the document, from what the program told the operator and from
 // the settings a restart starts on.
 #include "Core/app/ControllerDoc.h"
+#include "Core/app/tests/doc_access.h"
 #include "Core/app/VelocityProfiles.h"
 #include "Core/app/DriverSetup.h"
 #include "Core/app/RunState.h"
@@ -18,6 +19,7 @@
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
 #include "Core/shell/ui/ComputationSetupHost.h"
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
+#include "Core/setup/echosounder/ui/PageEchoSounderBackScatterSettings.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "Core/setup/session/ui/SessionProperty.h"
@@ -31,6 +33,7 @@
 #include "Core/worker/DocumentMutex.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/cut_texts.h"
+#include "Core/shell/ui/tests/module_settings_decoder.h"
 #include "libraries/cad/ylm_file.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/geometry/SurveyLine.h"
@@ -56,6 +59,8 @@
 #include <map>
 #include <set>
 #include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -376,6 +381,112 @@ TEST(ConsoleDialogsProgram, QuickBlockingHintNamesTheTabAndGroupThatExist)
     }
     EXPECT_GT(hints, 0);
     dialog->close();
+}
+
+// The demonstration's echosounder made a multibeam echosounder in its survey
+// database: its backscatter tab, after its settings and quick-blocking tabs,
+// switches the angle-varied-gain filter with a click; OK hands it to the
+// document, the drivers' echosounder definitions in the shared memory carry
+// it, and the next start reads it back and shows it.
+TEST(ConsoleDialogsProgram, BackscatterFilterReachesTheModulesAndIsKeptAcrossARestart)
+{
+    using Rux::Echosounder::ui::kOptionAngleVariedGainFilter;
+    using Rux::Echosounder::ui::PageEchoSounderBackScatterSettings;
+    static constexpr int kMultibeam = 3;
+    const std::string folder = "console-backscatter";
+    {
+        controller_in_process::RunningController c{folder,
+                                                   std::vector<std::string>{"--multibeam", "3", "--module-data", "5"}};
+        ASSERT_TRUE(c.started);
+        ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+        {
+            Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+            ASSERT_TRUE(lock.Owns());
+            sSysDef* system = DocAccess::systems(c.Doc()).FindById(kMultibeam);
+            ASSERT_NE(system, nullptr);
+            system->type = 20;
+            ASSERT_NE(c.Doc().EchosounderLists().EchosounderDefinitions().FindById(kMultibeam), nullptr);
+            EXPECT_EQ(c.Doc().EchosounderLists().EchosounderDefinitions().FindById(kMultibeam)->options &
+                          kOptionAngleVariedGainFilter,
+                      0);
+        }
+        ASSERT_TRUE(c.Doc().SaveDatabase(c.project.Database(), false));
+    }
+    // The multibeam's backscatter page in the open dialog of a running program.
+    auto backscatterPage = [](controller_in_process::RunningController& c) -> PageEchoSounderBackScatterSettings* {
+        if (!c.frame->RunCommand(32924))
+            return nullptr;
+        auto* host = c.frame->findChild<Rux::Shell::CEchosounderSettingsHost*>();
+        if (!host || !host->IsOpen() || !host->Dialog()->ShowSystemPages(kMultibeam))
+            return nullptr;
+        CEmbeddedPropertySheet* sheet = host->Dialog()->Sheet();
+        std::vector<std::string> tabs;
+        for (int i = 0; sheet && i < sheet->count(); ++i)
+            tabs.push_back(sheet->tabText(i).toStdString());
+        const auto at = std::find(tabs.begin(), tabs.end(), "Backscatter");
+        EXPECT_EQ(std::vector<std::string>(tabs.begin(), std::min(at + 1, tabs.end())),
+                  (std::vector<std::string>{"Settings", "Quick Blocking", "Backscatter"}));
+        if (at == tabs.end())
+            return nullptr;
+        sheet->setCurrentIndex(int(at - tabs.begin()));
+        return dynamic_cast<PageEchoSounderBackScatterSettings*>(sheet->currentWidget());
+    };
+    auto stored = [](controller_in_process::RunningController& c) {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        const sEsDtmDef* d = c.Doc().EchosounderLists().EchosounderDefinitions().FindById(kMultibeam);
+        return d ? d->options : -1;
+    };
+    int32_t before = 0;
+    {
+        controller_in_process::RunningController c{folder, true};
+        ASSERT_TRUE(c.started);
+        ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+        before = stored(c);
+        ASSERT_TRUE(c.frame->RunCommand(32851)); // auto-save on
+        const std::string database = controller_in_process::ReadText(c.project.Database());
+        PageEchoSounderBackScatterSettings* page = backscatterPage(c);
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->Grid()->GetRowCount(), 1);
+        EXPECT_EQ(page->Grid()->GetItemText(0, 0), "Angle Varied Gain Filter");
+        ClickCheck(*page->Grid(), 0, 0);
+        auto* dialog = c.frame->findChild<Rux::Shell::CEchosounderSettingsHost*>()->Dialog();
+        QPushButton* ok = nullptr;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == "OK")
+                ok = b;
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(stored(c), before | kOptionAngleVariedGainFilter) << "the other bits as they were";
+        // The echosounder definitions of every device's driver carry the switch.
+        std::string text;
+        const bool sent = controller_in_process::RunUntil([&] {
+            const Json::Value decoded = module_settings_decoder::Decode(::getpid(), text);
+            const std::vector<Json::Value> drivers = module_settings_decoder::OfRole(decoded, "driver");
+            return !drivers.empty() && std::all_of(drivers.begin(), drivers.end(), [&](const Json::Value& b) {
+                if (b["first_system"].isNull())
+                    return true;
+                const std::vector<int> systems = module_settings_decoder::Ints(b["echosounder_systems"]);
+                const std::vector<int> options = module_settings_decoder::Ints(b["echosounder_options"]);
+                const auto at = std::find(systems.begin(), systems.end(), kMultibeam);
+                return at != systems.end() && size_t(at - systems.begin()) < options.size() &&
+                       (options[size_t(at - systems.begin())] & kOptionAngleVariedGainFilter) != 0;
+            });
+        });
+        EXPECT_TRUE(sent) << text;
+        EXPECT_TRUE(controller_in_process::RunUntil([&] {
+            return controller_in_process::ReadText(c.project.Database()) != database;
+        })) << "the database was saved";
+    }
+    controller_in_process::RunningController c{folder, true};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    EXPECT_EQ(stored(c), before | kOptionAngleVariedGainFilter);
+    PageEchoSounderBackScatterSettings* page = backscatterPage(c);
+    ASSERT_NE(page, nullptr);
+    auto* check = dynamic_cast<CGridCellCheck*>(page->Grid()->GetCell(0, 0));
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->GetCheck());
+    c.frame->findChild<Rux::Shell::CEchosounderSettingsHost*>()->Dialog()->close();
 }
 
 // Printing with no printer: Print Desktop tells the operator how to set one

@@ -10,6 +10,7 @@
 #include "Core/app/tests/doc_access.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/module_settings_decoder.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/OutputDefs.h"
 #include "platform/win32/IpcFolder.h"
@@ -27,6 +28,9 @@
 #include <thread>
 
 using controller_run::ControllerRun;
+using module_settings_decoder::Decode;
+using module_settings_decoder::Ints;
+using module_settings_decoder::OfRole;
 
 namespace
 {
@@ -78,49 +82,6 @@ sDocumentData ReadDocument(const std::string& database, const std::string& root)
     }
     ::unsetenv("RUX_INSTALL_DIR");
     return d;
-}
-
-// The decoder's reading of the program's buffers; null where it could not
-// read them (a buffer may be read while the program rewrites it), the
-// decoder's output in text.
-Json::Value Decode(pid_t controller, std::string& text)
-{
-    const std::string command = std::string(RUX_PYTHON3) + " '" + RUX_SHELL_UI_SOURCE_ROOT +
-                                "/Core/worker/tests/module_settings_decode.py' '" + Rux::Win32::IpcFolder() + "' " +
-                                std::to_string(controller) + " 2>&1";
-    text.clear();
-    if (FILE* p = ::popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-            text.append(buffer, n);
-        ::pclose(p);
-    }
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::istringstream in(text);
-    if (!Json::parseFromStream(builder, in, &value, &errors))
-        return Json::Value();
-    return value;
-}
-
-std::vector<Json::Value> OfRole(const Json::Value& decoded, const std::string& role)
-{
-    std::vector<Json::Value> out;
-    for (const Json::Value& b : decoded["buffers"])
-        if (b["role"].asString() == role)
-            out.push_back(b);
-    return out;
-}
-
-std::vector<int> Ints(const Json::Value& list)
-{
-    std::vector<int> out;
-    for (const Json::Value& v : list)
-        out.push_back(v.asInt());
-    return out;
 }
 
 // The program has sent its first settings: the multibeam module's sender

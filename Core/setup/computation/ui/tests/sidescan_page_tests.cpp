@@ -47,6 +47,7 @@ struct SssRig : PageFixture
     std::string gridFile;
     FakeEchoHost echo;
     CPageSystemSSS* echoPage = nullptr;
+    int sonar = kSonar; // the system whose page Show makes
 
     SssRig(bool computationSetup, int methodWord = 0, bool withGrid = true) : inSetup(computationSetup)
     {
@@ -95,13 +96,13 @@ struct SssRig : PageFixture
             context.soundingGridFile = gridFile;
             context.soundingGridStorage = storage;
             host->SetContext(context);
-            EXPECT_EQ(host->ShowSystemPage(systems.FindById(kSonar), -1), 1);
+            EXPECT_EQ(host->ShowSystemPage(systems.FindById(sonar), -1), 1);
             return;
         }
         delete echoPage;
         echoPage = new CPageSystemSSS(&echo, &echo);
         echoPage->SetDefinitionLists(All());
-        echoPage->SetSystem(systems.FindById(kSonar), &snippets, gridFile, storage);
+        echoPage->SetSystem(systems.FindById(sonar), &snippets, gridFile, storage);
         echoPage->OnSetActive();
     }
     CPageSystemSSS& Page() { return inSetup ? *PageOf<CPageSystemSSS>() : *echoPage; }
@@ -277,6 +278,47 @@ TEST(SidescanPage, NormalisationAndChannels)
         r.Pick(channels(), CPageSystemSSS::kRowChannelBase + 1, 0);
         EXPECT_EQ(r.Settings().m_nChannelMask, 0xFFFDu) << "channel 1 off, the others kept";
         EXPECT_EQ(channels().GetItemText(2, 1), QStringLiteral("Off"));
+    });
+}
+
+// A second sonar known by its multibeam (220) and snippets (243) records
+// only, beside the sonar of the device and channel records: its bottom-track
+// channels are the newer records' port and starboard channels.
+TEST(SidescanPage, ChannelsOfASonarOfTheNewerRecords)
+{
+    constexpr int kNewer = 11;
+    InBothHosts([](bool setup) {
+        SssRig r(setup);
+        r.System(kNewer, "Snippets", 27);
+        for (int recId : {kHdrMultibeam, kHdrSnippets})
+        {
+            std::vector<uint8_t> record(recId == kHdrMultibeam ? 360 : 208, 0);
+            const int32_t id = kNewer;
+            std::memcpy(record.data() + 4, &id, 4);
+            r.header.AddRecord(recId, int(record.size()), record.data(), -1);
+        }
+        CSnippetSettings s;
+        s.m_nSystemId = kNewer;
+        s.m_nChannelCount = 2;
+        r.snippets.Add(s);
+        r.sonar = kNewer;
+        r.Show();
+        QGridCtrl& g = r.Page().AltitudeGrid();
+        const int row = r.Page().RowOf(g, CPageSystemSSS::kRowChannel);
+        ASSERT_GE(row, 0);
+        auto* combo = dynamic_cast<CGridCellCombo*>(g.GetCell(row, 1));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->GetOptions().join('|').toStdString(), "All Channels|Chan 1 Prt|Chan 2 Stb");
+        r.Pick(g, CPageSystemSSS::kRowChannel, 1);
+        EXPECT_EQ(r.snippets.FindById(kNewer)->m_nBottomTrackChannel, 1);
+
+        // The other sonar keeps the names of its own channel records.
+        r.sonar = kSonar;
+        r.Show();
+        QGridCtrl& other = r.Page().AltitudeGrid();
+        auto* own = dynamic_cast<CGridCellCombo*>(other.GetCell(r.Page().RowOf(other, CPageSystemSSS::kRowChannel), 1));
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->GetOptions().join('|').toStdString(), "All Channels|Ch1 400 KHz Prt|Ch2 400 KHz Stb");
     });
 }
 

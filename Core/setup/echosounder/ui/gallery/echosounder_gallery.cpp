@@ -24,12 +24,12 @@ using namespace Rux::Echosounder::ui;
 
 namespace
 {
-void Save(QWidget& w, const QString& dir, const char* name)
+void Save(QWidget& w, const QString& dir, const QString& name)
 {
     w.show();
     QApplication::processEvents();
     if (!w.grab().save(QDir(dir).filePath(name)))
-        std::fprintf(stderr, "cannot write %s\n", name);
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
 }
 
 // A survey with a multibeam, a single-beam and a side-scan system; the
@@ -134,12 +134,11 @@ int main(int argc, char** argv)
         dialog.resize(900, 620);
         dialog.OnInitDialog();
         CEmbeddedPropertySheet* sheet = dialog.Sheet();
-        const char* pages[] = {"echosounder-settings.png", "echosounder-quick-blocking.png",
-                               "echosounder-device-control.png"};
-        for (int i = 0; sheet && i < sheet->count() && i < 3; ++i)
+        // Each tab of the multibeam's sheet under its own name.
+        for (int i = 0; sheet && i < sheet->count(); ++i)
         {
             sheet->setCurrentIndex(i);
-            Save(dialog, dir, pages[i]);
+            Save(dialog, dir, "echosounder-" + sheet->tabText(i).toLower().replace(' ', '-') + ".png");
         }
         dialog.Bar()->SelectItem(1, -1);
         Save(dialog, dir, "echosounder-velocity-profiles.png");

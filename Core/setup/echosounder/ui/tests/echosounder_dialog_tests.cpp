@@ -5,6 +5,7 @@
 #include "Core/setup/echosounder/ui/DiaEchoSounderSettings.h"
 #include "Core/setup/echosounder/LoggerConfig.h"
 #include "Core/setup/echosounder/ui/DiaRemoveSVP.h"
+#include "Core/setup/echosounder/ui/PageEchoSounderBackScatterSettings.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
 #include "Core/setup/echosounder/ui/PageEchoSounderSettings.h"
 #include "platform/kits/grid/GridCtrl.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +30,7 @@
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -193,10 +196,9 @@ TEST_F(EchosounderDialog, OpensOnTheFirstSystemAndBuildsASheetPerSystem)
     ASSERT_EQ(dlg.Bar()->GetGroupCount(), 2);
     EXPECT_EQ(dlg.Bar()->GetGroupId(0), 1);
     EXPECT_EQ(dlg.Bar()->GetItemCount(0), 2);
-    // Multibeam first, then single-beam; the backscatter page has no maker
-    // yet and is left out; the multibeam's device adds its page.
+    // Multibeam first, then single-beam; the multibeam's device adds its page.
     EXPECT_EQ(dlg.Bar()->GetItemId(0, 0), 2);
-    EXPECT_EQ(Pages(dlg), (std::vector<std::string>{"Settings", "Quick Blocking", "Device Control"}));
+    EXPECT_EQ(Pages(dlg), (std::vector<std::string>{"Settings", "Quick Blocking", "Backscatter", "Device Control"}));
     EXPECT_EQ(dlg.PendingChanges(), 0);
     EXPECT_FALSE(dlg.ApplyButton()->isEnabled());
 
@@ -210,6 +212,74 @@ TEST_F(EchosounderDialog, OpensOnTheFirstSystemAndBuildsASheetPerSystem)
     // Online, the sound velocity profile system is a command of the profile group.
     EXPECT_GE(ItemOf(dlg, 1, ProfileCommand::SystemBase + 3), 0);
     EXPECT_LT(ItemOf(dlg, 1, ProfileCommand::MonitorOptions), 0);
+}
+
+// The multibeam's backscatter tab switches the angle-varied-gain filter, bit
+// 18 of the option word, with a click on its check box; the other bits stay
+// as they were, and OK hands the switch to the document. Other sounding
+// systems have no such tab.
+TEST_F(EchosounderDialog, BackscatterTabSwitchesTheFilterBitOfAMultibeam)
+{
+    AddSystem(host.systems, 4, 26, "Transducers");
+    constexpr int32_t kOthers = (1 << 2) | (1 << 12) | (1 << 17) | (1 << 31);
+    for (int id : {1, 2, 4})
+    {
+        auto d = CEsDtmDefList::NewRecord();
+        std::memset(d->bytes, 0, sizeof d->bytes);
+        d->systemId = id;
+        d->options = kOthers;
+        host.copies.esDtm.AddTail(d.release());
+    }
+    CDiaEchoSounderSettings dlg(host);
+    dlg.OnInitDialog();
+    dlg.resize(700, 500);
+    dlg.show();
+    ASSERT_TRUE(dlg.ShowSystemPages(2));
+    ASSERT_EQ(Pages(dlg), (std::vector<std::string>{"Settings", "Quick Blocking", "Backscatter", "Device Control"}));
+    dlg.Sheet()->setCurrentIndex(2);
+    auto* page = dynamic_cast<PageEchoSounderBackScatterSettings*>(dlg.Sheet()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Group()->title(), "Normalization");
+    CGridCtrl& g = *page->Grid();
+    ASSERT_EQ(g.GetRowCount(), 1) << "the filter's other settings have no place in the definition";
+    EXPECT_EQ(g.GetItemText(0, 0), "Angle Varied Gain Filter");
+    EXPECT_EQ(g.GetColumnWidth(0), 150);
+    auto* check = dynamic_cast<CGridCellCheck*>(g.GetCell(0, 0));
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(check->GetCheck());
+    EXPECT_TRUE(g.GetCell(0, 1)->IsReadOnly());
+
+    auto click = [&] {
+        auto* cell = static_cast<CGridCellCheck*>(g.GetCell(0, 0));
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          cell->CheckBoxRect(g.GetCellRect(0, 0)).center());
+    };
+    auto options = [&] { return dlg.Working().esDtm.FindById(2)->options; };
+    click();
+    EXPECT_EQ(options(), kOthers | kOptionAngleVariedGainFilter);
+    EXPECT_TRUE(static_cast<CGridCellCheck*>(g.GetCell(0, 0))->GetCheck());
+    EXPECT_EQ(dlg.PendingChanges(), kChangedSettings);
+    EXPECT_TRUE(dlg.ApplyButton()->isEnabled());
+    click();
+    EXPECT_EQ(options(), kOthers);
+    click();
+    EXPECT_EQ(dlg.Working().esDtm.FindById(1)->options, kOthers) << "only the multibeam's definition";
+
+    // Shown again, the page reads the switch back from the definition.
+    ASSERT_TRUE(dlg.ShowSystemPages(2));
+    auto* again = dynamic_cast<PageEchoSounderBackScatterSettings*>(dlg.Sheet()->widget(2));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(static_cast<CGridCellCheck*>(again->Grid()->GetCell(0, 0))->GetCheck());
+
+    for (int other : {1, 4})
+    {
+        ASSERT_TRUE(dlg.ShowSystemPages(other));
+        const std::vector<std::string> tabs = Pages(dlg);
+        EXPECT_EQ(std::count(tabs.begin(), tabs.end(), "Backscatter"), 0) << other;
+    }
+    dlg.OnOK();
+    ASSERT_EQ(host.applied.size(), 1u);
+    EXPECT_EQ(host.applied[0].esDtm.FindById(2)->options, kOthers | kOptionAngleVariedGainFilter);
 }
 
 TEST_F(EchosounderDialog, ProfileGroupAtStartRunsNoCommandAndManualIsApplied)
