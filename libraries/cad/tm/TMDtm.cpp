@@ -14,7 +14,7 @@
 
 #include <sqlite3.h>
 
-#include "libraries/cad/tm/TMEngine.h"
+#include "libraries/cad/tm/TMDtm.h"
 #include "libraries/geometry/delaunay_triangulation.h"
 #include "libraries/geometry/dtm_links.h"
 
@@ -30,7 +30,7 @@ constexpr double kMaxCoordinate = 1e12;
 // triangles whose bounding box meets it, so a query tests a few triangles.
 // The grid is built at the first query that needs it: a link whose DTM is
 // only checked or walked (or linked again) pays nothing for it.
-struct CTMEngine::Dtm
+struct CTMDtms::Dtm
 {
     int layer = 0;
     int handle = -1;
@@ -199,11 +199,14 @@ struct CTMEngine::Dtm
     }
 };
 
-int CTMEngine::ResolveLayer(int layer) const
+CTMDtms::CTMDtms(ITMProject& project) : m_project(project)
+{}
+
+CTMDtms::~CTMDtms() = default;
+
+void CTMDtms::Clear()
 {
-    if (layer < 0)
-        TM_GetLayerIndex(m_currentLayer.c_str(), &layer);
-    return layer;
+    m_dtms.clear();
 }
 
 // What a DTM was linked from: the layer's points and the link settings. A
@@ -211,10 +214,10 @@ int CTMEngine::ResolveLayer(int layer) const
 // its own order serves both the check and the link (which passes fill to
 // collect the usable points in the same pass): an ordered or aggregate query
 // would cost a second pass or a walk through the point index.
-std::string CTMEngine::DtmFingerprint(int layer, Dtm* fill) const
+std::string CTMDtms::Fingerprint(int layer, Dtm* fill) const
 {
     std::string out;
-    sqlite3_stmt* s = Prepare("SELECT point, x, y, z, rec FROM records WHERE type=1 AND layer=?");
+    sqlite3_stmt* s = m_project.Prepare("SELECT point, x, y, z, rec FROM records WHERE type=1 AND layer=?");
     if (!s)
         return out;
     sqlite3_bind_int(s, 1, layer);
@@ -254,7 +257,7 @@ std::string CTMEngine::DtmFingerprint(int layer, Dtm* fill) const
         out += text;
     }
     TMLinkSettings link;
-    if (TM_GetLinkSettings(&link) == TM_OK)
+    if (m_project.LinkSettings(&link) == TM_OK)
     {
         std::snprintf(text, sizeof text, "%a;%a", link.reals[0], link.reals[1]);
         out += text;
@@ -279,7 +282,7 @@ std::string CTMEngine::DtmFingerprint(int layer, Dtm* fill) const
     return out;
 }
 
-const CTMEngine::Dtm* CTMEngine::FindDtm(int handle) const
+const CTMDtms::Dtm* CTMDtms::Find(int handle) const
 {
     for (const auto& d : m_dtms)
         if (d->handle == handle)
@@ -287,7 +290,7 @@ const CTMEngine::Dtm* CTMEngine::FindDtm(int handle) const
     return nullptr;
 }
 
-const CTMEngine::Dtm* CTMEngine::DtmOfPoint(int point, size_t* vertex) const
+const CTMDtms::Dtm* CTMDtms::OfPoint(int point, size_t* vertex) const
 {
     for (const auto& d : m_dtms)
     {
@@ -301,24 +304,18 @@ const CTMEngine::Dtm* CTMEngine::DtmOfPoint(int point, size_t* vertex) const
     return nullptr;
 }
 
-int CTMEngine::TM_CheckDtm(int layer, int* valid) const
+int CTMDtms::Check(int layer, int* first, int* handle, int* third, int* valid) const
 {
-    int first = 0, handle = -1, third = 0;
-    return TM_CheckDtm(layer, &first, &handle, &third, valid);
-}
-
-int CTMEngine::TM_CheckDtm(int layer, int* first, int* handle, int* third, int* valid) const
-{
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return TM_ERR_NO_PROJECT;
-    layer = ResolveLayer(layer);
-    if (!ValidLayer(layer))
+    layer = m_project.ResolveLayer(layer);
+    if (!m_project.ValidLayer(layer))
         return TM_ERR_NOT_FOUND;
     *valid = 0;
     *first = 0;
     *third = 0;
     for (const auto& d : m_dtms)
-        if (d->layer == layer && d->fingerprint == DtmFingerprint(layer))
+        if (d->layer == layer && d->fingerprint == Fingerprint(layer))
         {
             *handle = d->handle;
             *first = static_cast<int>(d->points.size());
@@ -328,12 +325,12 @@ int CTMEngine::TM_CheckDtm(int layer, int* first, int* handle, int* third, int* 
     return TM_OK;
 }
 
-int CTMEngine::TM_DtmLink(int layer, int* handle)
+int CTMDtms::Link(int layer, int* handle)
 {
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return TM_ERR_NO_PROJECT;
-    layer = ResolveLayer(layer);
-    if (!ValidLayer(layer))
+    layer = m_project.ResolveLayer(layer);
+    if (!m_project.ValidLayer(layer))
         return TM_ERR_NOT_FOUND;
     // The model linked before on the layer lends its buffers, warm and of
     // about the size wanted, unless someone still holds it.
@@ -361,7 +358,7 @@ int CTMEngine::TM_DtmLink(int layer, int* handle)
         lend(old.triangles, mesh.triangles);
     }
     previous.reset();
-    dtm->fingerprint = DtmFingerprint(layer, dtm.get());
+    dtm->fingerprint = Fingerprint(layer, dtm.get());
     const size_t n = dtm->points.size();
     if (n < 3)
         return TM_ERR_ARGUMENT;
@@ -394,7 +391,7 @@ int CTMEngine::TM_DtmLink(int layer, int* handle)
     if (mesh.triangles.empty())
         return TM_ERR_ARGUMENT;
     TMLinkSettings link;
-    TM_GetLinkSettings(&link);
+    m_project.LinkSettings(&link);
     Rux::cg::link_limits limits;
     limits.angle_deg = link.reals[0] * 180.0 / std::numbers::pi;
     limits.distance = link.reals[1];
@@ -419,16 +416,16 @@ int CTMEngine::TM_DtmLink(int layer, int* handle)
     return TM_OK;
 }
 
-int CTMEngine::TM_GetDtmElevation(int handle, double e, double n, int* a, int* b, int* c, int* other, int* found,
-                                  double* elevation) const
+int CTMDtms::Elevation(int handle, double e, double n, int* a, int* b, int* c, int* other, int* found,
+                       double* elevation) const
 {
     *found = 0;
     *elevation = TM_NO_ELEVATION;
     *a = *b = *c = 0;
     *other = 0;
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return TM_ERR_NO_PROJECT;
-    const Dtm* d = FindDtm(handle);
+    const Dtm* d = Find(handle);
     if (!d)
         return TM_ERR_NOT_FOUND;
     uint32_t t = 0;
@@ -445,12 +442,12 @@ int CTMEngine::TM_GetDtmElevation(int handle, double e, double n, int* a, int* b
     return TM_OK;
 }
 
-int CTMEngine::TM_NumLinksAtPnt(int point, int* count) const
+int CTMDtms::NumLinksAtPoint(int point, int* count) const
 {
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return TM_ERR_NO_PROJECT;
     size_t v = 0;
-    const Dtm* d = DtmOfPoint(point, &v);
+    const Dtm* d = OfPoint(point, &v);
     if (!d)
         return TM_ERR_NOT_FOUND;
     d->WithLinks();
@@ -458,12 +455,12 @@ int CTMEngine::TM_NumLinksAtPnt(int point, int* count) const
     return TM_OK;
 }
 
-int CTMEngine::TM_LinkPnt(int point, int k, int* linked) const
+int CTMDtms::LinkAtPoint(int point, int k, int* linked) const
 {
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return TM_ERR_NO_PROJECT;
     size_t v = 0;
-    const Dtm* d = DtmOfPoint(point, &v);
+    const Dtm* d = OfPoint(point, &v);
     if (!d)
         return TM_ERR_NOT_FOUND;
     d->WithLinks();
@@ -473,12 +470,12 @@ int CTMEngine::TM_LinkPnt(int point, int k, int* linked) const
     return TM_OK;
 }
 
-int CTMEngine::TM_DtmEdge(int layer, int point, int* onEdge) const
+int CTMDtms::OnEdge(int layer, int point, int* onEdge) const
 {
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return TM_ERR_NO_PROJECT;
-    layer = ResolveLayer(layer);
-    if (!ValidLayer(layer))
+    layer = m_project.ResolveLayer(layer);
+    if (!m_project.ValidLayer(layer))
         return TM_ERR_NOT_FOUND;
     *onEdge = 0;
     for (const auto& d : m_dtms)
@@ -500,23 +497,23 @@ int CTMEngine::TM_DtmEdge(int layer, int point, int* onEdge) const
     return TM_ERR_NOT_FOUND;
 }
 
-int CTMEngine::TM_QuickProfile(int, const char* layers, double e0, double n0, double e1, double n1, int* first,
-                               int* count, double* length)
+int CTMDtms::QuickProfile(const char* layers, double e0, double n0, double e1, double n1, int* first, int* count,
+                          double* length)
 {
     *first = 0;
     *count = 0;
     *length = 0;
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return -TM_ERR_NO_PROJECT;
     if (!layers || !(std::isfinite(e0) && std::isfinite(n0) && std::isfinite(e1) && std::isfinite(n1)))
         return -TM_ERR_ARGUMENT;
     int named = -1;
     const bool all = std::strcmp(layers, "*") == 0;
-    if (!all && TM_GetLayerIndex(layers, &named) != TM_OK)
+    if (!all && m_project.LayerIndex(layers, &named) != TM_OK)
         return -TM_ERR_NOT_FOUND;
     std::vector<std::shared_ptr<const Dtm>> chosen;
     for (const auto& d : m_dtms)
-        if ((all || d->layer == named) && d->fingerprint == DtmFingerprint(d->layer))
+        if ((all || d->layer == named) && d->fingerprint == Fingerprint(d->layer))
             chosen.push_back(d);
     if (chosen.empty())
         return -TM_ERR_NOT_FOUND;
@@ -626,11 +623,10 @@ int CTMEngine::TM_QuickProfile(int, const char* layers, double e0, double n0, do
             if (xy.size() >= 4)
             {
                 int record = 0;
-                if (int s = TM_NewPlineRec(d->layer, 0, static_cast<int>(xy.size() / 2), xy.data(), &record);
+                if (int s = m_project.NewPolyline(d->layer, 0, static_cast<int>(xy.size() / 2), xy.data(), &record);
                     s != TM_OK)
                     return s;
-                TM_SetRecInfo(record, 128, 0x80);
-                m_marks.insert(record);
+                m_project.MarkMade(record);
                 if (*count == 0)
                     *first = record;
                 ++*count;
@@ -658,11 +654,11 @@ int CTMEngine::TM_QuickProfile(int, const char* layers, double e0, double n0, do
 namespace Rux::tm
 {
 
-int CTMEngine::TM_GetContourSettings(TMContourSettings* settings) const
+int CTMDtms::ContourSettings(TMContourSettings* settings) const
 {
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return TM_ERR_NO_PROJECT;
-    const std::string blob = Setting("contour_settings", "");
+    const std::string blob = m_project.Setting("contour_settings", "");
     *settings = TMContourSettings{};
     if (blob.size() == sizeof(TMContourSettings))
         std::memcpy(static_cast<void*>(settings), blob.data(), blob.size());
@@ -671,28 +667,28 @@ int CTMEngine::TM_GetContourSettings(TMContourSettings* settings) const
     return TM_OK;
 }
 
-int CTMEngine::TM_SetContourSettings(const TMContourSettings& settings)
+int CTMDtms::SetContourSettings(const TMContourSettings& settings)
 {
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return TM_ERR_NO_PROJECT;
-    Touch();
-    return PutSetting("contour_settings",
-                      std::string(reinterpret_cast<const char*>(&settings), sizeof(TMContourSettings)));
+    m_project.Touch();
+    return m_project.PutSetting("contour_settings",
+                                std::string(reinterpret_cast<const char*>(&settings), sizeof(TMContourSettings)));
 }
 
-int CTMEngine::TM_GenerateContours(int, int layer, int target, int)
+int CTMDtms::GenerateContours(int layer, int target)
 {
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return TM_ERR_NO_PROJECT;
-    layer = ResolveLayer(layer);
-    if (!ValidLayer(layer) || !ValidLayer(target))
+    layer = m_project.ResolveLayer(layer);
+    if (!m_project.ValidLayer(layer) || !m_project.ValidLayer(target))
         return TM_ERR_NOT_FOUND;
     std::shared_ptr<const Dtm> dtm;
     for (const auto& d : m_dtms)
-        if (d->layer == layer && d->fingerprint == DtmFingerprint(layer))
+        if (d->layer == layer && d->fingerprint == Fingerprint(layer))
             dtm = d;
     TMContourSettings settings;
-    TM_GetContourSettings(&settings);
+    ContourSettings(&settings);
     const double interval = settings.reals[0], base = settings.reals[2];
     if (!dtm || !(interval > 0) || !std::isfinite(base))
         return TM_ERR_ARGUMENT;
@@ -754,10 +750,10 @@ int CTMEngine::TM_GenerateContours(int, int layer, int target, int)
                     at = *it;
                 }
                 int record = 0;
-                int status = TM_NewPlineRec(target, 0, static_cast<int>(xy.size() / 2), xy.data(), &record);
+                int status = m_project.NewPolyline(target, 0, static_cast<int>(xy.size() / 2), xy.data(), &record);
                 if (status != TM_OK)
                     return status;
-                status = TM_PlineSetHeader(record, 0, 0.0, level);
+                status = m_project.SetPolylineHeader(record, 0, 0.0, level);
                 if (status != TM_OK)
                     return status;
             }

@@ -250,10 +250,8 @@ void CTMEngine::CloseDatabase()
         sqlite3_close(m_db);
     m_db = nullptr;
     m_marks.clear();
-    m_dtms.clear();
-    // The undo journal lived in the closed database's temporary tables.
-    m_undoCommands = 0;
-    m_undoCommand = 0;
+    m_dtms.Clear();
+    m_undo.Forget();
 }
 
 int CTMEngine::OpenMemory()
@@ -1036,7 +1034,7 @@ int CTMEngine::TM_DeleteLayer(int layer)
     }
     char name[TM_LAYER_NAME_MAX + 1] = {};
     TM_GetLayerName(layer, name);
-    m_dtms.clear(); // the layers above move down
+    m_dtms.Clear(); // the layers above move down
     Exec("SAVEPOINT del");
     Query del(Prepare("DELETE FROM layers WHERE idx=?"));
     Query down(Prepare("UPDATE layers SET idx=idx-1 WHERE idx>?"));
@@ -2424,6 +2422,169 @@ int CTMEngine::TM_CloseRec(int set)
         return TM_OK;
     members.push_back(members.front());
     return WriteMembers(set, members);
+}
+
+// ---- the project as the parts see it ----------------------------------------------
+
+int CTMEngine::ResolveLayer(int layer) const
+{
+    if (layer < 0)
+        TM_GetLayerIndex(m_currentLayer.c_str(), &layer);
+    return layer;
+}
+
+void CTMEngine::MarkMade(int record)
+{
+    TM_SetRecInfo(record, 128, 0x80);
+    m_marks.insert(record);
+}
+
+int CTMEngine::RecordLine(int record, Polyseg* line)
+{
+    int id = 0;
+    if (int status = TM_ComputePolysegRec(record, &id); status != TM_OK)
+        return status;
+    TM_GetPolyseg(id, line);
+    TM_DeletePolyseg(id);
+    return TM_OK;
+}
+
+// ---- DTMs, contours and profiles (TMDtm.h) ------------------------------------------
+
+int CTMEngine::TM_CheckDtm(int layer, int* valid) const
+{
+    int first = 0, handle = -1, third = 0;
+    return m_dtms.Check(layer, &first, &handle, &third, valid);
+}
+
+int CTMEngine::TM_CheckDtm(int layer, int* first, int* handle, int* third, int* valid) const
+{
+    return m_dtms.Check(layer, first, handle, third, valid);
+}
+
+int CTMEngine::TM_DtmLink(int layer, int* handle)
+{
+    return m_dtms.Link(layer, handle);
+}
+
+int CTMEngine::TM_GetDtmElevation(int handle, double e, double n, int* a, int* b, int* c, int* other, int* found,
+                                  double* elevation) const
+{
+    return m_dtms.Elevation(handle, e, n, a, b, c, other, found, elevation);
+}
+
+int CTMEngine::TM_NumLinksAtPnt(int point, int* count) const
+{
+    return m_dtms.NumLinksAtPoint(point, count);
+}
+
+int CTMEngine::TM_LinkPnt(int point, int k, int* linked) const
+{
+    return m_dtms.LinkAtPoint(point, k, linked);
+}
+
+int CTMEngine::TM_DtmEdge(int layer, int point, int* onEdge) const
+{
+    return m_dtms.OnEdge(layer, point, onEdge);
+}
+
+int CTMEngine::TM_QuickProfile(int, const char* layers, double e0, double n0, double e1, double n1, int* first,
+                               int* count, double* length)
+{
+    return m_dtms.QuickProfile(layers, e0, n0, e1, n1, first, count, length);
+}
+
+int CTMEngine::TM_GetContourSettings(TMContourSettings* settings) const
+{
+    return m_dtms.ContourSettings(settings);
+}
+
+int CTMEngine::TM_SetContourSettings(const TMContourSettings& settings)
+{
+    return m_dtms.SetContourSettings(settings);
+}
+
+int CTMEngine::TM_GenerateContours(int, int layer, int target, int)
+{
+    return m_dtms.GenerateContours(layer, target);
+}
+
+// ---- drawing (TMPlot.h) ---------------------------------------------------------------
+
+int CTMEngine::P3RegisterCallbacksGraphic(TMGraphicCallbacks callbacks)
+{
+    return m_plotter.RegisterCallbacks(std::move(callbacks));
+}
+
+int CTMEngine::TM_SetClip(int left, int top, int right, int bottom)
+{
+    return m_plotter.SetClip(left, top, right, bottom);
+}
+
+int CTMEngine::TM_SetViewport(int x0, int y0, int x1, int y1)
+{
+    return m_plotter.SetViewport(x0, y0, x1, y1);
+}
+
+int CTMEngine::TM_SetWorld(double west, double north, double east, double south)
+{
+    return m_plotter.SetWorld(west, north, east, south);
+}
+
+int CTMEngine::TM_PlotWindow(double x1, double y1, double x2, double y2, int, int view, int, int, int layer, int, int,
+                             int, int, int, int)
+{
+    return m_plotter.PlotWindow(x1, y1, x2, y2, view, layer);
+}
+
+int CTMEngine::TM_GetViewExtents(int view, double* west, double* south, double* east, double* north, double* aspect,
+                                 int* flag) const
+{
+    return m_plotter.ViewExtents(view, west, south, east, north, aspect, flag);
+}
+
+int CTMEngine::TM_GetDisplaySettings(TMDisplaySettings* settings) const
+{
+    return m_plotter.DisplaySettings(settings);
+}
+
+int CTMEngine::TM_SetDisplaySettings(const TMDisplaySettings& settings)
+{
+    return m_plotter.SetDisplaySettings(settings);
+}
+
+int CTMEngine::TM_GetGridSettings(int view, double* spacing1, double* spacing2, double* real3, double* real4,
+                                  int* shown, int* value1, int* value2) const
+{
+    return m_plotter.GridSettings(view, spacing1, spacing2, real3, real4, shown, value1, value2);
+}
+
+int CTMEngine::TM_SetGridSettings(int view, double spacing1, double spacing2, double real3, double real4, int shown,
+                                  int value1, int value2)
+{
+    return m_plotter.SetGridSettings(view, spacing1, spacing2, real3, real4, shown, value1, value2);
+}
+
+// ---- undo (TMUndo.h) ------------------------------------------------------------------
+
+int CTMEngine::TM_UndoInit(int commands)
+{
+    return m_undo.Init(commands);
+}
+
+int CTMEngine::TM_SetUndoCmd(int, int* command)
+{
+    return m_undo.BeginCommand(command);
+}
+
+int CTMEngine::TM_SelectUndoRecs(int, int* count) const
+{
+    return m_undo.Count(count);
+}
+
+int CTMEngine::TM_UndoCommand(int)
+{
+    return m_undo.TakeBack();
 }
 
 } // namespace Rux::tm

@@ -15,13 +15,17 @@
 // back through pointer arguments. Text buffers are bounded by the sizes named
 // with each call.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "libraries/cad/tm/Polyseg.h"
+#include "libraries/cad/tm/TMDtm.h"
+#include "libraries/cad/tm/TMPlot.h"
+#include "libraries/cad/tm/TMProject.h"
+#include "libraries/cad/tm/TMTypes.h"
+#include "libraries/cad/tm/TMUndo.h"
 #include "platform/win32/ShareLock.h"
 
 struct sqlite3;
@@ -30,136 +34,7 @@ struct sqlite3_stmt;
 namespace Rux::tm
 {
 
-enum Status : int
-{
-    TM_OK = 0,
-    TM_ERR_NO_PROJECT = 1, // no project open
-    TM_ERR_ARGUMENT = 2,   // an argument out of range
-    TM_ERR_NOT_FOUND = 3,  // no such record, point, layer or attribute
-    TM_ERR_STORE = 4,      // the project database refused the operation
-    TM_ERR_FOREIGN = 5,    // the file is not a project of this engine
-    TM_ERR_LOCKED = 6,     // another process holds the project's lock
-    TM_ERR_LIMIT = 7,      // the object limit is reached
-    TM_ERR_IO = 8,         // the file could not be read or written
-    TM_ERR_TYPE = 9,       // the record is of another type
-    TM_ERR_EXISTS = 10,    // the file to be made exists already
-};
-
-// Record types.
-enum RecordType : int
-{
-    TM_POINT = 1,
-    TM_PLINE = 3,
-    TM_TEXT = 4,
-    TM_SET = 5,
-    TM_TABLE = 7,
-    TM_ATTRIBUTE = 8,
-    TM_BLOCK = 10,
-};
-
-// Lock statuses of reading, creating and writing a project.
-enum LockStatus : int
-{
-    TM_LOCK_NONE = 1,          // not locked: this context holds the lock now
-    TM_LOCK_UNAVAILABLE = 2,   // the lock file cannot be opened
-    TM_LOCK_LOCAL = 3,         // held by another context of this process
-    TM_LOCK_OTHER_USER = 4,    // held by a process of another user
-    TM_LOCK_OTHER_READING = 5, // (not given by this engine)
-    TM_LOCK_OTHER_WRITING = 6, // held by another process of this user
-};
-
-inline constexpr double TM_NO_ELEVATION = -9.99e29;
-inline constexpr int TM_LAYER_NAME_MAX = 16;
-inline constexpr int TM_RECORD_NAME_MAX = 80;
-inline constexpr int TM_BLOCK_NAME_MAX = 59;
-inline constexpr int TM_TEXT_MAX = 4094;
-inline constexpr int TM_VIEWS = 5;
-// The first mask bit of each record type: bit (1 << type).
-inline constexpr int TM_MASK_ALL = 1983;
-// Application id of a project file ('RULD') and its schema version.
-inline constexpr int32_t TM_APPLICATION_ID = 0x52554C44;
-inline constexpr int32_t TM_SCHEMA_VERSION = 1;
-// Versions reported as major * 100 + minor.
-inline constexpr int TM_ENGINE_VERSION = 100;
-inline constexpr int TM_DBASE_VERSION = 100;
-
-struct TMUnitSettings
-{
-    double factor = 1.0; // metres per unit
-    double value2 = 0.0;
-    double value3 = 0.0;
-    int letter = 77; // 77 'M' metres, 69 'E' other units
-    int value5 = 0;
-    int value6 = 0;
-    int passed[6] = {};
-};
-
-// Contour settings: the first real is the contour interval and the third the
-// base level contours are counted from.
-struct TMContourSettings
-{
-    double reals[3] = {};
-    int ints[13] = {};
-    char texts[3][256] = {};
-};
-
-struct TMLinkSettings
-{
-    double reals[3] = {};
-    int ints[10] = {};
-    char texts[4][256] = {};
-};
-
-// A block insert: its block name, two flags and its placement.
-struct TMBlockInsert
-{
-    char name[TM_BLOCK_NAME_MAX + 1] = {};
-    int kind = 0;
-    int scaled = 0;
-    double values[6] = {}; // x, y, z, scale x, scale y, rotation
-};
-
-// Text settings: four integers and seven reals (the first three the position).
-struct TMTextSettings
-{
-    int ints[4] = {};
-    double reals[7] = {};
-};
-
-struct TMImageInfo
-{
-    double a = 0, b = 0, c = 0, d = 0;
-    int view = 0;
-    char name[256] = {};
-};
-
-// The routines a plot calls: a pen change (a colour index), a move and a line
-// to a pixel, and a point at a pixel.
-struct TMGraphicCallbacks
-{
-    std::function<void(int)> pen;
-    std::function<void(int, int)> move;
-    std::function<void(int, int)> line;
-    std::function<void(int, int)> point;
-};
-
-// Display settings: one real and fourteen integers; the tenth is the point
-// style (1 dots, 2 and 3 crosses).
-struct TMDisplaySettings
-{
-    double real = 1.0;
-    int ints[14] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
-};
-
-// A point's label as the engine keeps it (stored little-endian, 64 bytes).
-struct TMPointLabel
-{
-    double reals[5] = {};
-    int32_t ints[6] = {};
-};
-static_assert(sizeof(TMPointLabel) == 64);
-
-class CTMEngine
+class CTMEngine : private ITMProject
 {
 public:
     CTMEngine();
@@ -438,9 +313,30 @@ private:
         std::string name;
     };
 
-    sqlite3_stmt* Prepare(const char* sql) const;
+    // The project as the parts see it (TMProject.h).
+    bool IsOpen() const override { return m_db != nullptr; }
+    sqlite3* Database() const override { return m_db; }
+    sqlite3_stmt* Prepare(const char* sql) const override;
+    int ResolveLayer(int layer) const override;
+    bool ValidLayer(int layer) const override { return layer >= 0 && layer < LayerCount(); }
+    int LayerIndex(const char* name, int* layer) const override { return TM_GetLayerIndex(name, layer); }
+    int LinkSettings(TMLinkSettings* settings) const override { return TM_GetLinkSettings(settings); }
+    std::string Setting(const char* key, const std::string& fallback) const override;
+    int PutSetting(const char* key, const std::string& value) override;
+    void Touch() override { m_dirty = true; }
+    int NewPolyline(int layer, int view, int count, const double* xy, int* record) override
+    {
+        return TM_NewPlineRec(layer, view, count, xy, record);
+    }
+    int SetPolylineHeader(int record, int first, double chainage, double elevation) override
+    {
+        return TM_PlineSetHeader(record, first, chainage, elevation);
+    }
+    void MarkMade(int record) override;
+    void ClearMarks() override { m_marks.clear(); }
+    int RecordLine(int record, Polyseg* line) override;
+
     int Exec(const char* sql);
-    bool IsOpen() const { return m_db != nullptr; }
     int CreateSchema();
     int CheckSchema();
     int OpenMemory();
@@ -451,7 +347,6 @@ private:
     bool ReadRecord(int record, Record& out) const;
     int NewRecord(int type, int layer, int colour, int view, int* record);
     int LayerCount() const;
-    bool ValidLayer(int layer) const { return layer >= 0 && layer < LayerCount(); }
     int RecordCount() const;
     int PointRecord(int point) const;
     template <typename T> std::vector<T> ReadItems(const char* sql, int record, size_t groupBytes, bool* ok) const;
@@ -460,31 +355,9 @@ private:
     int WriteMembers(int set, const std::vector<int32_t>& members);
     std::vector<double> ReadCps(int record, bool* ok) const;
     int WriteCps(int record, const std::vector<double>& xy);
-    std::string Setting(const char* key, const std::string& fallback) const;
-    int PutSetting(const char* key, const std::string& value);
     const Definition* FindDefinition(int index) const;
     int CheckValue(int definition, const char* name, char kind) const;
-    void Touch() { m_dirty = true; }
     int SelectWhere(const char* where, int bind, const std::string& text, int mask, int mode);
-
-    int UndoExec(const std::string& sql);
-    // Pixel of a world position under the current world and viewport.
-    void ToPixel(double x, double y, double* px, double* py) const;
-    void PlotSegment(double x0, double y0, double x1, double y1, bool* penDown, int* lastX, int* lastY);
-
-    struct Dtm;
-    std::string DtmFingerprint(int layer, Dtm* fill = nullptr) const;
-    const Dtm* FindDtm(int handle) const;
-    const Dtm* DtmOfPoint(int point, size_t* vertex) const;
-    int ResolveLayer(int layer) const;
-
-    std::vector<std::shared_ptr<const Dtm>> m_dtms;
-    TMGraphicCallbacks m_graphics;
-    int m_clip[4] = {0, 0, 0, 0};     // left, top, right, bottom
-    int m_viewport[4] = {0, 0, 0, 0}; // x0, y0, x1, y1
-    double m_world[4] = {0, 1, 1, 0}; // west, north, east, south
-    int m_undoCommands = 0;           // commands kept; 0 without a journal
-    int m_undoCommand = 0;
 
     sqlite3* m_db = nullptr;
     mutable std::vector<std::pair<std::string, sqlite3_stmt*>> m_statements;
@@ -501,6 +374,11 @@ private:
     std::vector<Definition> m_definitions;
     std::vector<std::pair<int, Polyseg>> m_polysegs;
     int m_nextPolyseg = 1;
+
+    // The parts, each with its own state, built on the project face above.
+    CTMDtms m_dtms{*this};
+    CTMPlotter m_plotter{*this};
+    CTMUndoJournal m_undo{*this};
 };
 
 // Texts of the lock file: its second line while a project is open.

@@ -1,5 +1,5 @@
-// The engine's drawing of a view, its display and grid settings, and the
-// undo journal of a project.
+// The plots of a project's views, their extents, and the display and grid
+// settings kept in the project.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -9,7 +9,8 @@
 #include <sstream>
 #include <vector>
 
-#include "libraries/cad/tm/TMEngine.h"
+#include "libraries/cad/tm/TMPlot.h"
+#include "libraries/cad/tm/TMStatement.h"
 
 namespace Rux::tm
 {
@@ -17,76 +18,6 @@ namespace
 {
 
 constexpr double kPlotPi = 3.14159265358979323846;
-
-// A statement made for one use.
-class Statement
-{
-public:
-    Statement(sqlite3* db, const std::string& sql)
-    {
-        if (db && sqlite3_prepare_v2(db, sql.c_str(), -1, &m_s, nullptr) != SQLITE_OK)
-        {
-            sqlite3_finalize(m_s);
-            m_s = nullptr;
-        }
-    }
-    ~Statement() { sqlite3_finalize(m_s); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    explicit operator bool() const { return m_s != nullptr; }
-    bool Row() { return m_s && sqlite3_step(m_s) == SQLITE_ROW; }
-    bool Done() { return m_s && sqlite3_step(m_s) == SQLITE_DONE; }
-    void Bind(int i, int v) { sqlite3_bind_int(m_s, i, v); }
-    void Bind(int i, const std::string& v)
-    {
-        sqlite3_bind_text(m_s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    }
-    int Int(int c) const { return sqlite3_column_int(m_s, c); }
-    double Real(int c) const { return sqlite3_column_double(m_s, c); }
-    std::string Text(int c) const
-    {
-        const auto* p = sqlite3_column_text(m_s, c);
-        return p ? reinterpret_cast<const char*>(p) : "";
-    }
-    std::string Blob(int c) const
-    {
-        const void* p = sqlite3_column_blob(m_s, c);
-        const int n = sqlite3_column_bytes(m_s, c);
-        return p && n > 0 ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
-    }
-
-private:
-    sqlite3_stmt* m_s = nullptr;
-};
-
-// The tables the undo journal follows and their key columns.
-struct Journalled
-{
-    const char* table;
-    std::vector<std::string> keys;
-};
-const Journalled kJournalled[] = {
-    {"layers", {"idx"}},
-    {"records", {"rec"}},
-    {"attributes", {"rec", "def", "name"}},
-};
-
-std::vector<std::string> Columns(sqlite3* db, const char* table)
-{
-    std::vector<std::string> out;
-    Statement q(db, std::string("PRAGMA main.table_info(") + table + ")");
-    while (q.Row())
-        out.push_back(q.Text(1));
-    return out;
-}
-
-std::string Join(const std::vector<std::string>& names, const std::string& prefix, const char* separator = ", ")
-{
-    std::string out;
-    for (const std::string& n : names)
-        out += (out.empty() ? "" : separator) + prefix + n;
-    return out;
-}
 
 // Liang-Barsky: cuts the segment to the rectangle; false when nothing is left.
 bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, double top, double right, double bottom)
@@ -128,13 +59,16 @@ int Pixel(double v)
 
 // ---- drawing --------------------------------------------------------------------
 
-int CTMEngine::P3RegisterCallbacksGraphic(TMGraphicCallbacks callbacks)
+CTMPlotter::CTMPlotter(ITMProject& project) : m_project(project)
+{}
+
+int CTMPlotter::RegisterCallbacks(TMGraphicCallbacks callbacks)
 {
     m_graphics = std::move(callbacks);
     return TM_OK;
 }
 
-int CTMEngine::TM_SetClip(int left, int top, int right, int bottom)
+int CTMPlotter::SetClip(int left, int top, int right, int bottom)
 {
     m_clip[0] = std::min(left, right);
     m_clip[1] = std::min(top, bottom);
@@ -143,7 +77,7 @@ int CTMEngine::TM_SetClip(int left, int top, int right, int bottom)
     return TM_OK;
 }
 
-int CTMEngine::TM_SetViewport(int x0, int y0, int x1, int y1)
+int CTMPlotter::SetViewport(int x0, int y0, int x1, int y1)
 {
     m_viewport[0] = x0;
     m_viewport[1] = y0;
@@ -152,7 +86,7 @@ int CTMEngine::TM_SetViewport(int x0, int y0, int x1, int y1)
     return TM_OK;
 }
 
-int CTMEngine::TM_SetWorld(double west, double north, double east, double south)
+int CTMPlotter::SetWorld(double west, double north, double east, double south)
 {
     if (!std::isfinite(west) || !std::isfinite(north) || !std::isfinite(east) || !std::isfinite(south))
         return TM_ERR_ARGUMENT;
@@ -163,7 +97,7 @@ int CTMEngine::TM_SetWorld(double west, double north, double east, double south)
     return TM_OK;
 }
 
-void CTMEngine::ToPixel(double x, double y, double* px, double* py) const
+void CTMPlotter::ToPixel(double x, double y, double* px, double* py) const
 {
     const double width = m_world[2] - m_world[0];
     const double height = m_world[1] - m_world[3];
@@ -173,7 +107,7 @@ void CTMEngine::ToPixel(double x, double y, double* px, double* py) const
 
 // Draws one world segment: cut to the clip rectangle, a move only where the
 // pen is not already at its start.
-void CTMEngine::PlotSegment(double x0, double y0, double x1, double y1, bool* penDown, int* lastX, int* lastY)
+void CTMPlotter::PlotSegment(double x0, double y0, double x1, double y1, bool* penDown, int* lastX, int* lastY)
 {
     double ax, ay, bx, by;
     ToPixel(x0, y0, &ax, &ay);
@@ -196,18 +130,18 @@ void CTMEngine::PlotSegment(double x0, double y0, double x1, double y1, bool* pe
     *lastY = ey;
 }
 
-int CTMEngine::TM_PlotWindow(double x1, double y1, double x2, double y2, int, int view, int, int, int layer, int, int,
-                             int, int, int, int)
+int CTMPlotter::PlotWindow(double x1, double y1, double x2, double y2, int view, int layer)
 {
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return TM_ERR_NO_PROJECT;
     if (m_world[2] == m_world[0] || m_world[1] == m_world[3])
         return TM_ERR_ARGUMENT;
     const double west = std::min(x1, x2), east = std::max(x1, x2);
     const double south = std::min(y1, y2), north = std::max(y1, y2);
-    Statement q(m_db, "SELECT r.rec, r.type, r.colour, r.x, r.y, r.data FROM records r JOIN layers l ON "
-                      "l.idx = r.layer WHERE r.view = ? AND l.displayed <> 0 AND (? < 0 OR r.layer = ?) "
-                      "AND r.type IN (1, 3, 4, 5, 10) ORDER BY r.rec");
+    TMStatement q(m_project.Database(),
+                  "SELECT r.rec, r.type, r.colour, r.x, r.y, r.data FROM records r JOIN layers l ON "
+                  "l.idx = r.layer WHERE r.view = ? AND l.displayed <> 0 AND (? < 0 OR r.layer = ?) "
+                  "AND r.type IN (1, 3, 4, 5, 10) ORDER BY r.rec");
     q.Bind(1, view);
     q.Bind(2, layer);
     q.Bind(3, layer);
@@ -247,12 +181,9 @@ int CTMEngine::TM_PlotWindow(double x1, double y1, double x2, double y2, int, in
     }
     for (const auto& [record, colour] : lines)
     {
-        int id = 0;
-        if (TM_ComputePolysegRec(record, &id) != TM_OK)
-            continue;
         Polyseg line;
-        TM_GetPolyseg(id, &line);
-        TM_DeletePolyseg(id);
+        if (m_project.RecordLine(record, &line) != TM_OK)
+            continue;
         // Lines that miss the window altogether are passed over.
         double bw = INFINITY, be = -INFINITY, bs = INFINITY, bn = -INFINITY;
         for (const PolysegElement& e : line)
@@ -301,12 +232,12 @@ int CTMEngine::TM_PlotWindow(double x1, double y1, double x2, double y2, int, in
     return TM_OK;
 }
 
-int CTMEngine::TM_GetViewExtents(int view, double* west, double* south, double* east, double* north, double* aspect,
-                                 int* flag) const
+int CTMPlotter::ViewExtents(int view, double* west, double* south, double* east, double* north, double* aspect,
+                            int* flag) const
 {
     *flag = 0;
     *aspect = 1.0;
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return TM_ERR_NO_PROJECT;
     double w = INFINITY, s = INFINITY, e = -INFINITY, n = -INFINITY;
     auto take = [&](double x, double y) {
@@ -316,7 +247,7 @@ int CTMEngine::TM_GetViewExtents(int view, double* west, double* south, double* 
         n = std::max(n, y);
     };
     // Points (set members among them) and the control points of polylines.
-    Statement q(m_db, "SELECT type, x, y, data FROM records WHERE view = ? AND type IN (1, 3)");
+    TMStatement q(m_project.Database(), "SELECT type, x, y, data FROM records WHERE view = ? AND type IN (1, 3)");
     q.Bind(1, view);
     while (q.Row())
     {
@@ -343,12 +274,12 @@ int CTMEngine::TM_GetViewExtents(int view, double* west, double* south, double* 
     return TM_OK;
 }
 
-int CTMEngine::TM_GetDisplaySettings(TMDisplaySettings* settings) const
+int CTMPlotter::DisplaySettings(TMDisplaySettings* settings) const
 {
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return TM_ERR_NO_PROJECT;
     *settings = TMDisplaySettings{};
-    std::istringstream in(Setting("display", ""));
+    std::istringstream in(m_project.Setting("display", ""));
     TMDisplaySettings read;
     in >> read.real;
     for (int& v : read.ints)
@@ -358,29 +289,29 @@ int CTMEngine::TM_GetDisplaySettings(TMDisplaySettings* settings) const
     return TM_OK;
 }
 
-int CTMEngine::TM_SetDisplaySettings(const TMDisplaySettings& settings)
+int CTMPlotter::SetDisplaySettings(const TMDisplaySettings& settings)
 {
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return TM_ERR_NO_PROJECT;
     char text[64];
     std::snprintf(text, sizeof text, "%.17g", settings.real);
     std::string value = text;
     for (int v : settings.ints)
         value += ' ' + std::to_string(v);
-    Touch();
-    return PutSetting("display", value);
+    m_project.Touch();
+    return m_project.PutSetting("display", value);
 }
 
-int CTMEngine::TM_GetGridSettings(int view, double* spacing1, double* spacing2, double* real3, double* real4,
-                                  int* shown, int* value1, int* value2) const
+int CTMPlotter::GridSettings(int view, double* spacing1, double* spacing2, double* real3, double* real4, int* shown,
+                             int* value1, int* value2) const
 {
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return TM_ERR_NO_PROJECT;
     if (view < 0 || view >= TM_VIEWS)
         return TM_ERR_ARGUMENT;
     double reals[4] = {100.0, 100.0, 0.0, 0.0};
     int ints[3] = {0, 0, 0};
-    std::istringstream in(Setting(("grid" + std::to_string(view)).c_str(), ""));
+    std::istringstream in(m_project.Setting(("grid" + std::to_string(view)).c_str(), ""));
     double r[4];
     int k[3];
     if (in >> r[0] >> r[1] >> r[2] >> r[3] >> k[0] >> k[1] >> k[2])
@@ -398,189 +329,18 @@ int CTMEngine::TM_GetGridSettings(int view, double* spacing1, double* spacing2, 
     return TM_OK;
 }
 
-int CTMEngine::TM_SetGridSettings(int view, double spacing1, double spacing2, double real3, double real4, int shown,
-                                  int value1, int value2)
+int CTMPlotter::SetGridSettings(int view, double spacing1, double spacing2, double real3, double real4, int shown,
+                                int value1, int value2)
 {
-    if (!IsOpen())
+    if (!m_project.IsOpen())
         return TM_ERR_NO_PROJECT;
     if (view < 0 || view >= TM_VIEWS)
         return TM_ERR_ARGUMENT;
     char text[160];
     std::snprintf(text, sizeof text, "%.17g %.17g %.17g %.17g %d %d %d", spacing1, spacing2, real3, real4, shown,
                   value1, value2);
-    Touch();
-    return PutSetting(("grid" + std::to_string(view)).c_str(), text);
-}
-
-// ---- undo -----------------------------------------------------------------------------
-
-int CTMEngine::UndoExec(const std::string& sql)
-{
-    return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? TM_OK : TM_ERR_STORE;
-}
-
-int CTMEngine::TM_UndoInit(int commands)
-{
-    if (!IsOpen())
-        return TM_ERR_NO_PROJECT;
-    if (commands < 0)
-        return TM_ERR_ARGUMENT;
-    // Every start empties the journal.
-    std::string sql = "DROP TABLE IF EXISTS temp.undo_log; DROP TABLE IF EXISTS temp.undo_state;";
-    for (const Journalled& j : kJournalled)
-    {
-        const std::string t = j.table;
-        sql += "DROP TABLE IF EXISTS temp.undo_" + t + ";";
-        for (const char* op : {"i", "u", "d"})
-            sql += "DROP TRIGGER IF EXISTS temp.undo_" + t + "_" + op + ";";
-    }
-    if (UndoExec(sql) != TM_OK)
-        return TM_ERR_STORE;
-    m_undoCommands = 0;
-    m_undoCommand = 0;
-    if (commands == 0)
-        return TM_OK;
-
-    // One row per change in undo_log, in order; the row's values (the old
-    // ones of an update or delete, the key of an insert, and for an update
-    // also the new key) in undo_<table> under the same number.
-    sql = "CREATE TEMP TABLE undo_log(seq INTEGER PRIMARY KEY, cmd INTEGER NOT NULL, tbl TEXT NOT NULL, "
-          "op TEXT NOT NULL);"
-          "CREATE TEMP TABLE undo_state(active INTEGER NOT NULL, cmd INTEGER NOT NULL);"
-          "INSERT INTO undo_state VALUES(1, 0);";
-    for (const Journalled& j : kJournalled)
-    {
-        const std::string t = j.table;
-        const std::vector<std::string> columns = Columns(m_db, j.table);
-        if (columns.empty())
-            return TM_ERR_STORE;
-        std::vector<std::string> newKeys;
-        for (const std::string& k : j.keys)
-            newKeys.push_back("new_" + k);
-        sql += "CREATE TEMP TABLE undo_" + t + "(seq INTEGER PRIMARY KEY, " + Join(columns, "") + ", " +
-               Join(newKeys, "") + ");";
-        auto log = [&](const char* op) {
-            return "INSERT INTO undo_log(cmd, tbl, op) VALUES((SELECT cmd FROM undo_state), '" + t + "', '" + op +
-                   "');";
-        };
-        const std::string when = " WHEN (SELECT active FROM undo_state) = 1 BEGIN ";
-        sql += "CREATE TEMP TRIGGER undo_" + t + "_i AFTER INSERT ON main." + t + when + log("I") +
-               "INSERT INTO undo_" + t + "(seq, " + Join(j.keys, "") + ") VALUES((SELECT max(seq) FROM undo_log), " +
-               Join(j.keys, "new.") + "); END;";
-        sql += "CREATE TEMP TRIGGER undo_" + t + "_u AFTER UPDATE ON main." + t + when + log("U") +
-               "INSERT INTO undo_" + t + " VALUES((SELECT max(seq) FROM undo_log), " + Join(columns, "old.") + ", " +
-               Join(j.keys, "new.") + "); END;";
-        sql += "CREATE TEMP TRIGGER undo_" + t + "_d BEFORE DELETE ON main." + t + when + log("D") +
-               "INSERT INTO undo_" + t + " VALUES((SELECT max(seq) FROM undo_log), " + Join(columns, "old.") + ", " +
-               Join(std::vector<std::string>(j.keys.size(), "NULL"), "") + "); END;";
-    }
-    if (UndoExec(sql) != TM_OK)
-    {
-        TM_UndoInit(0);
-        return TM_ERR_STORE;
-    }
-    m_undoCommands = commands;
-    return TM_OK;
-}
-
-int CTMEngine::TM_SetUndoCmd(int, int* command)
-{
-    if (!IsOpen())
-        return TM_ERR_NO_PROJECT;
-    if (m_undoCommands <= 0)
-        return TM_ERR_ARGUMENT;
-    *command = ++m_undoCommand;
-    std::string sql = "UPDATE undo_state SET cmd = " + std::to_string(m_undoCommand) + ";";
-    // Commands beyond the kept number are forgotten.
-    sql += "DELETE FROM undo_log WHERE cmd <= " + std::to_string(m_undoCommand - m_undoCommands) + ";";
-    for (const Journalled& j : kJournalled)
-        sql += "DELETE FROM undo_" + std::string(j.table) + " WHERE seq NOT IN (SELECT seq FROM undo_log);";
-    return UndoExec(sql);
-}
-
-int CTMEngine::TM_SelectUndoRecs(int, int* count) const
-{
-    *count = 0;
-    if (!IsOpen())
-        return TM_ERR_NO_PROJECT;
-    if (m_undoCommands <= 0)
-        return TM_OK;
-    Statement q(m_db, "SELECT count(*) FROM undo_log");
-    if (q.Row())
-        *count = q.Int(0);
-    return TM_OK;
-}
-
-int CTMEngine::TM_UndoCommand(int)
-{
-    if (!IsOpen())
-        return TM_ERR_NO_PROJECT;
-    if (m_undoCommands <= 0)
-        return TM_ERR_ARGUMENT;
-    int command = -1;
-    {
-        Statement q(m_db, "SELECT max(cmd) FROM undo_log");
-        if (!q.Row())
-            return TM_ERR_STORE;
-        command = q.Int(0);
-    }
-    std::vector<std::pair<int, std::string>> steps; // seq, table; latest first
-    std::vector<char> ops;
-    {
-        Statement q(m_db, "SELECT seq, tbl, op FROM undo_log WHERE cmd = ? ORDER BY seq DESC");
-        q.Bind(1, command);
-        while (q.Row())
-        {
-            steps.emplace_back(q.Int(0), q.Text(1));
-            ops.push_back(q.Text(2).empty() ? 'I' : q.Text(2)[0]);
-        }
-    }
-    if (steps.empty())
-        return TM_ERR_NOT_FOUND;
-    // Taking back is not journalled, and goes whole or not at all.
-    std::string sql = "SAVEPOINT undo; UPDATE undo_state SET active = 0;";
-    for (size_t i = 0; i < steps.size(); ++i)
-    {
-        const auto& [seq, table] = steps[i];
-        const Journalled* j = nullptr;
-        for (const Journalled& candidate : kJournalled)
-            if (table == candidate.table)
-                j = &candidate;
-        if (!j)
-            continue;
-        const std::string s = std::to_string(seq);
-        const std::string u = "undo_" + table;
-        std::string match, newMatch;
-        for (const std::string& k : j->keys)
-        {
-            match += std::string(match.empty() ? "" : " AND ") + k + " = (SELECT " + k + " FROM " + u +
-                     " WHERE seq = " + s + ")";
-            newMatch += std::string(newMatch.empty() ? "" : " AND ") + k + " = (SELECT new_" + k + " FROM " + u +
-                        " WHERE seq = " + s + ")";
-        }
-        const std::string columns = Join(Columns(m_db, j->table), "");
-        if (ops[i] == 'I')
-            sql += "DELETE FROM main." + table + " WHERE " + match + ";";
-        else
-        {
-            if (ops[i] == 'U')
-                sql += "DELETE FROM main." + table + " WHERE " + newMatch + ";";
-            sql += "INSERT OR REPLACE INTO main." + table + "(" + columns + ") SELECT " + columns + " FROM " + u +
-                   " WHERE seq = " + s + ";";
-        }
-    }
-    sql += "DELETE FROM undo_log WHERE cmd = " + std::to_string(command) + ";";
-    for (const Journalled& j : kJournalled)
-        sql += "DELETE FROM undo_" + std::string(j.table) + " WHERE seq NOT IN (SELECT seq FROM undo_log);";
-    sql += "UPDATE undo_state SET active = 1; RELEASE undo;";
-    if (UndoExec(sql) != TM_OK)
-    {
-        UndoExec("ROLLBACK TO undo; RELEASE undo; UPDATE undo_state SET active = 1;");
-        return TM_ERR_STORE;
-    }
-    m_marks.clear();
-    Touch();
-    return TM_OK;
+    m_project.Touch();
+    return m_project.PutSetting(("grid" + std::to_string(view)).c_str(), text);
 }
 
 } // namespace Rux::tm
