@@ -490,6 +490,24 @@ vertex3d unit_sphere_direct(const vertex3d& p1, double sigma, double azimuth)
   return {wrap_pi(p1.x + std::atan2(y, x)), std::atan2(z, std::hypot(x, y)), 0.0};
 }
 
+double unit_sphere_end_azimuth(double latitude, double sigma, double azimuth)
+{
+  // The direction at the end as a vector in the start's meridian frame (x towards the start's
+  // meridian on the equator, y east, z north), read against the end's own east and north.
+  const double sp1 = std::sin(latitude), cp1 = std::cos(latitude);
+  const double ss = std::sin(sigma), cs = std::cos(sigma);
+  const double ca = std::cos(azimuth), sa = std::sin(azimuth);
+  const double x = cs * cp1 - ss * ca * sp1, y = ss * sa, z = cs * sp1 + ss * ca * cp1;
+  const double dx = -ss * cp1 - cs * ca * sp1, dy = cs * sa, dz = -ss * sp1 + cs * ca * cp1;
+  const double r = std::hypot(x, y);
+  if (r == 0.0)
+    return wrap_two_pi(azimuth + (z > 0.0 ? std::numbers::pi : 0.0));
+  const double cl = x / r, sl = y / r;
+  const double east = -sl * dx + cl * dy;
+  const double north = -z * (cl * dx + sl * dy) + r * dz;
+  return wrap_two_pi(std::atan2(east, north));
+}
+
 geodesic_result great_circle_inverse(const sphere& s, const vertex3d& p1, const vertex3d& p2)
 {
   geodesic_result r = unit_sphere_inverse(p1, p2);
@@ -557,15 +575,18 @@ geodesic_line geodesic_inverse_line(const ellipsoid& ell, const vertex3d& p1, co
   return solve_inverse(ell, p1, p2, true);
 }
 
-vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth)
+geodesic_end geodesic_direct_end(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth)
 {
   if (!finite(p1) || !std::isfinite(distance) || !std::isfinite(azimuth))
   {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    return {nan, nan, 0.0};
+    return {{nan, nan, 0.0}, nan};
   }
   if (is_sphere(ell))
-    return great_circle_direct(sphere(ell.a), p1, distance, azimuth);
+  {
+    const double arc = distance / ell.a;
+    return {unit_sphere_direct(p1, arc, azimuth), unit_sphere_end_azimuth(p1.y, arc, azimuth)};
+  }
   const double u1 = reduced_latitude(ell, p1.y);
   const double sin_alpha0 = std::cos(u1) * std::sin(azimuth);
   const double cos2_alpha0 = 1.0 - sin_alpha0 * sin_alpha0;
@@ -579,10 +600,18 @@ vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distan
     if (std::fabs(m - s) < tau_fine)
       break;
   }
-  const vertex3d q = unit_sphere_direct({p1.x, u1, 0.0}, std::fabs(sigma2 - sigma1), azimuth);
+  const double arc = std::fabs(sigma2 - sigma1);
+  const vertex3d q = unit_sphere_direct({p1.x, u1, 0.0}, arc, azimuth);
   const double phi2 = from_reduced_latitude(ell, q.y);
   const integrals in = series(ell, sigma1, sigma2, cos2_alpha0, true);
-  return {wrap_pi(q.x - std::fabs(in.longitude) * sin_alpha0 * (ell.b / ell.a)), phi2, 0.0};
+  // A geodesic's azimuth is that of its great circle on the auxiliary sphere.
+  return {{wrap_pi(q.x - std::fabs(in.longitude) * sin_alpha0 * (ell.b / ell.a)), phi2, 0.0},
+          unit_sphere_end_azimuth(u1, arc, azimuth)};
+}
+
+vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth)
+{
+  return geodesic_direct_end(ell, p1, distance, azimuth).point;
 }
 
 } // namespace Rux::geo2
