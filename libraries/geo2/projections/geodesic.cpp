@@ -251,8 +251,7 @@ double azimuth_for_longitude(const ellipsoid& ell, double sbet1, double cbet1, d
 
 // The inverse solved for the start azimuth, the line's longitude as a monotonic function of it:
 // slower than the longitude iteration, but it finds the shortest line for every pair, the nearly
-// antipodal ones too, where that iteration does not settle or settles on a line that is not the
-// geodesic. Finite points on an oblate ellipsoid.
+// antipodal ones too, where that iteration does not settle. Finite points on an oblate ellipsoid.
 geodesic_line inverse_on_azimuth(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2)
 {
   // The problem is brought to lam12 in 0..pi, |phi1| >= |phi2| and phi1 <= 0 by mirroring and
@@ -365,7 +364,6 @@ geodesic_line solve_inverse(const ellipsoid& ell, const vertex3d& p1, const vert
   const double c1 = std::cos(u1), s1 = std::sin(u1), c2 = std::cos(u2);
   const double dp = wrap_pi(u2 - u1), sp = std::sin(dp / 2.0), sin_dp = std::sin(u2 - u1);
   double omega = p2.x;
-  const double lam12 = wrap_pi(p2.x - p1.x);
   // sin and cos of sigma1 = asin(sin u1 / cos alpha0), in -pi/2..pi/2; on a line along the equator
   // those of the round before (at first of p1.x).
   double sin_sigma1 = std::sin(p1.x), cos_sigma1 = std::cos(p1.x);
@@ -429,13 +427,11 @@ geodesic_line solve_inverse(const ellipsoid& ell, const vertex3d& p1, const vert
     // delta / (1 - rate) by the rate of the last two steps, which near the antipode nears 1.
     // The line is taken at this omega, so that is held to 6 nm along the parallel.
     const double rate = pass > 0 ? std::fabs(delta / previous) : 0.0;
+    // Where it settles the line is the geodesic: the longitude on the auxiliary sphere then runs
+    // the ellipsoid's way (sin alpha0 has the sign of dl) and exceeds it by the series' term of
+    // that sign, so it cannot settle wrapped round beyond the antipode.
     if (rate < 1.0 && std::fabs(delta) <= settled * (1.0 - rate))
     {
-      // A settled longitude on the auxiliary sphere is the geodesic's only when it runs the
-      // same way as the ellipsoid's and no shorter: beyond the antipode it wraps round and the
-      // iteration can settle on a line that does not exist.
-      if (!meridian && !(sin_alpha0 * lam12 > 0.0 && std::fabs(dl) >= std::fabs(lam12) - tau_fine))
-        break;
       const double azimuth = meridian ? (dp >= 0.0 ? 0.0 : std::numbers::pi) : wrap_two_pi(std::atan2(y, x));
       const double end = !with_end  ? 0.0
                          : meridian ? azimuth

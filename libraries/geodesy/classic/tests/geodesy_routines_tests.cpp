@@ -193,8 +193,8 @@ TEST(GeodesyRoutines, GeodesicInverseDistancesHoldToTheIterationsTolerance)
 }
 
 // GeodSolve -i -E at the edges of the domain (libraries/geo2/projections/tests/testdata/
-// make_references.py): nearly antipodal pairs, where Bessel's iteration does not settle or settles
-// on a false line, ends on and near the poles, meridians, short and random lines.
+// make_references.py): nearly antipodal pairs, where Bessel's iteration does not settle, ends on
+// and near the poles, meridians, short and random lines.
 TEST(GeodesyRoutines, GeodesicInverseAtTheEdgesMatchesGeodSolve)
 {
     int rows = 0;
