@@ -571,7 +571,11 @@ geodesic_line geodesic_inverse_line(const ellipsoid& ell, const vertex3d& p1, co
   return solve_inverse(ell, p1, p2, true);
 }
 
-geodesic_end geodesic_direct_end(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth)
+namespace
+{
+
+// The direct, with the azimuth at the end when `with_end` is set (else 0).
+geodesic_end solve_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth, bool with_end)
 {
   if (!finite(p1) || !std::isfinite(distance) || !std::isfinite(azimuth))
   {
@@ -581,7 +585,7 @@ geodesic_end geodesic_direct_end(const ellipsoid& ell, const vertex3d& p1, doubl
   if (is_sphere(ell))
   {
     const double arc = distance / ell.a;
-    return {unit_sphere_direct(p1, arc, azimuth), unit_sphere_end_azimuth(p1.y, arc, azimuth)};
+    return {unit_sphere_direct(p1, arc, azimuth), with_end ? unit_sphere_end_azimuth(p1.y, arc, azimuth) : 0.0};
   }
   const double u1 = reduced_latitude(ell, p1.y);
   const double sin_alpha0 = std::cos(u1) * std::sin(azimuth);
@@ -602,12 +606,19 @@ geodesic_end geodesic_direct_end(const ellipsoid& ell, const vertex3d& p1, doubl
   const integrals in = series(ell, sigma1, sigma2, cos2_alpha0, true);
   // A geodesic's azimuth is that of its great circle on the auxiliary sphere.
   return {{wrap_pi(q.x - std::fabs(in.longitude) * sin_alpha0 * (ell.b / ell.a)), phi2, 0.0},
-          unit_sphere_end_azimuth(u1, arc, azimuth)};
+          with_end ? unit_sphere_end_azimuth(u1, arc, azimuth) : 0.0};
+}
+
+} // namespace
+
+geodesic_end geodesic_direct_end(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth)
+{
+  return solve_direct(ell, p1, distance, azimuth, true);
 }
 
 vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth)
 {
-  return geodesic_direct_end(ell, p1, distance, azimuth).point;
+  return solve_direct(ell, p1, distance, azimuth, false).point;
 }
 
 } // namespace Rux::geo2
