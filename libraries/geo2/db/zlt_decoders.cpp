@@ -413,6 +413,9 @@ void decode_projection(const record_index& index, coordinate_manager* manager)
   if (!survey_datum || records.empty() || !read_record(records.front(), record))
     return;
   const geodetic_datum survey = *survey_datum;
+  // A figure that is none carries no projection (the classes refuse it).
+  if (!is_usable_figure(survey.ellipsoid.a, survey.ellipsoid.b))
+    return;
 
   unit_of_measure angular;
   if (manager->angular_unit().factor > unit_epsilon && !manager->angular_unit().name.empty())

@@ -312,6 +312,9 @@ int coordinate_manager::replace_datum(int index, const geodetic_datum& datum)
   if (index == survey_datum_index_)
   {
     set_survey_datum_name(datum.name);
+    // No projection stands on a figure that is none: the manager's is dropped then.
+    if (get_map_projection() && !is_usable_figure(datum.ellipsoid.a, datum.ellipsoid.b))
+      projection_.reset();
     if (const map_projection* p = get_map_projection())
     {
       std::unique_ptr<map_projection> copy = owned_copy(*p);
@@ -605,7 +608,7 @@ map_projection* coordinate_manager::set_utm_projection(int zone, bool north)
   if (!resolve_survey_datum())
     return get_map_projection();
   const geodetic_datum* survey = get_survey_datum();
-  if (!survey)
+  if (!survey || !is_usable_figure(survey->ellipsoid.a, survey->ellipsoid.b))
     return get_map_projection();
   graph_changed();
   planar_system_item_ = authorized_alias_item();

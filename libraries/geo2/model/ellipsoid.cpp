@@ -4,6 +4,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "libraries/geo2/model/operation.h"
 #include "libraries/geo2/model/text_match.h"
 
 namespace Rux::geo2
@@ -203,6 +204,12 @@ double second_eccentricity(double invf, bool squared)
 bool is_usable_figure(double semi_major, double semi_minor)
 {
   return std::isfinite(semi_major) && std::isfinite(semi_minor) && semi_major > 0.0 && semi_minor > 0.0;
+}
+
+void require_usable_figure(const ellipsoid& figure)
+{
+  if (!is_usable_figure(figure.a, figure.b))
+    throw geo_error(unusable_figure_message);
 }
 
 datum_ellipsoid::datum_ellipsoid(const std::string& n, double semi_major, double invf)

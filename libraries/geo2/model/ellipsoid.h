@@ -75,6 +75,11 @@ public:
 // eccentricity of 1 (semi-minor axis 0) are no figure; both engines' projection factories refuse
 // them, as PROJ does.
 bool is_usable_figure(double semi_major, double semi_minor);
+// The figure's own refusal, for what is built on it: throws geo_error with the library's message
+// when `figure` is no usable figure.
+void require_usable_figure(const ellipsoid& figure);
+inline constexpr const char* unusable_figure_message =
+    "geo2::error: the ellipsoid is no figure (an axis is 0 or below, or not finite)";
 
 // Free forms on plain numbers. An inverse flattening of 0 stands for a sphere throughout.
 double semi_minor_axis(double a, double inverse_flattening);

@@ -35,6 +35,8 @@ projection_item::projection_item() : parameter_item(parameter_ids)
 projection_item::projection_item(const datum_ellipsoid& ell, const vertex3d& natural, const vertex3d& false_, double k0)
     : projection_item()
 {
+  // No projection is built on a figure that is none.
+  require_usable_figure(ell);
   ellipsoid_ = ell;
   longitude_of_origin_ = natural.x;
   latitude_of_origin_ = natural.y;
@@ -98,6 +100,7 @@ void projection_item::set_scale_multipliers(double kx, double ky, double kz)
 
 void projection_item::set_ellipsoid(const datum_ellipsoid& e, bool notify)
 {
+  require_usable_figure(e);
   ellipsoid_ = e;
   mark_parameter(pp::ellipsoid, notify);
 }

@@ -251,8 +251,7 @@ double azimuth_for_longitude(const ellipsoid& ell, double sbet1, double cbet1, d
 
 // The inverse solved for the start azimuth, the line's longitude as a monotonic function of it:
 // slower than the longitude iteration, but it finds the shortest line for every pair, the nearly
-// antipodal ones too, where that iteration does not settle or settles on a line that is not the
-// geodesic. Finite points on an oblate ellipsoid.
+// antipodal ones too, where that iteration does not settle. Finite points on an oblate ellipsoid.
 geodesic_line inverse_on_azimuth(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2)
 {
   // The problem is brought to lam12 in 0..pi, |phi1| >= |phi2| and phi1 <= 0 by mirroring and
@@ -365,7 +364,6 @@ geodesic_line solve_inverse(const ellipsoid& ell, const vertex3d& p1, const vert
   const double c1 = std::cos(u1), s1 = std::sin(u1), c2 = std::cos(u2);
   const double dp = wrap_pi(u2 - u1), sp = std::sin(dp / 2.0), sin_dp = std::sin(u2 - u1);
   double omega = p2.x;
-  const double lam12 = wrap_pi(p2.x - p1.x);
   // sin and cos of sigma1 = asin(sin u1 / cos alpha0), in -pi/2..pi/2; on a line along the equator
   // those of the round before (at first of p1.x).
   double sin_sigma1 = std::sin(p1.x), cos_sigma1 = std::cos(p1.x);
@@ -429,13 +427,11 @@ geodesic_line solve_inverse(const ellipsoid& ell, const vertex3d& p1, const vert
     // delta / (1 - rate) by the rate of the last two steps, which near the antipode nears 1.
     // The line is taken at this omega, so that is held to 6 nm along the parallel.
     const double rate = pass > 0 ? std::fabs(delta / previous) : 0.0;
+    // Where it settles the line is the geodesic: the longitude on the auxiliary sphere then runs
+    // the ellipsoid's way (sin alpha0 has the sign of dl) and exceeds it by the series' term of
+    // that sign, so it cannot settle wrapped round beyond the antipode.
     if (rate < 1.0 && std::fabs(delta) <= settled * (1.0 - rate))
     {
-      // A settled longitude on the auxiliary sphere is the geodesic's only when it runs the
-      // same way as the ellipsoid's and no shorter: beyond the antipode it wraps round and the
-      // iteration can settle on a line that does not exist.
-      if (!meridian && !(sin_alpha0 * lam12 > 0.0 && std::fabs(dl) >= std::fabs(lam12) - tau_fine))
-        break;
       const double azimuth = meridian ? (dp >= 0.0 ? 0.0 : std::numbers::pi) : wrap_two_pi(std::atan2(y, x));
       const double end = !with_end  ? 0.0
                          : meridian ? azimuth
@@ -488,6 +484,24 @@ vertex3d unit_sphere_direct(const vertex3d& p1, double sigma, double azimuth)
   const double ca = std::cos(azimuth), sa = std::sin(azimuth);
   const double x = cs * cp1 - ss * ca * sp1, y = ss * sa, z = cs * sp1 + ss * ca * cp1;
   return {wrap_pi(p1.x + std::atan2(y, x)), std::atan2(z, std::hypot(x, y)), 0.0};
+}
+
+double unit_sphere_end_azimuth(double latitude, double sigma, double azimuth)
+{
+  // The direction at the end as a vector in the start's meridian frame (x towards the start's
+  // meridian on the equator, y east, z north), read against the end's own east and north.
+  const double sp1 = std::sin(latitude), cp1 = std::cos(latitude);
+  const double ss = std::sin(sigma), cs = std::cos(sigma);
+  const double ca = std::cos(azimuth), sa = std::sin(azimuth);
+  const double x = cs * cp1 - ss * ca * sp1, y = ss * sa, z = cs * sp1 + ss * ca * cp1;
+  const double dx = -ss * cp1 - cs * ca * sp1, dy = cs * sa, dz = -ss * sp1 + cs * ca * cp1;
+  const double r = std::hypot(x, y);
+  if (r == 0.0)
+    return wrap_two_pi(azimuth + (z > 0.0 ? std::numbers::pi : 0.0));
+  const double cl = x / r, sl = y / r;
+  const double east = -sl * dx + cl * dy;
+  const double north = -z * (cl * dx + sl * dy) + r * dz;
+  return wrap_two_pi(std::atan2(east, north));
 }
 
 geodesic_result great_circle_inverse(const sphere& s, const vertex3d& p1, const vertex3d& p2)
@@ -557,15 +571,22 @@ geodesic_line geodesic_inverse_line(const ellipsoid& ell, const vertex3d& p1, co
   return solve_inverse(ell, p1, p2, true);
 }
 
-vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth)
+namespace
+{
+
+// The direct, with the azimuth at the end when `with_end` is set (else 0).
+geodesic_end solve_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth, bool with_end)
 {
   if (!finite(p1) || !std::isfinite(distance) || !std::isfinite(azimuth))
   {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    return {nan, nan, 0.0};
+    return {{nan, nan, 0.0}, nan};
   }
   if (is_sphere(ell))
-    return great_circle_direct(sphere(ell.a), p1, distance, azimuth);
+  {
+    const double arc = distance / ell.a;
+    return {unit_sphere_direct(p1, arc, azimuth), with_end ? unit_sphere_end_azimuth(p1.y, arc, azimuth) : 0.0};
+  }
   const double u1 = reduced_latitude(ell, p1.y);
   const double sin_alpha0 = std::cos(u1) * std::sin(azimuth);
   const double cos2_alpha0 = 1.0 - sin_alpha0 * sin_alpha0;
@@ -579,10 +600,25 @@ vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distan
     if (std::fabs(m - s) < tau_fine)
       break;
   }
-  const vertex3d q = unit_sphere_direct({p1.x, u1, 0.0}, std::fabs(sigma2 - sigma1), azimuth);
+  const double arc = std::fabs(sigma2 - sigma1);
+  const vertex3d q = unit_sphere_direct({p1.x, u1, 0.0}, arc, azimuth);
   const double phi2 = from_reduced_latitude(ell, q.y);
   const integrals in = series(ell, sigma1, sigma2, cos2_alpha0, true);
-  return {wrap_pi(q.x - std::fabs(in.longitude) * sin_alpha0 * (ell.b / ell.a)), phi2, 0.0};
+  // A geodesic's azimuth is that of its great circle on the auxiliary sphere.
+  return {{wrap_pi(q.x - std::fabs(in.longitude) * sin_alpha0 * (ell.b / ell.a)), phi2, 0.0},
+          with_end ? unit_sphere_end_azimuth(u1, arc, azimuth) : 0.0};
+}
+
+} // namespace
+
+geodesic_end geodesic_direct_end(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth)
+{
+  return solve_direct(ell, p1, distance, azimuth, true);
+}
+
+vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth)
+{
+  return solve_direct(ell, p1, distance, azimuth, false).point;
 }
 
 } // namespace Rux::geo2

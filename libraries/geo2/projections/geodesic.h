@@ -33,6 +33,14 @@ struct geodesic_line
 };
 geodesic_line geodesic_inverse_line(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2);
 
+// The direct with the forward azimuth at the end as well.
+struct geodesic_end
+{
+  vertex3d point;
+  double azimuth = 0.0;
+};
+geodesic_end geodesic_direct_end(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth);
+
 geodesic_result great_circle_inverse(const sphere& s, const vertex3d& p1, const vertex3d& p2);
 vertex3d great_circle_direct(const sphere& s, const vertex3d& p1, double distance, double azimuth);
 geodesic_result rhumb_inverse(const sphere& s, const vertex3d& p1, const vertex3d& p2);
@@ -40,6 +48,8 @@ vertex3d rhumb_direct(const sphere& s, const vertex3d& p1, double distance, doub
 
 geodesic_result unit_sphere_inverse(const vertex3d& p1, const vertex3d& p2);
 vertex3d unit_sphere_direct(const vertex3d& p1, double sigma, double azimuth);
+// The forward azimuth at the end of the arc sigma from latitude `latitude` along `azimuth`.
+double unit_sphere_end_azimuth(double latitude, double sigma, double azimuth);
 
 // ln(tan(pi/4 + phi2/2) / tan(pi/4 + phi1/2)).
 double isometric_difference(double phi1, double phi2);

@@ -1,5 +1,6 @@
 #include "libraries/geo2/projections/lambert_conic_conformal.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "libraries/geo2/model/geodetic_utility.h"
@@ -313,7 +314,12 @@ vertex3d albers_equal_area::to_geographic(const vertex3d& p) const
     x = -x;
     y = -y;
   }
-  const double beta = std::asin((C - f * f) / n / q_pole);
+  // Beyond the ring between the images of the poles no point maps there: refused on the
+  // ellipsoid, as PROJ refuses it, and held to the pole on a sphere, as PROJ holds it.
+  const double q_point = (C - f * f) / n;
+  if (ellipsoid().e > 0.0 && !authalic_q_within_poles(q_point, q_pole))
+    throw undefined_result(p);
+  const double beta = std::asin(std::clamp(q_point / q_pole, -1.0, 1.0));
   const double phi = authalic_latitude_inverse(beta, ellipsoid().e);
   return {wrap_longitude(origin.x + std::atan2(x, y) / n), phi, q.z};
 }

@@ -195,6 +195,11 @@ double authalic_q_pole(double e)
   return 1.0 - (1.0 - e * e) / (2.0 * e) * std::log((1.0 - e) / (1.0 + e));
 }
 
+bool authalic_q_within_poles(double q, double q_pole)
+{
+  return std::fabs(q) <= q_pole + 1e-7;
+}
+
 double authalic_latitude(double phi, double e)
 {
   if (small(phi))

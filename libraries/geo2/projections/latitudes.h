@@ -30,6 +30,10 @@ double geocentric_latitude(double phi, double e);
 double authalic_q(double phi, double e);
 double authalic_q(sin_latitude s, double e);
 double authalic_q_pole(double e);
+// Whether q, the authalic q of an equal-area inverse, belongs to a latitude: within the pole's
+// q_pole, to the 1e-7 that PROJ allows before it refuses the point (a point of an Albers grid
+// beyond the ring of its poles gives a q beyond that).
+bool authalic_q_within_poles(double q, double q_pole);
 
 // Meridian arc from the equator in the e² series and in the third-flattening series.
 double meridian_arc(const ellipsoid& ell, double phi, int order);

@@ -29,6 +29,8 @@ void bounded_shift::assign(const bounded_shift& other)
   y_min = other.y_min;
   x_max = other.x_max;
   y_max = other.y_max;
+  x_step = other.x_step;
+  y_step = other.y_step;
   name = other.name;
   for (const auto& child : other.children)
   {
@@ -63,8 +65,10 @@ bool bounded_shift::contains_strictly(const vertex3d& point) const
   return x_min < x && x < x_max && y_min < point.y && point.y < y_max;
 }
 
-void bounded_shift::set_geometry(double x0, double x1, double, double y0, double y1, double)
+void bounded_shift::set_geometry(double x0, double x1, double dx, double y0, double y1, double dy)
 {
+  x_step = std::fabs(dx);
+  y_step = std::fabs(dy);
   if (x0 > x1)
     std::swap(x0, x1);
   if (y0 > y1)

@@ -50,6 +50,8 @@ public:
   uint64_t reserved_value = 0;
   double offset_value = 0.0;
   double x_min = 0.0, y_min = 0.0, x_max = 0.0, y_max = 0.0;
+  // The node spacing of a grid (0 for a shift without nodes).
+  double x_step = 0.0, y_step = 0.0;
   std::string name;
   std::vector<std::unique_ptr<bounded_shift>> children;
 

@@ -17,6 +17,9 @@ namespace
 
 constexpr double grid_operation_epsilon = 2.220446049250313e-16;
 constexpr double grid_ellipsoid_tolerance = 0.001;
+// How far beyond a grid's edge, in node spacings, an estimate of the reverse still takes the edge's
+// shift.
+constexpr double edge_band = 1e-5;
 
 // Geographic degrees are worked in radians.
 uint16_t grid_operation_kind(uint16_t kind)
@@ -194,9 +197,11 @@ vertex3d grid_shift_operation::iterate_reverse(const vertex3d& t, bounded_shift*
     vertex3d q = t;
     if (g && g->prepare_point(q, kind))
     {
-      const double dx = t.x - q.x, dy = t.y - q.y;
-      vertex3d e = q;
-      vertex3d f = g->apply(e);
+      // The estimates are the target's own coordinates; each one's shift is that of its prepared
+      // point (snapped onto the edge, brought into the grid's turn), so that a target a hair
+      // outside the grid comes back to its pre-image on the border too.
+      vertex3d e = t;
+      vertex3d f = g->apply(q);
       double rx = f.x - q.x, ry = f.y - q.y;
       int corrections = 0;
       bool converged = false;
@@ -213,29 +218,34 @@ vertex3d grid_shift_operation::iterate_reverse(const vertex3d& t, bounded_shift*
           converged = true;
           break;
         }
-        // Each estimate is prepared as the target was (wrapped into the grid's turn). The
-        // pre-image of a point on the border may lie beyond the grid: an estimate that leaves it
-        // (by more than the rounding of the grid's limits, which the preparation snaps away) while
-        // the corrections shrink is the answer, the shift of the last point inside applied; one
-        // that leaves while they grow is not.
+        // Each estimate is prepared as the target was (wrapped into the grid's turn). Where the
+        // pre-image lies on the border the estimates come to it from either side: one a hair
+        // beyond the edge (at most 1e-5 of a node spacing, as PROJ allows) takes the edge's shift
+        // and the iteration goes on to the border point itself. The pre-image of a point on the
+        // border may lie beyond the grid: an estimate that leaves it farther while the
+        // corrections shrink is the answer, the shift of the last point inside applied, as PROJ
+        // ends on its first estimate outside; one that leaves while they grow is not.
         const vertex3d next{e.x - rx, e.y - ry, e.z};
         vertex3d prepared = next;
         const bool inside = g->prepare_point(prepared, kind);
         double moved_x = next.x - prepared.x;
         if (kind & 0x0F00)
           moved_x = std::remainder(moved_x, 2.0 * pi);
-        if (!inside || std::hypot(moved_x, next.y - prepared.y) > close)
+        const double moved_y = next.y - prepared.y;
+        const bool at_edge = std::fabs(moved_x) <= std::max(close, edge_band * g->x_step) &&
+                             std::fabs(moved_y) <= std::max(close, edge_band * g->y_step);
+        if (!inside || !at_edge)
         {
           if (std::hypot(rx, ry) > last_correction)
             return failure_result(t, flags);
           flags = grid_validity::valid;
-          return {next.x + dx, next.y + dy, t.z};
+          return {next.x, next.y, t.z};
         }
         last_correction = std::hypot(rx, ry);
         e = next;
         f = g->apply(prepared);
-        rx = f.x + (e.x - prepared.x) - q.x;
-        ry = f.y + (e.y - prepared.y) - q.y;
+        rx = f.x + (e.x - prepared.x) - t.x;
+        ry = f.y + (e.y - prepared.y) - t.y;
         ++corrections;
       }
       // A residual still far above the tolerance is no answer, however close it may look.
@@ -245,7 +255,7 @@ vertex3d grid_shift_operation::iterate_reverse(const vertex3d& t, bounded_shift*
       e.x -= rx;
       e.y -= ry;
       flags = grid_validity::valid;
-      return {e.x + dx, e.y + dy, t.z};
+      return {e.x, e.y, t.z};
     }
   }
   catch (const geo_error&)

@@ -106,7 +106,16 @@ std::unique_ptr<map_projection> projection_factory::make() const
   refused_ = false;
   if (!is_usable_figure(ellipsoid_.a, ellipsoid_.b))
     return nullptr;
-  std::unique_ptr<map_projection> projection = make_from_parameters();
+  std::unique_ptr<map_projection> projection;
+  try
+  {
+    projection = make_from_parameters();
+  }
+  catch (const geo_error&)
+  {
+    // A figure a method derives from its parameters (a radius of 0) refuses itself.
+    return nullptr;
+  }
   if (refused_)
     return nullptr;
   return projection;

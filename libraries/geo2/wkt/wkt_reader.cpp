@@ -164,6 +164,7 @@ bool wkt_reader::build(const wkt_object& root, coordinate_manager& manager, bool
   for (const wkt_object& child : root.children)
   {
     bad_number_ = false;
+    const map_projection* const projection_before = manager.get_map_projection();
     if (child.keyword_is("FITTED_CS"))
     {
       if (!finite(read_local_crs(child, horizontal_name, manager)))
@@ -211,6 +212,16 @@ bool wkt_reader::build(const wkt_object& root, coordinate_manager& manager, bool
         else
           ok = false;
       }
+    }
+    // The manager holds one projection, on its survey datum (the first datum read): a projected
+    // system on another datum, or a second projected system, would be saved with another meaning.
+    if (manager.get_map_projection() != projection_before && manager.get_map_projection() != nullptr)
+    {
+      if (projection_before != nullptr)
+        ok = add_error("A second projected CRS cannot be held: only one projection is kept. ");
+      else if (manager.datum_count() > 0 && horizontal_name != manager.get_datum(0)->name)
+        ok = add_error("A projected CRS on another datum than the first CRS read cannot be held: the projection "
+                       "is kept on the first one. ");
     }
   }
 

@@ -1,6 +1,7 @@
 // The GEOGCS, PROJCS, COMPD_CS and VERT_CS readers of wkt_reader.
 
 #include <cctype>
+#include <cmath>
 #include <memory>
 
 #include "libraries/geo2/model/datum.h"
@@ -101,6 +102,12 @@ bool wkt_reader::read_geographic_crs(const wkt_object& input, std::string& horiz
   std::unique_ptr<transformation> t;
   if (!read_geographic_datum(node, datum, angular_unit, t))
     return add_error("Could not construct Geographic CRS");
+  // A datum is held once by its name: a second of that name on another figure or meridian would
+  // take the first one's.
+  if (const geodetic_datum* held = manager.find_geodetic_datum(datum.name);
+      held != nullptr &&
+      (held->ellipsoid != datum.ellipsoid || std::fabs(held->meridian.longitude - datum.meridian.longitude) > 1e-9))
+    return add_error("Two geographic CRS of one name on different figures or meridians cannot be held. ");
   manager.add_geodetic_datum(datum);
   horizontal_name = datum.name;
   const unit_of_measure resolved = unit_of_measure::resolve(angular_unit, 2);

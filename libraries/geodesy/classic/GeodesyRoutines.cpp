@@ -28,19 +28,8 @@ double NormalizedOnce(double angle)
     return angle;
 }
 
-// Reduced latitude on the auxiliary sphere, and back.
-double ReducedLatitude(double lat, double bOverA)
-{
-    return std::fabs(lat) < kGeodesyPolarLimit ? std::atan(bOverA * std::tan(lat)) : lat;
-}
-
-double FromReducedLatitude(double beta, double aOverB)
-{
-    return std::fabs(beta) < kGeodesyPolarLimit ? std::atan(aOverB * std::tan(beta)) : beta;
-}
-
 // The end point of an arc on the sphere, the pole when the arc runs through it
-// along a meridian (shared by the sphere and the ellipsoid's auxiliary sphere).
+// along a meridian.
 void SphereEndPoint(double lat1, double lon1, double azimuth, double arc, double& lat2, double& lon2, double& azimuth21,
                     double& sinLat2)
 {
@@ -233,40 +222,19 @@ double GeodesicArcSeries(int mode, double k, double r, double cosAlpha0, double 
                            std::cos(sigma2), sigma2 - sigma1, tol);
 }
 
-void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, double azimuth12, double distance,
-                    double tol, double* lat2, double* lon2, double* azimuth21)
+void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, double azimuth12, double distance, double,
+                    double* lat2, double* lon2, double* azimuth21)
 {
-    const double a = ellipsoid.SemiMajorAxis(), b = ellipsoid.SemiMinorAxis();
-    const double ep2 = ellipsoid.SecondEccentricitySquared();
-    const double beta1 = ReducedLatitude(lat1, b / a);
-    const double sinAlpha0 = std::sin(azimuth12) * std::cos(beta1);
-    const double cosAlpha0 = std::sqrt(std::max(0.0, 1.0 - sinAlpha0 * sinAlpha0));
-    const double sigma1 =
-        std::fabs(cosAlpha0) > kGeodesySmallValue ? std::asin(ClampUnit(std::sin(beta1) / cosAlpha0)) : lon1;
-    NormalizeAngleTwoPi(&azimuth12);
-    double D = distance / b;
-    if (azimuth12 > kRoutinesPi / 2.0 && azimuth12 < 1.5 * kRoutinesPi)
-        D = -D;
-    double sigma2 = sigma1 + D;
-    for (int i = 0; i < 25; ++i)
-    {
-        const double u = GeodesicArcSeries(0, ep2, a / b, cosAlpha0, sigma1, sigma2, tol);
-        sigma2 -= u - D;
-        if (std::fabs(u - D) <= tol)
-            break;
-    }
-    const double dSigma = std::fabs(sigma2 - sigma1);
-    double beta2 = 0.0, lambda2 = 0.0, back = 0.0, sinBeta2 = 0.0;
-    SphereEndPoint(beta1, lon1, azimuth12, dSigma, beta2, lambda2, back, sinBeta2);
-    const double phi2 = FromReducedLatitude(beta2, a / b);
-    lambda2 -= std::fabs(GeodesicArcSeries(1, ep2, a / b, cosAlpha0, sigma1, sigma2, tol)) * sinAlpha0 * (b / a);
-    while (lambda2 > kRoutinesPi)
-        lambda2 -= kRoutinesTwoPi;
-    while (lambda2 < -kRoutinesPi)
-        lambda2 += kRoutinesTwoPi;
-    *lat2 = phi2;
-    *lon2 = lambda2;
-    *azimuth21 = back;
+    // The geodetic library's direct, as for the inverse: its start and end latitudes hold up to
+    // the poles, and a line that reaches a pole runs on over it, as the geodesic does.
+    const Rux::geo2::ellipsoid figure =
+        Rux::geo2::ellipsoid::from_semi_minor_axis(ellipsoid.SemiMajorAxis(), ellipsoid.SemiMinorAxis());
+    const Rux::geo2::geodesic_end end = Rux::geo2::geodesic_direct_end(figure, {lon1, lat1, 0.0}, distance, azimuth12);
+    *lat2 = end.point.y;
+    *lon2 = end.point.x;
+    // Towards the first point.
+    double back = end.azimuth + kRoutinesPi;
+    *azimuth21 = *NormalizeAngleTwoPi(&back);
 }
 
 void GeodesicInverse(const CEllipsoid& ellipsoid, double lat1, double lon1, double lat2, double lon2, double,

@@ -7,6 +7,7 @@
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
 #include "libraries/geodesy/classic/GeodesyRoutines.h"
+#include "libraries/geo2/projections/latitudes.h"
 
 namespace
 {
@@ -228,8 +229,16 @@ CGeographicPoint& ProjAlbers::Inverse(const CGridPoint& grid, CGeographicPoint& 
             dE = -dE;
             dN = -dN;
         }
-        geographic.Longitude = WrapLongitude(std::atan2(dE, dN) / m_n + m_lon0);
         const double s = (m_C - r * r) / m_n / m_qp;
+        // Beyond the ring between the images of the poles no point maps there: on the ellipsoid
+        // that is refused (not-a-number), as PROJ refuses it; a sphere's is held to the pole.
+        if (m_e > 0.0 && !Rux::geo2::authalic_q_within_poles(s * m_qp, m_qp))
+        {
+            geographic.Latitude = geographic.Longitude = std::numeric_limits<double>::quiet_NaN();
+            geographic.Height = grid.Height;
+            return geographic;
+        }
+        geographic.Longitude = WrapLongitude(std::atan2(dE, dN) / m_n + m_lon0);
         const double beta = std::asin(s > 1.0 ? 1.0 : (s < -1.0 ? -1.0 : s));
         geographic.Latitude = InverseAuthalicLatitude(beta, m_e, 0);
     }

@@ -89,6 +89,9 @@ bool CDatumTrafo::ToGeographic(const double* in, int kind, int s, int t, bool ch
         from.grid.Height = in[2];
         p->Inverse(from.grid, from.geographic);
         from.geographic.SetDatum(from.grid.GetDatum());
+        // A point the projection refuses comes back as not-a-number: it is no position to go on with.
+        if (!std::isfinite(from.geographic.Latitude) || !std::isfinite(from.geographic.Longitude))
+            return false;
         break;
     }
     case 2:
@@ -214,6 +217,9 @@ double CDatumTrafo::ConvertSimple(double* point, int sourceKind, int targetKind,
         if (targetBase)
             ActivateBase(t, false);
         if (!p)
+            return 0.0;
+        // Refused by the projection (not-a-number): not converted, and the point stays as it was.
+        if (!std::isfinite(to.grid.Easting) || !std::isfinite(to.grid.Northing))
             return 0.0;
         out[0] = to.grid.Easting;
         out[1] = to.grid.Northing;

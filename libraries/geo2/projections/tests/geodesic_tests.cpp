@@ -145,7 +145,7 @@ TEST(Geodesic, DegenerateLines)
 }
 
 // Expected values: GeodSolve -i -E at the edges of the domain (make_references.py): nearly
-// antipodal pairs, where the longitude iteration does not settle or settles on a false line, ends
+// antipodal pairs, where the longitude iteration does not settle, ends
 // on and near the poles, meridians, short and random lines. Every pair has its geodesic, within
 // 25 nm.
 TEST(Geodesic, InverseAtTheEdgesMatchesGeodSolve)

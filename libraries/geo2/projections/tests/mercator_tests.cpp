@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "libraries/geo2/model/geodetic_utility.h"
 #include "libraries/geo2/projections/mercator.h"
+#include "libraries/geo2/projections/transverse_mercator.h"
 #include "libraries/geo2/projections/tests/reference_table.h"
 
 using namespace Rux::geo2;
@@ -120,4 +122,51 @@ TEST(PseudoMercator, ExampleScalesAndDistortion)
   web.set_ellipsoid(datum_ellipsoid::from_code(7022), true);
   EXPECT_EQ(web.radius(), 6378388.0);
   EXPECT_EQ(back->method_code(), -1024);
+}
+
+// A figure that is none (testdata/make_figure_references.py: what PROJ's cct makes no grid on)
+// carries no projection class built on it directly either: the figure refuses it with the
+// library's message. The good figures of the table make their grids.
+TEST(Mercator, ClassesOnDegenerateFiguresAreRefused)
+{
+  const std::vector<row> rows = read_table("degenerate_figures.csv");
+  ASSERT_GT(rows.size(), 2u);
+  for (std::size_t i = 1; i < rows.size(); ++i)
+  {
+    const row& r = rows[i];
+    SCOPED_TRACE(r[0]);
+    const double a = num(r[3]), v = num(r[4]);
+    const ellipsoid figure = r[2] == "a_rf"  ? ellipsoid(a, v)
+                             : r[2] == "a_b" ? ellipsoid::from_semi_minor_axis(a, v)
+                             : r[2] == "a_f" ? ellipsoid(a, 1.0 / v)
+                             : r[2] == "a_e" ? ellipsoid::from_eccentricity_squared(a, v * v)
+                                             : ellipsoid::from_eccentricity_squared(a, v);
+    const datum_ellipsoid ell(r[0], figure);
+    const auto make = [&]() -> std::unique_ptr<map_projection> {
+      if (r[1] == "merc")
+        return std::make_unique<mercator>(mercator::variant_a(ell, {0.0, 0.0, 0.0}, 0.0, 0.0, 1.0));
+      return std::make_unique<transverse_mercator>(ell, vertex3d{3.0 * deg, 0.0, 0.0}, vertex3d{500000.0, 0.0, 0.0},
+                                                   0.9996);
+    };
+    if (r[5] == "refused")
+    {
+      try
+      {
+        make();
+        ADD_FAILURE() << "a projection was made";
+      }
+      catch (const geo_error& e)
+      {
+        EXPECT_STREQ(e.what(), unusable_figure_message);
+      }
+      // Nor can one be moved onto it.
+      mercator good = mercator::variant_a(datum_ellipsoid::wgs84(), {0.0, 0.0, 0.0}, 0.0, 0.0, 1.0);
+      EXPECT_THROW(good.set_ellipsoid(ell, true), geo_error);
+      EXPECT_EQ(good.ellipsoid().a, 6378137.0);
+      continue;
+    }
+    const vertex3d out = make()->apply({3.0 * deg, 45.0 * deg, 0.0});
+    EXPECT_NEAR(out.x, num(r[5]), 1e-3);
+    EXPECT_NEAR(out.y, num(r[6]), 1e-3);
+  }
 }

@@ -31,6 +31,8 @@ struct op_reference_line
   // An inverse where PROJ stops at its first estimate outside the grid: its answer is not a
   // pre-image of the point.
   bool stopped = false;
+  // A point PROJ refuses (outside the grid).
+  bool refused = false;
 };
 
 // tests/testdata/grid_shift_reference.py: cct hgridshift forward and inverse.
@@ -42,9 +44,12 @@ std::vector<op_reference_line> op_reference(const std::string& kind)
   {
     std::istringstream words(line);
     op_reference_line r;
-    std::string mark;
-    if (words >> r.kind >> r.file >> r.lon >> r.lat >> r.lon2 >> r.lat2 && r.kind == kind)
+    std::string lon2, lat2, mark;
+    if (words >> r.kind >> r.file >> r.lon >> r.lat >> lon2 >> lat2 && r.kind == kind)
     {
+      r.refused = lon2 == "refused";
+      r.lon2 = r.refused ? 0.0 : std::stod(lon2);
+      r.lat2 = r.refused ? 0.0 : std::stod(lat2);
       r.stopped = words >> mark && mark == "stopped";
       out.push_back(r);
     }
@@ -107,16 +112,26 @@ TEST(GridShiftOperation, Ntv2ForwardAndReverseMatchCct)
         const double unit = (op_kind & 0x0200) ? op_rad : 1.0; // the answer's unit, in radians
         // Points on the borders and corners are among them: a border point is shifted forward, and
         // its reverse converges even when the pre-image lies just outside the grid, where PROJ stops
-        // at its first estimate outside the grid (a "stopped" line), as this library does.
+        // at its first estimate outside the grid (a "stopped" line), as this library does. The
+        // forward images of the border points are too: their reverse is the border point, to
+        // 1e-10 degrees (it stopped up to 4e-8 degrees short, on the first estimate beyond the
+        // edge).
         // A copy rebuilds its sub-grids from the file and answers alike.
         std::unique_ptr<g2::operation> copy(op->clone());
         for (g2::operation* o : {static_cast<g2::operation*>(op.get()), copy.get()})
         {
           const g2::coordinate in("", op_kind, {r.lon, r.lat, 7.0});
           const g2::coordinate out = forward ? o->forward(in) : o->reverse(in);
+          // PROJ refuses an image that lies beyond the grid's edge; this library takes one within
+          // 1 % of a node spacing of it, and its answer is then the point's pre-image (below).
+          if (r.refused && out.status != g2::grid_validity::valid)
+            continue;
           EXPECT_EQ(out.status, g2::grid_validity::valid);
-          EXPECT_NEAR(out.point.x / unit, r.lon2, 1e-10);
-          EXPECT_NEAR(out.point.y / unit, r.lat2, 1e-10);
+          if (!r.refused)
+          {
+            EXPECT_NEAR(out.point.x / unit, r.lon2, 1e-10);
+            EXPECT_NEAR(out.point.y / unit, r.lat2, 1e-10);
+          }
           EXPECT_EQ(out.point.z, 7.0);
           if (forward || r.stopped)
             continue;

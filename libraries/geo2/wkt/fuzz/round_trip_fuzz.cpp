@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/projections/map_projection.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
 #include "platform/win32/Clock.h"
@@ -25,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   coordinate_manager first;
   if (!reader.read(text, first, false))
     return 0;
+  // The one projection the manager holds stands on its survey datum's figure: the text's own
+  // projected system, not one moved onto another datum of the text.
+  if (const map_projection* p = first.get_map_projection())
+    if (const geodetic_datum* survey = first.get_survey_datum(); survey && p->ellipsoid() != survey->ellipsoid)
+      __builtin_trap();
   const std::string written = wkt_writer(0).crs_text(first, false);
   if (written.empty())
     return 0;

@@ -629,3 +629,70 @@ TEST(WktWriterRoundTrip, NumberRoundingOntoTheFixedRangeIsWrittenFixed)
     EXPECT_EQ(wkt_writer(0).crs_text(second, false), written);
   }
 }
+
+// The manager holds one projection, on its survey datum, the first datum read. A text with a
+// geographic system before a projected one on another datum was read with the projection moved
+// onto the first system, and saved so ("WGS 84 / UTM zone 31N" on ED50); on a first system
+// with an axis of 0 the saved text no longer read. Such a text, a second projected system and
+// two systems of one name on different figures are refused, saying why. What the reader takes
+// it writes back with the same meaning: the projection projects as cs2cs projects the text's
+// own projected system.
+TEST(WktWriterRoundTrip, AProjectedSystemTheManagerCannotHoldIsRefused)
+{
+  const auto geogcs = [](const char* name, const char* spheroid) {
+    return std::string("GEOGCS[\"") + name + "\",DATUM[\"" + name + "\",SPHEROID[" + spheroid +
+           "]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]";
+  };
+  const std::string ed50 = geogcs("ED50", "\"International 1924\",6378388,297");
+  const std::string wgs84 = geogcs("WGS 84", "\"WGS 84\",6378137,298.257223563");
+  const auto projcs = [](const std::string& base) {
+    return "PROJCS[\"WGS 84 / UTM zone 31N\"," + base +
+           ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],"
+           "PARAMETER[\"central_meridian\",3],PARAMETER[\"scale_factor\",0.9996],"
+           "PARAMETER[\"false_easting\",500000],PARAMETER[\"false_northing\",0],UNIT[\"metre\",1]]";
+  };
+  const struct
+  {
+    const char* what;
+    std::string text;
+    const char* why;
+  } refused[] = {
+      {"projected system on another datum", ed50 + "," + projcs(wgs84), "on another datum than the first CRS read"},
+      {"first system with an axis of 0", geogcs("zero", "\"zero\",0,0") + "," + projcs(wgs84),
+       "on another datum than the first CRS read"},
+      {"two projected systems", projcs(wgs84) + "," + projcs(wgs84), "A second projected CRS"},
+      {"one name, two figures", geogcs("WGS 84", "\"International 1924\",6378388,297") + "," + projcs(wgs84),
+       "of one name on different figures"},
+  };
+  for (const auto& c : refused)
+  {
+    SCOPED_TRACE(c.what);
+    wkt_reader reader;
+    coordinate_manager manager;
+    EXPECT_FALSE(reader.read(c.text, manager, false));
+    EXPECT_NE(reader.error_text().find(c.why), std::string::npos) << reader.error_text();
+  }
+
+  // The same two systems with the projected one first: the survey datum is WGS 84, and ED50 is
+  // held beside it.
+  round_trip trip(projcs(wgs84) + "," + ed50);
+  ASSERT_TRUE(trip.read_first);
+  ASSERT_TRUE(trip.read_second);
+  EXPECT_EQ(trip.first_text, trip.second_text);
+  EXPECT_NE(trip.first_text.find("PROJCS[\"WGS 84 / UTM zone 31N\",GEOGCS[\"WGS 84\""), std::string::npos)
+      << trip.first_text;
+  const map_projection* p = trip.second.get_map_projection();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->ellipsoid().a, 6378137.0);
+  if (!have_cs2cs())
+    return;
+  const std::vector<corpus::point> points = {{3.0, 45.0, 0, 0}, {-1.5, 60.25, 0, 0}, {8.75, -33.5, 0, 0}};
+  const std::vector<std::pair<double, double>> reference = cs2cs_project(projcs(wgs84), points);
+  ASSERT_EQ(reference.size(), points.size());
+  for (std::size_t i = 0; i < points.size(); ++i)
+  {
+    const vertex3d grid = p->apply({points[i].longitude * corpus::degree, points[i].latitude * corpus::degree, 0.0});
+    EXPECT_NEAR(grid.x, reference[i].first, 1e-3);
+    EXPECT_NEAR(grid.y, reference[i].second, 1e-3);
+  }
+}

@@ -195,6 +195,42 @@ void BM_GeographicLibInverse(benchmark::State& state)
 }
 BENCHMARK(BM_GeographicLibInverse)->Name("GeographicLib/GeodesicInverse");
 
+// The direct problem on the same lines' starts, 1000 km and more along an azimuth from the pair.
+void BM_ClassicGeodesicDirect(benchmark::State& state)
+{
+    CEllipsoid wgs84("WGS 84", 6378137.0, 0.0, 298.257223563, 1.0, 1.0);
+    const auto& pairs = LinePairs();
+    std::size_t i = 0;
+    for (auto _ : state)
+    {
+        const BenchPair& q = pairs[i++ % pairs.size()];
+        double lat = 0.0, lon = 0.0, back = 0.0;
+        GeodesicDirect(wgs84, q.lat1 * kBenchDeg, q.lon1 * kBenchDeg, q.lon2 * kBenchDeg, 1e6 + q.lat2 * 1e4,
+                       kGeodesyGeodesicTolerance, &lat, &lon, &back);
+        benchmark::DoNotOptimize(lat);
+        benchmark::DoNotOptimize(back);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ClassicGeodesicDirect)->Name("Classic/GeodesicDirect");
+
+void BM_GeographicLibDirect(benchmark::State& state)
+{
+    const GeographicLib::Geodesic& g = GeographicLib::Geodesic::WGS84();
+    const auto& pairs = LinePairs();
+    std::size_t i = 0;
+    for (auto _ : state)
+    {
+        const BenchPair& q = pairs[i++ % pairs.size()];
+        double lat = 0.0, lon = 0.0, azi2 = 0.0;
+        g.Direct(q.lat1, q.lon1, q.lon2, 1e6 + q.lat2 * 1e4, lat, lon, azi2);
+        benchmark::DoNotOptimize(lat);
+        benchmark::DoNotOptimize(azi2);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GeographicLibDirect)->Name("GeographicLib/GeodesicDirect");
+
 using BenchClock = std::chrono::steady_clock;
 
 double BenchSeconds(BenchClock::time_point from, BenchClock::time_point to)

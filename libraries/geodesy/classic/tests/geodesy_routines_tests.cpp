@@ -150,6 +150,32 @@ TEST(GeodesyRoutines, GeodesicsMatchGeodSolve)
     }
 }
 
+// Lines that start or end within 1e-6 degrees of a pole, or run over one: the direct agrees with
+// GeodSolve to nanometres there too (it stopped lines at the pole and started them up to 0.4 m off).
+TEST(GeodesyRoutines, GeodesicDirectNearThePolesMatchesGeodSolve)
+{
+    const auto rows = ReadReferenceTable("geodesic_poles.csv");
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows)
+    {
+        const CEllipsoid e = MakeRoutinesEllipsoid(row.Text("ellipsoid"));
+        const double lat2 = row["lat2_deg"] * kDeg, lon2 = row["lon2_deg"] * kDeg;
+        const double back = row["azi2_deg"] * kDeg + M_PI;
+        const std::string where = row.Text("ellipsoid") + " " + row.Text("lat1_deg") + " " + row.Text("lon1_deg") +
+                                  " az " + row.Text("azi1_deg") + " s " + row.Text("s12_m");
+        double p2 = 0.0, l2 = 0.0, a21 = 0.0;
+        GeodesicDirect(e, row["lat1_deg"] * kDeg, row["lon1_deg"] * kDeg, row["azi1_deg"] * kDeg, row["s12_m"],
+                       kGeodesyGeodesicTolerance, &p2, &l2, &a21);
+        // The end's offsets north and east, metres.
+        const double a = e.SemiMajorAxis();
+        EXPECT_NEAR(0.0, (p2 - lat2) * a, 25e-9) << where;
+        EXPECT_NEAR(0.0, std::remainder(l2 - lon2, 2 * M_PI) * std::cos(lat2) * a, 25e-9) << where;
+        // The azimuth, as far as the 1e-14 degrees GeodSolve prints it holds (its sine times the
+        // distance to the pole is what is fixed).
+        EXPECT_NEAR(0.0, AzimuthDifference(a21, back) * std::cos(lat2), 1e-12) << where;
+    }
+}
+
 // The iteration settles the line's ends to 1.6e-14 rad: 0.1 micrometre on the ellipsoid, which
 // GeodSolve's nanometre distances show (the lines of the table above).
 TEST(GeodesyRoutines, GeodesicInverseDistancesHoldToTheIterationsTolerance)
@@ -167,8 +193,8 @@ TEST(GeodesyRoutines, GeodesicInverseDistancesHoldToTheIterationsTolerance)
 }
 
 // GeodSolve -i -E at the edges of the domain (libraries/geo2/projections/tests/testdata/
-// make_references.py): nearly antipodal pairs, where Bessel's iteration does not settle or settles
-// on a false line, ends on and near the poles, meridians, short and random lines.
+// make_references.py): nearly antipodal pairs, where Bessel's iteration does not settle, ends on
+// and near the poles, meridians, short and random lines.
 TEST(GeodesyRoutines, GeodesicInverseAtTheEdgesMatchesGeodSolve)
 {
     int rows = 0;
@@ -225,15 +251,7 @@ TEST(GeodesyRoutines, GeodesicEdgeCases)
     GeodesicInverse(e, 0.1, 0.2, 0.6, 0.2, kGeodesyGeodesicTolerance, &s, &a12, &a21);
     EXPECT_EQ(0.0, a12);
     EXPECT_EQ(M_PI, a21);
-    // A line through the pole stops there.
-    double lat = 0.0, lon = 0.0, back = 0.0;
-    GeodesicDirect(e, 89.99 * kDeg, 0.3, 0.0, 5000.0, kGeodesyGeodesicTolerance, &lat, &lon, &back);
-    EXPECT_EQ(M_PI / 2, lat);
-    EXPECT_DOUBLE_EQ(0.3, lon);
-    EXPECT_EQ(M_PI, back);
-    GeodesicDirect(e, -89.99 * kDeg, 0.3, M_PI, 5000.0, kGeodesyGeodesicTolerance, &lat, &lon, &back);
-    EXPECT_EQ(-M_PI / 2, lat);
-    EXPECT_EQ(0.0, back);
+    // A line through a pole runs on over it (geodesic_poles.csv holds GeodSolve's end points).
     EXPECT_EQ(0.0, GeodesicArcSeries(2, 0.1, 1.0, 0.5, 0.0, 1.0, 1e-12));
 }
 

@@ -346,7 +346,12 @@ def edge_cases():
         # Albers on a sphere, and its poles.
         Edge("aea", sph, 23, -96, [(f, 30, -90), (f, 90, 0), (f, -90, 0), (f, -45, 120), (i, 500000, 800000),
                                    (i, -3000000, -2000000)], lat1=29.5, lat2=45.5),
-        Edge("aea", grs, 23, -96, [(f, 90, 0), (f, -90, 0), (f, 0, 84)], lat1=29.5, lat2=45.5),
+        # Inverses beyond the ring between the images of the poles: refused on the ellipsoid, held to
+        # a pole on the sphere.
+        Edge("aea", sph, 23, -96, [(i, 0, 7790000), (i, 0, -9500000)], lat1=29.5, lat2=45.5),
+        Edge("aea", grs, 23, -96, [(f, 90, 0), (f, -90, 0), (f, 0, 84), (i, 0, 7800000), (i, 0, 7779200),
+                                   (i, 0, -9000000), (i, 30000000, 0), (i, 0, 20000000), (i, 3000000, 7000000)],
+             lat1=29.5, lat2=45.5),
         Edge("aea", sph, -30, 135, [(f, -90, 0), (f, 90, 0), (i, 1000000, -500000)], lat1=-18, lat2=-36),
         # A nearly flat cone: its apex is the north pole, far away; the south pole is not on the grid.
         Edge("lcc2", grs, 0, 0, [(f, 90, 0), (f, 90, 120), (f, -90, 0), (f, 45, 10), (f, -60, -30)],

@@ -290,3 +290,15 @@ inline constexpr DatumTrafoReferenceRow kDatumTrafoReferenceRows[] = {
      {4273094.2185948845, 374089.0338226007, 4704529.7650296688},
      {47.8339997215, 5.0032166200, 31.9341680501}},
 };
+
+// Conversions cct refuses: the projection has no point there.
+struct DatumTrafoRefusedRow
+{
+    int sourceKind, sourceSlot, targetKind, targetSlot;
+    double in[3];
+};
+
+inline constexpr DatumTrafoRefusedRow kDatumTrafoRefusedRows[] = {
+    {0, 0, 1, 0, {0.0000000000, 93.0000000000, 0.0000000000}},
+    {0, 0, 1, 0, {0.0000000000, -87.0000000000, 10.0000000000}},
+};

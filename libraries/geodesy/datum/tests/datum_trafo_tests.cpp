@@ -61,6 +61,30 @@ TEST_F(DatumTrafoTest, EveryKindAndDatumPairMatchesProj)
     }
 }
 
+// A point the projection refuses is no conversion: the caller is told (it came back
+// as not-a-number told as converted) and the point stays as it was.
+TEST_F(DatumTrafoTest, PointsTheProjectionRefusesAreNotConverted)
+{
+    MakeEd50Utm(list);
+    ASSERT_TRUE(BuildDatumTrafoDef(&def, &list, nullptr, 0));
+    CDatumTrafo engine(&def, 0, 1);
+    for (const DatumTrafoRefusedRow& row : kDatumTrafoRefusedRows)
+    {
+        SCOPED_TRACE(::testing::Message() << "kind " << row.sourceKind << " -> kind " << row.targetKind << " from "
+                                          << row.in[0] << ", " << row.in[1]);
+        double p[3] = {row.in[0], row.in[1], row.in[2]};
+        engine.Convert(p, row.sourceKind, row.targetKind, Selector(row.sourceSlot), Selector(row.targetSlot), 0);
+        EXPECT_FALSE(engine.LastConverted());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(p[i], row.in[i]) << "value " << i;
+        // The next point the projection takes converts again.
+        const DatumTrafoReferenceRow& good = kDatumTrafoReferenceRows[0];
+        double q[3] = {good.in[0], good.in[1], good.in[2]};
+        engine.Convert(q, good.sourceKind, good.targetKind, good.sourceSlot, good.targetSlot, 0);
+        EXPECT_TRUE(engine.LastConverted());
+    }
+}
+
 TEST_F(DatumTrafoTest, BuilderReversesShiftsToTheSurveyDatumInTheListToo)
 {
     MakeEd50Utm(list);

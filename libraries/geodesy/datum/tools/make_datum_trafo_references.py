@@ -42,6 +42,21 @@ def cct(src, dst, values):
     return [r[1], r[0], r[2]] if dst[0] == 0 else r
 
 
+# Points the projection refuses, as cct refuses them: on the equator 90 degrees from the central
+# meridian (the grid's easting is infinite there).
+REFUSED = [((0, 0), (1, 0), (0.0, 93.0, 0.0)), ((0, 0), (1, 0), (0.0, -87.0, 10.0))]
+
+
+def refused(src, dst, values):
+    """Whether cct refuses the conversion (its error line instead of a result)."""
+    steps = TO_HUB[src] + [inverse(s) for s in reversed(TO_HUB[dst])]
+    pipeline = ["+proj=pipeline"] + [w for s in steps for w in ("+step " + s).split()]
+    x, y, z = (values[1], values[0], values[2]) if src[0] == 0 else values
+    out = subprocess.run(["cct", "-d", "10"] + pipeline, input=f"{x} {y} {z} 0\n", capture_output=True, text=True,
+                         check=True).stdout
+    return "ERROR" in out or "inf" in out.split()[:2]
+
+
 def main():
     rows = []
     for grid in GRID_POINTS:
@@ -67,6 +82,21 @@ def main():
     for src, dst, a, b in rows:
         lines.append("    {%d, %d, %d, %d, {%.10f, %.10f, %.10f}, {%.10f, %.10f, %.10f}}," %
                      (src[0], src[1], dst[0], dst[1], *a, *b))
+    lines.append("};")
+    lines += [
+        "",
+        "// Conversions cct refuses: the projection has no point there.",
+        "struct DatumTrafoRefusedRow",
+        "{",
+        "    int sourceKind, sourceSlot, targetKind, targetSlot;",
+        "    double in[3];",
+        "};",
+        "",
+        "inline constexpr DatumTrafoRefusedRow kDatumTrafoRefusedRows[] = {",
+    ]
+    for src, dst, a in REFUSED:
+        assert refused(src, dst, a), (src, dst, a)
+        lines.append("    {%d, %d, %d, %d, {%.10f, %.10f, %.10f}}," % (src[0], src[1], dst[0], dst[1], *a))
     lines.append("};")
     (here.parent / "tests" / "datum_trafo_reference_rows.h").write_text("\n".join(lines) + "\n")
 

@@ -35,14 +35,19 @@ HSHIFT = {
 }
 
 
-def border_points(grid):
-    """The four corners and a point inside each border of a one-sub-grid NTv2 file, in degrees as the
-    header gives them (seconds / 3600, longitudes positive east)."""
+def limits(grid):
+    """(west, east, south, north) of a one-sub-grid NTv2 file, in degrees as the header gives them
+    (seconds / 3600, longitudes positive east)."""
     import os
     import struct
     data = open(os.path.join('/usr/share/proj', grid), 'rb').read()
     s_lat, n_lat, e_long, w_long = (struct.unpack_from('<d', data, 176 + o)[0] for o in (72, 88, 104, 120))
-    west, east, south, north = -w_long / 3600.0, -e_long / 3600.0, s_lat / 3600.0, n_lat / 3600.0
+    return -w_long / 3600.0, -e_long / 3600.0, s_lat / 3600.0, n_lat / 3600.0
+
+
+def border_points(grid):
+    """The four corners and a point inside each border of a one-sub-grid NTv2 file."""
+    west, east, south, north = limits(grid)
     mid_lon, mid_lat = west + 0.37 * (east - west), south + 0.61 * (north - south)
     return [(west, south), (east, south), (west, north), (east, north),
             (mid_lon, north), (mid_lon, south), (west, mid_lat), (east, mid_lat)]
@@ -76,4 +81,31 @@ with open(__file__.replace('.py', '.txt'), 'a') as f:
             refused = len(back) < 2 or back[0].startswith('#') or back[0] == 'inf'
             stopped = refused or max(abs(float(back[0]) - p[0]), abs(float(back[1]) - p[1])) > 1e-10
             f.write('hshift_inverse %s %.12f %.12f %s %s%s\n' % (grid, p[0], p[1], r[0], r[1],
+                                                              ' stopped' if stopped else ''))
+
+# The forward images of the border and corner points above, through the inverse: their pre-images
+# lie on the border, and cct -I gives the border point back. "hshift_inverse" lines as above; an
+# image that cct -I refuses (it lies outside the grid) is marked "refused" instead.
+with open(__file__.replace('.py', '.txt'), 'a') as f:
+    for grid, pts in HSHIFT.items():
+        west, east, south, north = limits(grid)
+        on_border = [p for p in pts if min(abs(p[0] - west), abs(p[0] - east), abs(p[1] - south),
+                                           abs(p[1] - north)) < 1e-9]
+        text = ''.join('%.12f %.12f 0 0\n' % p for p in on_border)
+        res = subprocess.run(['cct', '-d', '12', '+proj=hgridshift', '+grids=' + grid], input=text,
+                             capture_output=True, text=True, check=True).stdout.split('\n')
+        images = [(float(r.split()[0]), float(r.split()[1])) for r in res if r.strip()]
+        assert len(images) == len(on_border)
+        for image in images:
+            back = subprocess.run(['cct', '-I', '-d', '12', '+proj=hgridshift', '+grids=' + grid],
+                                  input='%.12f %.12f 0 0\n' % image, capture_output=True, text=True,
+                                  check=True).stdout.split()
+            if len(back) < 2 or back[0].startswith('#'):
+                f.write('hshift_inverse %s %.12f %.12f refused refused\n' % (grid, image[0], image[1]))
+                continue
+            again = subprocess.run(['cct', '-d', '12', '+proj=hgridshift', '+grids=' + grid],
+                                   input='%s %s 0 0\n' % (back[0], back[1]), capture_output=True, text=True,
+                                   check=True).stdout.split()
+            stopped = max(abs(float(again[0]) - image[0]), abs(float(again[1]) - image[1])) > 1e-10
+            f.write('hshift_inverse %s %.12f %.12f %s %s%s\n' % (grid, image[0], image[1], back[0], back[1],
                                                               ' stopped' if stopped else ''))

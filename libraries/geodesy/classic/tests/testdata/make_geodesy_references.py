@@ -3,6 +3,7 @@
 
     geocentric.csv           GeographicLib's CartConvert: geographic -> geocentric
     geodesics.csv            GeographicLib's GeodSolve: direct problem (the inverse reads the same rows)
+    geodesic_poles.csv       GeodSolve's direct problem on lines that start or end near a pole, or run over one
     transverse_mercator.csv  GeographicLib's TransverseMercatorProj (exact): easting, northing, gamma, k
     utm_cct.csv              PROJ's cct with +proj=utm: easting, northing
 
@@ -56,6 +57,32 @@ def geodesics():
     write("geodesics.csv", "ellipsoid,lat1_deg,lon1_deg,azi1_deg,s12_m,lat2_deg,lon2_deg,azi2_deg", rows)
 
 
+def geodesic_poles():
+    # Lines that start or end within 1e-6 degrees of a pole, and lines over a pole: the direct
+    # problem there (geodesic_poles.csv, the columns of geodesics.csv).
+    starts = [(89.9999995, 0.3, 0, 5000), (89.9999991, 10, 45, 100000), (-89.9999996, -20, 180, 20000),
+              (89.99999999, 50, 120, 3000000), (-89.9999999, 0, 300, 1000), (90 - 3e-7, -170, 270, 7000000),
+              (-90 + 8e-7, 135, 90, 250), (89.9999999, 0, 180, 10000000), (-89.99999995, 77, 10, 19000000),
+              (89.99, 17.188733853924695, 0, 5000), (-89.99, 17.188733853924695, 180, 5000),
+              (89.5, 0, 0, 200000), (-89.0, 45, 180, 500000), (89.9, 30, 1e-7, 11200)]
+    # Lines that end within 1e-6 degrees of a pole: the distance from GeodSolve's inverse to such a point.
+    ends = [(89.99, 0.3, 89.9999995, 0.3), (45, 10, 89.9999992, 100), (-80, -60, -89.9999997, 120),
+            (-30, 5, -89.9999999, 5.0)]
+    # Inputs without an exponent, which GeodSolve would read as a hemisphere ("1e-07" as 1 E).
+    def fixed(v):
+        return ("%.17f" % v).rstrip("0").rstrip(".")
+
+    rows = []
+    for ell in ("WGS84", "Bessel1841"):
+        inv = run(["GeodSolve", "-i", "-p", "9"] + ell_args(ell), [" ".join(map(fixed, e)) for e in ends])
+        cases = starts + [(e[0], e[1], float(r[0]), float(r[2])) for e, r in zip(ends, inv)]
+        cases = [tuple(map(fixed, c)) for c in cases]
+        res = run(["GeodSolve", "-p", "9"] + ell_args(ell), [" ".join(c) for c in cases])
+        for c, r in zip(cases, res):
+            rows.append("%s,%s,%s,%s,%s,%s,%s,%s" % (ell, c[0], c[1], c[2], c[3], r[0], r[1], r[2]))
+    write("geodesic_poles.csv", "ellipsoid,lat1_deg,lon1_deg,azi1_deg,s12_m,lat2_deg,lon2_deg,azi2_deg", rows)
+
+
 def transverse_mercator():
     rows = []
     # (ellipsoid, central meridian, scale, points as (lat, lon))
@@ -91,5 +118,6 @@ def write(name, header, rows):
 if __name__ == "__main__":
     geocentric()
     geodesics()
+    geodesic_poles()
     transverse_mercator()
     utm_cct()
