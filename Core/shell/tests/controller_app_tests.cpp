@@ -295,6 +295,26 @@ TEST(ControllerApp, ABadDatabaseSaysWhy)
     };
     const std::string station = dir + "/Station.db";
     ASSERT_TRUE(doctest_template::WriteTemplate(station, stationOptions));
+    // An object whose number leaves no number for its computed observations.
+    doctest_template::sTemplateOptions objectOptions;
+    objectOptions.extra = [](CHdrList& header, CSysDefList&, CDbSettingsBlocks&) {
+        sHdrObjectHead object{};
+        object.objectNumber = INT32_MAX;
+        std::strncpy(object.name, "Far", sizeof object.name - 1);
+        std::vector<BYTE> bytes(80, 0);
+        std::memcpy(bytes.data(), &object, sizeof object);
+        doctest_template::PutTemplateRecord(header, HdrId::Object_iH021n, bytes);
+        // Its node at the origin, from which the computed observations start.
+        sHdrVariableNodeRecord origin{};
+        origin.number = 9000;
+        origin.objectNumber = INT32_MAX;
+        std::strncpy(origin.name, "Far origin", sizeof origin.name - 1);
+        std::vector<BYTE> node(sizeof origin);
+        std::memcpy(node.data(), &origin, sizeof origin);
+        doctest_template::PutTemplateRecord(header, HdrId::VariableNode_iH51n0, node);
+    };
+    const std::string object = dir + "/Object.db";
+    ASSERT_TRUE(doctest_template::WriteTemplate(object, objectOptions));
     const struct
     {
         std::string path;
@@ -308,6 +328,7 @@ TEST(ControllerApp, ABadDatabaseSaysWhy)
         {write("Notes.db", "These are the notes of the survey, not a database.\n"), Rux::App::DocText::kOpenDamaged},
         {folder, Rux::App::DocText::kOpenFolder},
         {station, Rux::App::DocText::kOpenDamaged},
+        {object, Rux::App::DocText::kOpenDamaged},
     };
     for (const auto& c : cases)
     {
