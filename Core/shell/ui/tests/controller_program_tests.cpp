@@ -430,6 +430,59 @@ TEST(ControllerProgram, DemoScriptHelpIsItsUsage)
     EXPECT_EQ(output.find("Building"), std::string::npos) << output;
 }
 
+// The README's command for a project of one's own, typed as it stands (the
+// demonstration's folders relative to the working folder) on the
+// demonstration as scripts/demo and then scripts/wendrel write it: the
+// program opens the survey database with the installation's driver
+// catalogue, finds the EPSG dataset through the same relative installation
+// folder, runs online without an error and closes normally.
+TEST(ControllerProgram, TheReadmeCommandRunsOnTheDemonstrationTheScriptsWrite)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/readme";
+    std::filesystem::create_directories(root);
+    const std::string writerLog = root + "/writer.log";
+    for (const char* script : {"demo", "wendrel"})
+    {
+        SCOPED_TRACE(script);
+        Rux::SpawnOptions writer;
+        writer.program = "/bin/bash";
+        writer.args = {"-c", ". \"$ROOT/scripts/demo-project\" && write_demo_project"};
+        std::vector<std::string> env = Rux::CurrentEnvironment();
+        Rux::SetEnvironmentEntry(env, "ROOT", RUX_SHELL_UI_SOURCE_ROOT);
+        Rux::SetEnvironmentEntry(env, "BUILD_DIR", RUX_BINARY_DIR);
+        Rux::SetEnvironmentEntry(env, "DEMO", root + "/demo-project");
+        writer.environment = env;
+        writer.output_log = writerLog;
+        Rux::Process made = Rux::Process::Spawn(writer);
+        ASSERT_TRUE(made.Wait(120000));
+        ASSERT_EQ(made.ExitCode(), std::optional<uint32_t>(0u)) << controller_run::ReadAll(writerLog);
+    }
+    const std::string log = root + "/controller.log";
+    Rux::SpawnOptions options;
+    options.program = "/bin/bash";
+    options.args = {
+        "-c",
+        "D=demo-project; RUX_INSTALL_DIR=$D/install RUX_MACHINE_DATA=$D/machine XDG_CONFIG_HOME=$D/settings "
+        "exec \"$0\" --mode=Online --database=$D/project/Database/Demo.db "
+        "--project-settings=$D/project/Project.rps",
+        RUX_CONTROLLER};
+    options.working_directory = root;
+    std::vector<std::string> env = Rux::CurrentEnvironment();
+    Rux::SetEnvironmentEntry(env, "QT_QPA_PLATFORM", "offscreen");
+    options.environment = env;
+    options.output_log = log;
+    Rux::Process controller = Rux::Process::Spawn(options);
+    ASSERT_TRUE(controller.Valid());
+    std::set<pid_t> children;
+    EXPECT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(log);
+    ControllerRun::RunOn(controller, children, std::chrono::seconds(3));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    const std::string output = controller_run::ReadAll(log);
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Unable to find record"), std::string::npos) << output;
+    EXPECT_EQ(output.find("EPSG dataset"), std::string::npos) << output;
+}
+
 // The scripts that start the programs give them a runtime folder of their own
 // when the session has none (over ssh, in a container): private (mode 0700),
 // on tmpfs where there is one, and gone when the script ends. A session's own
