@@ -188,6 +188,17 @@ TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
     const std::string lowerCaseMode = Rux::Shell::UnsupportedModeText("online"),
                       upperCaseMode = Rux::Shell::UnsupportedModeText("ONLINE"),
                       replayMode = Rux::Shell::UnsupportedModeText("Replay");
+    // A partial set of start arguments is not used; the refusal says what it lacks.
+    const std::string partialMessage =
+        std::string(Rux::Shell::AppText::kNoDatabase) +
+        "\n\nThe command line lacks --project-settings=: without all three of --mode=, --database= and "
+        "--project-settings= it is not used, and the environment's \"Mode\", \"Database\" and \"Project Settings\" "
+        "name no database.";
+    const std::string onlyDatabaseMessage =
+        std::string(Rux::Shell::AppText::kNoDatabase) +
+        "\n\nThe command line lacks --mode= and --project-settings=: without all three of --mode=, --database= and "
+        "--project-settings= it is not used, and the environment's \"Mode\", \"Database\" and \"Project Settings\" "
+        "name no database.";
     char newerMessage[256];
     std::snprintf(newerMessage, sizeof newerMessage, Rux::Shell::AppText::kBatchNewerFormat, "newer.db");
     struct Case
@@ -204,7 +215,11 @@ TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
         {"two of three named arguments",
          {"Controller", "--mode=Online", "--database=" + database},
          nullptr,
-         Rux::Shell::AppText::kNoDatabase},
+         partialMessage.c_str()},
+        {"one of three named arguments",
+         {"Controller", "--database=" + database},
+         nullptr,
+         onlyDatabaseMessage.c_str()},
         {"lower-case mode",
          {"Controller", "--mode=online", "--database=" + database, "--project-settings=/p/x.rps"},
          nullptr,
