@@ -98,6 +98,13 @@ static void use_own_temp_folder()
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: %s FILE-OR-FOLDER...\n\nReplays the inputs (every file below a folder) through the fuzz "
+                    "entry point; exit 0 when all were read and none left files behind.\n",
+                    argv[0]);
+        return 0;
+    }
     use_own_temp_folder();
     int failures = 0;
     size_t count = 0;
