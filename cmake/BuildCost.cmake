@@ -158,7 +158,16 @@ function(_rux_pch_donor name kind)
     file(CONFIGURE OUTPUT ${src} CONTENT "// Builds the shared precompiled header.\n")
     add_library(${name} STATIC ${src})
   else()
-    file(CONFIGURE OUTPUT ${src} CONTENT "// Builds the shared precompiled header.\nint main() { return 0; }\n")
+    # It answers --help as every program of the project does.
+    file(CONFIGURE OUTPUT ${src} CONTENT "// Builds the shared precompiled header.
+#include <cstdio>
+int main(int argc, char** argv)
+{
+    if (argc > 1)
+        std::printf(\"usage: %s\\n\\nBuilds the shared precompiled header; running it does nothing.\\n\", argv[0]);
+    return 0;
+}
+")
     # An executable, so that it is compiled as programs are (-fPIE); it
     # lies beside its source, out of the way of the real programs.
     add_executable(${name} ${src})

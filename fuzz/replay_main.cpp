@@ -2,7 +2,9 @@
 // normal build keeps every committed input working as a regression test.
 // The entry point's scratch files go into a temporary folder of the replay's
 // own ($TMPDIR for the process), which must be empty once the entry point's
-// statics are gone: a run that leaves files behind fails.
+// statics are gone: a run that leaves files behind fails. The replay runs
+// without the session's runtime folder (XDG_RUNTIME_DIR), so that one the
+// window system would make in the temporary folder counts as left behind.
 #include <unistd.h>
 
 #include <cstdint>
@@ -36,9 +38,10 @@ static std::string& replay_temp_folder()
     return folder;
 }
 
-// The window system's runtime folder, when the environment names none (it
-// would otherwise make one in the temporary folder); removed at the end.
-static std::string& replay_runtime_folder()
+// The named objects' folder, when the environment names none (without a
+// runtime folder of the session they would go to the user's shared one);
+// removed at the end.
+static std::string& replay_objects_folder()
 {
     static std::string folder;
     return folder;
@@ -57,8 +60,8 @@ static void check_temp_folder_left_empty()
         left = true;
     }
     std::filesystem::remove_all(folder, ec);
-    if (!replay_runtime_folder().empty())
-        std::filesystem::remove_all(replay_runtime_folder(), ec);
+    if (!replay_objects_folder().empty())
+        std::filesystem::remove_all(replay_objects_folder(), ec);
     if (left)
         ::_exit(1);
 }
@@ -76,13 +79,17 @@ static void use_own_temp_folder()
         std::exit(1);
     }
     replay_temp_folder() = tmpl;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); !runtime || !*runtime)
+    // As a fuzzing run started outside a desktop session: no runtime folder
+    // of the session, so that an entry point whose window system would make
+    // its own in the temporary folder leaves it in the checked one.
+    ::unsetenv("XDG_RUNTIME_DIR");
+    if (const char* objects = std::getenv("RUX_IPC_DIR"); !objects || !*objects)
     {
-        std::string runtimeTmpl = (parent / "rux-fuzz-runtime-XXXXXX").string();
-        if (::mkdtemp(runtimeTmpl.data()))
+        std::string objectsTmpl = (parent / "rux-fuzz-objects-XXXXXX").string();
+        if (::mkdtemp(objectsTmpl.data()))
         {
-            replay_runtime_folder() = runtimeTmpl;
-            ::setenv("XDG_RUNTIME_DIR", runtimeTmpl.c_str(), 1);
+            replay_objects_folder() = objectsTmpl;
+            ::setenv("RUX_IPC_DIR", objectsTmpl.c_str(), 1);
         }
     }
     ::setenv("TMPDIR", tmpl.c_str(), 1);
@@ -91,6 +98,13 @@ static void use_own_temp_folder()
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: %s FILE-OR-FOLDER...\n\nReplays the inputs (every file below a folder) through the fuzz "
+                    "entry point; exit 0 when all were read and none left files behind.\n",
+                    argv[0]);
+        return 0;
+    }
     use_own_temp_folder();
     int failures = 0;
     size_t count = 0;

@@ -69,12 +69,17 @@ def scratch_tree(prefix):
 
 
 def main(argv, name, self_test, check, advice):
-    """The command line of a check: [--self-test] [root] [argument...].
+    """The command line of a check: [--help] | [--self-test] [root] [argument...].
 
     self_test() gives a failure text or None; check(root, arguments) gives the findings as printable lines, or a text
     that says why the tree cannot be checked; advice(findings) is the closing line. Exits 1 on a finding, 2 when the
     tree cannot be checked."""
     args = argv[1:]
+    if args and args[0] in ("--help", "-h"):
+        # The check's own description, then its command line.
+        described = getattr(sys.modules.get("__main__"), "__doc__", None)
+        print((described or "").strip() + f"\n\nusage: scripts/{name} [--self-test] [root] [argument...]")
+        return 0
     if args and args[0] == "--self-test":
         failure = self_test()
         if failure:

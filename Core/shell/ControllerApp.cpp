@@ -76,6 +76,23 @@ std::string UnsupportedModeText(const std::string& mode)
     return text;
 }
 
+// "No database", with what a partial set of start arguments on the command
+// line lacks: such a set is not used, so the database the operator named
+// there is not the one looked for.
+std::string NoDatabaseText(const std::vector<std::string>& argv)
+{
+    std::string text(AppText::kNoDatabase);
+    const std::vector<std::string> missing = MissingStartArguments(argv);
+    if (missing.empty())
+        return text;
+    text.append("\n\nThe command line lacks ");
+    for (size_t i = 0; i < missing.size(); ++i)
+        text.append(i == 0 ? "" : " and ").append(missing[i]);
+    text.append(": without all three of --mode=, --database= and --project-settings= it is not used, and the "
+                "environment's \"Mode\", \"Database\" and \"Project Settings\" name no database.");
+    return text;
+}
+
 void ReportStartFailure(const std::string& reason)
 {
     QLog::LogEx(QLog::MaskMessageBox | QLog::MaskConsole, QLog::Fatal, AppText::kStartFailed, reason.c_str());
@@ -207,7 +224,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
 
     if (start.database.empty())
     {
-        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", AppText::kNoDatabase);
+        QLog::LogTextEx(QLog::MaskMessageBox, QLog::Fatal, NoDatabaseText(argv));
         return false;
     }
     if (window)

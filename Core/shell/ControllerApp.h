@@ -66,6 +66,9 @@ inline constexpr const char* kProjectSettingsUnreadable =
 // The unsupported-mode message, followed by the mode given and the modes the
 // program runs in.
 std::string UnsupportedModeText(const std::string& mode);
+// The no-database message, with the start arguments a partial set on the
+// command line lacks.
+std::string NoDatabaseText(const std::vector<std::string>& argv);
 
 // A start that cannot go on for a reason of the system (no named objects):
 // the reason goes to the operator's screen and the terminal.

@@ -3,6 +3,8 @@
 #include "libraries/util/CommandLine.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 
 namespace Rux::Shell
 {
@@ -18,6 +20,22 @@ bool ParseStartArguments(const std::vector<std::string>& argv, sStartValues& val
         return false;
     values = {mode->second, database->second, project->second};
     return true;
+}
+
+std::vector<std::string> MissingStartArguments(const std::vector<std::string>& argv)
+{
+    KeyedArgs args;
+    if (argv.size() > 1)
+        ParseCommandLineArgs(std::vector<std::string>(argv.begin() + 1, argv.end()), args);
+    const std::pair<eCmdLineParamKey, const char*> named[] = {
+        {CmdLineMode, "--mode="}, {CmdLineDatabase, "--database="}, {CmdLineProjectSettings, "--project-settings="}};
+    std::vector<std::string> missing;
+    for (const auto& [key, option] : named)
+        if (args.find(key) == args.end())
+            missing.push_back(option);
+    if (missing.size() == std::size(named))
+        missing.clear();
+    return missing;
 }
 
 bool ApplyStartArguments(const std::vector<std::string>& argv)

@@ -28,6 +28,10 @@ struct sStartValues
 // the three values when all three are present.
 bool ParseStartArguments(const std::vector<std::string>& argv, sStartValues& values);
 
+// The named start arguments (--mode=, ...) that a partial set on the command
+// line lacks; empty when it names all three or none.
+std::vector<std::string> MissingStartArguments(const std::vector<std::string>& argv);
+
 // Copies a complete set of named arguments into the environment, in the order
 // "Project Settings", "Database", "Mode"; true when it did.
 bool ApplyStartArguments(const std::vector<std::string>& argv);

@@ -18,6 +18,11 @@ bool CWendrelApp::ParseOptions(int argc, char** argv, sOptions& options, std::st
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
+        if (a == "--help")
+        {
+            options.help = true;
+            continue;
+        }
         if ((a == "--seconds" || a == "--picture") && i + 1 >= argc)
         {
             error = a + " needs a value";

@@ -13,7 +13,16 @@ public:
     {
         int seconds = -1;    // close the main dialog the normal way after this long
         std::string picture; // with seconds: save the main dialog's picture first
+        bool help = false;   // --help: print the usage and do nothing else
     };
+    static constexpr const char* kUsage =
+        "Usage: wendrel [--seconds N [--picture FILE]]\n"
+        "\n"
+        "Edits the drivers' definition files of the installation ($RUX_INSTALL_DIR).\n"
+        "\n"
+        "  --seconds N     closes the main dialog the normal way after N seconds\n"
+        "  --picture FILE  with --seconds: saves a picture of the main dialog first\n"
+        "  --help          prints this text\n";
     // Parses the command line; false (and a message) for an unknown option.
     static bool ParseOptions(int argc, char** argv, sOptions& options, std::string& error);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -924,13 +925,16 @@ bool IsHeightObjectType(int t)
 }
 
 // Computed observations of an object: numbered object id + 10000 while the id
-// is computed, then negated so they never collide with recorded observations.
+// is computed, then negated so they never collide with recorded observations
+// (the conversion refuses an object id for which that does not fit).
+constexpr int kComputedObsNumberBase = 10000;
+
 sObsDef* ComputedObs(Conversion& c, int type, int unit, int sys, const sNodeDef& origin, const char* prefix,
                      const char* objName, const sObjDef& obj)
 {
     auto o = NewObs(type, unit, sys, origin.id, std::string(prefix) + objName);
     o->toNode = 0;
-    o->number = obj.id + 10000;
+    o->number = obj.id + kComputedObsNumberBase;
     Finish(o.get(), 0);
     o->stdDev = ConvertObsStdDev(type, unit, 0.0);
     o->number = -o->number;
@@ -1342,6 +1346,44 @@ bool NodeNumbersFit(const CHdrList& header)
         }
     return true;
 }
+
+// Whether the numbers the conversion computes with, beside the node ids, stay
+// within 32 bits: an object's computed observations are numbered from its id,
+// a pressure or layback observation's companion takes its negated number and
+// a derived system takes the header's system counter plus one. The first that
+// does not is logged.
+bool ComputedNumbersFit(const CHdrList& header)
+{
+    CObjDefList objects;
+    BuildObjectDefinitions(header, objects);
+    for (const sObjDef* o : objects)
+        if (o->id > std::numeric_limits<int32_t>::max() - kComputedObsNumberBase)
+        {
+            QLog::Log(QLog::Error, "Object number %d leaves no number for its computed observations", o->id);
+            return false;
+        }
+    for (const sHdrEntry* r : header.EntriesOf(HdrId::Observation_iH52nn))
+    {
+        const HdrRecordView<sHdrObservationRecord> rec(*r);
+        if ((rec->type == 91 || rec->type == 97) && rec->number == std::numeric_limits<int32_t>::min())
+        {
+            QLog::Log(QLog::Error, "Header record %d: observation number %d has no negated number for its companion",
+                      HdrId::Observation_iH52nn, rec->number);
+            return false;
+        }
+    }
+    if (const sHdrEntry* counter = header.FindEntry(HdrId::LastId_iQ1004, 1))
+    {
+        const int32_t last = HdrWords::Int(*counter, offsetof(sHdrLastIdRecord, lastSystemId));
+        if (last == std::numeric_limits<int32_t>::max())
+        {
+            QLog::Log(QLog::Error, "Header record %d: the system counter %d cannot count on", HdrId::LastId_iQ1004,
+                      last);
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 bool ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects, CHdrList* header,
@@ -1349,7 +1391,7 @@ bool ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, 
 {
     if (!nodes || !observations || !objects || !header || !systems)
         return false;
-    if (!NodeNumbersFit(*header))
+    if (!NodeNumbersFit(*header) || !ComputedNumbersFit(*header))
         return false;
     observations->RemoveAll();
     nodes->RemoveAll();

@@ -45,7 +45,9 @@ void ApplyCorrectionRecord(const sHdrEntry& record65, sObsDef* obs, const CHdrLi
 
 // The whole conversion; the node, observation and object lists are rebuilt.
 // False, with the lists left as they were, when a node record's number gives
-// no id of its type: the ids would key the wrong nodes, so the header list is
-// not one to survey with.
+// no id of its type (the ids would key the wrong nodes), or when a number the
+// conversion computes from the records (an object's computed observations, a
+// companion's negated number, the next system id) does not fit in 32 bits:
+// such a header list is not one to survey with.
 bool ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects, CHdrList* header,
                                 CSysDefList* systems);

@@ -188,6 +188,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--chain-bench-partner") == 0)
         return RunPartner(std::atoi(argv[2]));
+    // First, so that --help (which ends the program there) makes no folder.
+    benchmark::Initialize(&argc, argv);
     std::string own;
     if (!std::getenv("RUX_IPC_DIR"))
     {
@@ -198,7 +200,6 @@ int main(int argc, char** argv)
             setenv("RUX_IPC_DIR", (own + "/objects").c_str(), 1);
         }
     }
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!own.empty())

@@ -97,10 +97,11 @@ BENCHMARK(BM_ReaderPollUnchanged);
 
 int main(int argc, char** argv)
 {
+    // First, so that --help (which ends the program there) makes no folder.
+    benchmark::Initialize(&argc, argv);
     char tmpl[] = "/tmp/rux-session-bench-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     setenv("RUX_IPC_DIR", dir.c_str(), 1);
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ec;

@@ -188,6 +188,17 @@ TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
     const std::string lowerCaseMode = Rux::Shell::UnsupportedModeText("online"),
                       upperCaseMode = Rux::Shell::UnsupportedModeText("ONLINE"),
                       replayMode = Rux::Shell::UnsupportedModeText("Replay");
+    // A partial set of start arguments is not used; the refusal says what it lacks.
+    const std::string partialMessage =
+        std::string(Rux::Shell::AppText::kNoDatabase) +
+        "\n\nThe command line lacks --project-settings=: without all three of --mode=, --database= and "
+        "--project-settings= it is not used, and the environment's \"Mode\", \"Database\" and \"Project Settings\" "
+        "name no database.";
+    const std::string onlyDatabaseMessage =
+        std::string(Rux::Shell::AppText::kNoDatabase) +
+        "\n\nThe command line lacks --mode= and --project-settings=: without all three of --mode=, --database= and "
+        "--project-settings= it is not used, and the environment's \"Mode\", \"Database\" and \"Project Settings\" "
+        "name no database.";
     char newerMessage[256];
     std::snprintf(newerMessage, sizeof newerMessage, Rux::Shell::AppText::kBatchNewerFormat, "newer.db");
     struct Case
@@ -204,7 +215,11 @@ TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
         {"two of three named arguments",
          {"Controller", "--mode=Online", "--database=" + database},
          nullptr,
-         Rux::Shell::AppText::kNoDatabase},
+         partialMessage.c_str()},
+        {"one of three named arguments",
+         {"Controller", "--database=" + database},
+         nullptr,
+         onlyDatabaseMessage.c_str()},
         {"lower-case mode",
          {"Controller", "--mode=online", "--database=" + database, "--project-settings=/p/x.rps"},
          nullptr,
@@ -295,6 +310,26 @@ TEST(ControllerApp, ABadDatabaseSaysWhy)
     };
     const std::string station = dir + "/Station.db";
     ASSERT_TRUE(doctest_template::WriteTemplate(station, stationOptions));
+    // An object whose number leaves no number for its computed observations.
+    doctest_template::sTemplateOptions objectOptions;
+    objectOptions.extra = [](CHdrList& header, CSysDefList&, CDbSettingsBlocks&) {
+        sHdrObjectHead object{};
+        object.objectNumber = INT32_MAX;
+        std::strncpy(object.name, "Far", sizeof object.name - 1);
+        std::vector<BYTE> bytes(80, 0);
+        std::memcpy(bytes.data(), &object, sizeof object);
+        doctest_template::PutTemplateRecord(header, HdrId::Object_iH021n, bytes);
+        // Its node at the origin, from which the computed observations start.
+        sHdrVariableNodeRecord origin{};
+        origin.number = 9000;
+        origin.objectNumber = INT32_MAX;
+        std::strncpy(origin.name, "Far origin", sizeof origin.name - 1);
+        std::vector<BYTE> node(sizeof origin);
+        std::memcpy(node.data(), &origin, sizeof origin);
+        doctest_template::PutTemplateRecord(header, HdrId::VariableNode_iH51n0, node);
+    };
+    const std::string object = dir + "/Object.db";
+    ASSERT_TRUE(doctest_template::WriteTemplate(object, objectOptions));
     const struct
     {
         std::string path;
@@ -308,6 +343,7 @@ TEST(ControllerApp, ABadDatabaseSaysWhy)
         {write("Notes.db", "These are the notes of the survey, not a database.\n"), Rux::App::DocText::kOpenDamaged},
         {folder, Rux::App::DocText::kOpenFolder},
         {station, Rux::App::DocText::kOpenDamaged},
+        {object, Rux::App::DocText::kOpenDamaged},
     };
     for (const auto& c : cases)
     {

@@ -20,6 +20,7 @@
 #include "libraries/ipc/MultiIPCBuffer.h"
 #include "libraries/ipc/RemoteCmd.h"
 #include "platform/suite/KeyHook.h"
+#include "platform/win32/IpcFolder.h"
 #include "platform/win32/SystemTime.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -256,7 +258,21 @@ int SendCommand(int argc, char** argv)
     {
         if (std::chrono::steady_clock::now() > until)
         {
-            std::fprintf(stderr, "rux-remote: the command was not taken within %ld ms\n", waitMs);
+            // Most often no controller shares this process's folder of named objects.
+            std::string folder;
+            try
+            {
+                folder = Rux::Win32::IpcFolder();
+            }
+            catch (const std::exception& e)
+            {
+                folder = e.what();
+            }
+            std::fprintf(stderr,
+                         "rux-remote: the command was not taken within %ld ms: no controller runs online with its "
+                         "named objects in %s ($RUX_IPC_DIR, else $XDG_RUNTIME_DIR/rux-ipc; scripts/demo prints "
+                         "the ones of the controller it runs)\n",
+                         waitMs, folder.c_str());
             return 1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

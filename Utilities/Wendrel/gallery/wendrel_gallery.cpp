@@ -21,6 +21,12 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: wendrel_gallery <folder>\n\nWrites pictures of the driver editor on the installation the "
+                    "environment names into the folder.\n");
+        return 0;
+    }
     if (argc != 2)
     {
         std::fprintf(stderr, "usage: wendrel_gallery <folder>\n");

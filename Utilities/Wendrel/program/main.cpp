@@ -13,8 +13,13 @@ int main(int argc, char** argv)
     std::string error;
     if (!CWendrelApp::ParseOptions(argc, argv, options, error))
     {
-        std::cerr << "wendrel: " << error << "\nUsage: wendrel [--seconds N [--picture FILE]]\n";
+        std::cerr << "wendrel: " << error << "\n" << CWendrelApp::kUsage;
         return 2;
+    }
+    if (options.help)
+    {
+        std::cout << CWendrelApp::kUsage;
+        return 0;
     }
     // The window system aborts the process when it finds no display, or an X
     // display without a server.

@@ -222,6 +222,75 @@ TEST(HdrConvert, NodeNumbersOutsideTheirTypeRefuseTheConversion)
     }
 }
 
+// A number the conversion computes from a record (an object's computed
+// observations from its id, a companion's negated number, the next system id
+// from the header's counter) that would leave 32 bits refuses the whole
+// header list, the lists left as they were; the last numbers that fit convert.
+TEST(HdrConvert, ComputedNumbersOutside32BitsRefuseTheConversion)
+{
+    constexpr int32_t kMost = INT32_MAX, kLeast = INT32_MIN;
+    const struct
+    {
+        const char* what;
+        int object;   // the ship's object number
+        int pressure; // a pressure observation's number on the ship (0: none)
+        int counter;  // the header's system counter (0: no record)
+        bool converts;
+    } cases[] = {
+        {"object at the last id that fits", kMost - 10000, 0, 0, true},
+        {"object one past it", kMost - 9999, 0, 0, false},
+        {"object at the top", kMost, 0, 0, false},
+        {"pressure at the least number that negates", 1, kLeast + 1, 0, true},
+        {"pressure at the least number", 1, kLeast, 0, false},
+        {"counter one below the top", 1, 0, kMost - 3, true},
+        {"counter at the top", 1, 0, kMost, false},
+    };
+    for (const auto& t : cases)
+    {
+        SCOPED_TRACE(t.what);
+        Converted c;
+        AddHdr(c.header, 166, Object166(t.object, "Ship"));
+        AddHdr(c.header, 197, Words({t.object, 0}, 104));
+        AddHdr(c.header, 201, Variable201(1, "CRP", t.object, 0, 0, 0));
+        AddHdr(c.header, 201, Variable201(2, "GPS", t.object, 3.0f, 4.0f, 5.0f));
+        if (t.pressure != 0)
+            AddHdr(c.header, 65, Obs65(91, t.pressure, "Press", 2, 0, 7, 0));
+        if (t.counter != 0)
+            AddHdr(c.header, 159, Words({0, 0, 0, t.counter}, 16));
+        // What an earlier open left in the lists.
+        c.nodes.Adopt(CNodeDefList::NewRecord())->id = 777;
+        c.objects.Adopt(CObjDefList::NewRecord())->id = 888;
+        EXPECT_EQ(c.Run(), t.converts);
+        if (t.converts)
+        {
+            const sObsDef* cog = c.ByName("COG Ship");
+            ASSERT_NE(cog, nullptr);
+            EXPECT_EQ(cog->number, -(int64_t(t.object) + 10000));
+            if (t.pressure != 0)
+            {
+                const sObsDef* draft = c.ByName("Draft Press");
+                ASSERT_NE(draft, nullptr);
+                EXPECT_EQ(draft->number, -int64_t(t.pressure));
+            }
+            if (t.counter != 0)
+            {
+                const sSysDef* offsets = c.systems.FindOffsetSystem(t.object);
+                ASSERT_NE(offsets, nullptr);
+                EXPECT_EQ(offsets->id, t.counter + 1);
+            }
+        }
+        else
+        {
+            ASSERT_EQ(c.nodes.GetCount(), 1);
+            EXPECT_EQ(c.nodes.GetAt(0)->id, 777);
+            ASSERT_EQ(c.objects.GetCount(), 1);
+            EXPECT_EQ(c.objects.GetAt(0)->id, 888);
+            EXPECT_EQ(c.obs.GetCount(), 0);
+            EXPECT_EQ(c.systems.GetCount(), 0);
+        }
+    }
+}
+
 TEST(HdrConvert, PolarVariableNodeWhenSummarySaysSo)
 {
     Converted c;

@@ -1,5 +1,6 @@
 #include "libraries/geo2/init/settings.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,21 @@ bool entry_exists(const std::string& path)
 bool is_absolute_path(const std::string& path)
 {
   return !path.empty() && (path[0] == '/' || path[0] == '\\');
+}
+
+// A base folder as given (the installation, the project, a macro's folder):
+// a relative one is taken as the working folder gives it when it is set, as
+// the program's other lookups of the same folder take it, so that it is
+// searched like an absolute one.
+std::string base_folder(const std::string& folder)
+{
+  const std::string given = normalise(folder);
+  const bool drive = given.size() >= 2 && std::isalpha(static_cast<unsigned char>(given[0])) && given[1] == ':';
+  if (given.empty() || is_absolute_path(given) || drive || is_macro_reference(given) || given.find('$') == 0)
+    return given;
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(fs::path(given), ec);
+  return ec ? given : normalise(absolute.lexically_normal().string());
 }
 
 std::string expand_macros(const std::map<std::string, std::string>& macros, std::string text)
@@ -365,7 +381,7 @@ void settings::set_macro(settings_store& s, const std::string& name, const std::
 {
   if (!is_macro_reference(name))
     return;
-  s.macros[name] = normalise(folder);
+  s.macros[name] = base_folder(folder);
   expand_table(s.macros, s.paths);
   expand_table(s.macros, s.directories);
 }
@@ -373,7 +389,7 @@ void settings::set_macro(settings_store& s, const std::string& name, const std::
 void settings::set_path(settings_store& s, int32_t kind, const std::string& folder)
 {
   if (kind != path_unnamed)
-    s.paths[kind] = normalise(folder);
+    s.paths[kind] = base_folder(folder);
 }
 
 void settings::set_directory(settings_store& s, int32_t kind, const std::string& name)

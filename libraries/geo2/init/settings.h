@@ -10,7 +10,8 @@
 //
 // Data files are looked up only in the configured folders (absolute names are
 // taken as given); a relative name is never resolved against the process's
-// working directory. Each lookup tries the exact name first and then a
+// working directory. A relative folder given to set_path or set_macro is
+// taken as the working directory gives it at that moment. Each lookup tries the exact name first and then a
 // case-insensitive match per path element, because data trees copied from
 // Windows installs differ in letter case. The last folder searched is the
 // PROJ data folder ($PROJ_DATA, else $PROJ_LIB, else the distribution's), so

@@ -182,6 +182,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--ipc-bench-partner") == 0)
         return RunPartner(argv[2]);
+    // First, so that --help (which ends the program there) makes no folder.
+    benchmark::Initialize(&argc, argv);
     // Objects of the benchmark live in a folder of their own unless one is given.
     std::string own;
     if (!std::getenv("RUX_IPC_DIR"))
@@ -193,7 +195,6 @@ int main(int argc, char** argv)
             setenv("RUX_IPC_DIR", (own + "/objects").c_str(), 1);
         }
     }
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!own.empty())

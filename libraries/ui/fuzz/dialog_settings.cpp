@@ -2,6 +2,9 @@
 // shortcut bar's "SC:*" state and the dialog base's rectangle and placement
 // read back from a key filled by the input. Records: a name selector byte, a
 // type byte (0 binary, 1 DWORD, 2 string), a length byte and that many bytes.
+// The settings store and the window system's runtime folder lie in the entry
+// point's own temporary folder, which goes with the process.
+#include "fuzz/TempFolder.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/ui/RuxDialog.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
@@ -15,7 +18,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -26,17 +28,14 @@ const char* const kFuzzValueNames[] = {
 constexpr const char* kFuzzSection = "Fuzz\\Dia900";
 
 QApplication* g_fuzzApp = nullptr;
-std::string g_fuzzStore;
 
-// The application goes at exit, so that the font caches it holds are freed.
+// The application goes at exit (before the folder, which was made first), so
+// that the font caches it holds are freed.
 void EndFuzzApp()
 {
     delete g_fuzzApp;
     g_fuzzApp = nullptr;
     Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"})
-        std::filesystem::remove(g_fuzzStore + suffix, ec);
 }
 
 void StartFuzzApp()
@@ -46,10 +45,15 @@ void StartFuzzApp()
     static char* argv[] = {name, nullptr};
     if (g_fuzzApp)
         return;
+    static const RuxFuzzTempFolder folder("dialog-settings");
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_fuzzStore =
-        (std::filesystem::temp_directory_path() / ("rux_fuzz_dialog_" + std::to_string(::getpid()) + ".db")).string();
-    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, g_fuzzStore);
+    // Without a runtime folder of the session the window system makes one
+    // in the temporary folder and leaves it there: it gets one of ours.
+    const std::string runtime = folder.Path() + "/runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    qputenv("XDG_RUNTIME_DIR", runtime.c_str());
+    Rux::Registry::SetRootFile(HKEY_CURRENT_USER, folder.Path() + "/registry.db");
     g_fuzzApp = new QApplication(argc, argv);
     std::atexit(EndFuzzApp);
 }

@@ -22,6 +22,7 @@
 #include "libraries/ui/base/ResourceBitmaps.h"
 #include "platform/win32/Registry.h"
 
+#include <string>
 #include <QApplication>
 #include <QComboBox>
 #include <QAbstractItemView>
@@ -572,6 +573,12 @@ void CustomizerPicture(const QString& dir)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: ui_gallery [FOLDER]\n\nWrites pictures of the common controls into FOLDER (the current "
+                    "folder without one).\n");
+        return 0;
+    }
     Rux::Testing::OffscreenApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);

@@ -86,5 +86,15 @@ int NewGrid(const std::string& argument)
 int main(int argc, char** argv)
 {
     const std::string argument = argc > 1 ? argv[1] : "";
+    if (argument == "--help")
+    {
+        std::fputs("Usage: rux-create-sounding-grid [GRID.grd | online | DATABASE]\n"
+                   "\n"
+                   "Makes a sounding grid in the current folder: one more layer for an existing\n"
+                   "grid file, \"Online Grid.grd\" for \"online\", a grid named after a survey\n"
+                   "database, or \"New Grid.grd\" without an argument. A taken name gets \" (2)\", ...\n",
+                   stdout);
+        return 0;
+    }
     return IsGridFile(argument) ? AddLayer(argument) : NewGrid(argument);
 }

@@ -18,6 +18,15 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: Prefix=<name> %s [module options | TITLE SET-FOLDER | --time-sync BUFFER]\n"
+                    "\n"
+                    "The stand-in real-time module, display and timing driver program: the Controller\n"
+                    "starts it with the module's \"Prefix\" in the environment.\n",
+                    argv[0]);
+        return 0;
+    }
     const char* prefix = std::getenv("Prefix");
     if (!prefix || !*prefix)
     {

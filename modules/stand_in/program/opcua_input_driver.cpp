@@ -82,6 +82,11 @@ bool Served(const std::string& endpoint)
 
 } // namespace
 
+namespace
+{
+const char* const kUsage = "usage: rux_opcua_input_driver -u:<endpoint> -o:<scan file> -s [-delay:<ms>]\n";
+}
+
 int main(int argc, char** argv)
 {
     std::string endpoint, output;
@@ -100,10 +105,17 @@ int main(int argc, char** argv)
             scan = true;
         else if (a.rfind("-delay:", 0) == 0)
             delayMs = std::atol(a.c_str() + 7);
+        else if (a == "--help")
+        {
+            std::cout << kUsage << "\nWrites the node tree of the stand-in's address space to the scan file.\n";
+            return 0;
+        }
     }
     if (!scan || output.empty())
     {
-        std::cerr << "usage: rux_opcua_input_driver -u:<endpoint> -o:<scan file> -s [-delay:<ms>]\n";
+        std::cerr << (scan ? "rux_opcua_input_driver: no scan file (-o:<scan file>)\n"
+                           : "rux_opcua_input_driver: no scan asked for (-s)\n")
+                  << kUsage;
         return 2;
     }
     if (delayMs > 0)

@@ -6,12 +6,23 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || !std::filesystem::is_directory(argv[1]))
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: rux_svp_logger FOLDER\n\nWrites one sound-velocity cast as a text file into FOLDER.\n");
+        return 0;
+    }
+    if (argc != 2)
     {
         std::fprintf(stderr, "usage: rux_svp_logger FOLDER\n");
+        return 2;
+    }
+    if (!std::filesystem::is_directory(argv[1]))
+    {
+        std::fprintf(stderr, "rux_svp_logger: %s is not a folder\nusage: rux_svp_logger FOLDER\n", argv[1]);
         return 2;
     }
     const std::time_t now = std::time(nullptr);

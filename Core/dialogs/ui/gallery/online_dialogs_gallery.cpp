@@ -1,5 +1,6 @@
 // Writes pictures of the online and setup dialogs into a folder, each filled
 // as an operator would meet it. Run by scripts/screenshots.
+#include <string>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -172,6 +173,12 @@ void SaveDriverDialogs(const QString& dir)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: online_dialogs_gallery [FOLDER]\n\nWrites pictures of the online and setup dialogs into "
+                    "FOLDER (the current folder without one).\n");
+        return 0;
+    }
     Rux::Testing::OffscreenApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QTemporaryDir scratch;

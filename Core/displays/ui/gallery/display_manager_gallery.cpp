@@ -1,5 +1,6 @@
 // Writes pictures of the display manager's six dialogs into a folder, on a
 // scratch project with three display sets. Run by scripts/screenshots.
+#include <string>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -73,6 +74,12 @@ public:
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: display_manager_gallery [FOLDER]\n\nWrites pictures of the display manager's dialogs into "
+                    "FOLDER (the current folder without one).\n");
+        return 0;
+    }
     Rux::Testing::OffscreenApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);

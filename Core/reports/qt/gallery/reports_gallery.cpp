@@ -18,6 +18,7 @@
 #include "platform/suite/qt/OffscreenApplication.h"
 #include "platform/win32/Process.h"
 
+#include <string>
 #include <QDir>
 #include <QPdfWriter>
 
@@ -175,6 +176,12 @@ bool Render(const std::string& pdf, const std::string& prefix)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: reports_gallery [FOLDER]\n\nWrites pictures of the printed reports into FOLDER (the "
+                    "current folder without one).\n");
+        return 0;
+    }
     Rux::Testing::OffscreenApplication app(argc, argv);
     const std::string dir = argc > 1 ? argv[1] : ".";
     const std::string pdf = (std::filesystem::temp_directory_path() / "reports-gallery.pdf").string();

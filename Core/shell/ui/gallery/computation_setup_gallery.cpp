@@ -12,6 +12,7 @@
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "platform/suite/qt/OffscreenApplication.h"
 
+#include <string>
 #include <QApplication>
 #include <QDir>
 
@@ -36,6 +37,12 @@ bool Save(QWidget& w, const std::string& dir, const char* name)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: computation_setup_gallery [FOLDER]\n\nWrites pictures of the computation setup dialog into "
+                    "FOLDER (the current folder without one).\n");
+        return 0;
+    }
     // Settings of this run only.
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "computation-setup-gallery";
     std::filesystem::remove_all(scratch);

@@ -8,11 +8,19 @@
 #include "platform/suite/qt/OffscreenApplication.h"
 #include "platform/win32/Process.h"
 
+#include <string>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: desktop_print_gallery [FOLDER]\n\nWrites a picture of the main window's desktop print into "
+                    "FOLDER (the current folder without one).\n");
+        return 0;
+    }
     // Settings of this run only.
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "desktop-print-gallery";
     std::filesystem::create_directories(scratch);

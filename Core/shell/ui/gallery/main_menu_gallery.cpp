@@ -9,6 +9,7 @@
 #include "Core/app/ComputationSet.h"
 #include "Core/app/RunState.h"
 
+#include <string>
 #include <QAction>
 #include <QDir>
 #include <QMenu>
@@ -20,6 +21,12 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: main_menu_gallery [FOLDER]\n\nWrites pictures of the main window's menus into FOLDER (the "
+                    "current folder without one).\n");
+        return 0;
+    }
     // Settings of this run only.
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "main-menu-gallery";
     std::filesystem::create_directories(scratch);

@@ -13,6 +13,7 @@
 #include "platform/suite/qt/OffscreenApplication.h"
 #include "platform/win32/Process.h"
 
+#include <string>
 #include <QCheckBox>
 #include <QDir>
 
@@ -56,6 +57,12 @@ Rux::Results::sPositionResult Position()
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: man_overboard_gallery [FOLDER]\n\nWrites pictures of man over board and the settings "
+                    "printout into FOLDER (the current folder without one).\n");
+        return 0;
+    }
     // Settings of this run only.
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "man-overboard-gallery";
     std::filesystem::create_directories(scratch);

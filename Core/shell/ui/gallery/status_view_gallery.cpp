@@ -5,6 +5,7 @@
 #include "Core/shell/ui/gallery/StatusViewSample.h"
 #include "platform/suite/qt/OffscreenApplication.h"
 
+#include <string>
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -29,6 +30,12 @@ bool GallerySave(const QImage& image, const QString& dir, const char* name)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: status_view_gallery [FOLDER]\n\nWrites pictures of the status view into FOLDER (the "
+                    "current folder without one).\n");
+        return 0;
+    }
     Rux::Testing::OffscreenApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);

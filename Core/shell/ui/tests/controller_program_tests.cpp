@@ -430,6 +430,112 @@ TEST(ControllerProgram, DemoScriptHelpIsItsUsage)
     EXPECT_EQ(output.find("Building"), std::string::npos) << output;
 }
 
+// The README's command for a project of one's own, typed as it stands (the
+// demonstration's folders relative to the working folder) on the
+// demonstration as scripts/demo and then scripts/wendrel write it: the
+// program opens the survey database with the installation's driver
+// catalogue, finds the EPSG dataset through the same relative installation
+// folder, runs online without an error and closes normally.
+TEST(ControllerProgram, TheReadmeCommandRunsOnTheDemonstrationTheScriptsWrite)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/readme";
+    std::filesystem::create_directories(root);
+    const std::string writerLog = root + "/writer.log";
+    for (const char* script : {"demo", "wendrel"})
+    {
+        SCOPED_TRACE(script);
+        Rux::SpawnOptions writer;
+        writer.program = "/bin/bash";
+        writer.args = {"-c", ". \"$ROOT/scripts/demo-project\" && write_demo_project"};
+        std::vector<std::string> env = Rux::CurrentEnvironment();
+        Rux::SetEnvironmentEntry(env, "ROOT", RUX_SHELL_UI_SOURCE_ROOT);
+        Rux::SetEnvironmentEntry(env, "BUILD_DIR", RUX_BINARY_DIR);
+        Rux::SetEnvironmentEntry(env, "DEMO", root + "/demo-project");
+        writer.environment = env;
+        writer.output_log = writerLog;
+        Rux::Process made = Rux::Process::Spawn(writer);
+        ASSERT_TRUE(made.Wait(120000));
+        ASSERT_EQ(made.ExitCode(), std::optional<uint32_t>(0u)) << controller_run::ReadAll(writerLog);
+    }
+    const std::string log = root + "/controller.log";
+    Rux::SpawnOptions options;
+    options.program = "/bin/bash";
+    options.args = {
+        "-c",
+        "D=demo-project; RUX_INSTALL_DIR=$D/install RUX_MACHINE_DATA=$D/machine XDG_CONFIG_HOME=$D/settings "
+        "exec \"$0\" --mode=Online --database=$D/project/Database/Demo.db "
+        "--project-settings=$D/project/Project.rps",
+        RUX_CONTROLLER};
+    options.working_directory = root;
+    std::vector<std::string> env = Rux::CurrentEnvironment();
+    Rux::SetEnvironmentEntry(env, "QT_QPA_PLATFORM", "offscreen");
+    options.environment = env;
+    options.output_log = log;
+    Rux::Process controller = Rux::Process::Spawn(options);
+    ASSERT_TRUE(controller.Valid());
+    std::set<pid_t> children;
+    EXPECT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(log);
+    ControllerRun::RunOn(controller, children, std::chrono::seconds(3));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    const std::string output = controller_run::ReadAll(log);
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Unable to find record"), std::string::npos) << output;
+    EXPECT_EQ(output.find("EPSG dataset"), std::string::npos) << output;
+}
+
+// What scripts/demo prints for rux-remote reaches the Controller it runs on
+// the script's private runtime folder: the printed line, typed in another
+// terminal (no runtime or named-object folder of its own), closes it.
+TEST(ControllerProgram, TheDemoScriptsRemoteLineReachesItsController)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/remote-line";
+    ControllerRun run(root);
+    const std::string runtime = root + "/runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    // The script's environment: the private runtime folder, no named-object folder.
+    std::vector<std::string> scriptEnv;
+    std::vector<std::string> terminalEnv;
+    for (const std::string& entry : Rux::CurrentEnvironment())
+        if (entry.rfind("RUX_IPC_DIR=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+        {
+            scriptEnv.push_back(entry);
+            terminalEnv.push_back(entry);
+        }
+    Rux::SetEnvironmentEntry(scriptEnv, "XDG_RUNTIME_DIR", runtime);
+    Rux::Process controller = run.Start(run.OnlineArgs(), {{"XDG_RUNTIME_DIR", runtime}, {"RUX_IPC_DIR", ""}});
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(run.Log());
+
+    const std::string printed = root + "/printed.log";
+    Rux::SpawnOptions print;
+    print.program = "/bin/bash";
+    print.args = {"-c", ". \"$ROOT/scripts/demo-project\" && print_remote_command"};
+    Rux::SetEnvironmentEntry(scriptEnv, "ROOT", RUX_SHELL_UI_SOURCE_ROOT);
+    Rux::SetEnvironmentEntry(scriptEnv, "BUILD_DIR", RUX_BINARY_DIR);
+    print.environment = scriptEnv;
+    print.output_log = printed;
+    Rux::Process printer = Rux::Process::Spawn(print);
+    ASSERT_TRUE(printer.Wait(30000));
+    const std::string text = controller_run::ReadAll(printed);
+    const size_t at = text.find("\n  ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at + 3, text.find('\n', at + 3) - at - 3);
+    EXPECT_NE(line.find(runtime), std::string::npos) << line;
+
+    const std::string said = root + "/remote.log";
+    Rux::SpawnOptions typed;
+    typed.program = "/bin/bash";
+    typed.args = {"-c", line};
+    typed.environment = terminalEnv;
+    typed.output_log = said;
+    Rux::Process remote = Rux::Process::Spawn(typed);
+    ASSERT_TRUE(remote.Wait(40000));
+    EXPECT_EQ(remote.ExitCode(), std::optional<uint32_t>(0u)) << line << "\n" << controller_run::ReadAll(said);
+    EXPECT_TRUE(controller.Wait(60000)) << "the remote close did not reach the program";
+    EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
+}
+
 // The scripts that start the programs give them a runtime folder of their own
 // when the session has none (over ssh, in a container): private (mode 0700),
 // on tmpfs where there is one, and gone when the script ends. A session's own

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -81,6 +82,29 @@ TEST(ControllerRemote, HelpListsTheCommandsAndTheExitCodes)
         EXPECT_NE(said.find(text), std::string::npos) << text << "\n" << said;
     EXPECT_EQ(Remote({"cmd"}, &said), 2) << "a command without its code";
     EXPECT_NE(said.find("usage: rux-remote"), std::string::npos) << said;
+}
+
+// A command that no controller takes (none runs with this folder of named
+// objects, as from a terminal without the demonstration's runtime folder)
+// names the folder it was left in, so that the user sees what is missing.
+TEST(ControllerRemote, ACommandNobodyTakesNamesTheFolderItLookedIn)
+{
+    const std::string objects = shell_test::PrivateHome::Dir() + "/nobody-objects";
+    const std::string log = shell_test::PrivateHome::Dir() + "/nobody-remote.log";
+    Rux::SpawnOptions options;
+    options.program = RUX_REMOTE_TOOL;
+    options.args = {"cmd", "14", "--wait-ms", "300"};
+    std::vector<std::string> env = Rux::CurrentEnvironment();
+    Rux::SetEnvironmentEntry(env, "RUX_IPC_DIR", objects);
+    options.environment = env;
+    options.output_log = log;
+    Rux::Process tool = Rux::Process::Spawn(options);
+    ASSERT_TRUE(tool.Wait(30000));
+    EXPECT_EQ(tool.ExitCode(), std::optional<uint32_t>(1u));
+    const std::string said = controller_run::ReadAll(log);
+    EXPECT_NE(said.find("not taken within 300 ms"), std::string::npos) << said;
+    EXPECT_NE(said.find(objects), std::string::npos) << said;
+    EXPECT_NE(said.find("scripts/demo prints"), std::string::npos) << said;
 }
 
 TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)

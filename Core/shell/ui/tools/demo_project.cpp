@@ -598,11 +598,14 @@ void StoreWaterColumnData(const std::string& projectName)
     }
 }
 
+constexpr const char* kDemoUsage =
+    "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] "
+    "[--anchors N] [--tugs N [--program NAME]] [--closure ID] [--tide-gauge ID] [--quality-report KIND] "
+    "[--dredger ID] [--module-data ID]\n";
+
 int DemoUsage()
 {
-    std::cerr << "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] "
-                 "[--anchors N] [--tugs N [--program NAME]] [--closure ID] [--tide-gauge ID] [--quality-report KIND] "
-                 "[--dredger ID] [--module-data ID]\n";
+    std::cerr << kDemoUsage;
     return 2;
 }
 } // namespace
@@ -614,6 +617,13 @@ int main(int argc, char** argv)
         tugs = 0, moduleData = 0;
     std::string program = "Controller";
     bool multibeam = false;
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::cout << kDemoUsage
+                  << "\nWrites the demonstration (project, survey database, installation and machine folder) "
+                     "under DIR.\n";
+        return 0;
+    }
     for (int i = 1; i + 1 < argc; i += 2)
     {
         const std::string key = argv[i];

@@ -347,6 +347,12 @@ void DemoLines(const fs::path& demo, const fs::path& out)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: canvas_gallery OUT-DIR [DEMO-PROJECT-DIR]\n\nWrites pictures of the drawing code and, "
+                    "given the demonstration project, of its planned lines into OUT-DIR.\n");
+        return 0;
+    }
     if (argc < 2)
     {
         std::fprintf(stderr, "usage: canvas_gallery OUT-DIR [DEMO-PROJECT-DIR]\n");

@@ -2,6 +2,7 @@
 // the given block, and compares it with the sample template. Writes the list's
 // database block to the given file for the parent to compare byte by byte.
 // Exit 0: equal; 1: different; 2: could not read.
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,12 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: rux_db_adjdef_ipc_child BUFFER BLOCK FILE\n\nTest helper: compares the computation list in "
+                    "the named buffer with the sample template and writes its block to FILE.\n");
+        return 0;
+    }
     if (argc < 4)
         return 2;
     try

@@ -8,6 +8,7 @@
 #include "libraries/drivers/RingBuffer.h"
 #include "libraries/ipc/IpcBuffer.h"
 
+#include <string>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,12 @@ CRUXTime PublishedTime(int k)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: obs_publisher BUFFER NAV_ID VRU_ID COUNT\n\nTest helper: publishes a navigation and an "
+                    "attitude observation into the ring buffer.\n");
+        return 0;
+    }
     if (argc != 5)
     {
         std::fprintf(stderr, "usage: obs_publisher BUFFER NAV_ID VRU_ID COUNT\n");

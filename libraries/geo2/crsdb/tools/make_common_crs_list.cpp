@@ -74,6 +74,12 @@ std::string area_section(const std::string& area_name)
 
 int main(int argc, char** argv)
 {
+  if (argc == 2 && std::string(argv[1]) == "--help")
+  {
+    std::printf("usage: make_common_crs_list <EPSGGeodeticDataset.db> <output>\n\nWrites the common coordinate-system "
+                "list from the EPSG dataset.\n");
+    return 0;
+  }
   if (argc != 3)
   {
     std::fprintf(stderr, "usage: make_common_crs_list <EPSGGeodeticDataset.db> <output>\n");

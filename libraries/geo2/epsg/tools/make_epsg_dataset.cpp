@@ -9,6 +9,11 @@
 
 int main(int argc, char** argv)
 {
+  if (argc == 2 && std::string(argv[1]) == "--help")
+  {
+    std::printf("usage: make_epsg_dataset <proj.db> <output>\n\nWrites the EPSG dataset file from PROJ's database.\n");
+    return 0;
+  }
   if (argc != 3)
   {
     std::fprintf(stderr, "usage: make_epsg_dataset <proj.db> <output>\n");

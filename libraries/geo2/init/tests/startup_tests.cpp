@@ -132,6 +132,37 @@ TEST_F(GeoStartup, InvalidSettingsFileGivesTheDefaults)
   EXPECT_EQ(settings::path(path_settings), Slash("common") + "RUX/Geo/");
 }
 
+// A relative installation folder (RUX_INSTALL_DIR=build/demo/...) is the one
+// the working folder gives: its data files are found as the driver catalogue
+// there is, with the settings file's macros and without the file, and still
+// after the working folder changes.
+TEST_F(GeoStartup, ARelativeInstallationFolderIsTakenFromTheWorkingFolder)
+{
+  Write("install/Setup/EPSGGeodeticDataset.db");
+  Write("install/Bin/Setup/EPSGGeodeticDataset.db");
+  const fs::path old = fs::current_path();
+  for (const bool withFile : {false, true})
+  {
+    SCOPED_TRACE(withFile ? "settings file" : "no settings file");
+    if (withFile)
+      Write("common/RUX/Geo/settings.xml", R"(<geo_settings version="1" date="2024">
+        <paths><program>$PROGRAM_PATH$Bin</program></paths><directories><setup>Setup</setup></directories>
+        </geo_settings>)");
+    const std::string program = Slash("install") + (withFile ? "Bin/" : "");
+    fs::current_path(Path(""));
+    SetEnv("RUX_INSTALL_DIR", "install");
+    geo2_initialize();
+    fs::current_path(Path("home"));
+    const std::string path = settings::path(path_program);
+    const std::string found = settings::find_folder("EPSGGeodeticDataset.db", directory_setup);
+    fs::current_path(old);
+    EXPECT_EQ(path, program);
+    EXPECT_EQ(found, program + "Setup/");
+    geo2_terminate();
+    settings::install(settings_store{});
+  }
+}
+
 TEST_F(GeoStartup, TerminateWithoutInitializeAndInitializeTwice)
 {
   geo2_terminate();

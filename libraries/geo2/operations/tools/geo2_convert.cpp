@@ -47,9 +47,11 @@ bool convert_parse_point(std::string line, Rux::geo2::vertex3d& p)
   return true;
 }
 
+constexpr const char* convert_usage_text = "usage: geo2-convert [--reverse] DESCRIPTION.json < points\n";
+
 int convert_usage()
 {
-  std::cerr << "usage: geo2-convert [--reverse] DESCRIPTION.json < points\n";
+  std::cerr << convert_usage_text;
   return 2;
 }
 
@@ -65,7 +67,12 @@ int main(int argc, char** argv)
     if (arg == "--reverse")
       reverse = true;
     else if (arg == "--help" || arg == "-h")
-      return convert_usage(), 0;
+    {
+      std::cout << convert_usage_text
+                << "\nConverts the points on standard input by the operation DESCRIPTION.json "
+                   "describes (--reverse: the other way).\n";
+      return 0;
+    }
     else if (file.empty() && !arg.empty() && arg[0] != '-')
       file = arg;
     else

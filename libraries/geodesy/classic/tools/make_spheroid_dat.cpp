@@ -42,6 +42,12 @@ std::string Shortest(double v)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: make_spheroid_dat <proj.db> <output>\n\nWrites the ellipsoid list SPHEROID.DAT from PROJ's "
+                    "database.\n");
+        return 0;
+    }
     if (argc != 3)
     {
         std::fprintf(stderr, "usage: make_spheroid_dat <proj.db> <output>\n");

@@ -43,6 +43,12 @@ void Unlock(Rux::NamedRWLock& lock)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: rux_ipc_test_child COMMAND NAME TAG ...\n\nTest helper: takes part in a lock or a buffer "
+                    "as a module process does.\n");
+        return 0;
+    }
     if (argc < 4)
         return Usage();
     const std::string cmd = argv[1];

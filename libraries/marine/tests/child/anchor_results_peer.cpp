@@ -4,12 +4,19 @@
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/marine/tests/results_fixture.h"
 
+#include <string>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: rux_anchor_results_peer\n\nTest helper: waits for an anchor result set in "
+                    "ANCHOR_RES_BUFFER and compares it with the fixture (exit 0 equal, 1 not, 2 none).\n");
+        return 0;
+    }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     CAnchorResultBuffer buffer;
     while (std::chrono::steady_clock::now() < until)

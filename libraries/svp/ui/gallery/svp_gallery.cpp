@@ -2,6 +2,7 @@
 // page with its chart, the import dialog on a cast with a down- and an
 // up-cast, the monitor dialog, the layout editor with a user format and the
 // file preview. Run by scripts/screenshots.
+#include <string>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -57,6 +58,12 @@ public:
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: svp_gallery [FOLDER]\n\nWrites pictures of the sound-velocity windows into FOLDER (the "
+                    "current folder without one).\n");
+        return 0;
+    }
     Rux::Testing::OffscreenApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(dir);

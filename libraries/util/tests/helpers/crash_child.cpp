@@ -55,6 +55,12 @@ volatile bool g_never = false;
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: crash_child MODE [core] [mini]\n\nTest helper: installs the crash handler and faults as "
+                    "MODE says.\n");
+        return 0;
+    }
     if (argc < 2)
         return 2;
     const std::string mode = argv[1];

@@ -33,6 +33,12 @@ static void WriteAll(const std::string& text)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf(
+            "usage: process_child MODE ...\n\nTest helper of the process tests (modes args, bytes, env, pwd, ...).\n");
+        return 0;
+    }
     if (argc < 2)
         return 2;
     const std::string mode = argv[1];

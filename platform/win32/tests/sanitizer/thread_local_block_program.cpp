@@ -27,6 +27,12 @@ __attribute__((noinline)) void LeaveALeak()
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: rux_tls_block_program <library> empty|holds|leaks\n\nTest helper: the leak check at exit "
+                    "over a thread-local block of the library.\n");
+        return 0;
+    }
     if (argc != 3)
         return 2;
     const std::string use = argv[2];

@@ -3,6 +3,7 @@
 // per tab, and the pages of the satellite, position, surface, USBL, offset,
 // side-scan and single-beam systems, filled as an operator meets them. Run by
 // scripts/screenshots.
+#include <string>
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
@@ -131,6 +132,12 @@ struct Template : Testing::TreeFixture
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: computation_pages_gallery [FOLDER]\n\nWrites pictures of the computation setup pages into "
+                    "FOLDER (the current folder without one).\n");
+        return 0;
+    }
     Rux::Testing::OffscreenApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     Template t;

@@ -12,6 +12,7 @@
 #include "platform/suite/qt/OffscreenApplication.h"
 #include "platform/win32/Registry.h"
 
+#include <string>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -124,6 +125,12 @@ private:
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("usage: echosounder_gallery [FOLDER]\n\nWrites pictures of the echosounder settings dialog into "
+                    "FOLDER (the current folder without one).\n");
+        return 0;
+    }
     Rux::Testing::OffscreenApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QTemporaryDir scratch;
