@@ -281,6 +281,56 @@ TEST(GridKit, ColumnsFittedToDropDownCellsShowTheirChoicesWhole)
     }
 }
 
+// Return in a dialog's grid is the dialog's when it has a default button
+// (Return presses it, as in its other controls); elsewhere it edits the
+// focus cell. F2 always edits.
+TEST(GridKit, ReturnPressesTheDialogsDefaultButton)
+{
+    struct Case
+    {
+        const char* where;
+        bool dialog;
+        bool defaultButton;
+        Qt::Key key;
+        bool pressed;
+        bool editing;
+    } const cases[] = {
+        {"dialog with a default button", true, true, Qt::Key_Return, true, false},
+        {"dialog with a default button, keypad", true, true, Qt::Key_Enter, true, false},
+        {"dialog with a default button, F2", true, true, Qt::Key_F2, false, true},
+        {"dialog without one", true, false, Qt::Key_Return, false, true},
+        {"no dialog", false, false, Qt::Key_Return, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        std::unique_ptr<QWidget> top(c.dialog ? new QDialog : new QWidget);
+        auto* grid = new CGridCtrl(3, 2, 1, 1, top.get());
+        grid->setGeometry(0, 0, 200, 100);
+        auto* ok = new QPushButton("OK", top.get());
+        ok->setGeometry(0, 110, 60, 24);
+        ok->setAutoDefault(false);
+        ok->setDefault(c.defaultButton);
+        int pressed = 0;
+        QObject::connect(ok, &QPushButton::clicked, [&pressed] { ++pressed; });
+        top->resize(220, 150);
+        top->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top.get()));
+        grid->setFocus();
+        grid->SetFocusCell(1, 1);
+        QTest::keyClick(grid, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(pressed, c.pressed ? 1 : 0);
+        EXPECT_EQ(grid->IsEditing(), c.editing);
+        // Return in an open editor ends the edit and presses nothing.
+        if (grid->IsEditing())
+        {
+            QTest::keyClick(grid->GetEditor(), Qt::Key_Return);
+            EXPECT_FALSE(grid->IsEditing());
+            EXPECT_EQ(pressed, 0);
+        }
+    }
+}
+
 // A title tip shows the whole text of a cell too narrow for it, in the
 // grid's own tip colours, and only there: a cell whose text fits shows none,
 // and another widget's tooltip keeps the system's colours.
