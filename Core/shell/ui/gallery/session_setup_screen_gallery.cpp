@@ -16,6 +16,7 @@
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/SessionSetupHost.h"
+#include "Core/shell/ui/tests/setup_bar_pages.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "platform/suite/qt/OffscreenApplication.h"
 
@@ -59,24 +60,6 @@ bool Save(const QPixmap& picture, const std::string& dir, const std::string& nam
     return saved;
 }
 
-// Every item of every group, as a click selects it (the Planning group's
-// line-database menus and its info switch excepted).
-void VisitEveryPage(CShortcutBarCtrl& bar)
-{
-    for (int g = 0; g < bar.GetGroupCount(); ++g)
-    {
-        const CBarGroup* group = bar.GetGroup(g);
-        const int items = std::max<int>(1, int(group->m_items.size()));
-        for (int i = 0; i < items; ++i)
-        {
-            const int id = group->m_items.empty() ? -1 : group->m_items[size_t(i)].m_nId;
-            if (group->m_nId == Rux::SessionSetup::kGroupPlanning && id >= 2 && id <= 4)
-                continue;
-            bar.SelectItem(g, group->m_items.empty() ? -1 : i);
-            QApplication::processEvents();
-        }
-    }
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -121,7 +104,7 @@ int main(int argc, char** argv)
             CShortcutBarCtrl& bar = d.ShortcutBar();
             if (opening == 0)
             {
-                VisitEveryPage(bar);
+                setup_bar::ForEachPage(bar, [] { return true; });
                 // Left where the next opening starts.
                 const int storage = bar.FindGroupById(Rux::SessionSetup::kGroupStorage);
                 bar.SelectItem(storage, bar.FindItemById(storage, process ? 13 : 15));

@@ -15,6 +15,7 @@
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/cut_texts.h"
+#include "Core/shell/ui/tests/setup_bar_pages.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
@@ -99,28 +100,16 @@ std::string OffTheScreen(CDiaSessionSetup& d, const std::string& where)
     return out.str();
 }
 
-// Every item of every group of the bar, selected as a click selects it
-// (the Planning group's line-database menus and its info switch excepted),
-// each page checked.
+// Every page of the bar, each checked.
 std::string VisitEveryPage(CDiaSessionSetup& d, int opening, int& pages, int& scrolled)
 {
     std::string off;
-    CShortcutBarCtrl& bar = d.ShortcutBar();
-    for (int g = 0; g < bar.GetGroupCount(); ++g)
-    {
-        const CBarGroup* group = bar.GetGroup(g);
-        const int items = std::max<int>(1, int(group->m_items.size()));
-        for (int i = 0; i < items; ++i)
-        {
-            const int id = group->m_items.empty() ? -1 : group->m_items[size_t(i)].m_nId;
-            if (group->m_nId == Rux::SessionSetup::kGroupPlanning && id >= 2 && id <= 4)
-                continue;
-            bar.SelectItem(g, group->m_items.empty() ? -1 : i);
-            ++pages;
-            scrolled += d.Property().VerticalScrollBar()->isVisible() ? 1 : 0;
-            off += OffTheScreen(d, "opening " + std::to_string(opening) + " " + d.windowTitle().toStdString());
-        }
-    }
+    setup_bar::ForEachPage(d.ShortcutBar(), [&] {
+        ++pages;
+        scrolled += d.Property().VerticalScrollBar()->isVisible() ? 1 : 0;
+        off += OffTheScreen(d, "opening " + std::to_string(opening) + " " + d.windowTitle().toStdString());
+        return true;
+    });
     return off;
 }
 
@@ -128,22 +117,15 @@ std::string VisitEveryPage(CDiaSessionSetup& d, int opening, int& pages, int& sc
 // of the bar that has one, shown.
 QGridCtrl* ShowAPageWithATable(CDiaSessionSetup& d)
 {
-    CShortcutBarCtrl& bar = d.ShortcutBar();
-    for (int g = 0; g < bar.GetGroupCount(); ++g)
-        for (int i = 0; i < int(bar.GetGroup(g)->m_items.size()); ++i)
-        {
-            const CBarGroup* group = bar.GetGroup(g);
-            const int id = group->m_items[size_t(i)].m_nId;
-            if (group->m_nId == Rux::SessionSetup::kGroupPlanning && id >= 2 && id <= 4)
-                continue;
-            bar.SelectItem(g, i);
-            QApplication::processEvents();
-            if (QWidget* page = d.Property().Page())
-                for (QGridCtrl* grid : page->findChildren<QGridCtrl*>())
-                    if (grid->isVisibleTo(&d) && grid->GetRowCount() > grid->GetFixedRowCount())
-                        return grid;
-        }
-    return nullptr;
+    QGridCtrl* found = nullptr;
+    setup_bar::ForEachPage(d.ShortcutBar(), [&] {
+        if (QWidget* page = d.Property().Page())
+            for (QGridCtrl* grid : page->findChildren<QGridCtrl*>())
+                if (grid->isVisibleTo(&d) && grid->GetRowCount() > grid->GetFixedRowCount())
+                    found = grid;
+        return found == nullptr;
+    });
+    return found;
 }
 
 // Runs the body below in a child run of this program on an offscreen screen
