@@ -1,7 +1,10 @@
 #include "libraries/ui/DialogLayout.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 QSize DialogBaseUnits(const QFont& font)
@@ -77,4 +80,61 @@ void CAnchorLayout::Apply(const QSize& client) const
     for (const auto& item : m_items)
         if (item.control)
             item.control->setGeometry(Place(item.rect, item.client, client, item.anchors));
+}
+
+QRect AvailableScreenArea(const QWidget& window, const QRect& rect)
+{
+    QScreen* screen = QGuiApplication::screenAt(rect.center());
+    if (!screen)
+    {
+        const QWidget* shown = window.isVisible() || !window.parentWidget() ? &window : window.parentWidget()->window();
+        screen = shown->screen();
+    }
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QRect AvailableScreenArea(const QWidget& window)
+{
+    return AvailableScreenArea(window, window.window()->frameGeometry());
+}
+
+QMargins WindowFrameMargins(const QWidget& window)
+{
+    auto marginsOf = [](const QWidget& w) {
+        const QRect frame = w.frameGeometry(), client = w.geometry();
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                        frame.bottom() - client.bottom());
+    };
+    const QWidget& top = *window.window();
+    const QMargins own = marginsOf(top);
+    if (!own.isNull() || !top.parentWidget())
+        return own;
+    return marginsOf(*top.parentWidget()->window());
+}
+
+QSize LargestClientSize(const QWidget& window)
+{
+    const QRect area = AvailableScreenArea(window);
+    if (area.isEmpty())
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QMargins frame = WindowFrameMargins(window);
+    return QSize(std::max(0, area.width() - frame.left() - frame.right()),
+                 std::max(0, area.height() - frame.top() - frame.bottom()));
+}
+
+bool MoveClientRectInto(QRect& client, const QMargins& frame, const QRect& area)
+{
+    const QRect framed = client.marginsAdded(frame);
+    if (area.isEmpty() || framed.width() > area.width() || framed.height() > area.height())
+        return false;
+    const int dx = framed.left() < area.left()     ? area.left() - framed.left()
+                   : framed.right() > area.right() ? area.right() - framed.right()
+                                                   : 0;
+    const int dy = framed.top() < area.top()         ? area.top() - framed.top()
+                   : framed.bottom() > area.bottom() ? area.bottom() - framed.bottom()
+                                                     : 0;
+    client.translate(dx, dy);
+    return true;
 }

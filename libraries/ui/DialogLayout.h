@@ -1,7 +1,7 @@
 #pragma once
 // Placing dialog controls: dialog units converted to pixels from the
-// dialog's font, and one anchor layout for dialogs that resize their
-// controls with them.
+// dialog's font, one anchor layout for dialogs that resize their controls
+// with them, and the screen room a dialog has.
 //
 // A dialog unit is a quarter of the font's average character width across
 // and an eighth of its height down, so a dialog drawn in units keeps its
@@ -11,6 +11,7 @@
 // position, keep its distance to the right or bottom edge, or stretch with
 // the dialog.
 #include <QFont>
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -23,6 +24,26 @@ QSize DialogBaseUnits(const QFont& font);
 QRect MapDialogRect(const QFont& font, const QRect& units);
 int DialogUnitsToPixelsX(const QFont& font, int units);
 int DialogUnitsToPixelsY(const QFont& font, int units);
+
+// Screen room. A top-level window lies whole on the available area
+// (without panels and docks) of the screen that shows it, its frame
+// included; a window that needs more lets its content scroll instead.
+// The available area of the screen that holds the rectangle's centre, else
+// of the screen the window is on (a dialog's parent's before it is shown),
+// else of the primary screen.
+QRect AvailableScreenArea(const QWidget& window, const QRect& rect);
+// ... of the screen the window's own rectangle lies on.
+QRect AvailableScreenArea(const QWidget& window);
+// The frame around a top-level window's client area (title bar and
+// borders): its own once the window system has framed it, else that of the
+// window it opens over, else none.
+QMargins WindowFrameMargins(const QWidget& window);
+// The largest client size the window can have and still lie whole on its
+// screen.
+QSize LargestClientSize(const QWidget& window);
+// Moves the client rectangle (keeping its size) so that it and its frame
+// lie inside the area; false, leaving it as it was, when they cannot.
+bool MoveClientRectInto(QRect& client, const QMargins& frame, const QRect& area);
 
 class CAnchorLayout
 {

@@ -2,6 +2,7 @@
 
 #include "libraries/ui/GridBtnCell.h"
 #include "libraries/ui/GridCellMaskedEdit.h"
+#include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/SysColor.h"
 #include "libraries/util/Hex.h"
 
@@ -519,8 +520,12 @@ void FitWindowToParent(QWidget* w)
     if (!w || !w->parentWidget())
         return;
     // A page of a tab widget already lives in the tab's display area, so the
-    // parent's client rectangle is the area in both cases.
-    w->setGeometry(w->parentWidget()->rect());
+    // parent's client rectangle is the area in both cases; a property
+    // control gives its content area (the room the page needs, scrolled).
+    if (auto* host = qobject_cast<CPropertyCtrl*>(w->parentWidget()))
+        w->setGeometry(host->ContentArea());
+    else
+        w->setGeometry(w->parentWidget()->rect());
     w->update();
 }
 

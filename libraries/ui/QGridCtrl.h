@@ -56,7 +56,8 @@ private:
 int EqualizeColumnWidth(const std::vector<QGridCtrl*>& grids, int col);
 void StretchColumns(const std::vector<QGridCtrl*>& grids, int first);
 // Fits a window to its parent's client area (a tab widget's page area when
-// the parent is a tab widget).
+// the parent is a tab widget, a property control's content area when it is
+// one).
 void FitWindowToParent(QWidget* window);
 QString GetLineTypeName(int type);
 class QComboBox;

@@ -1,5 +1,6 @@
 #include "libraries/ui/SplitDialog.h"
 
+#include "libraries/ui/DialogLayout.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/suite/ResourceStrings.h"
@@ -394,8 +395,13 @@ void CDialogSettings::RestoreDialog(QWidget* dialog, IShortcutBarState* bar, con
         m_rect = current;
     if (IsRectEmpty(m_rect))
         return;
-    FitRectToScreen(m_rect);
-    dialog->setGeometry(m_rect.left, m_rect.top, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top);
+    // The rectangle goes back onto the screen that will show it (a monitor
+    // it was left on may be gone); one the screen cannot hold whole, left
+    // on a larger screen, is not taken: the dialog keeps its own size.
+    QRect client(m_rect.left, m_rect.top, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top);
+    if (!MoveClientRectInto(client, WindowFrameMargins(*dialog), AvailableScreenArea(*dialog, client)))
+        return;
+    dialog->setGeometry(client);
 }
 
 void CDialogSettings::Reset()

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -117,7 +118,8 @@ TEST_F(SplitDialogStore, LayoutDragResizeAndRoundTrip)
         dlg.resize(800, 500);
         EXPECT_EQ(SplitBox(*dlg.bar), SplitRect(0, 10, 202, 460));
         EXPECT_EQ(SplitBox(*dlg.page), SplitRect(207, 10, 800, 460));
-        dlg.setGeometry(40, 50, 800, 500);
+        // (The test's screen is 800 wide: the dialog lies on it whole.)
+        dlg.setGeometry(0, 50, 800, 500);
         dlg.bar->SelectItem(1, 2);
     }
     const std::string values = StoreValues();
@@ -126,14 +128,14 @@ TEST_F(SplitDialogStore, LayoutDragResizeAndRoundTrip)
                       "Pane02 binary: 593 450\n"
                       "Pane03 binary: 0 0\nPane04 binary: 0 0\nPane05 binary: 0 0\n"
                       "Pane06 binary: 0 0\nPane07 binary: 0 0\nPane08 binary: 0 0\n"
-                      "Rect binary: 40 50 840 550\n"
+                      "Rect binary: 0 50 800 550\n"
                       "SC:Group 7 Flag binary: 257\nSC:Group 7 Item dword: 4294967295\n"
                       "SC:Group 8 Flag binary: 257\nSC:Group 8 Item dword: 2\n"
                       "SC:Group Data binary: 8\nSC:Version dword: 2\n"
                       "Version dword: 1\n");
 
     SessionLikeDialog again;
-    EXPECT_EQ(again.geometry(), QRect(40, 50, 800, 500));
+    EXPECT_EQ(again.geometry(), QRect(0, 50, 800, 500));
     again.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
     EXPECT_EQ(SplitBox(*again.bar), SplitRect(0, 10, 202, 460));
@@ -212,15 +214,33 @@ TEST_F(SplitDialogStore, MaximisedCloseKeepsRectButStoresPanes)
 
 TEST_F(SplitDialogStore, LostMonitorAndFixedBorder)
 {
-    // The default desktop is one 1920 x 1080 screen: a rectangle saved on a
-    // second monitor comes back shifted onto it, its size kept.
+    // A rectangle saved on a second monitor that is gone comes back shifted
+    // onto the screen, its size kept; one larger than the screen, saved on
+    // a larger one, is not taken: the dialog keeps its own size.
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
     const DWORD one = 1;
     WriteValue("Version", REG_DWORD, &one, sizeof one);
-    const RECT far{3000, 100, 3400, 500};
-    WriteValue("Rect", REG_BINARY, &far, sizeof far);
+    struct Case
     {
+        const char* what;
+        RECT stored;
+        bool taken;
+        QRect shown; // where a rectangle taken shows; the dialog's own size else
+    } const cases[] = {
+        {"on a lost monitor", RECT{3000, 100, 3400, 500}, true, QRect(screen.right() + 1 - 400, 100, 400, 400)},
+        {"partly off the screen", RECT{-50, -20, 350, 380}, true, QRect(screen.left(), screen.top(), 400, 400)},
+        {"taller than the screen", RECT{0, 0, 400, screen.height() + 1}, false, QRect(0, 0, 600, 400)},
+        {"wider than the screen", RECT{0, 0, screen.width() + 1, 400}, false, QRect(0, 0, 600, 400)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteValue("Rect", REG_BINARY, &c.stored, sizeof c.stored);
         SessionLikeDialog dlg;
-        EXPECT_EQ(dlg.geometry(), QRect(1520, 100, 400, 400));
+        if (c.taken)
+            EXPECT_EQ(dlg.geometry(), c.shown);
+        else
+            EXPECT_EQ(dlg.size(), c.shown.size());
     }
     // A fixed-size dialog never shrinks below its template.
     const RECT small{100, 100, 400, 300};

@@ -218,12 +218,23 @@ bool CGridCellCombo::SetOptions(const QStringList& texts, const std::vector<std:
     return true;
 }
 
+int CGridCellCombo::GetArrowWidth(const CGridCtrl& grid) const
+{
+    return m_bArrow ? grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1 : 0;
+}
+
+QSize CGridCellCombo::GetCellExtent(CGridCtrl& grid) const
+{
+    const QSize text = CGridCell::GetCellExtent(grid);
+    return QSize(text.width() + GetArrowWidth(grid), text.height());
+}
+
 void CGridCellCombo::Draw(QPainter& p, const QRect& rect, CGridCtrl& grid, int, int)
 {
     QRect text = rect;
     if (m_bArrow)
     {
-        int w = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1;
+        const int w = GetArrowWidth(grid);
         QRect arrow(rect.right() - w + 1, rect.top(), w, rect.height());
         QStyleOption opt;
         opt.rect = arrow.adjusted(3, 3, -3, -3);

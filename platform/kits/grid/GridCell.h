@@ -214,7 +214,11 @@ public:
     const std::vector<std::uint32_t>& GetItemData() const { return m_itemData; }
     void SetShowArrow(bool on) { m_bArrow = on; }
     bool GetShowArrow() const { return m_bArrow; }
+    // The drop-down arrow's column at the right of the cell (0 without the
+    // arrow): the text is drawn left of it, so the cell's extent holds both.
+    int GetArrowWidth(const CGridCtrl& grid) const;
     void Draw(QPainter& p, const QRect& rect, CGridCtrl& grid, int row, int col) override;
+    QSize GetCellExtent(CGridCtrl& grid) const override;
     bool Edit(CGridCtrl& grid, int row, int col, const QRect& rect, QPoint point, QChar key) override;
     bool EndEdit(CGridCtrl& grid, int row, int col, QWidget* editor) override;
 

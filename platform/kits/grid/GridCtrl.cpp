@@ -3,10 +3,12 @@
 #include "platform/kits/grid/GridAccessible.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -849,6 +851,16 @@ void CGridCtrl::wheelEvent(QWheelEvent* e)
     QAbstractScrollArea::wheelEvent(e);
 }
 
+bool CGridCtrl::DialogTakesReturn() const
+{
+    const auto* dialog = qobject_cast<const QDialog*>(window());
+    if (!dialog)
+        return false;
+    const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [](const QPushButton* b) { return b->isDefault() && b->isVisible(); });
+}
+
 void CGridCtrl::keyPressEvent(QKeyEvent* e)
 {
     int r = m_nFocusRow, c = m_nFocusCol;
@@ -866,6 +878,15 @@ void CGridCtrl::keyPressEvent(QKeyEvent* e)
     case Qt::Key_PageUp: MoveFocus(-std::max(1, viewport()->height() / std::max(1, m_nDefRowHeight)), 0); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // In a dialog with a default button Return is the dialog's, as in
+        // its other controls: it presses that button (typing, F2 or a
+        // double click edit the cell). An open editor ends on Return instead.
+        if (DialogTakesReturn())
+        {
+            e->ignore();
+            return;
+        }
+        [[fallthrough]];
     case Qt::Key_F2:
         if (r >= 0)
             EditCell(r, c);

@@ -160,6 +160,10 @@ public:
     // Opens a link of a URL cell; replaceable for tests and headless runs.
     std::function<void(const QString&)> m_urlOpener;
 
+    // True when Return belongs to the dialog the grid is in: one with a
+    // default button shown, which Return presses.
+    bool DialogTakesReturn() const;
+
     // Sends the click notification as a cell would.
     void NotifyClick(int row, int col) { emit cellClicked(row, col); }
     void NotifyEndEdit(int row, int col, int key)

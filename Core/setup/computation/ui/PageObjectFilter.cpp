@@ -138,6 +138,11 @@ int CFilterPageBase::RowOf(int grid, int value) const
     return -1;
 }
 
+void CFilterPageBase::ShowAllRows(QGridCtrl& grid)
+{
+    grid.setMinimumHeight(grid.GetVirtualHeight() + 2 * grid.frameWidth());
+}
+
 void CFilterPageBase::StoreEdit()
 {
     NormaliseFilterDef(&m_def);
@@ -224,6 +229,7 @@ void CPageObjectFilter::Build(int grid)
     case kReset: ShowReset(); break;
     default: ShowThresholds(); break;
     }
+    ShowAllRows(g);
     g.update();
 }
 

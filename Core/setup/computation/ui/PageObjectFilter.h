@@ -43,6 +43,10 @@ protected:
     // Adds the next grid to box (its layout), wired to OnEndEdit; a click in
     // one grid removes the focus cell of the page's other grids.
     QGridCtrl* AddGrid(QWidget* box);
+    // After a grid is built: it is given the height of all its rows, so
+    // that the page's layout shows every row of a settings table rather
+    // than a few of them in a scroll box.
+    static void ShowAllRows(QGridCtrl& grid);
     // After an accepted edit: the record normalised and written into its
     // list entry, the page marked modified.
     void StoreEdit();

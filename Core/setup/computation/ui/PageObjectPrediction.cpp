@@ -210,6 +210,7 @@ void CPageObjectPrediction::Build(int grid)
     case kPrediction: ShowPrediction(); break;
     default: store = ShowSnap(); break;
     }
+    ShowAllRows(g);
     g.update();
     if (store)
     {

@@ -7,6 +7,8 @@
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/util/Paths.h"
 
+#include <QEvent>
+
 namespace Rux::SessionSetup
 {
 
@@ -45,6 +47,9 @@ QWidget* CSessionProperty::CreateSoundingGridSheet()
                                                           QStringLiteral("CSessionStorageSoundingGrid"));
         sheet->AddPage(page, title);
         page->OnInitDialog();
+        // The sheet sizes its pages itself, a sheet not shown yet only
+        // when it is shown: each page lays itself out at the size it gets.
+        page->installEventFilter(this);
     }
     sheet->setCurrentIndex(0);
     connect(sheet, &QTabWidget::currentChanged, sheet, [sheet](int index) {
@@ -83,6 +88,14 @@ void CSessionProperty::ShowPage(int group, int page, std::intptr_t data, bool fo
     }
     RecalcLayout();
     OnContentResized();
+    m_growPending = true;
+    if (isVisible())
+        GrowToPage();
+}
+
+void CSessionProperty::GrowToPage()
+{
+    m_growPending = false;
     // A page that needs more room than the dialog has gets it (the dialog
     // lays the page out again as it grows).
     for (int pass = 0; pass < 3 && GrowToContent(); ++pass)
@@ -92,6 +105,25 @@ void CSessionProperty::ShowPage(int group, int page, std::intptr_t data, bool fo
     }
 }
 
+void CSessionProperty::showEvent(QShowEvent* event)
+{
+    CPropertyCtrl::showEvent(event);
+    if (m_growPending)
+        GrowToPage();
+}
+
+bool CSessionProperty::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && !m_inSheetPageLayout)
+        if (auto* page = qobject_cast<CSetupPage*>(watched))
+        {
+            m_inSheetPageLayout = true;
+            page->OnContentResized();
+            m_inSheetPageLayout = false;
+        }
+    return CPropertyCtrl::eventFilter(watched, event);
+}
+
 void CSessionProperty::OnContentResized()
 {
     QWidget* content = GetContent();
@@ -99,10 +131,14 @@ void CSessionProperty::OnContentResized()
         return;
     if (auto* sheet = qobject_cast<CEmbeddedPropertySheet*>(content))
     {
-        sheet->setGeometry(rect());
+        // The pages are laid out here, not again as the sheet resizes them.
+        const bool nested = m_inSheetPageLayout;
+        m_inSheetPageLayout = true;
+        sheet->setGeometry(ContentArea());
         for (int i = 0; i < sheet->count(); ++i)
             if (auto* page = qobject_cast<CSetupPage*>(sheet->widget(i)))
                 page->OnContentResized();
+        m_inSheetPageLayout = nested;
         return;
     }
     const sSessionPageEntry* entry = FindPageEntry(m_nGroup, m_nPage);

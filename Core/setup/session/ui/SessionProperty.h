@@ -32,13 +32,23 @@ public:
     // How often a page or sheet was made (tests watch re-creation).
     int CreatedCount() const { return m_nCreated; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* CreateSoundingGridSheet();
+    // The dialog grows to the page it shows (as far as its screen lets it,
+    // the page scrolls beyond), judged from the page as laid out: a page
+    // shown before the dialog is waits for the dialog to be shown.
+    void GrowToPage();
 
     CSetupPageHost& m_dialog;
     int m_nGroup = -1;
     int m_nPage = -1;
     std::intptr_t m_nData = -1;
     int m_nCreated = 0;
+    bool m_growPending = false;
+    bool m_inSheetPageLayout = false;
 };
 } // namespace Rux::SessionSetup

@@ -1,10 +1,13 @@
 // Pictures of the computation setup dialog on the demonstration survey, as
 // the Controller opens it (scripts/screenshots writes docs/screenshots with
 // them): the properties page of the survey's computation, the position view
-// with the receiver's observations, and the output system's page with the
-// tree in output-node view.
+// with the receiver's observations and with the vessel's position filter and
+// results, and the output system's page with the tree in output-node view.
 //   computation_setup_gallery <folder>
 #include "Core/app/tests/demo_survey.h"
+#include "Core/setup/computation/ComputationTree.h"
+#include "Core/setup/computation/ui/AdjustmentProperty.h"
+#include "Core/setup/computation/ui/DORVuTree.h"
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
 #include "Core/shell/ui/ComputationSetupHost.h"
 #include "Core/shell/ui/MainFrame.h"
@@ -15,6 +18,7 @@
 #include <string>
 #include <QApplication>
 #include <QDir>
+#include <QTabWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +85,19 @@ int main(int argc, char** argv)
         d.Bar()->SelectItem(shortcuts, d.Bar()->FindItemById(shortcuts, cs::kViewPosition));
         d.Tree()->expandAll();
         ok = Save(d, dir, "computation-setup-position.png") && ok;
+        // The survey's vessel in the position view: its position filter
+        // and position results tabs.
+        if (computations.GetCount() > 0 && d.Copies().objects.GetCount() > 0 &&
+            d.Tree()->SelectItem(cs::kKindObject, d.Copies().objects.GetAt(0)->id, computations.GetAt(0)->GetId()))
+            if (auto* sheet = qobject_cast<QTabWidget*>(d.Property()->GetContent()))
+                for (int tab = 0; tab < sheet->count() && tab < 2; ++tab)
+                {
+                    sheet->setCurrentIndex(tab);
+                    ok = Save(d, dir,
+                              tab == 0 ? "computation-setup-position-filter.png"
+                                       : "computation-setup-position-results.png") &&
+                         ok;
+                }
         d.Bar()->SelectItem(shortcuts, d.Bar()->FindItemById(shortcuts, cs::kViewOverview));
         for (sSysDef* s : d.Copies().systems)
             if (s->type == 15 && computations.GetCount() > 0 &&

@@ -74,13 +74,33 @@ inline std::string CutTexts(QWidget& page, const std::string& where)
     return out.str();
 }
 
+// "page class name: bottom/right outside height x width" for every shown
+// control of the page that does not lie inside it.
+inline std::string ControlsOutside(QWidget& page, const std::string& where)
+{
+    std::ostringstream out;
+    for (QObject* child : page.children())
+    {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isHidden() || w->isWindow())
+            continue;
+        if (!page.rect().contains(w->geometry()))
+            out << where << " " << w->metaObject()->className() << " " << w->objectName().toStdString() << ": "
+                << w->geometry().bottom() << "/" << w->geometry().right() << " outside " << page.height() << " x "
+                << page.width() << "\n";
+    }
+    return out.str();
+}
+
 // A text as it was drawn: where its baseline starts, in the device's pixels,
-// and how wide it is in the font it was drawn in.
+// how wide it is in the font it was drawn in, and the clip it was drawn
+// under (in the device's pixels; null without one).
 struct sDrawnText
 {
     QPointF at;
     QString text;
     double width = 0;
+    QRectF clip;
 };
 
 // A paint device that keeps the texts drawn on it: what a widget really
@@ -123,19 +143,40 @@ private:
         Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
         std::vector<sDrawnText> texts;
         QTransform transform;
+        // The clip in force, followed as the painter hands it over: each
+        // rectangle, region or path in the coordinates of its own
+        // transform, replacing or narrowing the one before; a restore
+        // replays the saved clips after a "no clip".
+        QRectF clip;
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
         void updateState(const QPaintEngineState& state) override
         {
-            if (state.state() & QPaintEngine::DirtyTransform)
+            const QPaintEngine::DirtyFlags dirty = state.state();
+            if (dirty & QPaintEngine::DirtyTransform)
                 transform = state.transform();
+            if (dirty & (QPaintEngine::DirtyClipRegion | QPaintEngine::DirtyClipPath))
+            {
+                const QRectF area = transform.mapRect(QRectF(dirty & QPaintEngine::DirtyClipPath
+                                                                 ? state.clipPath().boundingRect()
+                                                                 : QRectF(state.clipRegion().boundingRect())));
+                switch (state.clipOperation())
+                {
+                case Qt::NoClip: clip = QRectF(); break;
+                case Qt::ReplaceClip: clip = area; break;
+                case Qt::IntersectClip: clip = clip.isNull() ? area : clip.intersected(area); break;
+                }
+            }
+            else if ((dirty & QPaintEngine::DirtyClipEnabled) && !state.isClipEnabled())
+                clip = QRectF();
         }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
         void drawPath(const QPainterPath&) override {}
         void drawTextItem(const QPointF& p, const QTextItem& item) override
         {
-            texts.push_back({transform.map(p), item.text(), QFontMetricsF(item.font()).horizontalAdvance(item.text())});
+            texts.push_back(
+                {transform.map(p), item.text(), QFontMetricsF(item.font()).horizontalAdvance(item.text()), clip});
         }
         Type type() const override { return QPaintEngine::User; }
     };
@@ -198,8 +239,10 @@ inline std::string CutPanelTexts(CWndDirectUI& panel, const std::string& where)
 }
 
 // "where table row,col "text": ..." for every cell of the shown grid tables
-// under the page that is drawn cut: with "..." where its text has none, or
-// running past its cell's edges (clipped there).
+// under the page that is drawn cut: with "..." where its text has none,
+// running past its cell's edges (clipped there), or past the clip the cell
+// drew it under inside its edges (the text's own room beside a drop-down
+// arrow, a button or a picture).
 inline std::string CutGridCells(QWidget& page, const std::string& where)
 {
     std::ostringstream out;
@@ -228,6 +271,10 @@ inline std::string CutGridCells(QWidget& page, const std::string& where)
             else if (t.at.x() < cell.left() - 0.5 || t.at.x() + t.width > cell.right() + 1.5)
                 out << label << "drawn from " << int(t.at.x()) << " to " << int(t.at.x() + t.width)
                     << " past the cell's edges " << cell.left() << ", " << cell.right() + 1 << "\n";
+            else if (!t.clip.isNull() && t.clip.right() < cell.right() + 0.5 &&
+                     (t.at.x() < t.clip.left() - 0.5 || t.at.x() + t.width > t.clip.right() + 0.5))
+                out << label << "drawn from " << int(t.at.x()) << " to " << int(t.at.x() + t.width)
+                    << " past its room in the cell, " << int(t.clip.left()) << " to " << int(t.clip.right()) << "\n";
         }
     }
     return out.str();

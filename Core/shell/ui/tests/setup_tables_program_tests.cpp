@@ -1,9 +1,11 @@
 // The setup dialogs' tables in the running program: the Controller started
 // online in this process on the demonstration project as scripts/demo
 // writes it (a multibeam echosounder and an ADCP's module data), the setup
-// dialogs opened with the operator's command and walked page by page. Every
-// shown column of every table on a page is wide enough for its widest
-// value and its header, when the page opens and when it opens again.
+// dialogs opened with the operator's command and walked page by page (every
+// tab of a page sheet). Every shown column of every table on a page is wide
+// enough for its widest value and its header, a drop-down cell's text
+// beside its arrow, when the page opens and when it opens again; the
+// position filter and results tables show all their rows.
 #include "Core/setup/computation/ui/AdjustmentProperty.h"
 #include "Core/setup/computation/ui/DORVuTree.h"
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
@@ -18,6 +20,7 @@
 #include "Core/app/RunState.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -58,26 +61,52 @@ std::string CutColumns(QWidget& root, const std::string& where)
     return cut.str();
 }
 
-// "page control: bottom/right outside height x width" for every shown
-// control of the page that does not lie inside it.
-std::string ControlsOutside(QWidget& page, const std::string& where)
+// "page table: rows of h in a view of v" for every shown table of the
+// position filter and results pages (settings tables, each a few rows)
+// that does not show all its rows.
+std::string HiddenRows(QWidget& root, const std::string& where)
 {
     std::ostringstream out;
-    for (QObject* child : page.children())
+    for (QGridCtrl* g : root.findChildren<QGridCtrl*>())
     {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w->isHidden() || w->isWindow())
+        QWidget* page = g->parentWidget();
+        while (page && !page->inherits("Rux::ComputationSetup::CFilterPageBase"))
+            page = page->parentWidget();
+        if (!page || !g->isVisibleTo(&root))
             continue;
-        if (!page.rect().contains(w->geometry()))
-            out << where << " " << w->metaObject()->className() << " " << w->objectName().toStdString() << ": "
-                << w->geometry().bottom() << "/" << w->geometry().right() << " outside " << page.height() << " x "
-                << page.width() << "\n";
+        if (g->viewport()->height() < g->GetVirtualHeight())
+            out << where << " " << page->metaObject()->className() << " table \"" << g->GetItemText(0, 0).toStdString()
+                << "\": rows of " << g->GetVirtualHeight() << " in a view of " << g->viewport()->height() << "\n";
     }
     return out.str();
 }
+
+// The checks of the shown item, on every tab of its sheet: each tab shown
+// as the operator picks it.
+std::string CutOnEveryTab(QWidget& dialog, const std::string& where)
+{
+    std::string cut = CutColumns(dialog, where) + HiddenRows(dialog, where);
+    for (QTabWidget* sheet : dialog.findChildren<QTabWidget*>())
+    {
+        if (!sheet->isVisibleTo(&dialog))
+            continue;
+        const int shown = sheet->currentIndex();
+        for (int tab = 0; tab < sheet->count(); ++tab)
+        {
+            if (tab == shown)
+                continue;
+            sheet->setCurrentIndex(tab);
+            const std::string here = where + " tab " + sheet->tabText(tab).toStdString();
+            cut += CutColumns(dialog, here) + HiddenRows(dialog, here);
+        }
+        sheet->setCurrentIndex(shown);
+    }
+    return cut;
+}
 } // namespace
 
-// Computation Setup: every item of the overview and the position view.
+// Computation Setup: every item of the overview and the position view, on
+// every tab of its sheet.
 TEST(SetupTablesProgram, EveryComputationSetupTableShowsItsValuesWhole)
 {
     controller_in_process::RunningController c{"setup-tables-computation", kDemoArgs};
@@ -106,8 +135,8 @@ TEST(SetupTablesProgram, EveryComputationSetupTableShowsItsValuesWhole)
                         continue;
                     tree.setCurrentIndex(index);
                     ++pages;
-                    cut += CutColumns(d, "opening " + std::to_string(opening) + " view " + std::to_string(view) +
-                                             " item " + index.data().toString().toStdString());
+                    cut += CutOnEveryTab(d, "opening " + std::to_string(opening) + " view " + std::to_string(view) +
+                                                " item " + index.data().toString().toStdString());
                 }
             }
             d.OnCancel();
@@ -143,7 +172,10 @@ TEST(SetupTablesProgram, EverySessionSetupTableShowsItsValuesWhole)
                 if (!shown)
                     continue;
                 seen.insert(shown->objectName().toStdString());
-                outside += ControlsOutside(*shown, shown->objectName().toStdString());
+                outside += cut_texts::ControlsOutside(*shown, shown->objectName().toStdString());
+                // ... and those of the sounding-grid sheet's shown page.
+                if (QWidget* page = d.Property().Page(); page && page != shown)
+                    outside += cut_texts::ControlsOutside(*page, page->objectName().toStdString());
                 outside += cut_texts::CutTexts(*shown, shown->metaObject()->className());
                 cut += CutColumns(d, "opening " + std::to_string(opening) + " " + shown->objectName().toStdString());
             }

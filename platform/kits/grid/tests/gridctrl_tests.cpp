@@ -4,14 +4,22 @@
 #include "platform/kits/grid/GridCtrl.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -189,6 +197,137 @@ TEST(GridKit, ColumnsSizedToTheirTextsCutNone)
         ASSERT_TRUE(g.AutoSizeColumn(0));
         const int room = g.GetColumnWidth(0) - 2 * g.GetCell(0, 0)->GetMargin();
         EXPECT_EQ(QFontMetrics(g.font()).elidedText(text, Qt::ElideRight, room).toStdString(), text) << room;
+    }
+}
+
+namespace
+{
+// The texts a cell draws, as the paint engine receives them.
+class DrawnTexts : public QPaintDevice
+{
+public:
+    QStringList texts;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m)
+        {
+        case PdmWidth:
+        case PdmHeight: return 400;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return QApplication::primaryScreen()->logicalDotsPerInch();
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 1;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine
+    {
+        QStringList* texts = nullptr;
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts->append(item.text()); }
+        Type type() const override { return QPaintEngine::User; }
+    };
+    mutable Engine m_engine;
+
+public:
+    DrawnTexts() { m_engine.texts = &texts; }
+};
+} // namespace
+
+// Auto-fit counts all a cell draws beside its text: a drop-down cell's
+// arrow takes room of its own, so the fitted column shows each choice
+// whole (the cell elides what its room cannot hold).
+TEST(GridKit, ColumnsFittedToDropDownCellsShowTheirChoicesWhole)
+{
+    CGridCtrl g(2, 1, 0, 0);
+    g.resize(400, 100);
+    ASSERT_TRUE(g.SetCellType(1, 0, &CGridCellCombo::Create));
+    auto* combo = static_cast<CGridCellCombo*>(g.GetCell(1, 0));
+    combo->SetShowArrow(true);
+    struct Case
+    {
+        int row;
+        const char* text;
+    } const cases[] = {{0, "Disabled"}, {1, "Disabled"},         {1, "Computation Value"},
+                       {1, "Enabled"},  {1, "No dynamic model"}, {1, "iI1l.,;:"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.row ? "drop-down " : "plain ") + c.text);
+        g.SetItemText(0, 0, c.row == 0 ? c.text : "");
+        g.SetItemText(1, 0, c.row == 1 ? c.text : "");
+        g.GetCell(c.row, 0)->SetFormat(DT_LEFT | DT_END_ELLIPSIS);
+        g.SetColumnWidth(0, 1);
+        ASSERT_TRUE(g.AutoSizeColumn(0));
+        DrawnTexts drawn;
+        {
+            QPainter p(&drawn);
+            p.setFont(g.font());
+            g.PaintCell(p, c.row, 0, QRect(0, 0, g.GetColumnWidth(0), g.GetRowHeight(c.row)));
+        }
+        EXPECT_EQ(drawn.texts.join("|").toStdString(), c.text) << g.GetColumnWidth(0);
+    }
+}
+
+// Return in a dialog's grid is the dialog's when it has a default button
+// (Return presses it, as in its other controls); elsewhere it edits the
+// focus cell. F2 always edits.
+TEST(GridKit, ReturnPressesTheDialogsDefaultButton)
+{
+    struct Case
+    {
+        const char* where;
+        bool dialog;
+        bool defaultButton;
+        Qt::Key key;
+        bool pressed;
+        bool editing;
+    } const cases[] = {
+        {"dialog with a default button", true, true, Qt::Key_Return, true, false},
+        {"dialog with a default button, keypad", true, true, Qt::Key_Enter, true, false},
+        {"dialog with a default button, F2", true, true, Qt::Key_F2, false, true},
+        {"dialog without one", true, false, Qt::Key_Return, false, true},
+        {"no dialog", false, false, Qt::Key_Return, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        std::unique_ptr<QWidget> top(c.dialog ? new QDialog : new QWidget);
+        auto* grid = new CGridCtrl(3, 2, 1, 1, top.get());
+        grid->setGeometry(0, 0, 200, 100);
+        auto* ok = new QPushButton("OK", top.get());
+        ok->setGeometry(0, 110, 60, 24);
+        ok->setAutoDefault(false);
+        ok->setDefault(c.defaultButton);
+        int pressed = 0;
+        QObject::connect(ok, &QPushButton::clicked, [&pressed] { ++pressed; });
+        top->resize(220, 150);
+        top->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top.get()));
+        grid->setFocus();
+        grid->SetFocusCell(1, 1);
+        QTest::keyClick(grid, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(pressed, c.pressed ? 1 : 0);
+        EXPECT_EQ(grid->IsEditing(), c.editing);
+        // Return in an open editor ends the edit and presses nothing.
+        if (grid->IsEditing())
+        {
+            QTest::keyClick(grid->GetEditor(), Qt::Key_Return);
+            EXPECT_FALSE(grid->IsEditing());
+            EXPECT_EQ(pressed, 0);
+        }
     }
 }
 
