@@ -608,6 +608,68 @@ void ApplyWindowState(QMainWindow& window, const sWindowState& state)
     if (state.placement.showCmd == kPlacementShowMaximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
+bool PlatformKeepsWindowPlace()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+QRect PlaceWindowOnScreen(const QRect& client, int titleRoom)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty() || !client.isValid())
+        return client;
+    const QRect frame = client.adjusted(0, -std::max(0, titleRoom), 0, 0);
+    const QPoint titleLeft = frame.topLeft();
+    const QPoint titleRight(frame.right(), frame.top());
+    for (const QScreen* screen : screens)
+    {
+        const QRect area = screen->availableGeometry();
+        if (area.contains(titleLeft) && area.contains(titleRight) && frame.height() <= area.height())
+            return client;
+    }
+    // The screen nearest to the window: the one it overlaps most, else the
+    // one whose centre lies nearest to the window's.
+    const QScreen* nearest = nullptr;
+    qint64 best = -1;
+    for (const QScreen* screen : screens)
+    {
+        const QRect common = screen->availableGeometry().intersected(frame);
+        const qint64 overlap = common.isValid() ? qint64(common.width()) * common.height() : 0;
+        if (overlap > best)
+        {
+            best = overlap;
+            nearest = screen;
+        }
+    }
+    if (best == 0)
+    {
+        qint64 shortest = -1;
+        for (const QScreen* screen : screens)
+        {
+            const QPoint d = screen->availableGeometry().center() - frame.center();
+            const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+            if (shortest < 0 || distance < shortest)
+            {
+                shortest = distance;
+                nearest = screen;
+            }
+        }
+    }
+    const QRect area = nearest->availableGeometry();
+    QRect fitted = frame;
+    fitted.setWidth(std::min(frame.width(), area.width()));
+    fitted.setHeight(std::min(frame.height(), area.height()));
+    if (fitted.right() > area.right())
+        fitted.moveRight(area.right());
+    if (fitted.bottom() > area.bottom())
+        fitted.moveBottom(area.bottom());
+    if (fitted.left() < area.left())
+        fitted.moveLeft(area.left());
+    if (fitted.top() < area.top())
+        fitted.moveTop(area.top());
+    return fitted.adjusted(0, frame.height() - client.height(), 0, 0);
+}
 } // namespace Rux::Shell
 
 namespace Rux::Shell

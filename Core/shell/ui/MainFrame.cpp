@@ -56,6 +56,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QThread>
 
 #include <algorithm>
@@ -697,6 +698,16 @@ void CMainFrame::SaveWindowState()
     const QRect normal = (isMaximized() || isMinimized()) ? normalGeometry() : geometry();
     settings.placement.rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
                                            normal.top() + normal.height()};
+    // Without windows the place stored before stays (the default when none is).
+    if (!m_keepsWindowPlace)
+    {
+        sDisplaySettings stored{};
+        const bool known = registry->ReadDisplaySettings(stored) &&
+                           stored.placement.rcNormalPosition.right > stored.placement.rcNormalPosition.left &&
+                           stored.placement.rcNormalPosition.bottom > stored.placement.rcNormalPosition.top;
+        settings.placement.showCmd = known ? stored.placement.showCmd : kShowNormal;
+        settings.placement.rcNormalPosition = known ? stored.placement.rcNormalPosition : RECT{100, 100, 550, 485};
+    }
     settings.words[0] = 0;
     settings.words[1] = m_statusBar && m_statusBar->isVisibleTo(this) ? 1 : 0;
     settings.words[2] = m_menuAndTitle ? 1 : 0;
@@ -708,6 +719,16 @@ void CMainFrame::SaveWindowState()
     registry->WriteBarState(*this, "");
 }
 
+int CMainFrame::TitleBarRoom() const
+{
+    // The window manager's frame once it is known, else the style's title
+    // bar and frame.
+    const int known = geometry().top() - frameGeometry().top();
+    const int styled =
+        style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    return std::max(known, styled);
+}
+
 void CMainFrame::RestoreWindowState()
 {
     CRUXRegistry* registry = m_app.m_programRegistry.get();
@@ -716,7 +737,11 @@ void CMainFrame::RestoreWindowState()
     {
         RECT r = settings.placement.rcNormalPosition;
         FitRectToScreen(r);
-        setGeometry(QRect(r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top)));
+        // The stored rectangle is the client area: the title bar above it
+        // must be on a screen too.
+        setGeometry(PlaceWindowOnScreen(
+            QRect(r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top)),
+            TitleBarRoom()));
         m_alwaysOnTop = settings.words[3] != 0;
         m_menuAndTitle = settings.words[2] != 0;
         if (m_statusBar)

@@ -18,6 +18,9 @@
 #include "platform/win32/MessageBox.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QMenuBar>
 #include <QToolButton>
 
@@ -221,6 +224,8 @@ TEST(MainFrame, WindowStateIsStoredAndRestored)
             EXPECT_TRUE(more == nullptr || !more->isVisible()) << toolbar->GetControlId();
         }
         EXPECT_TRUE(frame.StatusBar()->isVisible());
+        // As on a desktop, where the window's place is its own.
+        frame.m_keepsWindowPlace = true;
         frame.setGeometry(QRect(120, 90, 500, 380));
         EXPECT_TRUE(frame.RunCommand(Cmd::AlwaysOnTop));
         EXPECT_TRUE(frame.RunCommand(33023));
@@ -242,6 +247,98 @@ TEST(MainFrame, WindowStateIsStoredAndRestored)
     ASSERT_TRUE(h.app.m_programRegistry->ReadDisplaySettings(stored));
     EXPECT_EQ(stored.placement.length, 44u);
     EXPECT_EQ(stored.words[3], 1u);
+}
+
+// Without windows (this platform) the place and size are the platform's: the
+// place an on-screen run stored stays for the next start, and a fresh store
+// gets the default place, never the windowless one.
+TEST(MainFrame, AWindowlessRunKeepsTheStoredPlace)
+{
+    for (const bool storedBefore : {true, false})
+    {
+        SCOPED_TRACE(storedBefore ? "a place stored on a desktop" : "a fresh store");
+        const char* name = storedBefore ? "FrameTestWindowlessStored" : "FrameTestWindowlessFresh";
+        RECT expected{100, 100, 550, 485};
+        if (storedBefore)
+        {
+            FrameHarness h(name);
+            h.frame->ActivateFrame();
+            h.frame->m_keepsWindowPlace = true;
+            h.frame->setGeometry(QRect(300, 200, 520, 400));
+            h.frame->SaveWindowState();
+            expected = RECT{300, 200, 820, 600};
+        }
+        {
+            FrameHarness h(name);
+            ASSERT_FALSE(h.frame->m_keepsWindowPlace) << "this test runs without windows";
+            h.frame->ActivateFrame();
+            h.frame->setGeometry(QRect(2, 2, 640, 480));
+            h.frame->SaveWindowState();
+        }
+        FrameHarness h(name);
+        sDisplaySettings stored{};
+        ASSERT_TRUE(h.app.m_programRegistry->ReadDisplaySettings(stored));
+        const RECT& r = stored.placement.rcNormalPosition;
+        EXPECT_EQ(r.left, expected.left);
+        EXPECT_EQ(r.top, expected.top);
+        EXPECT_EQ(r.right, expected.right);
+        EXPECT_EQ(r.bottom, expected.bottom);
+    }
+}
+
+// A stored place whose title bar lies off the screen is not taken: the
+// window opens with its title bar whole on the screen (its size kept where
+// the screen has room for it); a place on the screen is taken as stored.
+TEST(MainFrame, AStoredPlaceOffTheScreenIsNotTaken)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    struct Case
+    {
+        const char* name;
+        QRect stored;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the windowless run's place, title bar above the screen", QRect(2, 2, 400, 300), false},
+        {"above the screen", QRect(area.left() + 40, area.top() - 200, 400, 300), false},
+        {"left of the screen", QRect(area.left() - 900, area.top() + 80, 400, 300), false},
+        {"right of the screen", QRect(area.right() + 50, area.top() + 80, 400, 300), false},
+        {"far below and right", QRect(area.right() + 3000, area.bottom() + 3000, 400, 300), false},
+        {"its title bar across the right edge", QRect(area.right() - 100, area.top() + 80, 400, 300), false},
+        {"on the screen", QRect(area.left() + 60, area.top() + 70, 400, 300), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        {
+            FrameHarness h("FrameTestOffScreen");
+            sDisplaySettings settings{};
+            settings.placement.length = sizeof(WINDOWPLACEMENT);
+            settings.placement.showCmd = 1;
+            settings.placement.rcNormalPosition = {c.stored.left(), c.stored.top(), c.stored.left() + c.stored.width(),
+                                                   c.stored.top() + c.stored.height()};
+            settings.words[1] = 1;
+            settings.words[2] = 1;
+            h.app.m_programRegistry->WriteDisplaySettings(settings);
+        }
+        FrameHarness h("FrameTestOffScreen");
+        CMainFrame& frame = *h.frame;
+        frame.ActivateFrame();
+        const QRect shown = frame.geometry();
+        EXPECT_EQ(shown.size(), c.stored.size());
+        if (c.taken)
+        {
+            EXPECT_EQ(shown.topLeft(), c.stored.topLeft());
+            continue;
+        }
+        // Room above the client area for a title bar, all of it on the screen.
+        const int room = frame.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        EXPECT_GE(shown.top() - room, area.top()) << shown.top();
+        EXPECT_TRUE(area.contains(shown.topLeft())) << shown.left() << "," << shown.top();
+        EXPECT_TRUE(area.contains(QPoint(shown.right(), shown.top()))) << shown.right();
+    }
 }
 
 // When the program may close, and what it says when it may not.
