@@ -15,9 +15,17 @@
 #include "libraries/util/ProgramEnvironment.h"
 #include "libraries/util/S52Colours.h"
 #include "platform/suite/qt/QtTestApplication.h"
+#include "platform/suite/qt/ToolbarCustomizer.h"
 #include "platform/win32/MessageBox.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -247,6 +255,90 @@ TEST(MainFrame, WindowStateIsStoredAndRestored)
     ASSERT_TRUE(h.app.m_programRegistry->ReadDisplaySettings(stored));
     EXPECT_EQ(stored.placement.length, 44u);
     EXPECT_EQ(stored.words[3], 1u);
+}
+
+// View > Customize Main Toolbar while the Main toolbar is hidden (as it is by
+// default): the dialog says so and offers to show it; with the offer taken,
+// OK shows the toolbar with the button added, and a restart keeps both. With
+// the offer declined the toolbar stays hidden. A toolbar on view gets no note.
+TEST(MainFrame, CustomizingTheHiddenMainToolbarOffersToShowIt)
+{
+    for (const bool show : {false, true})
+    {
+        SCOPED_TRACE(show ? "shown with OK" : "left hidden");
+        const char* name = show ? "FrameTestCustomizeShown" : "FrameTestCustomizeHidden";
+        QString note, offer;
+        bool noteShown = false, offerShown = false, offerTicked = false;
+        std::uint32_t added = 0;
+        {
+            FrameHarness h(name);
+            CMainFrame& frame = *h.frame;
+            frame.ActivateFrame();
+            frame.show();
+            ASSERT_TRUE(frame.ToolBars().GetToolbar(128)->isHidden());
+            const ToolbarLayout before = FrameButtons(frame, 128);
+            QTimer::singleShot(0, [&] {
+                auto* dialog =
+                    qobject_cast<Rux::UI::Customizable::CToolbarCustomizer*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+                note = dialog->HiddenNote()->text();
+                noteShown = dialog->HiddenNote()->isVisible();
+                offer = dialog->ShowToolbarBox()->text();
+                offerShown = dialog->ShowToolbarBox()->isVisible();
+                offerTicked = dialog->ShowToolbarBox()->isChecked();
+                QListWidget* available = dialog->AvailableList();
+                ASSERT_GT(available->count(), 0);
+                QListWidgetItem* item = available->item(0);
+                added = item->data(Qt::UserRole + 1).toUInt();
+                QTest::mouseClick(available->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  available->visualItemRect(item).center());
+                QTest::mouseClick(dialog->AddButton(), Qt::LeftButton);
+                if (!show)
+                    QTest::mouseClick(dialog->ShowToolbarBox(), Qt::LeftButton, Qt::NoModifier,
+                                      QPoint(8, dialog->ShowToolbarBox()->height() / 2));
+                auto* box = dialog->findChild<QDialogButtonBox*>();
+                ASSERT_NE(box, nullptr);
+                QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            });
+            ASSERT_TRUE(frame.RunCommand(Cmd::CustomizeMain));
+            EXPECT_TRUE(noteShown);
+            EXPECT_NE(note.indexOf("The Main toolbar is hidden (View > Toolbars > Main)"), -1) << note.toStdString();
+            EXPECT_TRUE(offerShown);
+            EXPECT_TRUE(offerTicked);
+            EXPECT_EQ(offer, "&Show the Main toolbar");
+            ASSERT_NE(added, 0u);
+            const ToolbarLayout after = FrameButtons(frame, 128);
+            EXPECT_EQ(std::count(after.begin(), after.end(), added), 1) << "the button was not added";
+            EXPECT_EQ(after.size(), before.size() + 1);
+            EXPECT_EQ(frame.ToolBars().GetToolbar(128)->isHidden(), !show);
+            EXPECT_EQ(frame.MenuAction(32943) != nullptr && frame.ToolBars().GetToolbar(128)->isVisible(), show);
+            frame.SaveWindowState();
+        }
+        FrameHarness h(name);
+        h.frame->ActivateFrame();
+        h.frame->show();
+        const ToolbarLayout again = FrameButtons(*h.frame, 128);
+        EXPECT_EQ(std::count(again.begin(), again.end(), added), 1);
+        EXPECT_EQ(h.frame->ToolBars().GetToolbar(128)->isHidden(), !show);
+    }
+    // The Setup toolbar is on view: its dialog has no note and no offer.
+    FrameHarness h("FrameTestCustomizeShown");
+    h.frame->ActivateFrame();
+    h.frame->show();
+    ASSERT_FALSE(h.frame->ToolBars().GetToolbar(135)->isHidden());
+    bool noteShown = true, offerShown = true;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Rux::UI::Customizable::CToolbarCustomizer*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        noteShown = dialog->HiddenNote()->isVisible();
+        offerShown = dialog->ShowToolbarBox()->isVisible();
+        dialog->reject();
+    });
+    EXPECT_FALSE(h.frame->ToolBars().Customize(135));
+    EXPECT_FALSE(noteShown);
+    EXPECT_FALSE(offerShown);
 }
 
 // Without windows (this platform) the place and size are the platform's: the
