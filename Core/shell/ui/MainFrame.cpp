@@ -33,6 +33,7 @@
 #include "Core/shell/ui/DriverSettingsHost.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/ui/UtilityWindowPlacer.h"
 #include "Core/shell/ui/FramePrinting.h"
 #include "Core/shell/ui/FrameDialogs.h"
 #include "Core/shell/ui/FrameIcons.h"
@@ -281,6 +282,15 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         m_socketServerAvailable = socketServer != programs.end() &&
                                   Worker::ResolveProgram(m_app.m_launch.config, socketServer->second, {}).has_value();
     }
+    // The utilities' windows open beside this one.
+    new CUtilityWindowPlacer(this, [this]() {
+        std::vector<DWORD> processes;
+        App::CDocumentLock lock(m_doc->Mutex(), false);
+        if (!lock)
+            return processes;
+        const App::sWorkerRequestData& r = m_doc->Exchange().Requests();
+        return std::vector<DWORD>{r.socketServer.processId, r.timeSyncDisplay.processId, r.logEditor.processId};
+    });
     m_hotKeys = std::make_unique<CHotKeyFilter>();
     QCoreApplication::instance()->installEventFilter(m_hotKeys.get());
     // Ctrl+C, as the Settings menu shows it.
