@@ -19,6 +19,8 @@
 #include "platform/win32/MessageBox.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -339,6 +341,34 @@ TEST(MainFrame, CustomizingTheHiddenMainToolbarOffersToShowIt)
     EXPECT_FALSE(h.frame->ToolBars().Customize(135));
     EXPECT_FALSE(noteShown);
     EXPECT_FALSE(offerShown);
+}
+
+// Help > About Controller: the box is wide enough for its title whole, as a
+// title bar shows it beside the icon and the buttons ("About ...troller"
+// otherwise).
+TEST(MainFrame, TheAboutBoxShowsItsTitleWhole)
+{
+    FrameHarness h("FrameTestAbout");
+    h.frame->ActivateFrame();
+    h.frame->show();
+    QString title;
+    int width = 0, needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        title = box->windowTitle();
+        width = box->width();
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        // The icon and three buttons of a title bar, and some margin.
+        needed = QFontMetrics(bold).horizontalAdvance(title) + 4 * titleBar + 8;
+        box->accept();
+    });
+    ASSERT_TRUE(h.frame->RunCommand(57664));
+    EXPECT_EQ(title, "About Controller");
+    EXPECT_GE(width, needed);
 }
 
 // Without windows (this platform) the place and size are the platform's: the
