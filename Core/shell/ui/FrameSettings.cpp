@@ -557,16 +557,9 @@ namespace
 constexpr UINT kPlacementShowMinimized = 2;
 constexpr UINT kPlacementShowMaximized = 3;
 
-// Keeps a rectangle on a screen: moved onto the nearest screen's available
-// area and shrunk to fit it.
-QRect FitToScreen(const QRect& rect)
+// A rectangle moved into the area and shrunk to fit it.
+QRect FitIntoArea(const QRect& rect, const QRect& area)
 {
-    const QScreen* screen = QGuiApplication::screenAt(rect.center());
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return rect;
-    const QRect area = screen->availableGeometry();
     QRect fitted = rect;
     fitted.setWidth(std::min(rect.width(), area.width()));
     fitted.setHeight(std::min(rect.height(), area.height()));
@@ -579,6 +572,18 @@ QRect FitToScreen(const QRect& rect)
     if (fitted.top() < area.top())
         fitted.moveTop(area.top());
     return fitted;
+}
+
+// Keeps a rectangle on a screen: moved onto the nearest screen's available
+// area and shrunk to fit it.
+QRect FitToScreen(const QRect& rect)
+{
+    const QScreen* screen = QGuiApplication::screenAt(rect.center());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return rect;
+    return FitIntoArea(rect, screen->availableGeometry());
 }
 } // namespace
 
@@ -656,19 +661,7 @@ QRect PlaceWindowOnScreen(const QRect& client, int titleRoom)
             }
         }
     }
-    const QRect area = nearest->availableGeometry();
-    QRect fitted = frame;
-    fitted.setWidth(std::min(frame.width(), area.width()));
-    fitted.setHeight(std::min(frame.height(), area.height()));
-    if (fitted.right() > area.right())
-        fitted.moveRight(area.right());
-    if (fitted.bottom() > area.bottom())
-        fitted.moveBottom(area.bottom());
-    if (fitted.left() < area.left())
-        fitted.moveLeft(area.left());
-    if (fitted.top() < area.top())
-        fitted.moveTop(area.top());
-    return fitted.adjusted(0, frame.height() - client.height(), 0, 0);
+    return FitIntoArea(frame, nearest->availableGeometry()).adjusted(0, frame.height() - client.height(), 0, 0);
 }
 } // namespace Rux::Shell
 
