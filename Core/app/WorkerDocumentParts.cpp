@@ -215,6 +215,10 @@ public:
     explicit COperatorRequests(CControllerDoc& doc) : m_doc(doc) {}
     const sWorkerRequestData& WorkerRequests() const override { return m_doc.Exchange().Requests(); }
     const CDeviceControlContainer& DeviceControl() const override { return m_doc.Devices().Entries(); }
+    void SetSocketServerProcess(DWORD processId) override
+    {
+        m_doc.Exchange().Requests().socketServer.processId = processId;
+    }
     void SetTimeSyncDisplayProcess(DWORD processId) override
     {
         m_doc.Exchange().Requests().timeSyncDisplay.processId = processId;

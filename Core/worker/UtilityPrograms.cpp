@@ -78,7 +78,13 @@ void CUtilityPrograms::OnOptionsSocketServer()
     m_context.UnlockDocument("CWorker::OnOptionsSocketServer", __LINE__, true);
     if (!m_host.StartUtilityDisplay(std::move(record)))
         return;
-    m_utilities[m_host.UtilityDisplays().back()->m_process->GetProcessId()] = eUtility::SocketServer;
+    const DWORD id = m_host.UtilityDisplays().back()->m_process->GetProcessId();
+    m_utilities[id] = eUtility::SocketServer;
+    if (m_context.LockDocument("CWorker::OnOptionsSocketServer", __LINE__, true))
+    {
+        m_context.Document().requests.SetSocketServerProcess(id);
+        m_context.UnlockDocument("CWorker::OnOptionsSocketServer", __LINE__, true);
+    }
     m_context.PostMessageToFrame(eFrameNotification::SocketServerStarted, 0);
 }
 

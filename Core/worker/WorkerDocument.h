@@ -224,6 +224,7 @@ class IWorkerOperatorRequests
 public:
     virtual const App::sWorkerRequestData& WorkerRequests() const = 0;
     virtual const App::CDeviceControlContainer& DeviceControl() const = 0;
+    virtual void SetSocketServerProcess(DWORD processId) = 0;
     virtual void SetTimeSyncDisplayProcess(DWORD processId) = 0;
     virtual void SetLogEditorProcess(DWORD processId) = 0;
     virtual void SetLogEditorClosed() = 0;

@@ -58,13 +58,21 @@ struct sFixInformation
     }
 };
 
+// A utility program of the title its window carries.
+inline sUtilityProgram TitledUtilityProgram(const char* title)
+{
+    sUtilityProgram program;
+    program.title = title;
+    return program;
+}
+
 struct sWorkerRequestData
 {
     sCalibrationRequest calibration;
-    sUtilityProgram socketServer;
-    sUtilityProgram timeSyncDisplay;
+    sUtilityProgram socketServer = TitledUtilityProgram("Socket Server");
+    sUtilityProgram timeSyncDisplay = TitledUtilityProgram("Time Sync Display");
     sUtilityProgram tideManager;
-    sUtilityProgram logEditor;
+    sUtilityProgram logEditor = TitledUtilityProgram("Log Editor");
     // "Start SocketServer": the socket server starts with an online run.
     bool startSocketServer = false;
     // "OpenESAtStartUp": the echosounder settings open when a run starts

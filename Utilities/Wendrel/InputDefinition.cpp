@@ -178,6 +178,31 @@ std::string DefinitionFileName(const std::string& description)
     return name;
 }
 
+std::string DescribeFinish(const std::string& description, const std::string& openedFile)
+{
+    const std::string name = DefinitionFileName(description);
+    if (name.empty())
+        return {};
+    const std::string target = name + ".ini";
+    // Where the save goes: a definition of that name where it stands.
+    std::string existing;
+    const bool exists = CRUXIniFile::FindDriverIniFile(target, existing);
+    const std::string opened = std::filesystem::path(openedFile).filename().string();
+    if (openedFile.empty())
+        return exists ? "Finish writes the new definition as " + target + ", over the definition of that name."
+                      : "Finish saves the new definition as " + target + ".";
+    std::error_code ec;
+    const bool same = exists ? std::filesystem::equivalent(existing, openedFile, ec) : opened == target;
+    if (same)
+        return "Finish rewrites the definition " + opened + ".";
+    if (exists)
+        return "Finish writes the definition as " + target +
+               " (its description gives that name), over the definition " + "of that name; " + opened +
+               " stays as it is.";
+    return "Finish saves the definition as a second file, " + target + " (its description gives that name); " + opened +
+           " stays as it is.";
+}
+
 bool SaveInputDefinition(CInputDefinition& d, std::string& path)
 {
     const std::string name = DefinitionFileName(d.description);

@@ -89,6 +89,13 @@ void LoadInputDefinition(const std::string& path, CInputDefinition& definition);
 // would be empty, "." or "..".
 std::string DefinitionFileName(const std::string& description);
 
+// What Finish will do with the definition of this description, opened from
+// the file (empty for a new definition), as the wizard's last page says it:
+// rewrite the opened file when the description still gives its name, else
+// save a second file of the new name beside it (the opened one stays), or
+// write over a definition that already has that name.
+std::string DescribeFinish(const std::string& description, const std::string& openedFile);
+
 // Writes the whole definition as "<name>.ini" into the writable definition
 // folder in one atomic save (the old file's content does not survive);
 // renumbers the items and sets the slots. The path written on success.

@@ -47,6 +47,9 @@ public:
     ~CInputSheetSetup() override;
 
     CInputDefinition& Definition() { return m_definition; }
+    // The file the definition was read from; empty for a new definition.
+    const std::string& OpenedFile() const { return m_openedFile; }
+    void SetOpenedFile(const std::string& path) { m_openedFile = path; }
     const sDriverExecutables& Executables() const { return m_executables; }
     void SetExecutables(const sDriverExecutables& e) { m_executables = e; }
     bool IsOpcUa() const { return m_executables.InputKind(m_definition.executable) == 3; }
@@ -69,6 +72,7 @@ private:
     void OnPageChanged(int id);
 
     CInputDefinition m_definition;
+    std::string m_openedFile;
     sDriverExecutables m_executables;
     CPropGeneral* m_general;
     CPropDecoding* m_decoding;

@@ -1,5 +1,6 @@
 #include "Utilities/Wendrel/PropItems.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -58,7 +59,9 @@ std::pair<int, int> MaskRange(int field, bool systemDate)
 CPropItems::CPropItems(CInputSheetSetup* sheet) : m_sheet(sheet)
 {
     setTitle("Decoding properties");
-    auto* layout = new QHBoxLayout(this);
+    auto* page = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout;
+    page->addLayout(layout, 1);
     auto* observations = new QGroupBox("Observations");
     auto* ol = new QGridLayout(observations);
     ol->addWidget(m_tree = new QTreeWidget, 0, 0, 1, 2);
@@ -103,6 +106,10 @@ CPropItems::CPropItems(CInputSheetSetup* sheet) : m_sheet(sheet)
     m_info->setWordWrap(true);
     pl->setRowStretch(row, 1);
     layout->addWidget(properties, 1);
+    // What Finish will do with the file, since the description names it.
+    page->addWidget(m_finishNote = new QLabel);
+    m_finishNote->setObjectName("finish_note");
+    m_finishNote->setWordWrap(true);
     m_position->setRange(0, 999);
     m_length->setRange(0, 999);
     m_nodeCombo->EnableTips(true, true);
@@ -143,6 +150,8 @@ void CPropItems::OnSetActive()
     m_encoding->addItem("EXPONENTIAL", 5);
     FillNodeCombo();
     UpdateControls(false, true, false);
+    m_finishNote->setText(
+        QString::fromStdString(DescribeFinish(m_sheet->Definition().description, m_sheet->OpenedFile())));
 }
 
 bool CPropItems::OnKillActive()

@@ -47,6 +47,8 @@ public:
     void OnCbnSelchangeOpcNode();
     // Selects the tree entry of an item (by number).
     void SelectItem(int number);
+    // The line that says what Finish will do.
+    QLabel* FinishNote() const { return m_finishNote; }
 
     CGenericItem* SelectedItem() const;
     QTreeWidget* Tree() const { return m_tree; }
@@ -75,6 +77,7 @@ private:
     QCheckBox *m_maxFlag, *m_minFlag;
     QLabel *m_positionLabel, *m_lengthLabel, *m_encodingLabel, *m_maskLabel, *m_factorLabel;
     QLabel *m_obsNameLabel, *m_qualityLabel, *m_nodeLabel, *m_info;
+    QLabel* m_finishNote = nullptr;
     CComboBoxExt* m_nodeCombo;
     int m_selected = -1;  // number of the item being edited, -1 for none
     int m_nodeIndex = -1; // data of the node entry selected before

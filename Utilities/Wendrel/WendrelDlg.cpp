@@ -401,6 +401,7 @@ void CWendrelDlg::EditInputDriver(bool newDefinition)
     sheet.SetExecutables(m_executables);
     CInputDefinition& d = sheet.Definition();
     LoadInputDefinition(newDefinition ? std::string() : m_lastUsedFile, d);
+    sheet.SetOpenedFile(newDefinition ? std::string() : m_lastUsedFile);
     if (newDefinition)
     {
         const QString product = QCoreApplication::applicationVersion();

@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -88,6 +91,13 @@ QVBoxLayout* BuildAboutTop(QDialog* box, const CString& name, const CString& pro
                            const QPixmap& icon)
 {
     box->setWindowTitle(QString("About %1").arg(AboutText(name)));
+    // The window manager shows the title beside the window's icon and its
+    // buttons, cut short when the box is narrower than all of them: the box
+    // is as wide as its title needs (in a bold title font).
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    box->setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) +
+                         kAboutTitleBarButtons * box->style()->pixelMetric(QStyle::PM_TitleBarHeight));
     auto* column = new QVBoxLayout(box);
     auto* top = new QHBoxLayout;
     column->addLayout(top);

@@ -23,6 +23,10 @@ constexpr int ABOUTBOX_EXTRATEXT = 8;
 // 8.0 (Build 1.0.0.0)"), for a program's --version to say the same.
 CString OwnProgramVersionLine();
 
+// What a title bar shows beside the title, in title-bar heights: the
+// window's icon, its three buttons and the frame's margins.
+constexpr int kAboutTitleBarButtons = 5;
+
 class CAboutBoxDlg : public ::QDialog
 {
 public:

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "libraries/core/RUXSettings.h"
 #include "libraries/ipc/ChildProcess.h"
@@ -109,8 +112,13 @@ int RunDisplay(const std::string& prefix, const std::string& program, const std:
     files.Write(window.State());
     // On an X11 desktop the window is a real one as well, which the window
     // manager places at the controller's request.
+    // The window says what runs behind it: this program, which plays the
+    // display's part in the module handshake and shows nothing else.
+    const std::vector<std::string> behind{
+        "Run by the stand-in display program (process " + std::to_string(::getpid()) + "):", program,
+        "It answers the Controller's commands; nothing else runs behind this window."};
     const std::unique_ptr<CX11DisplayWindow> x11 =
-        CX11DisplayWindow::Wanted() ? CX11DisplayWindow::Open(args[0], kOwnPlacement) : nullptr;
+        CX11DisplayWindow::Wanted() ? CX11DisplayWindow::Open(args[0], kOwnPlacement, behind) : nullptr;
     auto closeByOperator = [&]() {
         window.Publish(false, window.State().showCmd, window.State().normal);
         files.Write(window.State());

@@ -45,7 +45,8 @@ bool CX11DisplayWindow::Wanted()
     return std::strncmp(platform, "offscreen", 9) != 0 && std::strncmp(platform, "minimal", 7) != 0;
 }
 
-std::unique_ptr<CX11DisplayWindow> CX11DisplayWindow::Open(const std::string& title, const RECT& rect)
+std::unique_ptr<CX11DisplayWindow> CX11DisplayWindow::Open(const std::string& title, const RECT& rect,
+                                                           std::vector<std::string> lines)
 {
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
@@ -67,7 +68,7 @@ std::unique_ptr<CX11DisplayWindow> CX11DisplayWindow::Open(const std::string& ti
     const uint32_t window = xcb_generate_id(c);
     const uint16_t width = uint16_t(std::max<long>(1, std::min<long>(rect.right - rect.left, 0x7FFF)));
     const uint16_t height = uint16_t(std::max<long>(1, std::min<long>(rect.bottom - rect.top, 0x7FFF)));
-    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(rect.left), int16_t(rect.top), width,
                       height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
@@ -97,9 +98,46 @@ std::unique_ptr<CX11DisplayWindow> CX11DisplayWindow::Open(const std::string& ti
     const uint32_t protocols = InternAtom(c, "WM_PROTOCOLS");
     const uint32_t deleteWindow = InternAtom(c, "WM_DELETE_WINDOW");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
+    // The text's font: the server's own "fixed" (every X server has it
+    // built in); a server without it shows the window blank.
+    std::unique_ptr<CX11DisplayWindow> shown(new CX11DisplayWindow(c, window, protocols, deleteWindow));
+    shown->m_lines.push_back(title);
+    for (std::string& line : lines)
+        shown->m_lines.push_back(std::move(line));
+    const char fontName[] = "fixed";
+    const uint32_t font = xcb_generate_id(c);
+    xcb_generic_error_t* fontError =
+        xcb_request_check(c, xcb_open_font_checked(c, font, uint16_t(sizeof fontName - 1), fontName));
+    std::free(fontError);
+    if (fontError == nullptr)
+    {
+        shown->m_font = font;
+        shown->m_gc = xcb_generate_id(c);
+        const uint32_t gcValues[] = {screen->black_pixel, screen->white_pixel, font};
+        xcb_create_gc(c, shown->m_gc, window, XCB_GC_FOREGROUND | XCB_GC_BACKGROUND | XCB_GC_FONT, gcValues);
+    }
     xcb_map_window(c, window);
     xcb_flush(c);
-    return std::unique_ptr<CX11DisplayWindow>(new CX11DisplayWindow(c, window, protocols, deleteWindow));
+    return shown;
+}
+
+void CX11DisplayWindow::Draw()
+{
+    if (m_gc == 0)
+        return;
+    // The font's cell is 13 pixels high; a line of at most 255 bytes (the
+    // request's limit), one line each 18 pixels from the top-left.
+    constexpr int kMargin = 12;
+    constexpr int kLineStep = 18;
+    int baseline = kMargin + 13;
+    for (const std::string& line : m_lines)
+    {
+        const std::string text = line.substr(0, 255);
+        xcb_image_text_8(m_connection, uint8_t(text.size()), m_window, m_gc, int16_t(kMargin), int16_t(baseline),
+                         text.data());
+        baseline += kLineStep;
+    }
+    xcb_flush(m_connection);
 }
 
 CX11DisplayWindow::CX11DisplayWindow(xcb_connection_t* connection, uint32_t window, uint32_t protocols,
@@ -126,6 +164,11 @@ bool CX11DisplayWindow::Closed()
             if (message->window == m_window && message->type == m_protocols && message->format == 32 &&
                 message->data.data32[0] == m_deleteWindow)
                 m_closed = true;
+        }
+        else if ((event->response_type & 0x7F) == XCB_EXPOSE)
+        {
+            if (reinterpret_cast<const xcb_expose_event_t*>(event)->count == 0)
+                Draw();
         }
         else if ((event->response_type & 0x7F) == XCB_DESTROY_NOTIFY)
         {

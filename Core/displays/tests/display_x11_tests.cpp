@@ -7,8 +7,10 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "Core/displays/tests/display_worker_support.h"
 #include "platform/win32/x11/X11WindowFinder.h"
@@ -44,6 +46,31 @@ std::string Text(int showCmd, const RECT& r)
     return Text(wp);
 }
 
+// How many pixels of the window's top band are not its white background:
+// none while the window is blank.
+int DrawnPixels(const std::string& display, uint32_t window)
+{
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    int drawn = 0;
+    if (!xcb_connection_has_error(c))
+    {
+        xcb_get_image_reply_t* image =
+            xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, 300, 60, ~0u), nullptr);
+        if (image && image->depth == 24 && xcb_get_image_data_length(image) == 300 * 60 * 4)
+        {
+            const uint8_t* data = xcb_get_image_data(image);
+            for (int i = 0; i < 300 * 60; ++i)
+            {
+                uint32_t pixel = 0;
+                std::memcpy(&pixel, data + 4 * i, 4);
+                drawn += (pixel & 0xFFFFFFu) != 0xFFFFFFu ? 1 : 0;
+            }
+        }
+        std::free(image);
+    }
+    xcb_disconnect(c);
+    return drawn;
+}
 } // namespace
 
 TEST(DisplayWorkerX11, StandInWindowsFollowTheSet)
@@ -115,6 +142,14 @@ TEST(DisplayWorkerX11, StandInWindowsFollowTheSet)
     ASSERT_TRUE(worker.PumpUntil([&] { return windowOf(12, "Nav") && windowOf(3, "Gauge"); }, 20000));
     EXPECT_EQ(finder->WindowTitle(windowOf(12, "Nav")), "Nav");
     EXPECT_EQ(finder->WindowTitle(windowOf(3, "Gauge")), "Gauge");
+    // ... and says so in the window, with what runs behind it: not blank.
+    int drawn = 0;
+    for (int attempt = 0; attempt < 100 && drawn <= 200; ++attempt)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        drawn = DrawnPixels(desktop.Display(), uint32_t(windowOf(12, "Nav")));
+    }
+    EXPECT_GT(drawn, 200);
     EXPECT_TRUE(worker.PumpUntil(
         [&] {
             return settled(12, "Nav", Text(dm::kShowNormal, navRect)) &&

@@ -557,16 +557,9 @@ namespace
 constexpr UINT kPlacementShowMinimized = 2;
 constexpr UINT kPlacementShowMaximized = 3;
 
-// Keeps a rectangle on a screen: moved onto the nearest screen's available
-// area and shrunk to fit it.
-QRect FitToScreen(const QRect& rect)
+// A rectangle moved into the area and shrunk to fit it.
+QRect FitIntoArea(const QRect& rect, const QRect& area)
 {
-    const QScreen* screen = QGuiApplication::screenAt(rect.center());
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return rect;
-    const QRect area = screen->availableGeometry();
     QRect fitted = rect;
     fitted.setWidth(std::min(rect.width(), area.width()));
     fitted.setHeight(std::min(rect.height(), area.height()));
@@ -579,6 +572,18 @@ QRect FitToScreen(const QRect& rect)
     if (fitted.top() < area.top())
         fitted.moveTop(area.top());
     return fitted;
+}
+
+// Keeps a rectangle on a screen: moved onto the nearest screen's available
+// area and shrunk to fit it.
+QRect FitToScreen(const QRect& rect)
+{
+    const QScreen* screen = QGuiApplication::screenAt(rect.center());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return rect;
+    return FitIntoArea(rect, screen->availableGeometry());
 }
 } // namespace
 
@@ -607,6 +612,56 @@ void ApplyWindowState(QMainWindow& window, const sWindowState& state)
     window.statusBar()->setVisible(state.statusBarVisible);
     if (state.placement.showCmd == kPlacementShowMaximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+bool PlatformKeepsWindowPlace()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+QRect PlaceWindowOnScreen(const QRect& client, int titleRoom)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty() || !client.isValid())
+        return client;
+    const QRect frame = client.adjusted(0, -std::max(0, titleRoom), 0, 0);
+    const QPoint titleLeft = frame.topLeft();
+    const QPoint titleRight(frame.right(), frame.top());
+    for (const QScreen* screen : screens)
+    {
+        const QRect area = screen->availableGeometry();
+        if (area.contains(titleLeft) && area.contains(titleRight) && frame.height() <= area.height())
+            return client;
+    }
+    // The screen nearest to the window: the one it overlaps most, else the
+    // one whose centre lies nearest to the window's.
+    const QScreen* nearest = nullptr;
+    qint64 best = -1;
+    for (const QScreen* screen : screens)
+    {
+        const QRect common = screen->availableGeometry().intersected(frame);
+        const qint64 overlap = common.isValid() ? qint64(common.width()) * common.height() : 0;
+        if (overlap > best)
+        {
+            best = overlap;
+            nearest = screen;
+        }
+    }
+    if (best == 0)
+    {
+        qint64 shortest = -1;
+        for (const QScreen* screen : screens)
+        {
+            const QPoint d = screen->availableGeometry().center() - frame.center();
+            const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+            if (shortest < 0 || distance < shortest)
+            {
+                shortest = distance;
+                nearest = screen;
+            }
+        }
+    }
+    return FitIntoArea(frame, nearest->availableGeometry()).adjusted(0, frame.height() - client.height(), 0, 0);
 }
 } // namespace Rux::Shell
 

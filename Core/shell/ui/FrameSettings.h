@@ -27,6 +27,7 @@
 #include "platform/win32/WindowPlacement.h"
 
 class QMainWindow;
+class QRect;
 class QStatusBar;
 
 namespace Rux::App
@@ -173,6 +174,19 @@ bool LoadWindowState(ISettingsProvider& section, sWindowState& state);
 // rectangle kept on one of the screens).
 sWindowState CaptureWindowState(const QMainWindow& window);
 void ApplyWindowState(QMainWindow& window, const sWindowState& state);
+
+// Whether the window's place on the screen is its own to keep: not under a
+// platform without windows ("offscreen", "minimal"), whose place and size
+// are the platform's invention and would put the next start on a desktop
+// there.
+bool PlatformKeepsWindowPlace();
+// The stored normal (client) rectangle of a top-level window, placed where
+// it can be seen: its title bar, titleRoom pixels above the client area,
+// lies whole on the available area of one screen. A rectangle whose title
+// bar would be (partly) off every screen is not taken as it stands: it is
+// moved onto the screen nearest to it, shrunk to fit that screen. Without
+// screens the rectangle comes back unchanged.
+QRect PlaceWindowOnScreen(const QRect& client, int titleRoom);
 } // namespace Rux::Shell
 
 namespace Rux::Shell

@@ -33,6 +33,7 @@
 #include "Core/shell/ui/DriverSettingsHost.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/ui/UtilityWindowPlacer.h"
 #include "Core/shell/ui/FramePrinting.h"
 #include "Core/shell/ui/FrameDialogs.h"
 #include "Core/shell/ui/FrameIcons.h"
@@ -56,6 +57,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QThread>
 
 #include <algorithm>
@@ -280,6 +282,15 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         m_socketServerAvailable = socketServer != programs.end() &&
                                   Worker::ResolveProgram(m_app.m_launch.config, socketServer->second, {}).has_value();
     }
+    // The utilities' windows open beside this one.
+    new CUtilityWindowPlacer(this, [this]() {
+        std::vector<DWORD> processes;
+        App::CDocumentLock lock(m_doc->Mutex(), false);
+        if (!lock)
+            return processes;
+        const App::sWorkerRequestData& r = m_doc->Exchange().Requests();
+        return std::vector<DWORD>{r.socketServer.processId, r.timeSyncDisplay.processId, r.logEditor.processId};
+    });
     m_hotKeys = std::make_unique<CHotKeyFilter>();
     QCoreApplication::instance()->installEventFilter(m_hotKeys.get());
     // Ctrl+C, as the Settings menu shows it.
@@ -697,6 +708,16 @@ void CMainFrame::SaveWindowState()
     const QRect normal = (isMaximized() || isMinimized()) ? normalGeometry() : geometry();
     settings.placement.rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
                                            normal.top() + normal.height()};
+    // Without windows the place stored before stays (the default when none is).
+    if (!m_keepsWindowPlace)
+    {
+        sDisplaySettings stored{};
+        const bool known = registry->ReadDisplaySettings(stored) &&
+                           stored.placement.rcNormalPosition.right > stored.placement.rcNormalPosition.left &&
+                           stored.placement.rcNormalPosition.bottom > stored.placement.rcNormalPosition.top;
+        settings.placement.showCmd = known ? stored.placement.showCmd : kShowNormal;
+        settings.placement.rcNormalPosition = known ? stored.placement.rcNormalPosition : RECT{100, 100, 550, 485};
+    }
     settings.words[0] = 0;
     settings.words[1] = m_statusBar && m_statusBar->isVisibleTo(this) ? 1 : 0;
     settings.words[2] = m_menuAndTitle ? 1 : 0;
@@ -708,6 +729,16 @@ void CMainFrame::SaveWindowState()
     registry->WriteBarState(*this, "");
 }
 
+int CMainFrame::TitleBarRoom() const
+{
+    // The window manager's frame once it is known, else the style's title
+    // bar and frame.
+    const int known = geometry().top() - frameGeometry().top();
+    const int styled =
+        style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    return std::max(known, styled);
+}
+
 void CMainFrame::RestoreWindowState()
 {
     CRUXRegistry* registry = m_app.m_programRegistry.get();
@@ -716,7 +747,11 @@ void CMainFrame::RestoreWindowState()
     {
         RECT r = settings.placement.rcNormalPosition;
         FitRectToScreen(r);
-        setGeometry(QRect(r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top)));
+        // The stored rectangle is the client area: the title bar above it
+        // must be on a screen too.
+        setGeometry(PlaceWindowOnScreen(
+            QRect(r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top)),
+            TitleBarRoom()));
         m_alwaysOnTop = settings.words[3] != 0;
         m_menuAndTitle = settings.words[2] != 0;
         if (m_statusBar)

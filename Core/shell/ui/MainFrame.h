@@ -13,6 +13,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/ui/BMPStatusBar.h"
 #include "Core/shell/ui/DisplayManagerFrame.h"
+#include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/ToolBars.h"
 #include "libraries/core/SettingsProvider.h"
 #include "libraries/ui/BitmapMenu.h"
@@ -103,6 +104,9 @@ public:
     void ActivateFrame() override;
     void SaveWindowState();
     void RestoreWindowState();
+    // Whether SaveWindowState stores the window's place and size: not under a
+    // platform without windows (a test may say otherwise).
+    bool m_keepsWindowPlace = PlatformKeepsWindowPlace();
     void RebuildToolbars(bool saveState);
     void UpdateRecordMenu();
     // The window icon of the operator's icon colour choice.
@@ -165,6 +169,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Room above the client area for the window manager's title bar.
+    int TitleBarRoom() const;
     class CFrameDocumentTools;
     std::unique_ptr<CFrameDocumentTools> m_documentTools;
     bool OnClose();

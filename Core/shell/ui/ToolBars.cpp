@@ -70,8 +70,8 @@ bool CToolbarDefinitions::SaveToolbar(int toolbarId, const ToolbarLayout& layout
 
 CToolBars::CToolBars()
 {
-    m_runCustomizer = [this](int toolbarId, const ToolbarLayout& current, const ToolbarLayout& defaults,
-                             ToolbarLayout& chosen) {
+    m_runCustomizer = [this](int toolbarId, const ToolbarLayout& current, const ToolbarLayout& defaults, bool hidden,
+                             ToolbarLayout& chosen, bool& show) {
         CCommandSet commands;
         std::vector<std::uint32_t> ids;
         commands.GetCustomizableCommands(ids);
@@ -89,12 +89,14 @@ CToolBars::CToolBars()
         Rux::UI::Customizable::CToolbarCustomizer dialog(m_frame);
         dialog.SetCommands(ids, icons, texts, types);
         dialog.SetToolbar(toolbarId, ToolbarTitle(toolbarId), current, defaults);
+        dialog.SetToolbarHidden(hidden);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         std::vector<std::pair<int, std::vector<std::uint32_t>>> result;
         if (!dialog.GetCustomizedToolbars(result) || result.empty())
             return false;
         chosen = result.front().second;
+        show = dialog.ShowToolbarChosen();
         return true;
     };
 }
@@ -189,9 +191,16 @@ bool CToolBars::Customize(int toolbarId)
     ToolbarLayout current, defaults, chosen;
     definitions.GetToolbar(toolbarId, current);
     definitions.GetDefaultToolbar(toolbarId, defaults);
-    if (!m_runCustomizer || !m_runCustomizer(toolbarId, current, defaults, chosen))
+    // A hidden toolbar shows the buttons chosen nowhere: the dialog says so
+    // and the operator may show it with OK.
+    const bool hidden = toolbar->isHidden();
+    bool show = false;
+    if (!m_runCustomizer || !m_runCustomizer(toolbarId, current, defaults, hidden, chosen, show))
         return false;
-    return definitions.ApplyToolbar(toolbarId, chosen, toolbar);
+    const bool applied = definitions.ApplyToolbar(toolbarId, chosen, toolbar);
+    if (hidden && show)
+        toolbar->setVisible(true);
+    return applied || (hidden && show);
 }
 
 void CToolBars::RefreshImages(int iconStyle)

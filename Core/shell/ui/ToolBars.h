@@ -45,7 +45,7 @@ public:
 
     bool Create(QMainWindow* frame);
     // Runs the customiser for the toolbar; true when a new layout was
-    // applied and stored. The dialog comes from the factory (tests answer it).
+    // applied and stored or the hidden toolbar was shown. The dialog comes from the factory (tests answer it).
     bool Customize(int toolbarId);
     void RefreshImages(int iconStyle);
     Rux::UI::Customizable::CDynamicToolBar* GetToolbar(int toolbarId) const;
@@ -61,11 +61,12 @@ public:
     int m_iconStyle = 0;
     CDisplaySetComboBox m_displaySetCombo;
     CComputationComboBox m_computationCombo;
-    // Runs the customiser dialog modally; returns the chosen layout, or
-    // false when cancelled. Replaceable for tests.
+    // Runs the customiser dialog modally; returns the chosen layout and, for
+    // a hidden toolbar, whether the operator asked to show it, or false when
+    // cancelled. Replaceable for tests.
     std::function<bool(int toolbarId, const Rux::UI::Customizable::ToolbarLayout& current,
-                       const Rux::UI::Customizable::ToolbarLayout& defaults,
-                       Rux::UI::Customizable::ToolbarLayout& chosen)>
+                       const Rux::UI::Customizable::ToolbarLayout& defaults, bool hidden,
+                       Rux::UI::Customizable::ToolbarLayout& chosen, bool& show)>
         m_runCustomizer;
 
 private:

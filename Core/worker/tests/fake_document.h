@@ -230,6 +230,7 @@ class FakeOperatorRequests : public W::IWorkerOperatorRequests
 public:
     const App::sWorkerRequestData& WorkerRequests() const override { return data; }
     const App::CDeviceControlContainer& DeviceControl() const override { return deviceControl; }
+    void SetSocketServerProcess(DWORD processId) override { data.socketServer.processId = processId; }
     void SetTimeSyncDisplayProcess(DWORD processId) override { data.timeSyncDisplay.processId = processId; }
     void SetLogEditorProcess(DWORD processId) override
     {

@@ -1,6 +1,7 @@
 // The main dialog over a test installation: the definition list, and the
 // wizard run from it on new and existing definitions.
 #include <QComboBox>
+#include <QLabel>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Utilities/Wendrel/InputSheetSetup.h"
@@ -17,6 +19,7 @@
 #include "Utilities/Wendrel/tests/wendrel_fixture.h"
 #include "libraries/drivers/GenericItem.h"
 #include "libraries/drivers/RUXIniFile.h"
+#include "Utilities/Wendrel/PropItems.h"
 #include "libraries/ui/AboutBox.h"
 #include "libraries/ui/CheckListBoxEx.h"
 #include "libraries/ui/DialogControls.h"
@@ -211,6 +214,80 @@ TEST_F(MainDialogTest, OpenChangeAndFinishRewritesTheDefinition)
     EXPECT_EQ(item->position, 2);
     EXPECT_EQ(dlg.DriverList().size(), 1u);
     EXPECT_EQ(dlg.DriverList()[0].fileName, Path(SharedInput("Gyro.ini")));
+}
+
+// The wizard's last page says which of the two Finish does: rewrite the
+// definition opened, or (its description changed) save a second definition
+// of the new name beside it, which Finish then does.
+TEST_F(MainDialogTest, TheLastPageSaysWhatFinishDoesWithTheFile)
+{
+    struct Case
+    {
+        const char* name;
+        bool newDefinition;
+        const char* description; // nullptr: left as read
+        std::string note;
+        std::vector<std::string> listed; // descriptions listed after Finish
+    };
+    const Case cases[] = {
+        {"opened and kept", false, nullptr, "Finish rewrites the definition Gyro.ini.", {"Gyro"}},
+        {"opened and renamed",
+         false,
+         "Demo Gyro Walk",
+         "Finish saves the definition as a second file, DemoGyroWalk.ini (its description gives that name); Gyro.ini "
+         "stays as it is.",
+         {"Demo Gyro Walk", "Gyro"}},
+        {"new of a name in use",
+         true,
+         "Gyro",
+         "Finish writes the new definition as Gyro.ini, over the definition of "
+         "that name.",
+         {"Gyro"}},
+        {"new",
+         true,
+         "Echo Sounder 1",
+         "Finish saves the new definition as EchoSounder1.ini.",
+         {"Echo Sounder 1", "Gyro"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(Path(SharedInput("")), ec);
+        Write("install/Drivers/Definitions/Input/Gyro.ini", Serial("Gyro"));
+        CWendrelDlg dlg;
+        ASSERT_EQ(dlg.Grid()->GetRowCount(), 2);
+        std::string note;
+        WhenWizardRuns([&](CInputSheetSetup& sheet) {
+            CPropGeneral* general = sheet.General();
+            if (c.description)
+                general->DescriptionEdit()->setText(c.description);
+            if (c.newDefinition)
+                for (int i = 0; i < general->SystemList()->GetCount(); ++i)
+                    if (general->SystemList()->GetItemData(i) == 1)
+                        general->SystemList()->SetCheck(i, true);
+            sheet.next();
+            sheet.next();
+            ASSERT_EQ(sheet.currentId(), CInputSheetSetup::PageItems);
+            note = sheet.Items()->FinishNote()->text().toStdString();
+            EXPECT_TRUE(sheet.Items()->FinishNote()->isVisible());
+            sheet.accept();
+        });
+        if (c.newDefinition)
+        {
+            dlg.OnBnClickedNew();
+        }
+        else
+        {
+            dlg.Grid()->SetSelectedRange(1, 0, 1, 5);
+            dlg.OnNMClickDriverGrid();
+            dlg.OnBnClickedOpen();
+        }
+        EXPECT_EQ(note, c.note);
+        std::vector<std::string> listed = Column(dlg, 2);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, c.listed);
+    }
 }
 
 TEST_F(MainDialogTest, ProgramRunsUnattendedAndKeepsItsState)

@@ -1,5 +1,6 @@
 #include "platform/suite/qt/ToolbarCustomizer.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -39,7 +40,15 @@ CToolbarCustomizer::CToolbarCustomizer(QWidget* parent) : ::QDialog(parent)
     middle->addStretch();
     grid->addLayout(middle, 1, 1);
     grid->addWidget(m_layout, 1, 2);
-    grid->addWidget(buttons, 2, 0, 1, 3);
+    m_hiddenNote = new ::QLabel(this);
+    m_hiddenNote->setWordWrap(true);
+    m_showToolbar = new QCheckBox(this);
+    m_showToolbar->setChecked(true);
+    grid->addWidget(m_hiddenNote, 2, 0, 1, 3);
+    grid->addWidget(m_showToolbar, 3, 0, 1, 3);
+    m_hiddenNote->hide();
+    m_showToolbar->hide();
+    grid->addWidget(buttons, 4, 0, 1, 3);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &::QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &::QDialog::reject);
@@ -90,9 +99,25 @@ void CToolbarCustomizer::SetToolbar(int toolbarId, const QString& name, const st
                                     const std::vector<std::uint32_t>& defaults)
 {
     m_toolbarId = toolbarId;
+    m_toolbarName = name;
     m_defaults = defaults;
     setWindowTitle(tr("Customize Toolbar - %1").arg(name));
     FillLayout(current);
+}
+
+void CToolbarCustomizer::SetToolbarHidden(bool hidden)
+{
+    m_hiddenNote->setText(tr("The %1 toolbar is hidden (View > Toolbars > %1): the buttons chosen here show only "
+                             "once it is shown.")
+                              .arg(m_toolbarName));
+    m_showToolbar->setText(tr("&Show the %1 toolbar").arg(m_toolbarName));
+    m_hiddenNote->setVisible(hidden);
+    m_showToolbar->setVisible(hidden);
+}
+
+bool CToolbarCustomizer::ShowToolbarChosen() const
+{
+    return !m_result.empty() && !m_showToolbar->isHidden() && m_showToolbar->isChecked();
 }
 
 const CToolbarCustomizer::Command* CToolbarCustomizer::FindCommand(std::uint32_t id) const

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+class QCheckBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -39,6 +41,11 @@ public:
     // The toolbar to edit; the dialog edits one toolbar at a time.
     void SetToolbar(int toolbarId, const QString& name, const std::vector<std::uint32_t>& current,
                     const std::vector<std::uint32_t>& defaults);
+    // Says that the toolbar edited is hidden, so that the buttons chosen show
+    // nowhere until it is shown, and offers to show it with OK (ticked).
+    void SetToolbarHidden(bool hidden);
+    // Whether the operator asked to show the hidden toolbar (after OK).
+    bool ShowToolbarChosen() const;
     // The edited layouts, one per toolbar, after OK; empty otherwise.
     bool GetCustomizedToolbars(std::vector<std::pair<int, std::vector<std::uint32_t>>>& toolbars) const;
 
@@ -53,6 +60,8 @@ public:
     QPushButton* UpButton() const { return m_up; }
     QPushButton* DownButton() const { return m_down; }
     QPushButton* ResetButton() const { return m_reset; }
+    ::QLabel* HiddenNote() const { return m_hiddenNote; }
+    QCheckBox* ShowToolbarBox() const { return m_showToolbar; }
 
     void accept() override;
 
@@ -76,6 +85,9 @@ private:
     int m_toolbarId = 0;
     std::vector<std::uint32_t> m_defaults;
     std::vector<std::pair<int, std::vector<std::uint32_t>>> m_result;
+    QString m_toolbarName;
+    ::QLabel* m_hiddenNote = nullptr;
+    QCheckBox* m_showToolbar = nullptr;
     QListWidget* m_available = nullptr;
     QListWidget* m_layout = nullptr;
     QPushButton *m_add = nullptr, *m_remove = nullptr, *m_separator = nullptr, *m_up = nullptr, *m_down = nullptr,

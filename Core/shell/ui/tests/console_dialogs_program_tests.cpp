@@ -30,6 +30,7 @@
 #include "Core/shell/ui/FramePrinting.h"
 #include "Core/shell/ui/MenuDialogsHost.h"
 #include "Core/shell/ui/SessionSetupHost.h"
+#include "Core/shell/ui/WindowFinderChoice.h"
 #include "Core/worker/DocumentMutex.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/cut_texts.h"
@@ -565,4 +566,86 @@ TEST(ConsoleDialogsProgram, SoundingGridSystemsListTheEchosounder)
     EXPECT_FALSE(systems.empty());
     EXPECT_NE(std::find(systems.begin(), systems.end(), "Echosounder - Bathymetry"), systems.end())
         << ::testing::PrintToString(systems);
+}
+
+namespace
+{
+// The first window of the process and its restored rectangle; 0 while the
+// process shows none.
+Rux::WindowHandle UtilityWindow(DWORD processId, QRect& rect, std::string& title)
+{
+    Rux::IWindowFinder& finder = Rux::GetWindowFinder();
+    for (Rux::WindowHandle w : finder.WindowsOfProcess(pid_t(processId)))
+    {
+        WINDOWPLACEMENT placement{};
+        if (!finder.IsWindowVisible(w) || !finder.GetPlacement(w, placement))
+            continue;
+        const RECT& r = placement.rcNormalPosition;
+        rect = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        title = finder.WindowTitle(w);
+        return w;
+    }
+    return 0;
+}
+
+// Waits until the utility of the process shows its window beside the main
+// window; false (with what it showed) when it does not within the limit.
+bool ShownBesideTheFrame(controller_in_process::RunningController& c, const std::function<DWORD()>& process,
+                         std::string& title, QRect& rect)
+{
+    return controller_in_process::RunUntil(
+        [&] {
+            const DWORD id = process();
+            return id != 0 && UtilityWindow(id, rect, title) != 0 && !rect.intersects(c.frame->frameGeometry());
+        },
+        std::chrono::seconds(30));
+}
+} // namespace
+
+// Options > Socket Server... and Log Editor... show windows that say what
+// they are (their titles) and open beside the main window, not over it; the
+// socket server, once on, starts with the next start and opens beside it
+// again. (The stand-in displays show their windows through the display
+// channel here; the main window stands small at the left of this small
+// screen, so that there is room beside it.)
+TEST(ConsoleDialogsProgram, UtilityWindowsSayWhatTheyAreAndOpenBesideTheMainWindow)
+{
+    const std::string folder = "console-utility-windows";
+    Rux::Shell::InstallDisplayWindowFinder("offscreen");
+    {
+        controller_in_process::RunningController c{folder};
+        ASSERT_TRUE(c.started);
+        ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+        c.frame->setGeometry(QRect(10, 40, 280, 300));
+        auto requests = [&c]() -> const Rux::App::sWorkerRequestData& { return c.Doc().Exchange().Requests(); };
+
+        ASSERT_TRUE(c.frame->RunCommand(Rux::Shell::Cmd::SocketServer));
+        std::string title;
+        QRect rect;
+        EXPECT_TRUE(ShownBesideTheFrame(
+            c, [&] { return requests().socketServer.processId; }, title, rect))
+            << title << " at " << rect.left() << "," << rect.top() << " " << rect.width() << "x" << rect.height();
+        EXPECT_EQ(title, "Socket Server");
+
+        // The log editor starts hidden; its command shows it.
+        ASSERT_TRUE(controller_in_process::RunUntil([&] { return requests().logEditor.processId != 0; }));
+        ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().Commands().LogEditorDisplayState() == 0; }));
+        ASSERT_TRUE(c.frame->RunCommand(Rux::Shell::Cmd::LogEditor));
+        EXPECT_TRUE(ShownBesideTheFrame(
+            c, [&] { return requests().logEditor.processId; }, title, rect))
+            << title << " at " << rect.left() << "," << rect.top() << " " << rect.width() << "x" << rect.height();
+        EXPECT_EQ(title, "Log Editor");
+    }
+    // The next start starts the socket server again: beside the main window.
+    controller_in_process::RunningController again{folder, true};
+    ASSERT_TRUE(again.started);
+    // (Before the worker has started the modules and then the socket server.)
+    again.frame->setGeometry(QRect(10, 40, 280, 300));
+    std::string title;
+    QRect rect;
+    EXPECT_TRUE(ShownBesideTheFrame(
+        again, [&] { return again.Doc().Exchange().Requests().socketServer.processId; }, title, rect))
+        << title << " at " << rect.left() << "," << rect.top() << " " << rect.width() << "x" << rect.height();
+    EXPECT_EQ(title, "Socket Server");
+    Rux::SetWindowFinder(nullptr);
 }

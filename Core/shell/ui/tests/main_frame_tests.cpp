@@ -15,9 +15,22 @@
 #include "libraries/util/ProgramEnvironment.h"
 #include "libraries/util/S52Colours.h"
 #include "platform/suite/qt/QtTestApplication.h"
+#include "platform/suite/qt/ToolbarCustomizer.h"
 #include "platform/win32/MessageBox.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QMenuBar>
 #include <QToolButton>
 
@@ -221,6 +234,8 @@ TEST(MainFrame, WindowStateIsStoredAndRestored)
             EXPECT_TRUE(more == nullptr || !more->isVisible()) << toolbar->GetControlId();
         }
         EXPECT_TRUE(frame.StatusBar()->isVisible());
+        // As on a desktop, where the window's place is its own.
+        frame.m_keepsWindowPlace = true;
         frame.setGeometry(QRect(120, 90, 500, 380));
         EXPECT_TRUE(frame.RunCommand(Cmd::AlwaysOnTop));
         EXPECT_TRUE(frame.RunCommand(33023));
@@ -242,6 +257,210 @@ TEST(MainFrame, WindowStateIsStoredAndRestored)
     ASSERT_TRUE(h.app.m_programRegistry->ReadDisplaySettings(stored));
     EXPECT_EQ(stored.placement.length, 44u);
     EXPECT_EQ(stored.words[3], 1u);
+}
+
+// View > Customize Main Toolbar while the Main toolbar is hidden (as it is by
+// default): the dialog says so and offers to show it; with the offer taken,
+// OK shows the toolbar with the button added, and a restart keeps both. With
+// the offer declined the toolbar stays hidden. A toolbar on view gets no note.
+TEST(MainFrame, CustomizingTheHiddenMainToolbarOffersToShowIt)
+{
+    for (const bool show : {false, true})
+    {
+        SCOPED_TRACE(show ? "shown with OK" : "left hidden");
+        const char* name = show ? "FrameTestCustomizeShown" : "FrameTestCustomizeHidden";
+        QString note, offer;
+        bool noteShown = false, offerShown = false, offerTicked = false;
+        std::uint32_t added = 0;
+        {
+            FrameHarness h(name);
+            CMainFrame& frame = *h.frame;
+            frame.ActivateFrame();
+            frame.show();
+            ASSERT_TRUE(frame.ToolBars().GetToolbar(128)->isHidden());
+            const ToolbarLayout before = FrameButtons(frame, 128);
+            QTimer::singleShot(0, [&] {
+                auto* dialog =
+                    qobject_cast<Rux::UI::Customizable::CToolbarCustomizer*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+                note = dialog->HiddenNote()->text();
+                noteShown = dialog->HiddenNote()->isVisible();
+                offer = dialog->ShowToolbarBox()->text();
+                offerShown = dialog->ShowToolbarBox()->isVisible();
+                offerTicked = dialog->ShowToolbarBox()->isChecked();
+                QListWidget* available = dialog->AvailableList();
+                ASSERT_GT(available->count(), 0);
+                QListWidgetItem* item = available->item(0);
+                added = item->data(Qt::UserRole + 1).toUInt();
+                QTest::mouseClick(available->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  available->visualItemRect(item).center());
+                QTest::mouseClick(dialog->AddButton(), Qt::LeftButton);
+                if (!show)
+                    QTest::mouseClick(dialog->ShowToolbarBox(), Qt::LeftButton, Qt::NoModifier,
+                                      QPoint(8, dialog->ShowToolbarBox()->height() / 2));
+                auto* box = dialog->findChild<QDialogButtonBox*>();
+                ASSERT_NE(box, nullptr);
+                QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            });
+            ASSERT_TRUE(frame.RunCommand(Cmd::CustomizeMain));
+            EXPECT_TRUE(noteShown);
+            EXPECT_NE(note.indexOf("The Main toolbar is hidden (View > Toolbars > Main)"), -1) << note.toStdString();
+            EXPECT_TRUE(offerShown);
+            EXPECT_TRUE(offerTicked);
+            EXPECT_EQ(offer, "&Show the Main toolbar");
+            ASSERT_NE(added, 0u);
+            const ToolbarLayout after = FrameButtons(frame, 128);
+            EXPECT_EQ(std::count(after.begin(), after.end(), added), 1) << "the button was not added";
+            EXPECT_EQ(after.size(), before.size() + 1);
+            EXPECT_EQ(frame.ToolBars().GetToolbar(128)->isHidden(), !show);
+            EXPECT_EQ(frame.MenuAction(32943) != nullptr && frame.ToolBars().GetToolbar(128)->isVisible(), show);
+            frame.SaveWindowState();
+        }
+        FrameHarness h(name);
+        h.frame->ActivateFrame();
+        h.frame->show();
+        const ToolbarLayout again = FrameButtons(*h.frame, 128);
+        EXPECT_EQ(std::count(again.begin(), again.end(), added), 1);
+        EXPECT_EQ(h.frame->ToolBars().GetToolbar(128)->isHidden(), !show);
+    }
+    // The Setup toolbar is on view: its dialog has no note and no offer.
+    FrameHarness h("FrameTestCustomizeShown");
+    h.frame->ActivateFrame();
+    h.frame->show();
+    ASSERT_FALSE(h.frame->ToolBars().GetToolbar(135)->isHidden());
+    bool noteShown = true, offerShown = true;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Rux::UI::Customizable::CToolbarCustomizer*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        noteShown = dialog->HiddenNote()->isVisible();
+        offerShown = dialog->ShowToolbarBox()->isVisible();
+        dialog->reject();
+    });
+    EXPECT_FALSE(h.frame->ToolBars().Customize(135));
+    EXPECT_FALSE(noteShown);
+    EXPECT_FALSE(offerShown);
+}
+
+// Help > About Controller: the box is wide enough for its title whole, as a
+// title bar shows it beside the icon and the buttons ("About ...troller"
+// otherwise).
+TEST(MainFrame, TheAboutBoxShowsItsTitleWhole)
+{
+    FrameHarness h("FrameTestAbout");
+    h.frame->ActivateFrame();
+    h.frame->show();
+    QString title;
+    int width = 0, needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        title = box->windowTitle();
+        width = box->width();
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        // The icon and three buttons of a title bar, and some margin.
+        needed = QFontMetrics(bold).horizontalAdvance(title) + 4 * titleBar + 8;
+        box->accept();
+    });
+    ASSERT_TRUE(h.frame->RunCommand(57664));
+    EXPECT_EQ(title, "About Controller");
+    EXPECT_GE(width, needed);
+}
+
+// Without windows (this platform) the place and size are the platform's: the
+// place an on-screen run stored stays for the next start, and a fresh store
+// gets the default place, never the windowless one.
+TEST(MainFrame, AWindowlessRunKeepsTheStoredPlace)
+{
+    for (const bool storedBefore : {true, false})
+    {
+        SCOPED_TRACE(storedBefore ? "a place stored on a desktop" : "a fresh store");
+        const char* name = storedBefore ? "FrameTestWindowlessStored" : "FrameTestWindowlessFresh";
+        RECT expected{100, 100, 550, 485};
+        if (storedBefore)
+        {
+            FrameHarness h(name);
+            h.frame->ActivateFrame();
+            h.frame->m_keepsWindowPlace = true;
+            h.frame->setGeometry(QRect(300, 200, 520, 400));
+            h.frame->SaveWindowState();
+            expected = RECT{300, 200, 820, 600};
+        }
+        {
+            FrameHarness h(name);
+            ASSERT_FALSE(h.frame->m_keepsWindowPlace) << "this test runs without windows";
+            h.frame->ActivateFrame();
+            h.frame->setGeometry(QRect(2, 2, 640, 480));
+            h.frame->SaveWindowState();
+        }
+        FrameHarness h(name);
+        sDisplaySettings stored{};
+        ASSERT_TRUE(h.app.m_programRegistry->ReadDisplaySettings(stored));
+        const RECT& r = stored.placement.rcNormalPosition;
+        EXPECT_EQ(r.left, expected.left);
+        EXPECT_EQ(r.top, expected.top);
+        EXPECT_EQ(r.right, expected.right);
+        EXPECT_EQ(r.bottom, expected.bottom);
+    }
+}
+
+// A stored place whose title bar lies off the screen is not taken: the
+// window opens with its title bar whole on the screen (its size kept where
+// the screen has room for it); a place on the screen is taken as stored.
+TEST(MainFrame, AStoredPlaceOffTheScreenIsNotTaken)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    struct Case
+    {
+        const char* name;
+        QRect stored;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the windowless run's place, title bar above the screen", QRect(2, 2, 400, 300), false},
+        {"above the screen", QRect(area.left() + 40, area.top() - 200, 400, 300), false},
+        {"left of the screen", QRect(area.left() - 900, area.top() + 80, 400, 300), false},
+        {"right of the screen", QRect(area.right() + 50, area.top() + 80, 400, 300), false},
+        {"far below and right", QRect(area.right() + 3000, area.bottom() + 3000, 400, 300), false},
+        {"its title bar across the right edge", QRect(area.right() - 100, area.top() + 80, 400, 300), false},
+        {"on the screen", QRect(area.left() + 60, area.top() + 70, 400, 300), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        {
+            FrameHarness h("FrameTestOffScreen");
+            sDisplaySettings settings{};
+            settings.placement.length = sizeof(WINDOWPLACEMENT);
+            settings.placement.showCmd = 1;
+            settings.placement.rcNormalPosition = {c.stored.left(), c.stored.top(), c.stored.left() + c.stored.width(),
+                                                   c.stored.top() + c.stored.height()};
+            settings.words[1] = 1;
+            settings.words[2] = 1;
+            h.app.m_programRegistry->WriteDisplaySettings(settings);
+        }
+        FrameHarness h("FrameTestOffScreen");
+        CMainFrame& frame = *h.frame;
+        frame.ActivateFrame();
+        const QRect shown = frame.geometry();
+        EXPECT_EQ(shown.size(), c.stored.size());
+        if (c.taken)
+        {
+            EXPECT_EQ(shown.topLeft(), c.stored.topLeft());
+            continue;
+        }
+        // Room above the client area for a title bar, all of it on the screen.
+        const int room = frame.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        EXPECT_GE(shown.top() - room, area.top()) << shown.top();
+        EXPECT_TRUE(area.contains(shown.topLeft())) << shown.left() << "," << shown.top();
+        EXPECT_TRUE(area.contains(QPoint(shown.right(), shown.top()))) << shown.right();
+    }
 }
 
 // When the program may close, and what it says when it may not.
