@@ -44,7 +44,8 @@ std::string Join(const std::vector<std::string>& names, const std::string& prefi
 
 } // namespace
 
-CTMUndoJournal::CTMUndoJournal(ITMProject& project) : m_project(project) {}
+CTMUndoJournal::CTMUndoJournal(ITMProject& project) : m_project(project)
+{}
 
 void CTMUndoJournal::Forget()
 {
@@ -54,7 +55,8 @@ void CTMUndoJournal::Forget()
 
 int CTMUndoJournal::Exec(const std::string& sql)
 {
-    return sqlite3_exec(m_project.Database(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? TM_OK : TM_ERR_STORE;
+    return sqlite3_exec(m_project.Database(), sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? TM_OK
+                                                                                                   : TM_ERR_STORE;
 }
 
 int CTMUndoJournal::Init(int commands)
