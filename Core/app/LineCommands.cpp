@@ -94,15 +94,44 @@ double CLineCommands::RouteOffsetDistance() const
     return std::max(m_routeOffsetDistance, 1.0);
 }
 
-bool CLineCommands::ReverseLineHeading(bool ask)
+const char* CLineCommands::ReverseRefusal()
 {
+    // Measuring along the line moves its section search: not const.
     CSurveyLine* line = m_session.GetCurrentLine();
     const int bearingRule = m_session.AutoSurvey.LineBearingType;
-    if (!line || line->GetLineType() == CSurveyLine::Point || bearingRule == 1)
-        return false;
+    if (!line)
+        return DocText::kNoLineToReverse;
+    if (line->GetLineType() == CSurveyLine::Point)
+        return DocText::kPointNotReversed;
+    if (bearingRule == 1)
+        return DocText::kReverseByHeading;
     if (bearingRule == 2 && !(line->GetAlongFromStart(m_steeredPosition.easting, m_steeredPosition.northing) >= 0.0 &&
                               line->GetAlongToEnd(m_steeredPosition.easting, m_steeredPosition.northing) >= 0.0))
+        return DocText::kReverseOutsideLine;
+    return nullptr;
+}
+
+const char* CLineCommands::AdjacentLineRefusal() const
+{
+    if (m_session.AutoSurvey.NextLineSelType == 2)
+        return DocText::kNoManualLineSelection;
+    if (m_host.IsBatchRun())
+        return DocText::kNoLineChangeInBatch;
+    if (m_session.GetSelectionCount() == 0)
+        return DocText::kNoLinesSelected;
+    return nullptr;
+}
+
+bool CLineCommands::ReverseLineHeading(bool ask)
+{
+    if (const char* why = ReverseRefusal())
+    {
+        // Asked from a key or the menu: the operator hears why nothing happens.
+        if (ask)
+            m_boxes.Show(why, MB_ICONINFORMATION | MB_OK);
         return false;
+    }
+    CSurveyLine* line = m_session.GetCurrentLine();
     if (ask && line->GetLineType() == CSurveyLine::Route &&
         m_boxes.Show(DocText::FormatText(DocText::kReverseRoute, {line->GetLineName()}), MB_ICONQUESTION | MB_YESNO) !=
             IDYES)
@@ -122,10 +151,10 @@ bool CLineCommands::ReverseLineHeading(bool ask)
 
 bool CLineCommands::SelectAdjacentLine(bool forward, bool ask)
 {
-    if (m_session.AutoSurvey.NextLineSelType == 2)
+    if (const char* why = AdjacentLineRefusal())
     {
         if (ask)
-            m_boxes.Show(DocText::kNoManualLineSelection, MB_ICONINFORMATION | MB_OK);
+            m_boxes.Show(why, MB_ICONINFORMATION | MB_OK);
         return false;
     }
     if (!PrepareNextLine(forward))

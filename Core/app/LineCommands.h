@@ -64,6 +64,12 @@ public:
 
     // The operator's line commands; each returns whether it was done.
     bool ReverseLineHeading(bool ask);
+    // Why the current line cannot be reversed now, and why the next or
+    // previous line cannot be selected; null when they can. With `ask` the
+    // commands show the operator the reason; a remote command is refused
+    // with it. The caller holds the document mutex where the worker runs.
+    const char* ReverseRefusal();
+    const char* AdjacentLineRefusal() const;
     bool SelectNextLine(bool ask);
     bool SelectPreviousLine(bool ask);
     bool SelectNearestLine(double easting, double northing);

@@ -24,7 +24,7 @@ constexpr sHotKeyEntry kHotKeys[] = {
     {0x37, "Ctrl + 7", 32961},                                                             // Eventing
     {0x72, "F3", 0},           {0x73, "F4", 0},        {0x76, "F7", 0},
     {0x77, "F8", 0},           {0x78, "F9", 0},        {0x7A, "F11", 0},
-    {0x7B, "Ctrl + 12", 0},
+    {0x7B, "Ctrl + F12", 0},
 };
 
 const sHotKeyEntry* FindHotKey(unsigned long key)
@@ -122,7 +122,10 @@ const std::vector<sRemoteCommandInfo>& RemoteCommandList()
         {14, "close the program (parameter 1: also shut the computer down, where allowed)", "always"},
         {15, "select a line and start recording (payload: line selection)", "as code 1"},
         {16, "anchor command (payload)", "always"},
-        {17, "name the next recording (payload: text)", "not while recording or paused"},
+        {17,
+         "set the naming of every later recording: naming type 2 (\"#Q - [UDF]\") with the text as its user-defined "
+         "name (payload: text)",
+         "not while recording or paused"},
         {18, "re-apply the display set", "always"},
         {19, "database output overflow: stop recording", "while recording"},
         {20, "driver control (payload: command archive)", "always"},
@@ -161,7 +164,14 @@ sRemoteDecision DecideRemoteCommand(int32_t code, const uint8_t* payload, int32_
     {
     case 1: lineSelection({eFrameNotification::LineSelection}); break;
     case 2: busy ? drop("not while recording or paused") : take({eFrameNotification::RemoteDiscard}, true); break;
-    case 3: f.recording && !f.paused ? drop("already recording") : take({eFrameNotification::RecordRemote}); break;
+    case 3:
+        if (f.recording && !f.paused)
+            drop("already recording");
+        else if (f.backupRunning)
+            drop("the transfer of the recorded data is running");
+        else
+            take({eFrameNotification::RecordRemote});
+        break;
     case 4: recordingNotPaused ? take({eFrameNotification::Pause}) : drop("not recording"); break;
     case 5: busy ? take({eFrameNotification::Stop}) : drop("not recording or paused"); break;
     case 6: recordingNotPaused ? take({eFrameNotification::Split}) : drop("not recording"); break;
