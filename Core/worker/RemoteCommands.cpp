@@ -42,6 +42,13 @@ sHotKeyAction Notify(eFrameNotification id)
     return a;
 }
 
+sHotKeyAction Refuse(const char* why)
+{
+    sHotKeyAction a;
+    a.refusal = why;
+    return a;
+}
+
 int32_t ReadInt(const uint8_t* payload, size_t offset)
 {
     int32_t v;
@@ -69,27 +76,43 @@ sHotKeyAction DecideHotKey(unsigned long key, const sRunFlags& f)
     }
     // Recording online, playing in replay.
     const bool running = f.online ? f.recording : f.playing;
+    const char* notRunning = f.online ? "nothing is recording" : "nothing is playing";
+    const char* stillRunning = f.online ? "not while recording" : "not while playing";
+    const char* busyLine = "the line does not change while recording or paused";
     switch (key)
     {
-    case 0x21: return f.online && f.Busy() ? sHotKeyAction{} : Notify(eFrameNotification::PreviousLineKey);
-    case 0x22: return f.online && f.Busy() ? sHotKeyAction{} : Notify(eFrameNotification::NextLineKey);
+    case 0x21: return f.online && f.Busy() ? Refuse(busyLine) : Notify(eFrameNotification::PreviousLineKey);
+    case 0x22: return f.online && f.Busy() ? Refuse(busyLine) : Notify(eFrameNotification::NextLineKey);
     case 0x72: // F3: start, or stop a running recording or replay
         if (!running || f.paused)
         {
             if (f.online)
-                return f.backupRunning ? sHotKeyAction{} : Notify(eFrameNotification::RecordKey);
+                return f.backupRunning ? Refuse("the transfer of the recorded data is running")
+                                       : Notify(eFrameNotification::RecordKey);
             return Notify(eFrameNotification::PlayKey);
         }
         return Notify(eFrameNotification::Stop);
-    case 0x73: return running && !f.paused ? Notify(eFrameNotification::Pause) : sHotKeyAction{};
-    case 0x76: return !running ? Notify(eFrameNotification::ReverseLineKey) : sHotKeyAction{};
-    case 0x77: return f.online ? Notify(eFrameNotification::ManOverBoardKey) : sHotKeyAction{};
+    case 0x73:
+        if (running && !f.paused)
+            return Notify(eFrameNotification::Pause);
+        return Refuse(f.paused ? "already paused" : notRunning);
+    case 0x76: return !running ? Notify(eFrameNotification::ReverseLineKey) : Refuse(stillRunning);
+    case 0x77:
+        return f.online ? Notify(eFrameNotification::ManOverBoardKey)
+                        : Refuse("a man over board is marked online only");
     case 0x78: {
+        if (!f.online)
+            return Refuse("a manual fix is given online only");
         sHotKeyAction a;
-        a.manualFix = f.online;
+        a.manualFix = true;
         return a;
     }
-    case 0x7A: return f.online && f.recording && !f.paused ? Notify(eFrameNotification::Split) : sHotKeyAction{};
+    case 0x7A:
+        if (f.online && f.recording && !f.paused)
+            return Notify(eFrameNotification::Split);
+        if (!f.online)
+            return Refuse("a recording is split online only");
+        return Refuse(f.paused ? "the recording is paused" : notRunning);
     case 0x7B: return Notify(eFrameNotification::ResetLineOffset);
     default: return {};
     }

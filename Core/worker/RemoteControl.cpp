@@ -94,6 +94,16 @@ void CRemoteControl::HandleGlobalKeys()
     {
         m_chain.TriggerManualFix();
     }
+    if (action.refusal)
+    {
+        // The operator hears why the key did nothing.
+        QLog::Log(QLog::Info, "Hot key %s not taken: %s", name, action.refusal);
+        const std::string text = std::string(name) + ": " + action.refusal + ".";
+        doc.runState.PushFrameNotification(
+            {eFrameNotification::HotKeyRefused, 0, std::vector<uint8_t>(text.begin(), text.end())});
+        m_context.PostMessageToFrame(eFrameNotification::HotKeyRefused, 0);
+        return;
+    }
     if (action.notification == eFrameNotification::UiCommand)
         m_context.PostMessageToFrame(eFrameNotification::UiCommand, action.command);
     else if (action.notification != eFrameNotification::None)

@@ -254,6 +254,9 @@ TEST(HotKeyDecision, EachKeyInEachRunState)
         EXPECT_EQ(int(Rux::Worker::NotificationId(a.notification)), c.notification);
         EXPECT_EQ(a.command, c.command);
         EXPECT_EQ(a.manualFix, c.fix);
+        // A hot key that does nothing says why; a key that is none says nothing.
+        const bool acts = c.notification != 0 || c.fix;
+        EXPECT_EQ(a.refusal != nullptr, !acts && Rux::Worker::HotKeyName(c.key) != nullptr);
     }
     EXPECT_STREQ(Rux::Worker::HotKeyName(0x7B), "Ctrl + F12");
     EXPECT_EQ(Rux::Worker::HotKeyName(0x41), nullptr);

@@ -58,8 +58,9 @@ void SetLineDirectionRule(Rux::App::CControllerDoc& doc, int rule)
 } // namespace
 
 // Reverse (code 9, and F7) while the line's direction follows the vessel's
-// heading, and transfer (code 13) with the Transfer Method "[None]": each
-// says why, and nothing changes. With the direction left to the operator the
+// heading, transfer (code 13) with the Transfer Method "[None]", and pause
+// (F4) and split (F11) with nothing recording: each says why, and nothing
+// changes. With the direction left to the operator the
 // same command reverses the line and is taken.
 TEST(ControllerRefusedCommands, CommandsAndKeysThatCannotActSayWhy)
 {
@@ -84,6 +85,18 @@ TEST(ControllerRefusedCommands, CommandsAndKeysThatCannotActSayWhy)
     EXPECT_TRUE(RunUntil([&] { return c.Messages().find(Rux::App::DocText::kReverseByHeading) != std::string::npos; },
                          std::chrono::seconds(20)))
         << c.Messages();
+    // Keys the run state leaves nothing to do for: nothing records.
+    for (const auto& [key, told] :
+         {std::pair{Qt::Key_F4, "F4: nothing is recording."}, std::pair{Qt::Key_F11, "F11: nothing is recording."}})
+    {
+        QWidget* now = c.frame->focusWidget();
+        QTest::keyClick(now ? now : c.frame.get(), key);
+        EXPECT_TRUE(RunUntil([&, told = told] { return c.Messages().find(told) != std::string::npos; },
+                             std::chrono::seconds(20)))
+            << told << "\n"
+            << c.Messages();
+    }
+    EXPECT_FALSE(doc.RunState().IsRecording());
     RunUntil([] { return false; }, std::chrono::seconds(1));
     EXPECT_EQ(CurrentLineReversed(doc), reversed);
     EXPECT_FALSE(doc.Recording().BackupBusy());
