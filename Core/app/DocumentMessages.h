@@ -117,6 +117,22 @@ inline constexpr const char* kNoManualLineSelection =
     "Not able to select manually another line from the line planning\nChange the automatic next line selection "
     "under Session Setup";
 inline constexpr const char* kNoname = "Noname";
+// Why a line command does nothing (a key, a menu item or a remote command).
+inline constexpr const char* kNoLineToReverse = "There is no current line to reverse.";
+inline constexpr const char* kPointNotReversed = "The current line is a point: it has no direction to reverse.";
+inline constexpr const char* kReverseByHeading =
+    "The current line's direction follows the vessel's heading (line direction by heading): it is not reversed "
+    "by hand.";
+inline constexpr const char* kReverseOutsideLine =
+    "The current line's direction follows the vessel's position (line direction by position) while the vessel "
+    "is not within the line: it is not reversed by hand.";
+inline constexpr const char* kNoLinesSelected = "No lines are selected in the session.";
+inline constexpr const char* kNoLineChangeInBatch = "The line does not change during a batch replay.";
+inline constexpr const char* kNoTransferMethod =
+    "The Transfer Method is \"[None]\": there is nowhere to transfer the recorded data to.";
+// In place of the current line while a replay cannot follow its database's line.
+inline constexpr const char* kReplayLineNotRecorded = "Not recorded in the replayed database";
+inline constexpr const char* kReplayLineNotInSession = "'%s' (the replayed database's line) is not in the session";
 inline constexpr const char* kLineDatabaseNotFound =
     "Line database '%s' not found\nMainline route '%s'\n\nUse Session Setup to browse for the correct line database";
 inline constexpr const char* kRouteDatabaseNotFound =

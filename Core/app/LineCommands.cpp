@@ -45,6 +45,14 @@ void LinesPutPath(sSteeredLine& record, const std::string& path)
     std::memcpy(record.path, path.data(), std::min(path.size(), sizeof record.path - 1));
 }
 
+bool LinesSameOrder(const std::vector<CSession::PRIORITY>& a, const std::vector<CSession::PRIORITY>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CSession::PRIORITY& x, const CSession::PRIORITY& y) {
+                          return x.Record == y.Record && strncmp(x.File, y.File, sizeof x.File) == 0;
+                      });
+}
+
 bool LinesSameLine(const CSurveyLine& a, const CSurveyLine& b)
 {
     return a.GetRecordNumber() == b.GetRecordNumber() && a.GetFileName() == b.GetFileName();
@@ -94,15 +102,44 @@ double CLineCommands::RouteOffsetDistance() const
     return std::max(m_routeOffsetDistance, 1.0);
 }
 
-bool CLineCommands::ReverseLineHeading(bool ask)
+const char* CLineCommands::ReverseRefusal()
 {
+    // Measuring along the line moves its section search: not const.
     CSurveyLine* line = m_session.GetCurrentLine();
     const int bearingRule = m_session.AutoSurvey.LineBearingType;
-    if (!line || line->GetLineType() == CSurveyLine::Point || bearingRule == 1)
-        return false;
+    if (!line)
+        return DocText::kNoLineToReverse;
+    if (line->GetLineType() == CSurveyLine::Point)
+        return DocText::kPointNotReversed;
+    if (bearingRule == 1)
+        return DocText::kReverseByHeading;
     if (bearingRule == 2 && !(line->GetAlongFromStart(m_steeredPosition.easting, m_steeredPosition.northing) >= 0.0 &&
                               line->GetAlongToEnd(m_steeredPosition.easting, m_steeredPosition.northing) >= 0.0))
+        return DocText::kReverseOutsideLine;
+    return nullptr;
+}
+
+const char* CLineCommands::AdjacentLineRefusal() const
+{
+    if (m_session.AutoSurvey.NextLineSelType == 2)
+        return DocText::kNoManualLineSelection;
+    if (m_host.IsBatchRun())
+        return DocText::kNoLineChangeInBatch;
+    if (m_session.GetSelectionCount() == 0)
+        return DocText::kNoLinesSelected;
+    return nullptr;
+}
+
+bool CLineCommands::ReverseLineHeading(bool ask)
+{
+    if (const char* why = ReverseRefusal())
+    {
+        // Asked from a key or the menu: the operator hears why nothing happens.
+        if (ask)
+            m_boxes.Show(why, MB_ICONINFORMATION | MB_OK);
         return false;
+    }
+    CSurveyLine* line = m_session.GetCurrentLine();
     if (ask && line->GetLineType() == CSurveyLine::Route &&
         m_boxes.Show(DocText::FormatText(DocText::kReverseRoute, {line->GetLineName()}), MB_ICONQUESTION | MB_YESNO) !=
             IDYES)
@@ -122,10 +159,10 @@ bool CLineCommands::ReverseLineHeading(bool ask)
 
 bool CLineCommands::SelectAdjacentLine(bool forward, bool ask)
 {
-    if (m_session.AutoSurvey.NextLineSelType == 2)
+    if (const char* why = AdjacentLineRefusal())
     {
         if (ask)
-            m_boxes.Show(DocText::kNoManualLineSelection, MB_ICONINFORMATION | MB_OK);
+            m_boxes.Show(why, MB_ICONINFORMATION | MB_OK);
         return false;
     }
     if (!PrepareNextLine(forward))
@@ -380,26 +417,81 @@ void CLineCommands::ForgetSailedLine(CHdrList& header)
 
 bool CLineCommands::SelectSailedLine(const CHdrList& header)
 {
-    const sHdrEntry* entry = header.FindEntry(HdrId::LineName_iH0000, 1);
-    if (!entry || !entry->data() || entry->Size < sHdrLineNameRecord::kNameReadLength + sizeof(int32_t))
-        return false;
-    // Outside input: the name ends inside its field.
-    const char* text = reinterpret_cast<const char*>(entry->data());
-    const std::string name(text, strnlen(text, sizeof sHdrLineNameRecord::name - 1));
+    std::string name;
     int32_t number = 0;
-    std::memcpy(&number, text + offsetof(sHdrLineNameRecord, lineNumber), sizeof number);
-    if (name.empty())
-        return false;
+    const sHdrEntry* entry = header.FindEntry(HdrId::LineName_iH0000, 1);
+    if (entry && entry->data() && entry->Size >= sHdrLineNameRecord::kNameReadLength + sizeof(int32_t))
+    {
+        // Outside input: the name ends inside its field.
+        const char* text = reinterpret_cast<const char*>(entry->data());
+        name.assign(text, strnlen(text, sizeof sHdrLineNameRecord::name - 1));
+        std::memcpy(&number, text + offsetof(sHdrLineNameRecord, lineNumber), sizeof number);
+    }
     CDocumentLock lock(m_docMutex, true);
     if (!lock)
         return false;
-    for (int i = 0; i < m_session.GetLineCount(); ++i)
+    // Each replay starts from the plan, not from where the last one turned
+    // the order to.
+    if (!m_replayOrder.empty() && LinesSameOrder(m_session.Selections, m_replayOrder))
+        RestoreOrder(m_plannedOrder);
+    m_plannedOrder.clear();
+    m_replayOrder.clear();
+    m_unfollowed = false;
+    m_recordedLineName = name;
+    if (!name.empty())
+        for (int i = 0; i < m_session.GetLineCount(); ++i)
+        {
+            const CSurveyLine* line = m_session.GetLine(i);
+            if (!line || line->GetLineName() != name || line->GetRecordNumber() != number)
+                continue;
+            const std::vector<CSession::PRIORITY> planned = m_session.Selections;
+            if (!m_session.MakeCurrentLine(CString(line->GetFileName().c_str()), number, true))
+                break;
+            if (!LinesSameOrder(planned, m_session.Selections))
+            {
+                m_plannedOrder = planned;
+                m_replayOrder = m_session.Selections;
+            }
+            return true;
+        }
+    // The line the replay cannot follow: the view says so while the session's
+    // current line is the one it would otherwise name.
+    if (const CSurveyLine* current = m_session.GetCurrentLine())
     {
-        const CSurveyLine* line = m_session.GetLine(i);
-        if (line && line->GetLineName() == name && line->GetRecordNumber() == number)
-            return m_session.MakeCurrentLine(CString(line->GetFileName().c_str()), number, true);
+        m_unfollowed = true;
+        m_unfollowedFile = current->GetFileName();
+        m_unfollowedRecord = current->GetRecordNumber();
     }
     return false;
+}
+
+std::string CLineCommands::UnfollowedReplayLineNote() const
+{
+    const CSurveyLine* current = m_session.GetCurrentLine();
+    if (!m_unfollowed || m_host.RunMode() == RunModeOnline || !current ||
+        current->GetRecordNumber() != m_unfollowedRecord || current->GetFileName() != m_unfollowedFile)
+        return {};
+    if (m_recordedLineName.empty())
+        return DocText::kReplayLineNotRecorded;
+    return DocText::FormatText(DocText::kReplayLineNotInSession, {m_recordedLineName});
+}
+
+void CLineCommands::RestorePlannedOrder()
+{
+    CDocumentLock lock(m_docMutex, true);
+    if (!lock)
+        return;
+    if (!m_replayOrder.empty() && LinesSameOrder(m_session.Selections, m_replayOrder))
+        RestoreOrder(m_plannedOrder);
+    m_plannedOrder.clear();
+    m_replayOrder.clear();
+}
+
+void CLineCommands::RestoreOrder(const std::vector<CSession::PRIORITY>& order)
+{
+    m_session.Selections = order;
+    // The lines may have been read again since: the entries find theirs.
+    m_session.ValidateSelections();
 }
 
 void CLineCommands::CheckLineDatabaseFiles()

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Core/app/DocumentBoxes.h"
 #include "Core/app/DocumentPort.h"
@@ -64,6 +65,12 @@ public:
 
     // The operator's line commands; each returns whether it was done.
     bool ReverseLineHeading(bool ask);
+    // Why the current line cannot be reversed now, and why the next or
+    // previous line cannot be selected; null when they can. With `ask` the
+    // commands show the operator the reason; a remote command is refused
+    // with it. The caller holds the document mutex where the worker runs.
+    const char* ReverseRefusal();
+    const char* AdjacentLineRefusal() const;
     bool SelectNextLine(bool ask);
     bool SelectPreviousLine(bool ask);
     bool SelectNearestLine(double easting, double northing);
@@ -102,6 +109,16 @@ public:
     // Takes the sailed line's record out again.
     void ForgetSailedLine(CHdrList& header);
     bool SelectSailedLine(const CHdrList& header);
+    // What the view says in place of the current line's name while a replay
+    // could not follow the line its database was recorded on (the database
+    // names none, or one the session does not have) and the operator has
+    // not chosen another; empty otherwise. The caller holds the document
+    // mutex.
+    std::string UnfollowedReplayLineNote() const;
+    // A replay makes its database's line current by turning the session's
+    // order round to it; the planned order comes back before the session is
+    // kept, unless the order was changed since. Takes the document mutex.
+    void RestorePlannedOrder();
     // Line databases changed on disk (online, unless the check is off).
     void CheckLineDatabaseFiles();
     void UpdateLineHistoryStatistics();
@@ -154,6 +171,7 @@ public:
 private:
     friend struct CControllerDocTestAccess;
     bool SelectAdjacentLine(bool forward, bool ask);
+    void RestoreOrder(const std::vector<CSession::PRIORITY>& order);
 
     ILineCommandsHost& m_host;
     IDocumentPort& m_port;
@@ -181,5 +199,13 @@ private:
     std::string m_lastLineFile;
     int m_lastLineRecord = 0;
     sLineOffsetSettings m_lineOffset;
+    // The session's order before and after the replay made its line current.
+    std::vector<CSession::PRIORITY> m_plannedOrder, m_replayOrder;
+    // The line that was current when the replay could not follow its
+    // database's line (file and record), and what the database named.
+    std::string m_unfollowedFile;
+    int32_t m_unfollowedRecord = 0;
+    bool m_unfollowed = false;
+    std::string m_recordedLineName;
 };
 } // namespace Rux::App

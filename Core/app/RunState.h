@@ -47,7 +47,12 @@ public:
     bool IsPlaying() const { return m_playing.load(); }
     bool IsPaused() const { return m_paused.load(); }
     void SetRecording(bool value) { m_recording = value; }
-    void SetPlaying(bool value) { m_playing = value; }
+    void SetPlaying(bool value)
+    {
+        m_playing = value;
+        if (value)
+            m_playedSincePlayRequest = true;
+    }
     void SetPaused(bool value) { m_paused = value; }
     // The raw-database output's report on the recording's files: 0 while
     // they are written, else the errno of the write that failed.
@@ -75,7 +80,17 @@ public:
     // The latest recording request, written by the worker and read by the
     // user interface.
     WorkerRequest LastRecordingRequest() const { return m_lastRecordingRequest.load(); }
-    void SetLastRecordingRequest(WorkerRequest request) { m_lastRecordingRequest = request; }
+    void SetLastRecordingRequest(WorkerRequest request)
+    {
+        // A Play asked for again has played once the worker plays (or, when
+        // it already does, has played).
+        if (request == WorkerRequest::Play)
+            m_playedSincePlayRequest = m_playing.load();
+        m_lastRecordingRequest = request;
+    }
+    // Whether the replay played since Play was last asked for: before that
+    // it has no end to tell of.
+    bool PlayedSincePlayRequest() const { return m_playedSincePlayRequest.load(); }
 
     // The replay's progress as the worker last reported it. Each figure is
     // atomic on its own: a view may mix two reports, never tear one figure.
@@ -130,6 +145,7 @@ private:
     std::function<sBatchRunState&()> m_batch;
     std::atomic<int> m_runMode{RunModeNone};
     std::atomic<bool> m_playing{false};
+    std::atomic<bool> m_playedSincePlayRequest{false};
     std::atomic<bool> m_recording{false};
     std::atomic<bool> m_paused{false};
     std::atomic<int> m_storageWriteError{0};

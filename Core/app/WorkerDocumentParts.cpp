@@ -13,6 +13,7 @@
 #include "Core/app/ObservationSources.h"
 #include "Core/app/RunState.h"
 #include "Core/app/DocumentHosts.h"
+#include "Core/app/DocumentMessages.h"
 #include "Core/app/VelocityProfiles.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/app/SessionRecording.h"
@@ -266,6 +267,19 @@ public:
     bool RemoteShutDownAllowed() const override { return m_doc.Settings().Operations().remoteShutDownAllowed; }
     void SetShutDownAtExit(bool value) override { m_doc.Settings().Operations().shutDownAtExit = value; }
     void SetSoundVelocitySystem(int systemId) override { m_doc.Profiles().SetSoundVelocitySystem(systemId); }
+    std::string WhyCommandCannotAct(int32_t code, int32_t) const override
+    {
+        const char* why = nullptr;
+        switch (code)
+        {
+        case 7:
+        case 8: why = m_doc.Lines().AdjacentLineRefusal(); break;
+        case 9: why = m_doc.Lines().ReverseRefusal(); break;
+        case 13: why = m_doc.Recording().BackupEnabled() ? nullptr : DocText::kNoTransferMethod; break;
+        default: break;
+        }
+        return why ? why : "";
+    }
 
 private:
     CControllerDoc& m_doc;

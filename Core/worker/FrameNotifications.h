@@ -94,6 +94,7 @@ enum class eFrameNotification : unsigned
     SvpMonitor = 169, // the frame's timer
     LogEditorStarted = 170,
     LogEditorEnded = 171,
+    HotKeyRefused = 172,         // carries an entry: the key's name and why it did nothing
     DisplayManagerClosed = 1000, // from the display-manager dialog
 };
 
@@ -109,12 +110,12 @@ constexpr eFrameNotification NotificationFromId(unsigned id)
 }
 
 // The notifications that carry an entry: remote discard, line selection,
-// anchor command, recording name, driver control.
+// anchor command, recording name, driver control, a refused hot key.
 constexpr bool NotificationCarriesEntry(eFrameNotification note)
 {
     using enum eFrameNotification;
     return note == RemoteDiscard || note == LineSelection || note == AnchorCommand || note == RecordingName ||
-           note == RemoteDriverControl;
+           note == RemoteDriverControl || note == HotKeyRefused;
 }
 
 // The update hints the views act on (they ignore every other value). Most

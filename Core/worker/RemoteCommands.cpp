@@ -24,7 +24,7 @@ constexpr sHotKeyEntry kHotKeys[] = {
     {0x37, "Ctrl + 7", 32961},                                                             // Eventing
     {0x72, "F3", 0},           {0x73, "F4", 0},        {0x76, "F7", 0},
     {0x77, "F8", 0},           {0x78, "F9", 0},        {0x7A, "F11", 0},
-    {0x7B, "Ctrl + 12", 0},
+    {0x7B, "Ctrl + F12", 0},
 };
 
 const sHotKeyEntry* FindHotKey(unsigned long key)
@@ -39,6 +39,13 @@ sHotKeyAction Notify(eFrameNotification id)
 {
     sHotKeyAction a;
     a.notification = id;
+    return a;
+}
+
+sHotKeyAction Refuse(const char* why)
+{
+    sHotKeyAction a;
+    a.refusal = why;
     return a;
 }
 
@@ -69,27 +76,43 @@ sHotKeyAction DecideHotKey(unsigned long key, const sRunFlags& f)
     }
     // Recording online, playing in replay.
     const bool running = f.online ? f.recording : f.playing;
+    const char* notRunning = f.online ? "nothing is recording" : "nothing is playing";
+    const char* stillRunning = f.online ? "not while recording" : "not while playing";
+    const char* busyLine = "the line does not change while recording or paused";
     switch (key)
     {
-    case 0x21: return f.online && f.Busy() ? sHotKeyAction{} : Notify(eFrameNotification::PreviousLineKey);
-    case 0x22: return f.online && f.Busy() ? sHotKeyAction{} : Notify(eFrameNotification::NextLineKey);
+    case 0x21: return f.online && f.Busy() ? Refuse(busyLine) : Notify(eFrameNotification::PreviousLineKey);
+    case 0x22: return f.online && f.Busy() ? Refuse(busyLine) : Notify(eFrameNotification::NextLineKey);
     case 0x72: // F3: start, or stop a running recording or replay
         if (!running || f.paused)
         {
             if (f.online)
-                return f.backupRunning ? sHotKeyAction{} : Notify(eFrameNotification::RecordKey);
+                return f.backupRunning ? Refuse("the transfer of the recorded data is running")
+                                       : Notify(eFrameNotification::RecordKey);
             return Notify(eFrameNotification::PlayKey);
         }
         return Notify(eFrameNotification::Stop);
-    case 0x73: return running && !f.paused ? Notify(eFrameNotification::Pause) : sHotKeyAction{};
-    case 0x76: return !running ? Notify(eFrameNotification::ReverseLineKey) : sHotKeyAction{};
-    case 0x77: return f.online ? Notify(eFrameNotification::ManOverBoardKey) : sHotKeyAction{};
+    case 0x73:
+        if (running && !f.paused)
+            return Notify(eFrameNotification::Pause);
+        return Refuse(f.paused ? "already paused" : notRunning);
+    case 0x76: return !running ? Notify(eFrameNotification::ReverseLineKey) : Refuse(stillRunning);
+    case 0x77:
+        return f.online ? Notify(eFrameNotification::ManOverBoardKey)
+                        : Refuse("a man over board is marked online only");
     case 0x78: {
+        if (!f.online)
+            return Refuse("a manual fix is given online only");
         sHotKeyAction a;
-        a.manualFix = f.online;
+        a.manualFix = true;
         return a;
     }
-    case 0x7A: return f.online && f.recording && !f.paused ? Notify(eFrameNotification::Split) : sHotKeyAction{};
+    case 0x7A:
+        if (f.online && f.recording && !f.paused)
+            return Notify(eFrameNotification::Split);
+        if (!f.online)
+            return Refuse("a recording is split online only");
+        return Refuse(f.paused ? "the recording is paused" : notRunning);
     case 0x7B: return Notify(eFrameNotification::ResetLineOffset);
     default: return {};
     }
@@ -122,7 +145,10 @@ const std::vector<sRemoteCommandInfo>& RemoteCommandList()
         {14, "close the program (parameter 1: also shut the computer down, where allowed)", "always"},
         {15, "select a line and start recording (payload: line selection)", "as code 1"},
         {16, "anchor command (payload)", "always"},
-        {17, "name the next recording (payload: text)", "not while recording or paused"},
+        {17,
+         "set the naming of every later recording: naming type 2 (\"#Q - [UDF]\") with the text as its user-defined "
+         "name (payload: text)",
+         "not while recording or paused"},
         {18, "re-apply the display set", "always"},
         {19, "database output overflow: stop recording", "while recording"},
         {20, "driver control (payload: command archive)", "always"},
@@ -161,7 +187,14 @@ sRemoteDecision DecideRemoteCommand(int32_t code, const uint8_t* payload, int32_
     {
     case 1: lineSelection({eFrameNotification::LineSelection}); break;
     case 2: busy ? drop("not while recording or paused") : take({eFrameNotification::RemoteDiscard}, true); break;
-    case 3: f.recording && !f.paused ? drop("already recording") : take({eFrameNotification::RecordRemote}); break;
+    case 3:
+        if (f.recording && !f.paused)
+            drop("already recording");
+        else if (f.backupRunning)
+            drop("the transfer of the recorded data is running");
+        else
+            take({eFrameNotification::RecordRemote});
+        break;
     case 4: recordingNotPaused ? take({eFrameNotification::Pause}) : drop("not recording"); break;
     case 5: busy ? take({eFrameNotification::Stop}) : drop("not recording or paused"); break;
     case 6: recordingNotPaused ? take({eFrameNotification::Split}) : drop("not recording"); break;

@@ -59,6 +59,9 @@ struct sHotKeyAction
     eFrameNotification notification = eFrameNotification::None;
     int command = 0; // menu command id that goes with UiCommand
     bool manualFix = false;
+    // Why a hot key does nothing in this run state (told to the operator);
+    // null when it acts.
+    const char* refusal = nullptr;
 };
 
 // The key's name as the operator's question shows it; null for a key that is

@@ -94,6 +94,16 @@ void CRemoteControl::HandleGlobalKeys()
     {
         m_chain.TriggerManualFix();
     }
+    if (action.refusal)
+    {
+        // The operator hears why the key did nothing.
+        QLog::Log(QLog::Info, "Hot key %s not taken: %s", name, action.refusal);
+        const std::string text = std::string(name) + ": " + action.refusal + ".";
+        doc.runState.PushFrameNotification(
+            {eFrameNotification::HotKeyRefused, 0, std::vector<uint8_t>(text.begin(), text.end())});
+        m_context.PostMessageToFrame(eFrameNotification::HotKeyRefused, 0);
+        return;
+    }
     if (action.notification == eFrameNotification::UiCommand)
         m_context.PostMessageToFrame(eFrameNotification::UiCommand, action.command);
     else if (action.notification != eFrameNotification::None)
@@ -133,8 +143,20 @@ void CRemoteControl::HandleRemoteCommands()
 void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
 {
     const sWorkerDocument& doc = m_context.Document();
-    const sRemoteDecision d = DecideRemoteCommand(command.code, command.data, command.argument, CurrentRunFlags(),
-                                                  doc.remote.RemoteShutDownAllowed());
+    sRemoteDecision d = DecideRemoteCommand(command.code, command.data, command.argument, CurrentRunFlags(),
+                                            doc.remote.RemoteShutDownAllowed());
+    // A command the run state allows may still find nothing to act on: it is
+    // refused with the reason, not taken to do nothing.
+    if (d.taken && m_context.LockDocument("CWorker::HandleRemoteCommands", __LINE__, true))
+    {
+        std::string why = doc.remote.WhyCommandCannotAct(command.code, command.argument);
+        m_context.UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
+        if (!why.empty())
+        {
+            d = sRemoteDecision{};
+            d.reason = std::move(why);
+        }
+    }
     const SYSTEMTIME& t = command.time;
     // The sender learns at once whether the command was taken, and why not.
     if (m_remoteCommands)

@@ -260,6 +260,11 @@ public:
     virtual bool RemoteShutDownAllowed() const = 0;
     virtual void SetShutDownAtExit(bool value) = 0;
     virtual void SetSoundVelocitySystem(int systemId) = 0;
+    // Why the program cannot do what a remote command that its run state
+    // allows asks for (the line cannot be reversed, there is no next line,
+    // no transfer method is set); empty when it can. The caller holds the
+    // document mutex.
+    virtual std::string WhyCommandCannotAct(int32_t code, int32_t parameter) const = 0;
 
 protected:
     ~IWorkerRemoteSettings() = default;

@@ -103,8 +103,9 @@ struct LineFoldersScope
 } // namespace
 
 // Reversing the current line: never a point or with the bearing taken from
-// the heading; by the vessel's position only when it lies within the line;
-// a route only after the operator's yes when asked.
+// the heading; by the vessel's position only when it lies within the line
+// (the operator who asked is told why not); a route only after the
+// operator's yes when asked.
 TEST(DocLineCommands, ReverseCurrentLine)
 {
     struct Case
@@ -115,10 +116,14 @@ TEST(DocLineCommands, ReverseCurrentLine)
         bool ask;
         int answer;
         bool done, asked;
+        const char* why = nullptr; // told when asked and refused
     } cases[] = {
         {"point", 0, 0, 150, false, IDYES, false, false},
+        {"point, asked", 0, 0, 150, true, IDYES, false, false, DocText::kPointNotReversed},
         {"bearing from the heading", 1, 1, 150, false, IDYES, false, false},
+        {"bearing from the heading, asked", 1, 1, 150, true, IDYES, false, false, DocText::kReverseByHeading},
         {"vessel before the start", 1, 2, 50, false, IDYES, false, false},
+        {"vessel before the start, asked", 1, 2, 50, true, IDYES, false, false, DocText::kReverseOutsideLine},
         {"vessel within the line", 1, 2, 150, false, IDYES, true, false},
         {"single line, asked", 1, 0, 150, true, IDNO, true, false},
         {"route, answered no", 2, 0, 150, true, IDNO, false, true},
@@ -155,16 +160,21 @@ TEST(DocLineCommands, ReverseCurrentLine)
             EXPECT_EQ(bench.host.history[0], (std::pair<int, std::string>{110, "L1"}));
         }
         const auto shown = boxes.boxes->Shown();
-        ASSERT_EQ(shown.size(), c.asked ? 1u : 0u);
+        ASSERT_EQ(shown.size(), c.asked || c.why ? 1u : 0u);
         if (c.asked)
         {
             EXPECT_EQ(shown[0].text, "Are you sure you want to reverse current route 'L1'?");
+        }
+        if (c.why)
+        {
+            EXPECT_EQ(shown[0].text, c.why);
         }
     }
 }
 
 // Next and previous line: refused while the automatic survey chooses the
-// next line (with a notice only when the operator asked); otherwise the
+// next line or without a selection (with a notice only when the operator
+// asked); otherwise the
 // prepared line is announced to the worker, the views, the quality log and
 // the history.
 TEST(DocLineCommands, NextAndPreviousLine)
@@ -174,13 +184,15 @@ TEST(DocLineCommands, NextAndPreviousLine)
         const char* name;
         int selectionType;
         bool forward, ask, prepares;
-        bool done, notice;
+        bool done;
+        const char* notice; // what the operator is told, null for nothing
     } cases[] = {
-        {"automatic, not asked", 2, true, false, true, false, false},
-        {"automatic, asked", 2, false, true, true, false, true},
-        {"next", 1, true, true, true, true, false},
-        {"previous", 0, false, false, true, true, false},
-        {"no line to go to", 1, true, true, false, false, false},
+        {"automatic, not asked", 2, true, false, true, false, nullptr},
+        {"automatic, asked", 2, false, true, true, false, DocText::kNoManualLineSelection},
+        {"next", 1, true, true, true, true, nullptr},
+        {"previous", 0, false, false, true, true, nullptr},
+        {"no line to go to, asked", 1, true, true, false, false, DocText::kNoLinesSelected},
+        {"no line to go to", 1, false, false, false, false, nullptr},
     };
     for (const Case& c : cases)
     {
@@ -206,7 +218,7 @@ TEST(DocLineCommands, NextAndPreviousLine)
         ASSERT_EQ(shown.size(), c.notice ? 1u : 0u);
         if (c.notice)
         {
-            EXPECT_EQ(shown[0].text, DocText::kNoManualLineSelection);
+            EXPECT_EQ(shown[0].text, c.notice);
         }
     }
 }

@@ -122,6 +122,13 @@ TEST(RemoteCommandDecision, EachCodeInEachRunState)
         EXPECT_EQ(d.taken, !c.posts.empty());
         EXPECT_EQ(d.reason.empty(), d.taken);
     }
+    // A recording cannot start while the recorded data is transferred.
+    sRunFlags transferring = RemoteFlags(false, false);
+    transferring.backupRunning = true;
+    const std::vector<uint8_t> payload = RemoteLinePayload(-1);
+    const auto d = Rux::Worker::DecideRemoteCommand(3, payload.data(), 0, transferring, false);
+    EXPECT_FALSE(d.taken);
+    EXPECT_EQ(d.reason, "the transfer of the recorded data is running");
 }
 
 TEST(RemoteCommandDecision, ParameterCodesAndRefusedPayloads)
@@ -247,8 +254,11 @@ TEST(HotKeyDecision, EachKeyInEachRunState)
         EXPECT_EQ(int(Rux::Worker::NotificationId(a.notification)), c.notification);
         EXPECT_EQ(a.command, c.command);
         EXPECT_EQ(a.manualFix, c.fix);
+        // A hot key that does nothing says why; a key that is none says nothing.
+        const bool acts = c.notification != 0 || c.fix;
+        EXPECT_EQ(a.refusal != nullptr, !acts && Rux::Worker::HotKeyName(c.key) != nullptr);
     }
-    EXPECT_STREQ(Rux::Worker::HotKeyName(0x7B), "Ctrl + 12");
+    EXPECT_STREQ(Rux::Worker::HotKeyName(0x7B), "Ctrl + F12");
     EXPECT_EQ(Rux::Worker::HotKeyName(0x41), nullptr);
 }
 
@@ -499,7 +509,7 @@ TEST_F(RemoteWorker, HotKeysFromAnotherProcess)
     EXPECT_TRUE(press(0x7B, foreign).empty());
     ASSERT_EQ(boxes->texts.size(), 2u);
     EXPECT_EQ(boxes->texts[0],
-              "Ctrl + 12 has been pressed from outside the Controller\n\nAccept the key and continue?");
+              "Ctrl + F12 has been pressed from outside the Controller\n\nAccept the key and continue?");
     EXPECT_EQ(boxes->texts[1], "Do you want to disable the use of global hot keys");
     EXPECT_EQ(DocAccess::operations(chain.doc).doNotTellAgainFlag & 1u, 1u);
     EXPECT_EQ(DocAccess::useGlobalKeys(chain.doc), 0);

@@ -253,6 +253,10 @@ void CMainFrame::SaveSettings()
         doc.Session().SequenceNr = doc.Recording().NamingInput().prefixSequence;
     }
     Rux::Event::sEventingSettings eventingSettings = doc.Marine().EventingSettings();
+    // The replay session is kept in the order the operator planned, not the
+    // one a replay turned to its line.
+    if (!online)
+        doc.Lines().RestorePlannedOrder();
     const sProjectEventing eventing = DocumentEventing(doc, eventingSettings);
     SaveProjectSession(doc.Session(), project.name, project.alternateName, online, &doc.Marine().XtfSetup(), &eventing,
                        &doc.Marine().DredgingSetup());

@@ -169,10 +169,12 @@ void CControllerView::CollectInputs()
     in.batchPlayed = doc.Sessions().Batch().batchPlayed;
     in.batchCount = doc.Sessions().Batch().batchCount;
     in.storageWriteError = doc.RunState().StorageWriteError();
-    // Stopped with Play the last thing asked for: the worker stopped the
-    // replay at its end, which the operator is told apart from a Stop.
+    // Stopped with Play the last thing asked for, after it played: the worker
+    // stopped the replay at its end, which the operator is told apart from a
+    // Stop. A Play the worker has not started yet has no end.
     in.replayEnded = doc.RunState().GetRunMode() == App::RunModeReplay && !doc.RunState().IsPlaying() &&
-                     !doc.RunState().IsPaused() && doc.RunState().LastRecordingRequest() == WorkerRequest::Play;
+                     !doc.RunState().IsPaused() && doc.RunState().LastRecordingRequest() == WorkerRequest::Play &&
+                     doc.RunState().PlayedSincePlayRequest();
     in.hasSteeredNode = doc.Lines().HasSteeredNode();
     in.storagePath = doc.Storage().GetStoragePath();
     in.multibeam = doc.EchosounderLists().MultibeamVariant() != 0;
@@ -250,6 +252,13 @@ void CControllerView::CollectInputs()
     }
     in.currentLine.narrowSearch =
         in.currentLine.kind == CSurveyLine::Route && current && !current->HasFlag(CSurveyLine::FlagSearchAll);
+    // A replay that cannot follow its database's line names no other line.
+    if (std::string note = doc.Lines().UnfollowedReplayLineNote(); !note.empty())
+    {
+        in.currentLine.name = std::move(note);
+        in.currentLine.bearingValid = false;
+        in.currentLine.narrowSearch = false;
+    }
 
     // The latest fix as the worker copied it; a fix of number and status 0 is
     // none.

@@ -201,6 +201,10 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
         m_window.SetLogEditorRunning(false);
         m_window.ClearLogEditorWindow();
         return;
+    case eFrameNotification::HotKeyRefused:
+        if (auto entry = m_queue.Take(id))
+            m_window.Log(QLog::Info, TextFromPayload(entry->payload), true);
+        return;
     default:
         // The fix, start-up steps, view hints and every id without its own
         // reaction go to the views as their update hint.

@@ -281,6 +281,7 @@ public:
     unsigned DoNotTellAgainFlags() const override { return doNotTellAgain; }
     void AddDoNotTellAgainFlags(unsigned flags) override { doNotTellAgain |= flags; }
     bool RemoteShutDownAllowed() const override { return remoteShutDownAllowed; }
+    std::string WhyCommandCannotAct(int32_t, int32_t) const override { return cannotAct; }
     void SetShutDownAtExit(bool value) override { shutDownAtExit = value; }
     void SetSoundVelocitySystem(int systemId) override { soundVelocitySystem = systemId; }
 
@@ -288,6 +289,7 @@ public:
     unsigned doNotTellAgain = 0;
     bool remoteShutDownAllowed = false, shutDownAtExit = false;
     int soundVelocitySystem = 0;
+    std::string cannotAct;
 };
 
 // The document as the worker sees it, made of the fakes above.

@@ -9,6 +9,8 @@
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/MainFrame.h"
+#include "Core/shell/ui/MainView.h"
+#include "Core/shell/ui/StatusViewModel.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
@@ -219,4 +221,23 @@ struct RunningController
     std::unique_ptr<Rux::Shell::CMainFrame> frame;
     bool started = false;
 };
+
+// The texts of the status view's rows as it draws them now, one a line.
+inline std::string ViewText(Rux::Shell::CMainFrame& frame)
+{
+    Rux::Shell::CControllerView* view = frame.View();
+    std::string text;
+    for (const Rux::Shell::sStatusRow& row : Rux::Shell::BuildBuiltInRows(view->Items(), view->Inputs()))
+    {
+        for (const auto& part : row.label)
+            text += part.text;
+        text += " | ";
+        for (const auto& part : row.value)
+            text += part.text;
+        if (row.kind == Rux::Shell::eRowKind::Progress)
+            text += "[progress " + std::to_string(row.progress) + (row.fillProgress ? " filled]" : "]");
+        text += "\n";
+    }
+    return text;
+}
 } // namespace controller_in_process

@@ -547,6 +547,18 @@ TEST(ControllerRecording, BatchPlaysEachDatabaseAndSaysWhenItIsDone)
     // The last database played to its end: the batch is through.
     ASSERT_TRUE(log.WaitFor("View: Batch Replay - Ended (the replay reached its end) - 2 of 2 databases played"))
         << log.Text();
+    // No database is said to have ended before it played.
+    {
+        const std::string said = log.Text();
+        for (int n : {1, 2})
+        {
+            const std::string playing = "View: Batch Replay - Playing - database " + std::to_string(n) + " of 2";
+            const std::string ended =
+                "View: Batch Replay - Ended (the replay reached its end) - " + std::to_string(n) + " of 2";
+            const size_t firstEnd = said.find(ended);
+            EXPECT_TRUE(firstEnd == std::string::npos || firstEnd > said.find(playing)) << n << "\n" << said;
+        }
+    }
     // Without "Auto Exit" the program stays, ready to run the batch again.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_TRUE(controller.IsRunning());

@@ -78,7 +78,10 @@ TEST(ControllerRemote, HelpListsTheCommandsAndTheExitCodes)
         EXPECT_NE(said.find((c.code < 10 ? "   " : "  ") + std::to_string(c.code) + "  " + c.action), std::string::npos)
             << c.code << "\n"
             << said;
-    for (const char* text : {"14  close the program", "120 (0x78)  F9", "3 the controller refused the command"})
+    // Code 17 names every later recording (not only the next one); the
+    // reset of the line offset is Ctrl + F12.
+    for (const char* text : {"14  close the program", "120 (0x78)  F9", "3 the controller refused the command",
+                             "17  set the naming of every later recording: naming type 2", "123 (0x7B)  Ctrl + F12"})
         EXPECT_NE(said.find(text), std::string::npos) << text << "\n" << said;
     EXPECT_EQ(Remote({"cmd"}, &said), 2) << "a command without its code";
     EXPECT_NE(said.find("usage: rux-remote"), std::string::npos) << said;
@@ -178,7 +181,7 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     EXPECT_EQ(DeviceCommands(transcript).size(), 2u);
     ASSERT_EQ(Remote({"cmd", "20", "--payload-file", garbage}), 0);
     EXPECT_TRUE(log.WaitFor("Encountered error when trying to parse remove driver command"));
-    // A hot key pressed in the program's own window (Ctrl + 12: reset the
+    // A hot key pressed in the program's own window (Ctrl + F12: reset the
     // line offset) comes through the key hook the same way.
     ASSERT_EQ(Remote({"key", std::to_string(controller.Pid()), "123"}), 0);
     EXPECT_TRUE(log.WaitFor(Notification(168)));

@@ -19,25 +19,6 @@
 
 namespace controller_replay
 {
-// The texts of the status view's rows as it draws them now, one a line.
-std::string ViewText(Rux::Shell::CMainFrame& frame)
-{
-    Rux::Shell::CControllerView* view = frame.View();
-    std::string text;
-    for (const Rux::Shell::sStatusRow& row : Rux::Shell::BuildBuiltInRows(view->Items(), view->Inputs()))
-    {
-        for (const auto& part : row.label)
-            text += part.text;
-        text += " | ";
-        for (const auto& part : row.value)
-            text += part.text;
-        if (row.kind == Rux::Shell::eRowKind::Progress)
-            text += "[progress " + std::to_string(row.progress) + (row.fillProgress ? " filled]" : "]");
-        text += "\n";
-    }
-    return text;
-}
-
 // The numbers the view's events row showed, in the order it showed them.
 std::vector<int> EventNumbers(const std::vector<std::string>& views)
 {
@@ -87,7 +68,7 @@ TEST(ControllerReplay, TheViewShowsTheReplayRunningAndItsEnd)
     ASSERT_LT(firstFix, lastFix);
     std::vector<std::string> seen;
     auto sample = [&] {
-        const std::string text = controller_replay::ViewText(*run.frame);
+        const std::string text = controller_in_process::ViewText(*run.frame);
         if (seen.empty() || seen.back() != text)
             seen.push_back(text);
     };

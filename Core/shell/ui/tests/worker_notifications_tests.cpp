@@ -302,7 +302,8 @@ TEST_F(NotificationFixture, EachIdRunsItsReaction)
         {169, {"SvpFolder(0)"}},
         {170, {"LogEditorRunning(1)", "LogEditorDisplay"}},
         {171, {"LogEditorRunning(0)", "LogEditorWindowCleared"}},
-        {172, {"Views(172)"}},
+        {172, {}}, // a refused hot key without its entry
+        {173, {"Views(173)"}},
         {999, {"Views(999)"}},
         {1000, {"DisplayManagerClosed"}},
     };
@@ -482,6 +483,10 @@ TEST_F(NotificationFixture, EntriesAreTakenByTheirOwnIdOnce)
     EXPECT_EQ(Run(150), Calls{});
     EXPECT_EQ(Run(151), Calls{});
     EXPECT_EQ(Run(149), Calls{"Views(149)"});
+    // A refused hot key: the operator is told its reason.
+    const std::string why = "F4: nothing is recording.";
+    queue.Push({eFrameNotification::HotKeyRefused, 0, std::vector<uint8_t>(why.begin(), why.end())});
+    EXPECT_EQ(Run(172), Calls{"Log(0," + why + ",1)"});
 }
 
 TEST_F(NotificationFixture, LineSelectionAsksForTheSessionOnceMoreByDatabaseKind)

@@ -23,8 +23,9 @@
 //   DIR/project/Database/Demo_Line1_0001.db
 //                           a recording of that survey, for replay: the same
 //                           template with the recording's identity in its
-//                           meta data record, five minutes of heartbeat
-//                           epochs and a fix every five seconds
+//                           meta data record and its line ("Line 1") in
+//                           the header, five minutes of heartbeat epochs
+//                           and a fix every five seconds
 //   DIR/project/LineData/Demo.pro
 //                           the planned lines (a line-project file)
 //   DIR/project/LineData/Demo.ylmline
@@ -101,6 +102,8 @@
 #include "libraries/marine/Anchors.h"
 #include "libraries/database/DbHeartbeatRecording.h"
 #include "libraries/database/DbMetaInfo.h"
+#include "libraries/database/HdrRecordIds.h"
+#include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/ipc/AdcpSettings.h"
 #include "libraries/svp/ProfileImporter.h"
 #include "libraries/svp/VelocityProfile.h"
@@ -110,6 +113,7 @@
 #include "platform/win32/KnownFolders.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -253,7 +257,7 @@ bool AddRecordedEpochs(const fs::path& recording)
 
 // The recording's identity: identifier at 1024, part at 1040, flag at 1044 of
 // the meta data record.
-void AddRecordingIdentity(CHdrList& header, CSysDefList&, CDbSettingsBlocks&)
+void AddRecordingIdentity(CHdrList& header, const sHdrLineNameRecord& line)
 {
     wgs84_template::AddWgs84Utm31(header);
     std::vector<BYTE> meta(1048, 0);
@@ -262,6 +266,29 @@ void AddRecordingIdentity(CHdrList& header, CSysDefList&, CDbSettingsBlocks&)
     const int32_t part = 1;
     std::memcpy(&meta[1040], &part, sizeof part);
     doctest_template::PutTemplateRecord(header, kHdrRecMetaData, meta);
+    // The line it was recorded on, which its replay follows.
+    header.AddRecord(HdrId::LineName_iH0000, int(sizeof line), &line, -1);
+}
+
+// The first of the planned lines as the line file numbers it: the line the
+// demonstration's recording was made on.
+bool FirstPlannedLine(const fs::path& lineFile, sHdrLineNameRecord& line)
+{
+    Rux::Shell::CLineProjectReader reader;
+    CSession session;
+    session.SetLineDatabaseReader(&reader);
+    if (session.AddLineDatabase(CString(lineFile.string().c_str()), false, false) <= 0)
+        return false;
+    const std::string name = DemoLines().front().GetLineName();
+    for (int i = 0; i < session.GetLineCount(); ++i)
+        if (const CSurveyLine* l = session.GetLine(i); l && l->GetLineName() == name)
+        {
+            line = {};
+            std::snprintf(line.name, sizeof line.name, "%s", name.c_str());
+            line.lineNumber = l->GetRecordNumber();
+            return true;
+        }
+    return false;
 }
 
 // The project's sessions, online and for replay, with the lines of the file
@@ -801,13 +828,32 @@ int main(int argc, char** argv)
             std::cerr << "rux-demo-project: cannot write " << database << "\n";
             return 1;
         }
+        const fs::path lineFile = fs::absolute(root / "project/LineData/Demo.pro");
+        // The planned lines as a line-database project, replacing the text file
+        // of that name an older demonstration wrote.
+        if (!fs::exists(lineFile) || !IsLineProject(lineFile))
+        {
+            if (!Rux::Shell::WriteLineProject(lineFile.string(), DemoLines()))
+            {
+                std::cerr << "rux-demo-project: cannot write " << lineFile << "\n";
+                return 1;
+            }
+        }
+        sHdrLineNameRecord recordedLine{};
+        if (!FirstPlannedLine(lineFile, recordedLine))
+        {
+            std::cerr << "rux-demo-project: cannot read the first line of " << lineFile << "\n";
+            return 1;
+        }
         const fs::path recording = root / "project/Database/Demo_Line1_0001.db";
         doctest_template::sTemplateOptions recorded;
-        recorded.extra = AddRecordingIdentity;
+        recorded.extra = [recordedLine](CHdrList& header, CSysDefList&, CDbSettingsBlocks&) {
+            AddRecordingIdentity(header, recordedLine);
+        };
         if (moduleData)
-            recorded.extra = [moduleData, echosounder, multibeam](CHdrList& header, CSysDefList& systems,
-                                                                  CDbSettingsBlocks& blocks) {
-                AddRecordingIdentity(header, systems, blocks);
+            recorded.extra = [moduleData, echosounder, multibeam, recordedLine](CHdrList& header, CSysDefList& systems,
+                                                                                CDbSettingsBlocks& blocks) {
+                AddRecordingIdentity(header, recordedLine);
                 if (echosounder)
                     AddEchosounder(echosounder, header, systems);
                 if (multibeam)
@@ -820,17 +866,6 @@ int main(int argc, char** argv)
         {
             std::cerr << "rux-demo-project: cannot write " << recording << "\n";
             return 1;
-        }
-        const fs::path lineFile = fs::absolute(root / "project/LineData/Demo.pro");
-        // The planned lines as a line-database project, replacing the text file
-        // of that name an older demonstration wrote.
-        if (!fs::exists(lineFile) || !IsLineProject(lineFile))
-        {
-            if (!Rux::Shell::WriteLineProject(lineFile.string(), DemoLines()))
-            {
-                std::cerr << "rux-demo-project: cannot write " << lineFile << "\n";
-                return 1;
-            }
         }
         const fs::path geometryFile = fs::absolute(
             root / (std::string("project/LineData/Demo.") + Rux::ylm::file_extension(Rux::ylm::kind_line_planning)));
