@@ -64,10 +64,18 @@ bool Save(const QPixmap& picture, const std::string& dir, const std::string& nam
 
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: session_setup_screen_gallery <folder> <stand-in folder> Online|Process "
+                        "<database> <project settings>\n"
+                        "Saves the session setup as the Controller opens it in that mode on a 1280 x 900 screen,\n"
+                        "after a visit of every page, as session-setup-online.png or session-setup-process.png.\n";
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     if (argc < 6)
     {
-        std::fprintf(stderr, "usage: session_setup_screen_gallery <folder> <stand-in folder> Online|Process "
-                             "<database> <project settings>\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::string dir = argv[1];
