@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -215,6 +216,17 @@ void TrimTrailingZeros(CString& text, int minimumDecimals)
             end = std::min(s.size(), fractionStart + static_cast<std::size_t>(minimumDecimals));
     }
     s.resize(end);
+}
+
+CString FormatFixed(double value, int decimals)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "%.*f", decimals < 0 ? 0 : (decimals > 15 ? 15 : decimals), value);
+    // Only zeros and the separator after the minus: the value rounded to zero.
+    const size_t length = std::strlen(text);
+    if (text[0] == '-' && std::strspn(text + 1, "0.,") == length - 1)
+        return CString(text + 1);
+    return CString(text);
 }
 
 CString FormatDoubleTrimmed(double value, int minimumDecimals)

@@ -23,6 +23,10 @@ constexpr int kDistanceAuto = 3;
 // decimals -1 picks them from the distance in nautical miles.
 CString FormatDistance(double nauticalMiles, int decimals, int unit);
 CString FormatValueWithUnit(double value, int decimals, const CString& unit);
+// A value with a fixed number of decimals (0..15) as the operator reads it:
+// one that rounds to zero there shows as "0.0", not "-0.0" (a height that
+// went through a conversion comes back as -1e-9 or -0.0).
+CString FormatFixed(double value, int decimals);
 
 void TrimTrailingZeros(CString& text, int minimumDecimals);
 CString FormatDoubleTrimmed(double value, int minimumDecimals);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "libraries/util/NumberText.h"
 #include "platform/win32/LocaleService.h"
 
@@ -74,6 +76,24 @@ TEST(NumberTextTest, AutoDecimalsAndDistances)
         EXPECT_EQ(FormatDistance(c.nm, c.decimals, c.unit), c.text) << c.nm << " " << c.unit;
     EXPECT_EQ(FormatValueWithUnit(0.05, -1, "m/s"), "0.05 m/s");
     EXPECT_EQ(FormatValueWithUnit(12.5, 1, "%"), "12.5 %");
+}
+
+// A value rounding to zero loses its minus; every other keeps its sign.
+TEST(NumberTextTest, FixedDecimalsShowNoNegativeZero)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char* out;
+    } cases[] = {
+        {-0.0, 1, "0.0"},       {-1e-9, 1, "0.0"},          {-0.04, 1, "0.0"}, {-0.05001, 1, "-0.1"},
+        {-0.4, 0, "0"},         {-12.34, 1, "-12.3"},       {0.0, 3, "0.000"}, {-0.0004, 3, "0.000"},
+        {-0.0006, 3, "-0.001"}, {564911.74, 1, "564911.7"}, {1.5, -2, "2"},    {-1e-20, 40, "0.000000000000000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatFixed(c.value, c.decimals), c.out) << c.value << " with " << c.decimals;
+    EXPECT_EQ(FormatFixed(-std::nan(""), 1).GetString()[0], '-') << "not a number keeps what printf makes of it";
 }
 
 TEST_F(NumberTextLocale, TrimTrailingZeros)

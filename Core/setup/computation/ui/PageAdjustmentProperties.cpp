@@ -17,6 +17,7 @@
 #include "libraries/ui/GridCellMaskedEdit.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/util/LatLonText.h"
+#include "libraries/util/NumberText.h"
 #include "platform/win32/MessageBox.h"
 
 namespace Rux::ComputationSetup
@@ -421,12 +422,13 @@ void CPageAdjustmentProperties::ShowPositionValues()
         }
         case kRowFirstGrid:
         case kRowSecondGrid:
-        case kRowHeight:
-            m_position->SetCellDef({row, 1, GCD_EDIT,
-                                    QString::asprintf("%.1lf", p[kind == kRowFirstGrid ? 0
-                                                                 : kind == kRowHeight  ? 2
-                                                                                       : 1])});
+        case kRowHeight: {
+            const double value = p[kind == kRowFirstGrid ? 0 : kind == kRowHeight ? 2 : 1];
+            // A height typed as zero comes back from its geocentric form a
+            // hair below it: shown without the minus of a rounded zero.
+            m_position->SetCellDef({row, 1, GCD_EDIT, QString::fromLatin1(FormatFixed(value, 1).GetString())});
             break;
+        }
         default: break;
         }
     }

@@ -10,7 +10,8 @@
 // a side-scan sonar's bottom-track channel chosen on its page reaches the
 // worker's snippet records and is still there after a restart; a sonar
 // whose database also holds the newer side-scan records offers their
-// channels on its page.
+// channels on its page. A height of zero on a computation's page shows
+// without a minus.
 #include "Core/app/RunPlanFromDocument.h"
 #include "Core/app/tests/doc_access.h"
 #include "Core/worker/DocumentMutex.h"
@@ -465,5 +466,52 @@ TEST(ComputationSetupProgram, ATypedApproximatePositionIsKeptAcrossARestart)
     ASSERT_TRUE(again.frame->RunCommand(32800));
     EXPECT_EQ(shown.format & 0xFFu, 1u);
     EXPECT_NEAR(shown.latitude, kEasting, 1e-5);
+}
+// The demonstration's computation stands at a height of zero, which comes
+// back from its geocentric form a hair below it: its properties page shows
+// "0.0" in either coordinate system, as typed again, while a height below
+// zero keeps its sign.
+TEST(ComputationSetupProgram, AZeroApproximateHeightShowsWithoutAMinus)
+{
+    using Page = Rux::ComputationSetup::CPageAdjustmentProperties;
+    RunningController c{"computation-setup-zero-height"};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    int computationId = 0;
+    {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        ASSERT_NE(c.Doc().Template().computations.GetAt(0), nullptr);
+        computationId = c.Doc().Template().computations.GetAt(0)->GetId();
+    }
+    std::vector<std::string> shown;
+    c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+        EXPECT_TRUE(d.Tree()->SelectItem(kKindComputation, computationId, computationId));
+        auto* page = dynamic_cast<Page*>(d.Property()->ActivePage());
+        EXPECT_NE(page, nullptr) << "the computation shows its properties page";
+        if (page)
+        {
+            const auto height = [&] {
+                return page->Position().GetItemText(page->PositionGridRow(Page::kRowHeight), 1).toStdString();
+            };
+            const auto type = [&](int kind, const QString& text) {
+                const int row = page->PositionGridRow(kind);
+                page->Position().SetItemText(row, 1, text);
+                page->OnEndEditPosition(row);
+            };
+            shown.push_back(height());
+            type(Page::kRowHeight, QStringLiteral("0"));
+            shown.push_back(height());
+            type(Page::kRowFormat, QStringLiteral("Grid"));
+            shown.push_back(height());
+            type(Page::kRowHeight, QStringLiteral("-12.3"));
+            shown.push_back(height());
+        }
+        d.OnCancel();
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(32800));
+    EXPECT_EQ(shown, (std::vector<std::string>{"0.0", "0.0", "0.0", "-12.3"}))
+        << "as opened, typed as 0, in grid coordinates, typed below zero";
 }
 } // namespace
