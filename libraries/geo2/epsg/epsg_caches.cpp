@@ -24,89 +24,91 @@ bool epsg_dataset::load_units()
 {
   if (!is_open())
     return false;
-  return run_query("SELECT uom_code,unit_of_meas_name,unit_of_meas_type,target_uom_code,factor_b,factor_c FROM "
-                   "epsg_unitofmeasure;",
-                   [&](sqlite3_stmt* st) {
-                     const code_t code = sqlite3_column_int(st, 0);
-                     if (code == 0)
-                       return;
-                     const std::string name = column_text(st, 1);
-                     const double b = sqlite3_column_double(st, 4);
-                     const double c = sqlite3_column_double(st, 5);
-                     unit_of_measure unit;
-                     unit.name = name;
-                     unit.alias.clear();
-                     unit.set_authority("EPSG", static_cast<int32_t>(code));
-                     unit.type = 0;
-                     const std::string kind = column_text(st, 2);
-                     unit_kinds[code] = kind == "length"  ? unit_type::linear
-                                        : kind == "angle" ? unit_type::angular
-                                        : kind == "scale" ? unit_type::scale
-                                        : kind == "time"  ? unit_type::time
-                                                          : unit_type::none;
-                     unit.factor = std::fabs(c) > factor_epsilon ? b / c : 1.0;
-                     units[code] = unit;
-                     units_by_name[name] = code;
-                   }) != query_status::read_failed;
+  return store_.run("SELECT uom_code,unit_of_meas_name,unit_of_meas_type,target_uom_code,factor_b,factor_c FROM "
+                    "epsg_unitofmeasure;",
+                    nullptr, [&](sqlite3_stmt* st) {
+                      const code_t code = sqlite3_column_int(st, 0);
+                      if (code == 0)
+                        return;
+                      const std::string name = column_text(st, 1);
+                      const double b = sqlite3_column_double(st, 4);
+                      const double c = sqlite3_column_double(st, 5);
+                      unit_of_measure unit;
+                      unit.name = name;
+                      unit.alias.clear();
+                      unit.set_authority("EPSG", static_cast<int32_t>(code));
+                      unit.type = 0;
+                      const std::string kind = column_text(st, 2);
+                      unit_kinds[code] = kind == "length"  ? unit_type::linear
+                                         : kind == "angle" ? unit_type::angular
+                                         : kind == "scale" ? unit_type::scale
+                                         : kind == "time"  ? unit_type::time
+                                                           : unit_type::none;
+                      unit.factor = std::fabs(c) > factor_epsilon ? b / c : 1.0;
+                      units[code] = unit;
+                      units_by_name[name] = code;
+                    }) != epsg_store::query_status::read_failed;
 }
 
 bool epsg_dataset::load_ellipsoids_and_meridians()
 {
   if (!is_open())
     return false;
-  const query_status ellipsoid_rows = run_query("SELECT * FROM epsg_ellipsoid;", [&](sqlite3_stmt* st) {
-    const code_t code = sqlite3_column_int(st, 0);
-    if (code == 0)
-      return;
-    unit_of_measure unit;
-    if (!find_unit(sqlite3_column_int(st, 3), unit))
-      return;
-    const std::string name = column_text(st, 1);
-    const double a = sqlite3_column_double(st, 2) * unit.factor;
-    const double inverse_flattening = sqlite3_column_double(st, 4);
-    const double b = sqlite3_column_double(st, 5) * unit.factor;
-    datum_ellipsoid ellipsoid = inverse_flattening != 0.0
-                                    ? datum_ellipsoid(name, a, inverse_flattening)
-                                    : datum_ellipsoid(name, geo2::ellipsoid::from_semi_minor_axis(a, b));
-    ellipsoid.set_authority("EPSG", static_cast<int32_t>(code));
-    ellipsoids[code] = ellipsoid;
-    ellipsoid_codes[sanitized_name("", name, 2)] = code;
-  });
-  const query_status meridian_rows =
-      run_query("SELECT prime_meridian_code,prime_meridian_name,greenwich_longitude,uom_code FROM epsg_primemeridian;",
-                [&](sqlite3_stmt* st) {
-                  const code_t code = sqlite3_column_int(st, 0);
-                  if (code == 0)
-                    return;
-                  double longitude = sqlite3_column_double(st, 2);
-                  const code_t uom = sqlite3_column_int(st, 3);
-                  if (uom == 9105)
-                  {
-                    longitude *= 0.9;
-                  }
-                  else if (uom == 9110)
-                  {
-                    // A nudge against truncation of the packed minutes and seconds.
-                    longitude += longitude * 5e-16;
-                    longitude = packed_dms_to_degrees(longitude);
-                  }
-                  std::string name = column_text(st, 1);
-                  sanitize_name("", name, 0);
-                  datum_meridian meridian(name, longitude / degrees_per_radian);
-                  meridian.set_authority("EPSG", static_cast<int32_t>(code));
-                  prime_meridians[code] = meridian;
-                  prime_meridian_codes[sanitized_name("", name, 2)] = code;
-                });
-  return ellipsoid_rows != query_status::read_failed && meridian_rows != query_status::read_failed;
+  const epsg_store::query_status ellipsoid_rows =
+      store_.run("SELECT * FROM epsg_ellipsoid;", nullptr, [&](sqlite3_stmt* st) {
+        const code_t code = sqlite3_column_int(st, 0);
+        if (code == 0)
+          return;
+        unit_of_measure unit;
+        if (!find_unit(sqlite3_column_int(st, 3), unit))
+          return;
+        const std::string name = column_text(st, 1);
+        const double a = sqlite3_column_double(st, 2) * unit.factor;
+        const double inverse_flattening = sqlite3_column_double(st, 4);
+        const double b = sqlite3_column_double(st, 5) * unit.factor;
+        datum_ellipsoid ellipsoid = inverse_flattening != 0.0
+                                        ? datum_ellipsoid(name, a, inverse_flattening)
+                                        : datum_ellipsoid(name, geo2::ellipsoid::from_semi_minor_axis(a, b));
+        ellipsoid.set_authority("EPSG", static_cast<int32_t>(code));
+        ellipsoids[code] = ellipsoid;
+        ellipsoid_codes[sanitized_name("", name, 2)] = code;
+      });
+  const epsg_store::query_status meridian_rows =
+      store_.run("SELECT prime_meridian_code,prime_meridian_name,greenwich_longitude,uom_code FROM epsg_primemeridian;",
+                 nullptr, [&](sqlite3_stmt* st) {
+                   const code_t code = sqlite3_column_int(st, 0);
+                   if (code == 0)
+                     return;
+                   double longitude = sqlite3_column_double(st, 2);
+                   const code_t uom = sqlite3_column_int(st, 3);
+                   if (uom == 9105)
+                   {
+                     longitude *= 0.9;
+                   }
+                   else if (uom == 9110)
+                   {
+                     // A nudge against truncation of the packed minutes and seconds.
+                     longitude += longitude * 5e-16;
+                     longitude = packed_dms_to_degrees(longitude);
+                   }
+                   std::string name = column_text(st, 1);
+                   sanitize_name("", name, 0);
+                   datum_meridian meridian(name, longitude / degrees_per_radian);
+                   meridian.set_authority("EPSG", static_cast<int32_t>(code));
+                   prime_meridians[code] = meridian;
+                   prime_meridian_codes[sanitized_name("", name, 2)] = code;
+                 });
+  return ellipsoid_rows != epsg_store::query_status::read_failed &&
+         meridian_rows != epsg_store::query_status::read_failed;
 }
 
-epsg_dataset::query_status epsg_dataset::load_names(name_map& target, const std::string& code_column,
-                                                    const std::string& name_column, const std::string& table,
-                                                    const std::string& condition)
+epsg_store::query_status epsg_dataset::load_names(name_map& target, const std::string& code_column,
+                                                  const std::string& name_column, const std::string& table,
+                                                  const std::string& condition)
 {
   std::string sql = "SELECT " + code_column + "," + name_column + " FROM " + table;
   sql += condition.empty() ? ";" : " WHERE " + condition + ";";
-  return run_query(sql, [&](sqlite3_stmt* st) {
+  return store_.run(sql, nullptr, [&](sqlite3_stmt* st) {
     const code_t code = sqlite3_column_int(st, 0);
     std::string name = column_text(st, 1);
     if (sanitize_name("", name, 2))
@@ -117,19 +119,19 @@ epsg_dataset::query_status epsg_dataset::load_names(name_map& target, const std:
 bool epsg_dataset::load_name_map(name_map& target, const std::string& code_column, const std::string& name_column,
                                  const std::string& table, const std::string& condition)
 {
-  return is_open() && load_names(target, code_column, name_column, table, condition) == query_status::done;
+  return is_open() && load_names(target, code_column, name_column, table, condition) == epsg_store::query_status::done;
 }
 
 bool epsg_dataset::load_vertical_datum_names()
 {
   return is_open() && load_names(vertical_datum_codes, "datum_code", "datum_name", "epsg_datum",
-                                 "datum_type='vertical'") != query_status::read_failed;
+                                 "datum_type='vertical'") != epsg_store::query_status::read_failed;
 }
 
 bool epsg_dataset::load_geodetic_datum_names()
 {
   return is_open() && load_names(geodetic_datum_codes, "datum_code", "datum_name", "epsg_datum",
-                                 "datum_type='geodetic'") != query_status::read_failed;
+                                 "datum_type='geodetic'") != epsg_store::query_status::read_failed;
 }
 
 bool epsg_dataset::load_reference_systems()
@@ -137,9 +139,9 @@ bool epsg_dataset::load_reference_systems()
   if (!is_open())
     return false;
   crs_names[0] = std::string();
-  return run_query(
+  return store_.run(
              "SELECT coord_ref_sys_code,coord_ref_sys_name,coord_ref_sys_kind FROM epsg_coordinatereferencesystem;",
-             [&](sqlite3_stmt* st) {
+             nullptr, [&](sqlite3_stmt* st) {
                const code_t code = sqlite3_column_int(st, 0);
                std::string name = column_text(st, 1);
                const std::string kind = column_text(st, 2);
@@ -178,61 +180,64 @@ bool epsg_dataset::load_reference_systems()
                  compound_crs_codes[name] = code;
                  compound_crs_set.insert(code);
                }
-             }) != query_status::read_failed;
+             }) != epsg_store::query_status::read_failed;
 }
 
 bool epsg_dataset::load_longitude_rotation_pairs()
 {
   if (!is_open())
     return false;
-  return run_query("SELECT source_crs_code,target_crs_code FROM epsg_coordoperation WHERE coord_op_method_code=9601;",
-                   [&](sqlite3_stmt* st) {
-                     const code_t source = sqlite3_column_int(st, 0);
-                     const code_t target = sqlite3_column_int(st, 1);
-                     if (target == 0)
-                       return;
-                     rotation_targets[source] = target;
-                     rotation_sources[target] = source;
-                   }) != query_status::read_failed;
+  return store_.run("SELECT source_crs_code,target_crs_code FROM epsg_coordoperation WHERE coord_op_method_code=9601;",
+                    nullptr, [&](sqlite3_stmt* st) {
+                      const code_t source = sqlite3_column_int(st, 0);
+                      const code_t target = sqlite3_column_int(st, 1);
+                      if (target == 0)
+                        return;
+                      rotation_targets[source] = target;
+                      rotation_sources[target] = source;
+                    }) != epsg_store::query_status::read_failed;
 }
 
 bool epsg_dataset::load_conversions_and_methods()
 {
   if (!is_open())
     return false;
-  const query_status conversion_rows =
-      run_query("SELECT coord_op_code,area_of_use_code,coord_op_method_code FROM epsg_coordoperation WHERE "
-                "coord_op_type='conversion';",
-                [&](sqlite3_stmt* st) {
-                  const code_t code = sqlite3_column_int(st, 0);
-                  if (code != 0)
-                    conversion_methods[code] = sqlite3_column_int(st, 2);
-                });
-  const query_status method_rows = run_query(
-      "SELECT coord_op_method_code,coord_op_method_name FROM epsg_coordoperationmethod;", [&](sqlite3_stmt* st) {
-        const code_t code = sqlite3_column_int(st, 0);
-        if (code == 0)
-          return;
-        const std::string name = column_text(st, 1);
-        method_names[code] = name;
-        method_codes[sanitized_name("", name, 2)] = code;
-      });
-  return conversion_rows != query_status::read_failed && method_rows != query_status::read_failed;
+  const epsg_store::query_status conversion_rows =
+      store_.run("SELECT coord_op_code,area_of_use_code,coord_op_method_code FROM epsg_coordoperation WHERE "
+                 "coord_op_type='conversion';",
+                 nullptr, [&](sqlite3_stmt* st) {
+                   const code_t code = sqlite3_column_int(st, 0);
+                   if (code != 0)
+                     conversion_methods[code] = sqlite3_column_int(st, 2);
+                 });
+  const epsg_store::query_status method_rows =
+      store_.run("SELECT coord_op_method_code,coord_op_method_name FROM epsg_coordoperationmethod;", nullptr,
+                 [&](sqlite3_stmt* st) {
+                   const code_t code = sqlite3_column_int(st, 0);
+                   if (code == 0)
+                     return;
+                   const std::string name = column_text(st, 1);
+                   method_names[code] = name;
+                   method_codes[sanitized_name("", name, 2)] = code;
+                 });
+  return conversion_rows != epsg_store::query_status::read_failed &&
+         method_rows != epsg_store::query_status::read_failed;
 }
 
 bool epsg_dataset::load_parameter_names()
 {
   if (!is_open())
     return false;
-  return run_query("SELECT parameter_code,parameter_name FROM epsg_coordoperationparam", [&](sqlite3_stmt* st) {
-           const code_t code = sqlite3_column_int(st, 0);
-           if (code == 0)
-             return;
-           std::string name = column_text(st, 1);
-           parameter_names[code] = name;
-           sanitize_name("", name, 4);
-           parameter_wkt_names[code] = name;
-         }) != query_status::read_failed;
+  return store_.run("SELECT parameter_code,parameter_name FROM epsg_coordoperationparam", nullptr,
+                    [&](sqlite3_stmt* st) {
+                      const code_t code = sqlite3_column_int(st, 0);
+                      if (code == 0)
+                        return;
+                      std::string name = column_text(st, 1);
+                      parameter_names[code] = name;
+                      sanitize_name("", name, 4);
+                      parameter_wkt_names[code] = name;
+                    }) != epsg_store::query_status::read_failed;
 }
 
 void epsg_dataset::load_areas()
@@ -242,17 +247,17 @@ void epsg_dataset::load_areas()
   // Once per object, also when the query fails; a caller arriving meanwhile waits.
   std::call_once(areas_once, [&] {
     std::map<code_t, area_of_use_degrees> loaded;
-    const query_status read =
-        run_query("SELECT area_code,area_name,area_south_bound_lat,area_north_bound_lat,area_west_bound_lon,"
-                  "area_east_bound_lon FROM epsg_area;",
-                  [&](sqlite3_stmt* st) {
-                    area_of_use_degrees area;
-                    if (area_from_row(st, area))
-                      loaded[area.authority.code] = area;
-                  });
-    if (read == query_status::read_failed)
+    const epsg_store::query_status read =
+        store_.run("SELECT area_code,area_name,area_south_bound_lat,area_north_bound_lat,area_west_bound_lon,"
+                   "area_east_bound_lon FROM epsg_area;",
+                   nullptr, [&](sqlite3_stmt* st) {
+                     area_of_use_degrees area;
+                     if (area_from_row(st, area))
+                       loaded[area.authority.code] = area;
+                   });
+    if (read == epsg_store::query_status::read_failed)
       loaded.clear(); // the areas before the damage would pass for all of them
-    std::lock_guard guard(mutex);
+    const auto guard = store_.hold();
     // A user area set before the first load stays beside the dataset's areas.
     if (const auto user = areas.find(user_area_code); user != areas.end())
       loaded.insert_or_assign(user_area_code, user->second);

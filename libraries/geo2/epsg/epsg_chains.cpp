@@ -100,14 +100,14 @@ epsg_dataset::code_t epsg_dataset::geographic_2d_crs_code(code_t code, const std
 epsg_dataset::code_t epsg_dataset::projection_conversion_code(code_t code)
 {
   code_t conversion = 0;
-  std::lock_guard guard(mutex);
+  const auto guard = store_.hold();
   sqlite3_stmt* st = nullptr;
   const std::string sql = "SELECT B.coord_op_code,B.coord_op_name FROM epsg_coordinatereferencesystem A JOIN "
                           "epsg_coordoperation B ON A.projection_conv_code = B.coord_op_code WHERE "
                           "A.coord_ref_sys_code=" +
                           std::to_string(code) + ";";
   // Not recorded as the dataset's last error: a system without a conversion is no failure.
-  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK)
+  if (store_.prepare(sql, &st) == SQLITE_OK)
   {
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(st)) == SQLITE_ROW)
@@ -129,7 +129,7 @@ bool epsg_dataset::transformation_codes_by_kind(std::vector<code_t>& horizontal,
   horizontal.clear();
   vertical.clear();
   std::vector<std::array<code_t, 3>> rows;
-  if (!query_rows(*this,
+  if (!query_rows(store_,
                   "SELECT coord_op_code,source_crs_code,target_crs_code FROM epsg_coordoperation WHERE "
                   "coord_op_type='transformation' ORDER BY coord_op_code;",
                   nullptr, [&](sqlite3_stmt* st) {
@@ -158,7 +158,7 @@ bool epsg_dataset::query_codes(const std::string& query, std::vector<code_t>& co
   if (!is_open())
     return false;
   codes.clear();
-  if (query_rows(*this, query, nullptr, [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); }))
+  if (query_rows(store_, query, nullptr, [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); }))
     return true;
   codes.clear();
   return false;

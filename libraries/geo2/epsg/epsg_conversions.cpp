@@ -172,7 +172,7 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
 {
   parameter_map map;
   code_t linear = 0;
-  std::lock_guard guard(mutex);
+  const auto guard = store_.hold();
   const auto target = units.find(linear_unit);
   // Angles in the unit asked for (the base system's, which a PROJCS's parameters are read in),
   // degrees when that is the degree or not known.
@@ -187,7 +187,8 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
     return in_degrees ? degrees : degrees * degree_unit_factor / angle_factor;
   };
   kept_statement kept(
-      *this, "SELECT parameter_code,parameter_value,uom_code FROM epsg_coordoperationparamvalue WHERE coord_op_code=?");
+      store_,
+      "SELECT parameter_code,parameter_value,uom_code FROM epsg_coordoperationparamvalue WHERE coord_op_code=?");
   if (!kept)
     return {};
   kept.bind_codes({conversion});
@@ -302,9 +303,9 @@ epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& m
                           "epsg_coordinatereferencesystem WHERE coord_ref_sys_kind='projected' AND "
                           "source_geogcrs_code=" +
                           std::to_string(base) + " AND coord_ref_sys_code<32767;";
-  std::lock_guard guard(mutex);
+  const auto guard = store_.hold();
   sqlite3_stmt* st = nullptr;
-  const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+  const int rc = store_.prepare(sql, &st);
   if (rc != SQLITE_OK)
   {
     set_last_error(rc, nullptr, std::string());

@@ -34,7 +34,7 @@ epsg_dataset::code_t column_code(sqlite3_stmt* row, int column)
 
 void epsg_dataset::set_name_style(int style)
 {
-  std::lock_guard guard(mutex);
+  const auto guard = store_.hold();
   switch (style)
   {
   case 0:
@@ -56,7 +56,7 @@ void epsg_dataset::set_name_style(int style)
 
 std::string epsg_dataset::crs_wkt(code_t code, bool with_towgs84, int styled_names, std::string& errors)
 {
-  const kept_record row(*this, crs_record_sql, code);
+  const kept_record row(store_, crs_record_sql, code);
   if (!row)
     return {};
   const std::string kind = column_text(row.get(), epsg::crs_column::kind);
@@ -96,7 +96,7 @@ std::string geogcs_wkt(epsg_dataset& dataset, epsg_dataset::code_t code, epsg_da
   std::string text = "GEOGCS[" + epsg_dataset::quote_string(name) + ",";
   const epsg_dataset::code_t datum_code = column_code(row, epsg::crs_column::datum_code);
   const epsg_dataset::code_t cs_code = column_code(row, epsg::crs_column::coord_sys_code);
-  const kept_record datum_row(dataset, datum_record_sql, datum_code);
+  const kept_record datum_row(dataset.store(), datum_record_sql, datum_code);
   if (datum_row)
   {
     const std::string datum = dataset.datum_wkt(datum_code, code, area, with_towgs84, datum_row.get(), errors);
@@ -190,7 +190,7 @@ epsg_dataset::code_t epsg_dataset::axis_unit(sqlite3_stmt* crs_row)
 
 epsg_dataset::code_t epsg_dataset::crs_axis_unit(code_t crs)
 {
-  const kept_record row(*this, crs_record_sql, crs);
+  const kept_record row(store_, crs_record_sql, crs);
   return row ? axis_unit(row.get()) : 0;
 }
 
@@ -201,7 +201,7 @@ std::string epsg_dataset::projected_crs_wkt(code_t code, bool with_towgs84, int 
   const code_t area = column_code(row, epsg::crs_column::area_of_use_code);
   const std::string name =
       sanitized_name(naming_prefixes()[projected_prefix], column_text(row, epsg::crs_column::name), naming_case());
-  const kept_record base_row(*this, crs_record_sql, base);
+  const kept_record base_row(store_, crs_record_sql, base);
   std::string text = "PROJCS[" + quote_string(name) + ",";
   if (!base_row)
   {
@@ -251,7 +251,7 @@ std::string epsg_dataset::compound_crs_wkt(code_t code, bool with_towgs84, int s
   const code_t vertical = column_code(row, epsg::crs_column::cmpd_vertcrs_code);
   const code_t area = column_code(row, epsg::crs_column::area_of_use_code);
   std::string text = "COMPD_CS[" + quote_string(name) + ",";
-  const kept_record horizontal_row(*this, crs_record_sql, horizontal);
+  const kept_record horizontal_row(store_, crs_record_sql, horizontal);
   if (!horizontal_row)
   {
     errors += "Horizontal system not found.";
@@ -283,7 +283,7 @@ std::string epsg_dataset::compound_crs_wkt(code_t code, bool with_towgs84, int s
 
 std::string epsg_dataset::vertical_crs_wkt(code_t code, std::string& errors)
 {
-  const kept_record row(*this, crs_record_sql, code);
+  const kept_record row(store_, crs_record_sql, code);
   if (!row)
   {
     errors += "Vertical system not found.";
@@ -310,7 +310,7 @@ std::string epsg_dataset::vertical_crs_wkt(code_t code, std::string& errors)
 std::string epsg_dataset::vertical_datum_wkt(code_t datum, std::string& errors)
 {
   (void)errors; // a missing datum row leaves the element out without a word
-  const kept_record row(*this, datum_record_sql, datum);
+  const kept_record row(store_, datum_record_sql, datum);
   if (!row)
     return {};
   const std::string name = sanitized_name(naming_prefixes()[vertical_prefix],

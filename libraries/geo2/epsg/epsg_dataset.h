@@ -1,20 +1,21 @@
 #pragma once
 // The geodetic library's one object over the EPSG geodetic dataset, a SQLite file it
-// only reads. It owns the connection, runs the queries through a few query functions,
-// keeps the text of the last SQLite failure, holds the naming settings and the WKT
-// writer of the WKT builders, and carries the reference caches and alias tables that
-// answer most lookups without SQL.
+// only reads. Its store (epsg_store.h) owns the connection, the kept statements and the
+// text of the last SQLite failure, and alone runs queries; the dataset holds the naming
+// settings and the WKT writer of the WKT builders, and carries the reference caches and
+// alias tables that answer most lookups without SQL.
 //
 // Threads: every cache but the areas is complete when the constructor returns, and
 // the accessor (default_epsg_dataset.h) publishes the object only then, so readers
-// need no lock. What is written later - the first fill of the area cache, the last
-// error text, the naming settings and the connection - is written under the object's
-// own mutex (the areas once, under a once-flag).
+// need no lock. What is written later - the first fill of the area cache, the naming
+// settings, the conversion nodes - is written holding the store (the areas once, under
+// a once-flag); the store guards its connection and last error itself.
 
 #include "libraries/geo2/model/ellipsoid.h"
 #include "libraries/geo2/model/named_item.h"
 #include "libraries/geo2/model/prime_meridian.h"
 #include "libraries/geo2/model/unit_of_measure.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 #include "libraries/geo2/wkt/wkt_object.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
 
@@ -34,10 +35,6 @@ struct sqlite3_stmt;
 
 namespace Rux::geo2
 {
-
-// The name of a SQLite result code ("SQLITE_CANTOPEN"); "FILE_ERROR" for 1000,
-// "UNKNOWN_ERROR" for codes without a name here.
-std::string result_code_name(int result);
 
 // The EPSG codes found for a reference system given as WKT (epsg_identify.cpp); 0 means
 // not found. The flags say how far the identification got.
@@ -69,7 +66,7 @@ public:
   using name_map = std::map<std::string, code_t>;
 
   // Result code recorded when an output file cannot be opened.
-  static constexpr int file_error = 1000;
+  static constexpr int file_error = epsg_store::file_error;
 
   explicit epsg_dataset(std::string path);
   ~epsg_dataset();
@@ -82,6 +79,9 @@ public:
   void close_connection();
   bool is_open() const;
   sqlite3* connection() const;
+  // The part that holds the connection and runs the queries.
+  epsg_store& store() { return store_; }
+  const epsg_store& store() const { return store_; }
 
   // Queries. Callers pass fixed identifiers and conditions, never typed text.
   code_t select_code(const std::string& key_column, code_t code, const std::string& column, const std::string& table,
@@ -301,7 +301,7 @@ public:
   bool identify_crs(const std::string& wkt, epsg_crs_codes& codes);
   static bool add_authorities(wkt::wkt_object* root, const epsg_crs_codes& codes);
   // The normalised parameters of a conversion as identification compares them, made
-  // once per conversion and first candidate method and kept (under the mutex): the
+  // once per conversion and first candidate method and kept (holding the store): the
   // dataset does not change while it is open.
   // The reference stays valid while the dataset lives (map nodes do not move).
   // `linear_unit` (when not 0): the lengths in that unit, as the system's WKT has them.
@@ -324,12 +324,11 @@ public:
   int execute_script(sqlite3* connection, const std::string& script_path);
   bool rebuild_database(const std::string& first_script, const std::string& second_script);
 
-  // Naming settings of generated WKT, read and written under the object's mutex.
+  // Naming settings of generated WKT, read and written holding the store.
   std::array<std::string, 5> naming_prefixes() const;
   int naming_style() const;
   int naming_case() const;
 
-  std::string path;
   std::map<code_t, area_of_use_degrees> areas;
   std::map<code_t, unit_of_measure> units;
   // The kind of each unit (`unit_type`), from the dataset's unit table; the cached units keep type 0.
@@ -366,36 +365,15 @@ public:
   std::array<std::string, 5> name_prefixes;
   int name_style = 0;
   int name_case = 0;
-  sqlite3* db = nullptr;
-  std::string last_error;
   bool areas_loaded = false;
   std::unique_ptr<wkt::wkt_writer> writer;
   bool initialized = false;
 
   std::map<std::tuple<code_t, code_t, code_t>, wkt::wkt_object> conversion_nodes;
 
-  // Statements kept prepared between queries, by their SQL text (epsg_query.h): a lookup binds
-  // its codes instead of writing them into the text, so the text repeats and SQLite parses it
-  // once. Several of one text are kept when queries nest. Written under the mutex; finalised
-  // before the connection closes.
-  std::multimap<std::string, sqlite3_stmt*, std::less<>> idle_statements;
-  void finalize_idle_statements();
-
-  // Guards what is written after construction: last_error, the naming settings, db,
-  // the conversion nodes.
-  mutable std::recursive_mutex mutex;
-
 private:
-  enum class query_status
-  {
-    done,
-    not_prepared, // the text did not prepare (a table or column the file lacks)
-    read_failed,  // a step ended on an error: the rows seen are not the answer
-  };
-  // Runs `statement` and calls `row` for each result row; the failure is recorded in last_error.
-  template <typename Row> query_status run_query(const std::string& statement, Row&& row);
-  query_status load_names(name_map& target, const std::string& code_column, const std::string& name_column,
-                          const std::string& table, const std::string& condition);
+  epsg_store::query_status load_names(name_map& target, const std::string& code_column, const std::string& name_column,
+                                      const std::string& table, const std::string& condition);
   // Empties every cache `initialize` loads (not the alias tables the constructor fills).
   void clear_caches();
   // The text of a lookup by `key_column`, whose value is bound to its one parameter: the text
@@ -403,6 +381,7 @@ private:
   std::string key_query(const std::string& key_column, const std::string& column, const std::string& table,
                         const std::string& condition) const;
 
+  epsg_store store_;
   std::once_flag areas_once;
 };
 

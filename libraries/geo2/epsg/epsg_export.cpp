@@ -107,8 +107,8 @@ bool epsg_dataset::write_coordinate_system_file(const std::string& file_path)
   std::set<std::string> taken_names;
   // One read transaction over the whole export: one file lock instead of one for each
   // of the thousands of statements, and one consistent view of the file.
-  std::unique_lock guard(mutex);
-  const bool transaction = sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK;
+  auto guard = store_.hold();
+  const bool transaction = store_.execute("BEGIN;") == SQLITE_OK;
   // A read that fails part way is no export: a truncated file would pass for the whole list.
   bool complete = true;
   for (const auto& section : export_sections)
@@ -119,7 +119,7 @@ bool epsg_dataset::write_coordinate_system_file(const std::string& file_path)
     std::map<std::string, std::vector<std::string>> directories;
     sqlite3_stmt* areas = nullptr;
     const char* area_sql = "SELECT area_code,area_name FROM epsg_area ORDER BY area_name;";
-    const int rc = sqlite3_prepare_v2(db, area_sql, -1, &areas, nullptr);
+    const int rc = store_.prepare(area_sql, &areas);
     if (rc != SQLITE_OK)
     {
       set_last_error(rc, nullptr, std::string());
@@ -136,7 +136,7 @@ bool epsg_dataset::write_coordinate_system_file(const std::string& file_path)
                                 std::string(section.kind) + "' AND area_of_use_code=" + std::to_string(area) +
                                 " AND coord_ref_sys_code<32767 AND deprecated=0;";
         sqlite3_stmt* systems = nullptr;
-        const int prepared = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &systems, nullptr);
+        const int prepared = store_.prepare(sql, &systems);
         if (prepared != SQLITE_OK)
           set_last_error(prepared, nullptr, std::string());
         complete = prepared == SQLITE_OK &&
@@ -162,7 +162,7 @@ bool epsg_dataset::write_coordinate_system_file(const std::string& file_path)
     out += "</dir>\n";
   }
   if (transaction)
-    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    store_.execute("COMMIT;");
   guard.unlock();
   if (!complete)
     return false;

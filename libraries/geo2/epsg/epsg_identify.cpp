@@ -34,19 +34,19 @@ bool is_crs_root(const std::string& keyword)
 class read_transaction
 {
 public:
-  explicit read_transaction(sqlite3* db)
-      : db_(db), open_(db && sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK)
+  explicit read_transaction(const epsg_store& store)
+      : store_(store), open_(store.is_open() && store.execute("BEGIN;") == SQLITE_OK)
   {}
   ~read_transaction()
   {
     if (open_)
-      sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr);
+      store_.execute("COMMIT;");
   }
   read_transaction(const read_transaction&) = delete;
   read_transaction& operator=(const read_transaction&) = delete;
 
 private:
-  sqlite3* db_;
+  const epsg_store& store_;
   bool open_;
 };
 
@@ -96,8 +96,8 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
   const wkt::wkt_object* root = is_crs_root(parsed.keyword) ? &parsed : parsed.child_at(0);
   if (!root)
     return false;
-  std::lock_guard guard(mutex);
-  const read_transaction transaction(db);
+  const auto guard = store_.hold();
+  const read_transaction transaction(store_);
   wkt::wkt_object target;
 
   const wkt::wkt_object* G = root->find("GEOGCS");
@@ -410,7 +410,7 @@ const wkt::wkt_object& epsg_dataset::conversion_parameters_node(code_t conversio
                                                                 code_t linear_unit)
 {
   const std::tuple<code_t, code_t, code_t> key{conversion, methods.empty() ? 0 : methods.front(), linear_unit};
-  std::lock_guard guard(mutex);
+  const auto guard = store_.hold();
   if (const auto found = conversion_nodes.find(key); found != conversion_nodes.end())
     return found->second;
   parameter_map p = conversion_parameters(conversion, linear_unit);

@@ -74,7 +74,7 @@ double epsg_dataset::dataset_version(std::string& text)
     return 0.0;
   double version = 0.0;
   const bool complete =
-      query_rows(*this,
+      query_rows(store_,
                  "SELECT version_date,version_number FROM epsg_versionhistory WHERE version_history_code=(SELECT "
                  "MAX(version_history_code) FROM epsg_versionhistory);",
                  nullptr, [&](sqlite3_stmt* st) {
@@ -105,7 +105,7 @@ bool epsg_dataset::find_area(code_t code, area_of_use_degrees& area)
     }
   }
   bool taken = false;
-  const bool complete = query_rows(*this, area_columns + std::string("area_code=") + std::to_string(code) + ";",
+  const bool complete = query_rows(store_, area_columns + std::string("area_code=") + std::to_string(code) + ";",
                                    nullptr, [&](sqlite3_stmt* st) { taken = area_from_row(st, area) || taken; });
   return taken && complete;
 }
@@ -142,7 +142,7 @@ bool epsg_dataset::find_area_by_name(const std::string& name, area_of_use_degree
   }
   // The name is bound as a parameter: it is outside text and never part of the SQL.
   bool taken = false;
-  const bool complete = query_rows(*this, area_columns + std::string("area_name=?;"), &name,
+  const bool complete = query_rows(store_, area_columns + std::string("area_name=?;"), &name,
                                    [&](sqlite3_stmt* st) { taken = area_from_row(st, area) || taken; });
   return taken && complete;
 }
@@ -225,7 +225,7 @@ epsg_dataset::code_t epsg_dataset::vertical_crs_code(code_t datum, const std::st
   if (cs != 0)
     sql += " AND coord_sys_code=" + std::to_string(cs);
   std::vector<code_t> codes;
-  if (!query_rows(*this, sql + ";", nullptr, [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); }))
+  if (!query_rows(store_, sql + ";", nullptr, [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); }))
     return 0;
   return codes.size() == 1 ? codes.front() : 0;
 }
@@ -312,9 +312,9 @@ namespace
 // A statement of its own (the caller finalises it), with the code bound to its one parameter.
 sqlite3_stmt* first_row(epsg_dataset& dataset, const std::string& sql, epsg_dataset::code_t code)
 {
-  std::lock_guard guard(dataset.mutex);
+  const auto guard = dataset.store().hold();
   sqlite3_stmt* st = nullptr;
-  const int rc = sqlite3_prepare_v2(dataset.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+  const int rc = dataset.store().prepare(sql, &st);
   if (rc != SQLITE_OK)
   {
     dataset.set_last_error(rc, nullptr, std::string());
@@ -345,7 +345,7 @@ sqlite3_stmt* epsg_dataset::datum_record(code_t code)
 std::string epsg_dataset::coordinate_system_name(code_t code)
 {
   std::string name;
-  if (!query_kept_rows(*this, "SELECT coord_sys_name FROM epsg_coordinatesystem WHERE coord_sys_code=?;", {code},
+  if (!query_kept_rows(store_, "SELECT coord_sys_name FROM epsg_coordinatesystem WHERE coord_sys_code=?;", {code},
                        [&](sqlite3_stmt* st) { name = column_text(st, 0); }))
     return {};
   return name;
@@ -354,7 +354,7 @@ std::string epsg_dataset::coordinate_system_name(code_t code)
 std::string epsg_dataset::crs_name(code_t code)
 {
   std::string name;
-  if (!query_kept_rows(*this,
+  if (!query_kept_rows(store_,
                        "SELECT coord_ref_sys_name FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=?;",
                        {code}, [&](sqlite3_stmt* st) { name = column_text(st, 0); }))
     return {};

@@ -145,10 +145,10 @@ bool epsg_dataset::method_parameter_codes(code_t method_code, std::vector<code_t
 {
   const std::string sql = "SELECT parameter_code FROM epsg_coordoperationparamusage WHERE coord_op_method_code=" +
                           std::to_string(method_code) + ";";
-  std::lock_guard guard(mutex);
+  const auto guard = store_.hold();
   sqlite3_stmt* st = nullptr;
   bool found = false;
-  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK)
+  if (store_.prepare(sql, &st) == SQLITE_OK)
   {
     const std::size_t before = out.size();
     int step = SQLITE_ROW;
@@ -182,14 +182,14 @@ std::string epsg_dataset::check_parameter_normals(code_t method_code, const std:
   };
   std::vector<range> ranges;
   {
-    std::lock_guard guard(mutex);
+    const auto guard = store_.hold();
     sqlite3_stmt* st = nullptr;
-    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+    const int rc = store_.prepare(sql, &st);
     if (rc != SQLITE_OK)
     {
       sqlite3_finalize(st);
       set_last_error(rc, nullptr, std::string());
-      return last_error;
+      return store_.last_error();
     }
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(st)) == SQLITE_ROW)
@@ -198,7 +198,7 @@ std::string epsg_dataset::check_parameter_normals(code_t method_code, const std:
     if (step != SQLITE_DONE)
     {
       set_last_error(step, nullptr, std::string());
-      return last_error;
+      return store_.last_error();
     }
   }
   std::string remarks;

@@ -1,10 +1,11 @@
 #pragma once
-// The statement loops the dataset's own source files share: prepare (or take a kept statement),
-// step while a row comes, finalise (or give it back), with a failed prepare recorded in the
-// dataset's last error. Internal to the library; callers outside it use the dataset's query
-// functions.
+// The statement loops the dataset's own source files share, over its store (epsg_store.h):
+// prepare (or take a kept statement), step while a row comes, finalise (or give it back), with a
+// failure recorded in the store's last error. Internal to the library; callers outside it use the
+// dataset's query functions.
 
 #include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 
 #include <initializer_list>
 #include <memory>
@@ -16,40 +17,15 @@
 namespace Rux::geo2
 {
 
-// A statement of the dataset's pool: taken prepared for its text (prepared now when none of that
-// text is idle, a failure recorded in the dataset's last error) and given back reset, with its
-// bindings cleared, when it goes. Taking and giving back hold the dataset's mutex; in between the
-// statement is used as a freshly prepared one would be.
-class kept_statement
-{
-public:
-  kept_statement(epsg_dataset& dataset, std::string_view sql);
-  ~kept_statement() { give_back(); }
-  kept_statement(const kept_statement&) = delete;
-  kept_statement& operator=(const kept_statement&) = delete;
-
-  sqlite3_stmt* get() const { return statement_; }
-  explicit operator bool() const { return statement_ != nullptr; }
-  // Binds the codes to the parameters 1, 2, ... in order.
-  void bind_codes(std::initializer_list<epsg_dataset::code_t> codes) const;
-  // Gives the statement back now; get() is null afterwards.
-  void give_back();
-
-private:
-  epsg_dataset& dataset_;
-  std::string sql_;
-  sqlite3_stmt* statement_ = nullptr;
-};
-
 // The record of a code through a kept statement of `sql` (one parameter, the code), stepped once
 // and standing on the row; empty when there is no row.
 class kept_record
 {
 public:
-  kept_record(epsg_dataset& dataset, std::string_view sql, epsg_dataset::code_t code)
+  kept_record(epsg_store& store, std::string_view sql, epsg_dataset::code_t code)
   {
-    std::lock_guard guard(dataset.mutex);
-    auto st = std::make_unique<kept_statement>(dataset, sql);
+    const auto guard = store.hold();
+    auto st = std::make_unique<kept_statement>(store, sql);
     if (!*st)
       return;
     st->bind_codes({code});
@@ -89,11 +65,11 @@ inline constexpr std::string_view datum_record_sql = "SELECT * FROM epsg_datum W
 
 // `query_rows` over a kept statement whose parameters take `codes` in order.
 template <typename Row>
-bool query_kept_rows(epsg_dataset& dataset, std::string_view sql, std::initializer_list<epsg_dataset::code_t> codes,
+bool query_kept_rows(epsg_store& store, std::string_view sql, std::initializer_list<epsg_dataset::code_t> codes,
                      Row&& row)
 {
-  std::lock_guard guard(dataset.mutex);
-  const kept_statement st(dataset, sql);
+  const auto guard = store.hold();
+  const kept_statement st(store, sql);
   if (!st)
     return false;
   st.bind_codes(codes);
@@ -102,7 +78,7 @@ bool query_kept_rows(epsg_dataset& dataset, std::string_view sql, std::initializ
     row(st.get());
   if (step != SQLITE_DONE)
   {
-    dataset.set_last_error(step, nullptr, std::string());
+    store.set_last_error(step, nullptr, std::string());
     return false;
   }
   return true;
@@ -111,32 +87,11 @@ bool query_kept_rows(epsg_dataset& dataset, std::string_view sql, std::initializ
 // Runs `sql` (with `text` bound to its first parameter when given) and calls `row` for
 // each result row; false, with the failure recorded, when the prepare fails or a step
 // ends on an error (an I/O error, a damaged page): the rows seen then are not the answer,
-// and the caller drops them. The object's mutex is held throughout, so a row callback may
-// run further queries.
-template <typename Row>
-bool query_rows(epsg_dataset& dataset, const std::string& sql, const std::string* text, Row&& row)
+// and the caller drops them. The store is held throughout, so a row callback may run
+// further queries.
+template <typename Row> bool query_rows(epsg_store& store, const std::string& sql, const std::string* text, Row&& row)
 {
-  std::lock_guard guard(dataset.mutex);
-  sqlite3_stmt* st = nullptr;
-  const int rc = sqlite3_prepare_v2(dataset.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
-  if (rc != SQLITE_OK)
-  {
-    dataset.set_last_error(rc, nullptr, std::string());
-    sqlite3_finalize(st);
-    return false;
-  }
-  if (text)
-    sqlite3_bind_text(st, 1, text->c_str(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
-  int step = SQLITE_ROW;
-  while ((step = sqlite3_step(st)) == SQLITE_ROW)
-    row(st);
-  sqlite3_finalize(st);
-  if (step != SQLITE_DONE)
-  {
-    dataset.set_last_error(step, nullptr, std::string());
-    return false;
-  }
-  return true;
+  return store.run(sql, text, std::forward<Row>(row)) == epsg_store::query_status::done;
 }
 
 } // namespace Rux::geo2

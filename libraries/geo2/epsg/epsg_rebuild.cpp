@@ -82,8 +82,8 @@ int epsg_dataset::execute_script(sqlite3* connection, const std::string& script_
 bool epsg_dataset::rebuild_database(const std::string& first_script, const std::string& second_script)
 {
   close_connection();
-  const std::filesystem::path target(path);
-  std::string temporary = path + ".rebuild-XXXXXX";
+  const std::filesystem::path target(store_.path());
+  std::string temporary = store_.path() + ".rebuild-XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0)
   {

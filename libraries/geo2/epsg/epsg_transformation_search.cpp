@@ -87,7 +87,7 @@ epsg_dataset::code_t epsg_dataset::find_transformation_with_coverage(code_t sour
     code_t code = 0;
     std::string version;
   } best[2];
-  const bool complete = query_rows(*this, sql, nullptr, [&](sqlite3_stmt* st) {
+  const bool complete = query_rows(store_, sql, nullptr, [&](sqlite3_stmt* st) {
     const code_t code = sqlite3_column_int(st, 0);
     if (code == 0)
       return;
@@ -130,7 +130,7 @@ double epsg_dataset::area_coverage(code_t requested, code_t candidate)
     return 1.0;
   bounding_box r, c;
   {
-    std::lock_guard guard(mutex);
+    const auto guard = store_.hold();
     const auto found_r = areas.find(requested);
     const auto found_c = areas.find(candidate);
     if (found_r == areas.end() || found_c == areas.end())
@@ -167,7 +167,7 @@ void epsg_dataset::set_user_area(double west, double east, double south, double 
   area_of_use_degrees area(west, east, south, north);
   area.name = "USER-DEFINED";
   area.set_authority("EPSG", static_cast<int32_t>(user_area_code));
-  std::lock_guard guard(mutex);
+  const auto guard = store_.hold();
   areas.insert_or_assign(user_area_code, area);
 }
 
@@ -179,13 +179,13 @@ std::vector<epsg_dataset::code_t> epsg_dataset::transformation_codes(code_t sour
            "epsg_coordoperation WHERE coord_op_type='transformation' AND source_crs_code=" +
            std::to_string(from) + " AND target_crs_code=" + std::to_string(to) + " ORDER BY coord_op_code;";
   };
-  bool complete = query_rows(*this, statement(source, target), nullptr, [&](sqlite3_stmt* st) {
+  bool complete = query_rows(store_, statement(source, target), nullptr, [&](sqlite3_stmt* st) {
     const code_t code = sqlite3_column_int(st, 0);
     if (code != 0 && supported_method_codes.count(sqlite3_column_int(st, 4)))
       codes.push_back(code);
   });
   // Only the Helmerts are reversed by negating their values.
-  complete = query_rows(*this, statement(target, source), nullptr,
+  complete = query_rows(store_, statement(target, source), nullptr,
                         [&](sqlite3_stmt* st) {
                           const code_t code = sqlite3_column_int(st, 0);
                           const code_t method = sqlite3_column_int(st, 4);
@@ -209,7 +209,7 @@ bool epsg_dataset::vertical_offset(code_t source, code_t target, code_t& operati
            std::to_string(from) + " AND target_crs_code=" + std::to_string(to) +
            " AND coord_op_method_code=9616 ORDER BY coord_op_code;";
   };
-  bool complete = query_rows(*this, statement(source, target), nullptr, [&](sqlite3_stmt* st) {
+  bool complete = query_rows(store_, statement(source, target), nullptr, [&](sqlite3_stmt* st) {
     const double accuracy = accuracy_or_worst(sqlite3_column_double(st, 1));
     if (accuracy < best)
     {
@@ -217,7 +217,7 @@ bool epsg_dataset::vertical_offset(code_t source, code_t target, code_t& operati
       operation = sqlite3_column_int(st, 0);
     }
   });
-  complete = query_rows(*this, statement(target, source), nullptr,
+  complete = query_rows(store_, statement(target, source), nullptr,
                         [&](sqlite3_stmt* st) {
                           const double accuracy = accuracy_or_worst(sqlite3_column_double(st, 1));
                           if (accuracy < best)
@@ -230,7 +230,7 @@ bool epsg_dataset::vertical_offset(code_t source, code_t target, code_t& operati
   if (operation == 0 || !complete)
     return false;
   bool found = false;
-  complete = query_rows(*this,
+  complete = query_rows(store_,
                         "SELECT parameter_value,uom_code FROM epsg_coordoperationparamvalue WHERE coord_op_code=" +
                             std::to_string(operation < 0 ? -operation : operation) + ";",
                         nullptr, [&](sqlite3_stmt* st) {
@@ -304,7 +304,7 @@ std::string epsg_dataset::towgs84_wkt(code_t code, code_t area, std::string& err
     // digits otherwise.
     double values[7] = {};
     const bool read = query_rows(
-        *this,
+        store_,
         "SELECT coord_op_method_code,parameter_code,parameter_value,uom_code FROM epsg_coordoperationparamvalue "
         "WHERE coord_op_code=" +
             std::to_string(operation) + ";",

@@ -44,7 +44,7 @@ bool operation_of(epsg_dataset& dataset, code_t code, operation_row& row)
 {
   bool found = false;
   const bool complete =
-      query_rows(dataset,
+      query_rows(dataset.store(),
                  "SELECT coord_op_name,source_crs_code,target_crs_code,area_of_use_code,coord_op_method_code,"
                  "coord_op_accuracy FROM epsg_coordoperation WHERE coord_op_type='transformation' AND coord_op_code=" +
                      std::to_string(code) + ";",
@@ -63,7 +63,7 @@ bool operation_of(epsg_dataset& dataset, code_t code, operation_row& row)
 // statement cannot be prepared.
 bool parameters_of(epsg_dataset& dataset, code_t code, std::vector<parameter_row>& rows)
 {
-  return query_rows(dataset,
+  return query_rows(dataset.store(),
                     "SELECT parameter_code,parameter_value,param_value_file_ref,uom_code FROM "
                     "epsg_coordoperationparamvalue WHERE coord_op_code=" +
                         std::to_string(code) + " ORDER BY parameter_code;",
@@ -302,7 +302,7 @@ bool epsg_dataset::transformation_info(code_t code, std::string& description, st
   code_t area = 0;
   double accuracy_value = 0.0;
   const bool complete = query_rows(
-      *this,
+      store_,
       "SELECT coord_op_name,coord_tfm_version,area_of_use_code,coord_op_method_code,coord_op_accuracy,remarks,"
       "deprecated FROM epsg_coordoperation WHERE coord_op_type='transformation' AND coord_op_code=" +
           std::to_string(code) + ";",
@@ -438,7 +438,7 @@ std::string epsg_dataset::method_template_wkt(const std::string& name, int form,
     return {};
   }
   std::vector<code_t> codes;
-  if (!query_rows(*this,
+  if (!query_rows(store_,
                   "SELECT parameter_code FROM epsg_coordoperationparamusage WHERE coord_op_method_code=" +
                       std::to_string(method) + ";",
                   nullptr, [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); }))

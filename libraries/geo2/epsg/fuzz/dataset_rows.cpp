@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   fuzz_sql::run_limited(db, data, size);
 
   epsg_dataset dataset("");
-  dataset.db = db; // owned by the dataset from here
+  dataset.store().adopt(db); // owned by the dataset from here
   dataset.initialize();
   dataset.load_areas();
   dataset.load_areas();

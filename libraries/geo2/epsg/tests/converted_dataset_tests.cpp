@@ -64,7 +64,7 @@ sqlite3* ConvertedDataset::proj = nullptr;
 
 TEST_F(ConvertedDataset, VersionUnitsEllipsoidsAndMeridians)
 {
-  ASSERT_TRUE(dataset->initialized) << dataset->last_error;
+  ASSERT_TRUE(dataset->initialized) << dataset->last_error_text();
   EXPECT_EQ(dataset->select_text("version_history_code", 1, "version_number", "epsg_versionhistory", ""), "10.076");
   EXPECT_EQ("v" + dataset->select_text("version_history_code", 1, "version_number", "epsg_versionhistory", ""),
             proj_text("SELECT value FROM metadata WHERE key='EPSG.VERSION'"));

@@ -65,7 +65,7 @@ TEST(EpsgConverter, MapsRowsOfTheProjTables)
   std::string error;
   ASSERT_TRUE(epsg::convert_proj_database(source, out.path, error)) << error;
   epsg_dataset dataset(out.path);
-  ASSERT_TRUE(dataset.initialized) << dataset.last_error;
+  ASSERT_TRUE(dataset.initialized) << dataset.last_error_text();
   // Datum ensembles lose " ensemble"; other names stay.
   EXPECT_EQ(dataset.select_text("datum_code", 6326, "datum_name", "epsg_datum", ""), "World Geodetic System 1984");
   EXPECT_EQ(dataset.select_text("datum_code", 1166, "datum_name", "epsg_datum", ""),

@@ -183,7 +183,7 @@ TEST_F(EpsgFromProgramFolders, TwoThreadsGetTheOneDatasetFromTheSetupFolder)
   EXPECT_EQ(first, second);
   EXPECT_TRUE(first->is_open());
   EXPECT_TRUE(first->initialized);
-  EXPECT_EQ(first->path, normalize_dataset_path(found));
+  EXPECT_EQ(first->store().path(), normalize_dataset_path(found));
   EXPECT_EQ(first->select_text("version_history_code", 1, "version_number", "epsg_versionhistory", ""), "10.076");
 
   // Later calls return the same object, also after a restart of the library.

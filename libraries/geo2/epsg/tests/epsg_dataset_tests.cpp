@@ -47,7 +47,7 @@ TEST(EpsgDatasetOpen, EmptyPathIsNotOpenedAndRecordsNothing)
   epsg_dataset dataset("");
   EXPECT_FALSE(dataset.is_open());
   EXPECT_FALSE(dataset.initialized);
-  EXPECT_EQ(dataset.last_error, "");
+  EXPECT_EQ(dataset.last_error_text(), "");
   EXPECT_EQ(dataset.legacy_datum_aliases.size(), 78u);
   EXPECT_EQ(dataset.prefixed_datum_aliases.size(), 32u);
   EXPECT_EQ(dataset.parameter_keys.size(), 19u);
@@ -61,9 +61,9 @@ TEST(EpsgDatasetOpen, MissingFileIsCantOpenAndLaterQueriesAreMisuse)
   epsg_dataset dataset("/nonexistent/folder/EPSGGeodeticDataset.db");
   EXPECT_FALSE(dataset.is_open());
   EXPECT_FALSE(dataset.initialized);
-  EXPECT_EQ(dataset.last_error, "SQLITE_CANTOPEN");
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_CANTOPEN");
   EXPECT_EQ(dataset.select_code("uom_code", 9001, "uom_code", "epsg_unitofmeasure", ""), 0);
-  EXPECT_EQ(dataset.last_error, "SQLITE_MISUSE");
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_MISUSE");
   EXPECT_TRUE(dataset.units.empty());
   EXPECT_EQ(dataset.code_by_name(dataset.geographic_2d_crs_codes, "WGS 84"), 0);
 }
@@ -84,11 +84,11 @@ TEST(EpsgDatasetOpen, SetLastErrorJoinsNameMessageAndContext)
 {
   epsg_dataset dataset("");
   dataset.set_last_error(1, sqlite3_mprintf("no such table: x"), "running script");
-  EXPECT_EQ(dataset.last_error, "SQLITE_ERROR : no such table: x : running script");
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_ERROR : no such table: x : running script");
   dataset.set_last_error(1, nullptr, "");
-  EXPECT_EQ(dataset.last_error, "SQLITE_ERROR");
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_ERROR");
   dataset.set_last_error(14, nullptr, "open");
-  EXPECT_EQ(dataset.last_error, "SQLITE_CANTOPEN : open");
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_CANTOPEN : open");
 }
 
 TEST(EpsgDatasetOpen, NumberTextIsPercentG)
@@ -156,9 +156,9 @@ TEST_F(MiniDataset, QueryFunctions)
   // Code 0 is queried like any other: the hand-made area of code 0.
   EXPECT_EQ(dataset->select_codes("area_code", 0, "area_code", "epsg_area", ""), std::vector<int64_t>{0});
 
-  const std::string before = dataset->last_error;
+  const std::string before = dataset->last_error_text();
   EXPECT_EQ(dataset->crs_kind(1), "");
-  EXPECT_EQ(dataset->last_error, before);
+  EXPECT_EQ(dataset->last_error_text(), before);
   const std::pair<int64_t, const char*> kinds[] = {
       {4326, "geographic 2D"}, {4979, "geographic 3D"}, {4978, "geocentric"},  {2056, "projected"},
       {5714, "vertical"},      {7405, "compound"},      {99004, "engineering"}};
@@ -168,7 +168,7 @@ TEST_F(MiniDataset, QueryFunctions)
   EXPECT_EQ(dataset->compound_crs_code(27700, 5714), 0);
 
   EXPECT_EQ(dataset->select_code("uom_code", 9001, "uom_code", "no_such_table", ""), 0);
-  EXPECT_EQ(dataset->last_error, "SQLITE_ERROR");
+  EXPECT_EQ(dataset->last_error_text(), "SQLITE_ERROR");
 }
 
 TEST_F(MiniDataset, ConnectionClosesAndReopensWithItsCaches)
@@ -177,7 +177,7 @@ TEST_F(MiniDataset, ConnectionClosesAndReopensWithItsCaches)
   dataset->close_connection();
   EXPECT_FALSE(dataset->is_open());
   EXPECT_EQ(dataset->select_code("uom_code", 9001, "uom_code", "epsg_unitofmeasure", ""), 0);
-  EXPECT_EQ(dataset->last_error, "SQLITE_MISUSE");
+  EXPECT_EQ(dataset->last_error_text(), "SQLITE_MISUSE");
   EXPECT_TRUE(dataset->open_connection());
   EXPECT_EQ(dataset->select_code("uom_code", 9001, "uom_code", "epsg_unitofmeasure", ""), 9001);
   EXPECT_EQ(dataset->units.size(), units);
@@ -352,7 +352,7 @@ TEST(EpsgDatasetTables, OnlyUnitsAndEllipsoidsFillOnlyTheirCaches)
   EXPECT_TRUE(dataset.method_names.empty());
   EXPECT_TRUE(dataset.parameter_names.empty());
   EXPECT_EQ(dataset.crs_names.size(), 1u);
-  EXPECT_EQ(dataset.last_error, "SQLITE_ERROR");
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_ERROR");
   dataset.load_areas();
   EXPECT_TRUE(dataset.areas_loaded);
   EXPECT_TRUE(dataset.areas.empty());
@@ -373,7 +373,7 @@ TEST(EpsgDatasetDamaged, AReadErrorFailsTheLoadAndKeepsNothing)
   epsg_dataset dataset(file.path);
   EXPECT_FALSE(dataset.initialized);
   EXPECT_FALSE(dataset.is_open());
-  EXPECT_EQ(dataset.last_error, "SQLITE_CORRUPT");
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_CORRUPT");
   EXPECT_TRUE(dataset.units.empty());
   EXPECT_TRUE(dataset.ellipsoids.empty());
   EXPECT_TRUE(dataset.crs_names.empty());
@@ -415,7 +415,7 @@ TEST(EpsgDatasetDamaged, QueriesThatMeetTheDamageAnswerNothing)
     SCOPED_TRACE(q.what);
     dataset.set_last_error(SQLITE_OK, nullptr, "");
     EXPECT_TRUE(q.answers_nothing());
-    EXPECT_EQ(dataset.last_error, "SQLITE_CORRUPT");
+    EXPECT_EQ(dataset.last_error_text(), "SQLITE_CORRUPT");
   }
 }
 
@@ -436,5 +436,5 @@ TEST(EpsgDatasetDamaged, AnAreaReadThatMeetsTheDamageKeepsNoArea)
   dataset.load_areas();
   EXPECT_TRUE(dataset.areas_loaded);
   EXPECT_TRUE(dataset.areas.empty());
-  EXPECT_EQ(dataset.last_error, "SQLITE_CORRUPT");
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_CORRUPT");
 }

@@ -1,0 +1,156 @@
+#pragma once
+// The connection to the EPSG dataset file, a part of the dataset (epsg_dataset.h) and the one
+// part that runs queries. It opens the file read-only, keeps statements prepared between
+// lookups (a lookup binds its codes instead of writing them into the text, so the text repeats
+// and SQLite parses it once), and records the text of the last SQLite failure.
+//
+// Threads: the connection, the kept statements and the last error are read and written under
+// the store's own recursive mutex. A sequence of queries that must not interleave with another
+// thread's (a row callback that runs further queries, a read transaction, a cache filled from
+// several statements) holds the store with `hold()`; the mutex itself is the store's alone.
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+
+namespace Rux::geo2
+{
+
+// The name of a SQLite result code ("SQLITE_CANTOPEN"); "FILE_ERROR" for 1000,
+// "UNKNOWN_ERROR" for codes without a name here.
+std::string result_code_name(int result);
+
+class epsg_store
+{
+public:
+  using code_t = int64_t;
+
+  // Result code recorded when an output file cannot be opened.
+  static constexpr int file_error = 1000;
+
+  explicit epsg_store(std::string path);
+  ~epsg_store();
+  epsg_store(const epsg_store&) = delete;
+  epsg_store& operator=(const epsg_store&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  // Opens the file read-only (true when it is open already); false, with the failure recorded,
+  // when it cannot be opened or no path was given.
+  bool open();
+  // Finalises the kept statements and closes the connection.
+  void close();
+  bool is_open() const;
+  sqlite3* connection() const;
+  // Takes a connection opened elsewhere (a dataset made in memory); the store closes it.
+  void adopt(sqlite3* connection);
+
+  // Holds the store for a sequence of queries; recursive, so a holder may run further queries.
+  std::unique_lock<std::recursive_mutex> hold() const { return std::unique_lock(mutex_); }
+
+  // sqlite3_prepare_v2 and sqlite3_exec on the connection, under the store's mutex; the result
+  // code is returned and nothing is recorded.
+  int prepare(std::string_view sql, sqlite3_stmt** statement) const;
+  int execute(const char* sql) const;
+
+  // Records a failure; frees `message` with sqlite3_free.
+  void set_last_error(int result, char* message, const std::string& context);
+  // Puts back a failure text read before (the dataset keeps it across its own clean-up).
+  void restore_last_error(std::string text);
+  std::string last_error() const;
+
+  // The kept statements: `take` hands out an idle statement of the text or prepares one (null,
+  // with the failure recorded, when the text does not prepare); `give_back` resets it, clears its
+  // bindings and keeps it for the next lookup of that text.
+  sqlite3_stmt* take(std::string_view sql);
+  void give_back(std::string sql, sqlite3_stmt* statement);
+
+  enum class query_status
+  {
+    done,
+    not_prepared, // the text did not prepare (a table or column the file lacks)
+    read_failed,  // a step ended on an error: the rows seen are not the answer
+  };
+  // Runs `sql` (with `text` bound to its first parameter when given) and calls `row` for each
+  // result row, the store held throughout so that a row callback may run further queries. A
+  // step that ends on an error (an I/O error, a damaged page) is a failed read, not the end of
+  // the rows; the failure is recorded.
+  template <typename Row> query_status run(std::string_view sql, const std::string* text, Row&& row);
+
+private:
+  void finalize_idle_statements();
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  std::string last_error_;
+  // Several statements of one text are kept when queries nest; finalised before the connection
+  // closes.
+  std::multimap<std::string, sqlite3_stmt*, std::less<>> idle_statements_;
+  mutable std::recursive_mutex mutex_;
+};
+
+template <typename Row>
+epsg_store::query_status epsg_store::run(std::string_view sql, const std::string* text, Row&& row)
+{
+  std::lock_guard guard(mutex_);
+  sqlite3_stmt* st = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &st, nullptr);
+  if (rc != SQLITE_OK)
+  {
+    set_last_error(rc, nullptr, std::string());
+    sqlite3_finalize(st);
+    return query_status::not_prepared;
+  }
+  if (text)
+    sqlite3_bind_text(st, 1, text->c_str(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(st)) == SQLITE_ROW)
+    row(st);
+  sqlite3_finalize(st);
+  if (step != SQLITE_DONE)
+  {
+    set_last_error(step, nullptr, std::string());
+    return query_status::read_failed;
+  }
+  return query_status::done;
+}
+
+// A statement of the store's pool, taken for its text and given back when it goes. In between
+// the statement is used as a freshly prepared one would be.
+class kept_statement
+{
+public:
+  kept_statement(epsg_store& store, std::string_view sql) : store_(store), sql_(sql), statement_(store.take(sql)) {}
+  ~kept_statement() { give_back(); }
+  kept_statement(const kept_statement&) = delete;
+  kept_statement& operator=(const kept_statement&) = delete;
+
+  sqlite3_stmt* get() const { return statement_; }
+  explicit operator bool() const { return statement_ != nullptr; }
+  // Binds the codes to the parameters 1, 2, ... in order.
+  void bind_codes(std::initializer_list<epsg_store::code_t> codes) const
+  {
+    int parameter = 1;
+    for (const epsg_store::code_t code : codes)
+      sqlite3_bind_int64(statement_, parameter++, code);
+  }
+  // Gives the statement back now; get() is null afterwards.
+  void give_back()
+  {
+    if (statement_)
+      store_.give_back(std::move(sql_), statement_);
+    statement_ = nullptr;
+  }
+
+private:
+  epsg_store& store_;
+  std::string sql_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+} // namespace Rux::geo2
