@@ -77,8 +77,8 @@ bool epsg_dataset::apply_dataset_name(wkt::wkt_object* root, const std::string& 
   const code_t code = authority && authority->name() == "EPSG" ? authority->value_as_int(1) : 0;
   if (code == 0)
     return false;
-  const auto found = crs_names.find(code);
-  if (found == crs_names.end())
+  const auto found = caches_.crs_names().find(code);
+  if (found == caches_.crs_names().end())
     return false;
   old_name = node->name();
   new_name = wkt::escape_quotes(found->second);

@@ -159,7 +159,7 @@ epsg_dataset::code_t epsg_dataset::parameter_code(code_t m, const std::string& n
     return 8830;
   if (n == "zone_width")
     return 8831;
-  for (const auto& [code, wkt_name] : parameter_wkt_names)
+  for (const auto& [code, wkt_name] : caches_.parameter_wkt_names())
   {
     if (lowered_name(wkt_name) == n)
       return code;
@@ -173,15 +173,15 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
   parameter_map map;
   code_t linear = 0;
   const auto guard = store_.hold();
-  const auto target = units.find(linear_unit);
+  const auto target = caches_.units().find(linear_unit);
   // Angles in the unit asked for (the base system's, which a PROJCS's parameters are read in),
   // degrees when that is the degree or not known.
-  const auto angle_target = units.find(angular_unit);
-  const auto angle_kind = unit_kinds.find(angular_unit);
-  const double angle_factor =
-      angle_target != units.end() && angle_kind != unit_kinds.end() && angle_kind->second == unit_type::angular
-          ? angle_target->second.factor
-          : degree_unit_factor;
+  const auto angle_target = caches_.units().find(angular_unit);
+  const auto angle_kind = caches_.unit_kinds().find(angular_unit);
+  const double angle_factor = angle_target != caches_.units().end() && angle_kind != caches_.unit_kinds().end() &&
+                                      angle_kind->second == unit_type::angular
+                                  ? angle_target->second.factor
+                                  : degree_unit_factor;
   const bool in_degrees = std::fabs(angle_factor - degree_unit_factor) <= 1e-15;
   const auto from_degrees = [&](double degrees) {
     return in_degrees ? degrees : degrees * degree_unit_factor / angle_factor;
@@ -201,15 +201,15 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
       continue;
     double value = sqlite3_column_double(st, 1);
     const code_t unit = sqlite3_column_int(st, 2);
-    const auto stored = units.find(unit);
-    const auto known_kind = unit_kinds.find(unit);
-    const int32_t kind = known_kind != unit_kinds.end() ? known_kind->second : unit_type::none;
+    const auto stored = caches_.units().find(unit);
+    const auto known_kind = caches_.unit_kinds().find(unit);
+    const int32_t kind = known_kind != caches_.unit_kinds().end() ? known_kind->second : unit_type::none;
     // The nudge keeps 52.0930 from reading as 52 degrees 9 minutes 29.999... seconds.
     if (unit == 9110)
       value = from_degrees(packed_dms_to_degrees(value + value * 5e-16)); // DDD.MMSSsss
     else if (unit == 9121)
       value = from_degrees(packed_dms_int_to_degrees(value + value * 5e-16)); // DDDMMSS.sss
-    else if (kind == unit_type::angular && stored != units.end())
+    else if (kind == unit_type::angular && stored != caches_.units().end())
     {
       // Grads, radians, arc-seconds...: converted into the asked unit. A unit of that unit's own
       // factor is taken as stored, so that its digits stay as the dataset has them.
@@ -220,7 +220,7 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
     {
       linear = unit;
       // Lengths in the unit the caller asks for (the system's axis unit), where both are known.
-      if (target != units.end() && stored != units.end() && unit != linear_unit)
+      if (target != caches_.units().end() && stored != caches_.units().end() && unit != linear_unit)
         value *= stored->second.factor / target->second.factor;
     }
     const std::string name = wkt_parameter_name(parameter);
@@ -234,7 +234,7 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
     set_last_error(step, nullptr, std::string());
     return {};
   }
-  if (target != units.end())
+  if (target != caches_.units().end())
     linear = linear_unit;
   if (linear != 0)
     map["UNIT"] = static_cast<double>(linear);
@@ -320,8 +320,8 @@ epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& m
     const bool deprecated = sqlite3_column_int(st, 2) == 1;
     if (crs == 0 || (deprecated && !with_deprecated))
       continue;
-    const auto found = conversion_methods.find(conversion);
-    const code_t method = found == conversion_methods.end() ? 0 : found->second;
+    const auto found = caches_.conversion_methods().find(conversion);
+    const code_t method = found == caches_.conversion_methods().end() ? 0 : found->second;
     for (const code_t m : methods)
     {
       if (m == method)
@@ -339,20 +339,20 @@ epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& m
 
 std::string epsg_dataset::parameter_name(code_t parameter) const
 {
-  const auto found = parameter_names.find(parameter);
-  return found == parameter_names.end() ? std::string() : found->second;
+  const auto found = caches_.parameter_names().find(parameter);
+  return found == caches_.parameter_names().end() ? std::string() : found->second;
 }
 
 std::string epsg_dataset::parameter_wkt_name(code_t parameter) const
 {
-  const auto found = parameter_wkt_names.find(parameter);
-  return found == parameter_wkt_names.end() ? std::string() : found->second;
+  const auto found = caches_.parameter_wkt_names().find(parameter);
+  return found == caches_.parameter_wkt_names().end() ? std::string() : found->second;
 }
 
 std::string epsg_dataset::parameter_key(const std::string& name) const
 {
-  const auto found = parameter_keys.find(name);
-  return found == parameter_keys.end() ? lowered_name(name) : found->second;
+  const auto found = names_.parameter_keys().find(name);
+  return found == names_.parameter_keys().end() ? lowered_name(name) : found->second;
 }
 
 std::string epsg_dataset::parameter_key_by_code(code_t parameter) const
@@ -368,8 +368,8 @@ void epsg_dataset::rename_xy_plane_rotation(std::string& key)
 
 epsg_dataset::code_t epsg_dataset::projected_crs_code_by_zone(const projected_crs_name_parts& parts) const
 {
-  const auto base = crs_names.find(parts.base);
-  if (base == crs_names.end())
+  const auto base = caches_.crs_names().find(parts.base);
+  if (base == caches_.crs_names().end())
     return 0;
   const std::string family = lowered_name(parts.family);
   const std::string unit = lowered_name(parts.unit);
@@ -380,14 +380,14 @@ epsg_dataset::code_t epsg_dataset::projected_crs_code_by_zone(const projected_cr
   if (unit == "ftus" || unit == "ft")
     text += "_" + unit;
   sanitize_name("", text, 2);
-  const auto found = projected_crs_codes.find(text);
-  return found == projected_crs_codes.end() ? 0 : found->second;
+  const auto found = caches_.projected_crs_codes().find(text);
+  return found == caches_.projected_crs_codes().end() ? 0 : found->second;
 }
 
 epsg_dataset::code_t epsg_dataset::projected_crs_code_by_region(const projected_crs_name_parts& parts) const
 {
-  const auto base = crs_names.find(parts.base);
-  if (base == crs_names.end())
+  const auto base = caches_.crs_names().find(parts.base);
+  if (base == caches_.crs_names().end())
     return 0;
   const std::string unit = lowered_name(parts.unit);
   std::string text = base->second + "_" + parts.zone;
@@ -396,8 +396,8 @@ epsg_dataset::code_t epsg_dataset::projected_crs_code_by_region(const projected_
   if (unit == "ftus" || unit == "ft")
     text += "_" + unit;
   sanitize_name("", text, 2);
-  const auto found = projected_crs_codes.find(text);
-  return found == projected_crs_codes.end() ? 0 : found->second;
+  const auto found = caches_.projected_crs_codes().find(text);
+  return found == caches_.projected_crs_codes().end() ? 0 : found->second;
 }
 
 bool epsg_dataset::projection_from_wkt(const wkt::wkt_object* node, std::string& name, parameter_map& parameters)

@@ -108,9 +108,9 @@ std::string geogcs_wkt(epsg_dataset& dataset, epsg_dataset::code_t code, epsg_da
     if (dataset.find_prime_meridian(column_code(datum_row.get(), epsg::datum_column::prime_meridian_code), "",
                                     meridian))
     {
-      const auto degree = dataset.units.find(9102);
-      text += dataset.writer->prime_meridian_text(meridian, degree != dataset.units.end() ? degree->second
-                                                                                          : unit_of_measure::degree()) +
+      const auto degree = dataset.caches().units().find(9102);
+      text += dataset.writer().prime_meridian_text(
+                  meridian, degree != dataset.caches().units().end() ? degree->second : unit_of_measure::degree()) +
               ",";
     }
     else
@@ -168,14 +168,15 @@ std::string epsg_dataset::datum_wkt(code_t datum, code_t crs, code_t area, bool 
   if (with_towgs84)
   {
     // A system on a shifted prime meridian takes the clause of its Greenwich partner.
-    const auto partner = rotation_targets.find(crs);
-    const std::string clause = towgs84_wkt(partner != rotation_targets.end() ? partner->second : crs, area, errors);
+    const auto partner = caches_.rotation_targets().find(crs);
+    const std::string clause =
+        towgs84_wkt(partner != caches_.rotation_targets().end() ? partner->second : crs, area, errors);
     if (!clause.empty())
       text += clause + ",";
   }
   datum_ellipsoid ellipsoid;
   if (find_ellipsoid(column_code(datum_row, epsg::datum_column::ellipsoid_code), "", ellipsoid))
-    text += writer->ellipsoid_text(ellipsoid) + ",";
+    text += writer_->ellipsoid_text(ellipsoid) + ",";
   else
     errors += "No spheroid found. ";
   return text + authority_wkt(datum) + "]";
@@ -216,13 +217,13 @@ std::string epsg_dataset::projected_crs_wkt(code_t code, bool with_towgs84, int 
   }
   text += geogcs + ",";
   const code_t conversion = column_code(row, epsg::crs_column::projection_conv_code);
-  const auto method = conversion_methods.find(conversion);
-  if (method == conversion_methods.end())
+  const auto method = caches_.conversion_methods().find(conversion);
+  if (method == caches_.conversion_methods().end())
   {
     errors += "projection conversion has no matching method. ";
     return {};
   }
-  if (method_names.count(method->second))
+  if (caches_.method_names().count(method->second))
   {
     const std::string projection =
         styled_names == 1 ? wkt_projection_name(method->second) : projection_method_name(method->second);

@@ -9,12 +9,11 @@
 namespace Rux::geo2
 {
 
-epsg_dataset::epsg_dataset(std::string path) : store_(std::move(path))
+epsg_dataset::epsg_dataset(std::string path) : store_(std::move(path)), caches_(store_)
 {
-  load_alias_tables();
-  writer = std::make_unique<wkt::wkt_writer>(0);
-  writer->set_extra_decimals(2);
-  initialized = false;
+  writer_ = std::make_unique<wkt::wkt_writer>(0);
+  writer_->set_extra_decimals(2);
+  initialized_ = false;
   fill_method_code_unions();
   initialize();
 }
@@ -23,7 +22,7 @@ epsg_dataset::~epsg_dataset() = default;
 
 void epsg_dataset::initialize()
 {
-  if (initialized)
+  if (initialized_)
     return;
   if (!store_.is_open())
   {
@@ -40,44 +39,118 @@ void epsg_dataset::initialize()
     // A damaged file: none of what was read is kept, and the dataset is closed, so that no
     // answer comes from partial caches; last_error tells why (the accessor reports it).
     const std::string error = last_error_text();
-    clear_caches();
+    caches_.clear();
     close_connection();
     store_.restore_last_error(error);
     return;
   }
-  initialized = true;
+  initialized_ = true;
 }
 
-void epsg_dataset::clear_caches()
+bool epsg_dataset::load_units()
 {
-  const auto guard = store_.hold();
-  units.clear();
-  unit_kinds.clear();
-  units_by_name.clear();
-  ellipsoids.clear();
-  ellipsoid_codes.clear();
-  prime_meridians.clear();
-  prime_meridian_codes.clear();
-  vertical_datum_codes.clear();
-  geodetic_datum_codes.clear();
-  crs_names.clear();
-  geographic_2d_crs_codes.clear();
-  geocentric_crs_codes.clear();
-  projected_crs_codes.clear();
-  compound_crs_codes.clear();
-  vertical_crs_codes.clear();
-  geographic_crs_set.clear();
-  geocentric_crs_set.clear();
-  projected_crs_set.clear();
-  compound_crs_set.clear();
-  vertical_crs_set.clear();
-  rotation_targets.clear();
-  rotation_sources.clear();
-  conversion_methods.clear();
-  method_names.clear();
-  method_codes.clear();
-  parameter_names.clear();
-  parameter_wkt_names.clear();
+  return caches_.load_units();
+}
+
+bool epsg_dataset::load_ellipsoids_and_meridians()
+{
+  return caches_.load_ellipsoids_and_meridians();
+}
+
+bool epsg_dataset::load_name_map(name_map& target, const std::string& code_column, const std::string& name_column,
+                                 const std::string& table, const std::string& condition)
+{
+  return caches_.load_name_map(target, code_column, name_column, table, condition);
+}
+
+bool epsg_dataset::load_vertical_datum_names()
+{
+  return caches_.load_vertical_datum_names();
+}
+
+bool epsg_dataset::load_geodetic_datum_names()
+{
+  return caches_.load_geodetic_datum_names();
+}
+
+bool epsg_dataset::load_reference_systems()
+{
+  return caches_.load_reference_systems();
+}
+
+bool epsg_dataset::load_longitude_rotation_pairs()
+{
+  return caches_.load_longitude_rotation_pairs();
+}
+
+bool epsg_dataset::load_conversions_and_methods()
+{
+  return caches_.load_conversions_and_methods();
+}
+
+bool epsg_dataset::load_parameter_names()
+{
+  return caches_.load_parameter_names();
+}
+
+void epsg_dataset::load_areas()
+{
+  caches_.load_areas();
+}
+
+bool epsg_dataset::find_unit(code_t code, unit_of_measure& unit) const
+{
+  return caches_.find_unit(code, unit);
+}
+
+bool epsg_dataset::find_ellipsoid(code_t code, const std::string& name, datum_ellipsoid& ellipsoid) const
+{
+  return caches_.find_ellipsoid(code, name, ellipsoid);
+}
+
+bool epsg_dataset::find_prime_meridian(code_t code, const std::string& name, datum_meridian& meridian) const
+{
+  return caches_.find_prime_meridian(code, name, meridian);
+}
+
+bool epsg_dataset::is_geographic_crs(code_t code) const
+{
+  return caches_.is_geographic_crs(code);
+}
+
+bool epsg_dataset::is_projected_crs(code_t code) const
+{
+  return caches_.is_projected_crs(code);
+}
+
+epsg_dataset::code_t epsg_dataset::code_by_name(const name_map& map, const std::string& name) const
+{
+  return caches_.code_by_name(map, name);
+}
+
+bool epsg_dataset::angular_unit_codes(std::vector<code_t>& codes)
+{
+  return caches_.angular_unit_codes(codes);
+}
+
+bool epsg_dataset::linear_unit_codes(std::vector<code_t>& codes)
+{
+  return caches_.linear_unit_codes(codes);
+}
+
+void epsg_dataset::add_spaceless_names(name_map& map)
+{
+  epsg_caches::add_spaceless_names(map);
+}
+
+bool epsg_dataset::sanitize_name(const std::string& prefix, std::string& name, int case_style)
+{
+  return epsg_names::sanitize_name(prefix, name, case_style);
+}
+
+std::string epsg_dataset::sanitized_name(const std::string& prefix, const std::string& name, int case_style)
+{
+  return epsg_names::sanitized_name(prefix, name, case_style);
 }
 
 bool epsg_dataset::open_connection()
@@ -146,14 +219,6 @@ std::vector<epsg_dataset::code_t> epsg_dataset::select_codes(const std::string& 
                        [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); }))
     return {}; // the rows before a read error are not the list
   return codes;
-}
-
-std::string epsg_dataset::column_text(sqlite3_stmt* statement, int column)
-{
-  const unsigned char* text = sqlite3_column_text(statement, column);
-  if (!text)
-    return {};
-  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(statement, column)));
 }
 
 std::string epsg_dataset::crs_kind(code_t code)

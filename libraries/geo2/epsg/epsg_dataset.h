@@ -15,6 +15,8 @@
 #include "libraries/geo2/model/named_item.h"
 #include "libraries/geo2/model/prime_meridian.h"
 #include "libraries/geo2/model/unit_of_measure.h"
+#include "libraries/geo2/epsg/epsg_caches.h"
+#include "libraries/geo2/epsg/epsg_names.h"
 #include "libraries/geo2/epsg/epsg_store.h"
 #include "libraries/geo2/wkt/wkt_object.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
@@ -63,7 +65,7 @@ class epsg_dataset
 {
 public:
   using code_t = int64_t;
-  using name_map = std::map<std::string, code_t>;
+  using name_map = epsg_caches::name_map;
 
   // Result code recorded when an output file cannot be opened.
   static constexpr int file_error = epsg_store::file_error;
@@ -90,7 +92,10 @@ public:
                           const std::string& table, const std::string& condition);
   std::vector<code_t> select_codes(const std::string& key_column, code_t code, const std::string& column,
                                    const std::string& table, const std::string& condition);
-  static std::string column_text(sqlite3_stmt* statement, int column);
+  static std::string column_text(sqlite3_stmt* statement, int column)
+  {
+    return epsg_store::column_text(statement, column);
+  }
   std::string crs_kind(code_t code);
   code_t compound_crs_code(code_t horizontal, code_t vertical);
   // Records a failure; frees `message` with sqlite3_free.
@@ -128,7 +133,6 @@ public:
   // Names.
   static bool sanitize_name(const std::string& prefix, std::string& name, int case_style);
   static std::string sanitized_name(const std::string& prefix, const std::string& name, int case_style);
-  void load_alias_tables();
 
   // Record lookups (epsg_lookups.cpp). Caches are read with find, never operator[], so
   // a lookup never inserts into maps that several threads read.
@@ -221,7 +225,7 @@ public:
 
   // Transformation search (epsg_transformation_search.cpp). Search type 2 admits the
   // Helmert methods, 1 every supported method, anything else the parametric ones.
-  static constexpr code_t user_area_code = 100000;
+  static constexpr code_t user_area_code = epsg_caches::user_area_code;
   code_t find_transformation(code_t source, code_t target, code_t area, int search_type, std::string& version);
   code_t find_transformation_with_coverage(code_t source, code_t target, code_t area, int search_type,
                                            std::string& version, double minimum);
@@ -329,60 +333,34 @@ public:
   int naming_style() const;
   int naming_case() const;
 
-  std::map<code_t, area_of_use_degrees> areas;
-  std::map<code_t, unit_of_measure> units;
-  // The kind of each unit (`unit_type`), from the dataset's unit table; the cached units keep type 0.
-  std::map<code_t, int32_t> unit_kinds;
-  std::map<code_t, datum_ellipsoid> ellipsoids;
-  std::map<code_t, datum_meridian> prime_meridians;
-  std::set<code_t> unsupported_methods;
-  std::map<code_t, code_t> conversion_methods;
-  std::map<code_t, code_t> rotation_targets;
-  std::map<code_t, code_t> rotation_sources;
-  std::map<code_t, std::string> method_names;
-  std::map<code_t, std::string> crs_names;
-  name_map prime_meridian_codes;
-  name_map ellipsoid_codes;
-  name_map method_codes;
-  name_map vertical_datum_codes;
-  name_map geodetic_datum_codes;
-  name_map units_by_name;
-  name_map geographic_2d_crs_codes;
-  name_map geocentric_crs_codes;
-  name_map projected_crs_codes;
-  name_map compound_crs_codes;
-  name_map vertical_crs_codes;
-  std::set<code_t> geographic_crs_set;
-  std::set<code_t> geocentric_crs_set;
-  std::set<code_t> projected_crs_set;
-  std::set<code_t> compound_crs_set;
-  std::set<code_t> vertical_crs_set;
-  std::map<std::string, std::string> legacy_datum_aliases;
-  std::map<std::string, std::string> prefixed_datum_aliases;
-  std::map<code_t, std::string> parameter_wkt_names;
-  std::map<code_t, std::string> parameter_names;
-  std::map<std::string, std::string> parameter_keys;
-  std::array<std::string, 5> name_prefixes;
-  int name_style = 0;
-  int name_case = 0;
-  bool areas_loaded = false;
-  std::unique_ptr<wkt::wkt_writer> writer;
-  bool initialized = false;
+  // True once every cache is loaded from an open file.
+  bool is_initialized() const { return initialized_; }
+  // The WKT writer of the builders: its number format and names.
+  const wkt::wkt_writer& writer() const { return *writer_; }
 
-  std::map<std::tuple<code_t, code_t, code_t>, wkt::wkt_object> conversion_nodes;
+  // The parts: the reference caches, and the fixed alias tables with the name normalising.
+  epsg_caches& caches() { return caches_; }
+  const epsg_caches& caches() const { return caches_; }
+  const epsg_names& names() const { return names_; }
 
 private:
-  epsg_store::query_status load_names(name_map& target, const std::string& code_column, const std::string& name_column,
-                                      const std::string& table, const std::string& condition);
-  // Empties every cache `initialize` loads (not the alias tables the constructor fills).
-  void clear_caches();
   // The text of a lookup by `key_column`, whose value is bound to its one parameter: the text
   // repeats for every code and its statement is kept.
   std::string key_query(const std::string& key_column, const std::string& column, const std::string& table,
                         const std::string& condition) const;
 
   epsg_store store_;
-  std::once_flag areas_once;
+  const epsg_names names_;
+  epsg_caches caches_;
+  // The naming settings of generated WKT, written holding the store.
+  std::array<std::string, 5> name_prefixes;
+  int name_style = 0;
+  int name_case = 0;
+  std::unique_ptr<wkt::wkt_writer> writer_;
+  bool initialized_ = false;
+  // The normalised parameter nodes of identification (conversion_parameters_node), written
+  // holding the store.
+  std::map<std::tuple<code_t, code_t, code_t>, wkt::wkt_object> conversion_nodes;
 };
 
 // Plain, case-sensitive substring test; an empty part is always contained.

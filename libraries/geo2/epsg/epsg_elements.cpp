@@ -61,13 +61,13 @@ std::string trim(const std::string& text)
 
 std::string epsg_dataset::uom_wkt(code_t code, std::string& errors) const
 {
-  const auto found = units.find(code);
-  if (found == units.end())
+  const auto found = caches_.units().find(code);
+  if (found == caches_.units().end())
   {
     errors += "Could not find units code. ";
     return {};
   }
-  return writer->unit_text(found->second);
+  return writer_->unit_text(found->second);
 }
 
 std::string epsg_dataset::axes_wkt(const std::string& cs_name, code_t& unit_code) const
@@ -101,7 +101,7 @@ std::string epsg_dataset::axes_wkt(const std::string& cs_name, code_t& unit_code
       {
         if (value.back() == 's')
           value.pop_back();
-        unit_code = code_by_name(units_by_name, value);
+        unit_code = code_by_name(caches_.units_by_name(), value);
       }
     }
   }
@@ -131,14 +131,14 @@ std::string epsg_dataset::parameters_wkt(const parameter_map& parameters, std::s
     if (name.find("file") != std::string::npos)
       text += "PARAMETER[" + quote_string(name) + ",\"\"],";
     else
-      text += "PARAMETER[" + quote_string(name) + "," + writer->format_number(value, -1) + "],";
+      text += "PARAMETER[" + quote_string(name) + "," + writer_->format_number(value, -1) + "],";
   }
   const auto unit = parameters.find("UNIT");
   // A code outside the integer range (a damaged row) names no unit.
   if (with_unit && unit != parameters.end() && unit->second > -9.0e18 && unit->second < 9.0e18)
   {
     const code_t code = static_cast<code_t>(unit->second);
-    if (units.count(code))
+    if (caches_.units().count(code))
       text += uom_wkt(code, errors) + ",";
   }
   return text;

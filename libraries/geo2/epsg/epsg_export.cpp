@@ -80,8 +80,8 @@ bool epsg_dataset::add_coordinate_system_entries(std::vector<std::string>& entri
     const code_t base = sqlite3_column_int(statement, 6);
     const code_t conversion = sqlite3_column_int(statement, 7);
     // Read with find: the shared cache is never written here.
-    const auto method = conversion_methods.find(conversion);
-    if (unsupported_methods.count(method == conversion_methods.end() ? 0 : method->second))
+    const auto method = caches_.conversion_methods().find(conversion);
+    if (names_.unsupported_methods().count(method == caches_.conversion_methods().end() ? 0 : method->second))
       continue;
     if (taken_names.count(name))
       name += three_d ? std::string("_3D") : "_" + std::to_string(code);

@@ -114,12 +114,12 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
       return 0;
     code_t datum = epsg_authority_code(D);
     if (datum == 0)
-      datum = code_by_name(geodetic_datum_codes, D->name());
+      datum = code_by_name(caches_.geodetic_datum_codes(), D->name());
     if (datum == 0)
     {
       std::string expanded = D->name();
       expand_datum_name(expanded);
-      datum = code_by_name(geodetic_datum_codes, expanded);
+      datum = code_by_name(caches_.geodetic_datum_codes(), expanded);
     }
     return datum;
   };
@@ -129,10 +129,10 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
   {
     codes.geographic_code = epsg_authority_code(G);
     if (codes.geographic_code == 0)
-      codes.geographic_code = code_by_name(geographic_2d_crs_codes, G->name());
+      codes.geographic_code = code_by_name(caches_.geographic_2d_crs_codes(), G->name());
     if (codes.geographic_code == 0)
     {
-      codes.geocentric_code = code_by_name(geocentric_crs_codes, G->name());
+      codes.geocentric_code = code_by_name(caches_.geocentric_crs_codes(), G->name());
       if (codes.geocentric_code != 0)
         codes.geographic_code = geographic_3d_crs_code(codes.geocentric_code, "geocentric", scratch);
     }
@@ -156,7 +156,7 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
   {
     codes.geocentric_code = epsg_authority_code(C);
     if (codes.geocentric_code == 0)
-      codes.geocentric_code = code_by_name(geocentric_crs_codes, C->name());
+      codes.geocentric_code = code_by_name(caches_.geocentric_crs_codes(), C->name());
     if (codes.geocentric_code == 0)
     {
       codes.datum_code = datum_of(C);
@@ -179,8 +179,8 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
   // agreeing): a name or a parameter set is that of a metre system and of a feet system alike.
   const wkt::wkt_object* text_unit_node = P ? P->child("UNIT") : nullptr;
   const auto unit_factor = [&](code_t unit) {
-    const auto found = units.find(unit);
-    return found == units.end() ? 0.0 : found->second.factor;
+    const auto found = caches_.units().find(unit);
+    return found == caches_.units().end() ? 0.0 : found->second.factor;
   };
   double text_unit = text_unit_node ? unit_factor(uom_code_from_wkt(text_unit_node)) : 0.0;
   if (text_unit_node && !(text_unit > 0.0))
@@ -206,7 +206,7 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
     codes.projected_code = epsg_authority_code(P);
     if (codes.projected_code == 0)
     {
-      const code_t named = code_by_name(projected_crs_codes, own_name);
+      const code_t named = code_by_name(caches_.projected_crs_codes(), own_name);
       if (named != 0 && in_text_unit(named))
         codes.projected_code = named;
     }
@@ -241,7 +241,8 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
       // Deprecated systems are candidates too: a text can be one, in its own unit, where no
       // current system has that unit (a system in feet whose replacement is in US feet).
       auto candidates = projected_crs_candidates(codes.geographic_code, methods, true);
-      if (const auto partner = rotation_targets.find(codes.geographic_code); partner != rotation_targets.end())
+      if (const auto partner = caches_.rotation_targets().find(codes.geographic_code);
+          partner != caches_.rotation_targets().end())
       {
         const auto more = projected_crs_candidates(partner->second, methods, true);
         candidates.insert(candidates.end(), more.begin(), more.end());
@@ -292,7 +293,7 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
   {
     codes.compound_code = epsg_authority_code(K);
     if (codes.compound_code == 0)
-      codes.compound_code = code_by_name(compound_crs_codes, K->name());
+      codes.compound_code = code_by_name(caches_.compound_crs_codes(), K->name());
     if (codes.compound_code != 0)
     {
       codes.vertical_code = select_code("coord_ref_sys_code", codes.compound_code, "cmpd_vertcrs_code", crs_table, "");
@@ -312,7 +313,7 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
       const std::string n = V->name();
       codes.vertical_code = epsg_authority_code(V);
       if (codes.vertical_code == 0)
-        codes.vertical_code = code_by_name(vertical_crs_codes, n);
+        codes.vertical_code = code_by_name(caches_.vertical_crs_codes(), n);
       if (codes.vertical_code == 0)
       {
         if (const wkt::wkt_object* W = root->find("VERT_DATUM"))
@@ -336,8 +337,8 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
       {
         const code_t h = codes.projected_code != 0 ? codes.projected_code : codes.geographic_code;
         codes.compound_code = compound_crs_code(h, codes.vertical_code);
-        const auto partner = rotation_targets.find(codes.geographic_code);
-        if (codes.compound_code == 0 && partner != rotation_targets.end())
+        const auto partner = caches_.rotation_targets().find(codes.geographic_code);
+        if (codes.compound_code == 0 && partner != caches_.rotation_targets().end())
           codes.compound_code = compound_crs_code(partner->second, codes.vertical_code);
       }
     }

@@ -95,10 +95,10 @@ bool epsg_dataset::find_area(code_t code, area_of_use_degrees& area)
 {
   if (!is_open())
     return false;
-  if (areas_loaded)
+  if (caches_.areas_loaded())
   {
-    const auto found = areas.find(code);
-    if (found != areas.end())
+    const auto found = caches_.areas().find(code);
+    if (found != caches_.areas().end())
     {
       area = found->second;
       return true;
@@ -114,20 +114,20 @@ bool epsg_dataset::find_area_by_name(const std::string& name, area_of_use_degree
 {
   if (!is_open())
     return false;
-  if (areas_loaded)
+  if (caches_.areas_loaded())
   {
     for (const auto& keyword : region_keywords)
     {
       if (name == keyword.name)
       {
-        const auto found = areas.find(keyword.area);
-        if (found == areas.end())
+        const auto found = caches_.areas().find(keyword.area);
+        if (found == caches_.areas().end())
           return false;
         area = found->second;
         return true;
       }
     }
-    for (const auto& [code, entry] : areas)
+    for (const auto& [code, entry] : caches_.areas())
     {
       std::string bare = entry.name;
       erase_all(bare, "USA - ");
@@ -164,8 +164,8 @@ bool epsg_dataset::area_contains(const std::string& name, area_of_use_degrees& a
 bool epsg_dataset::area_center(code_t code, double& longitude, double& latitude)
 {
   load_areas();
-  const auto found = areas.find(code);
-  if (found == areas.end())
+  const auto found = caches_.areas().find(code);
+  if (found == caches_.areas().end())
     return false;
   const auto& a = found->second;
   longitude = (a.west + a.east) / 2.0;
@@ -252,7 +252,7 @@ epsg_dataset::code_t epsg_dataset::uom_code_from_wkt(const wkt::wkt_object* node
   const std::string name = lower(unit->name());
   code_t code = uom_code_by_name(name);
   if (code == 0)
-    code = code_by_name(units_by_name, name);
+    code = code_by_name(caches_.units_by_name(), name);
   if (code == 0)
     code = uom_code_by_factor(unit->value_as_double(1), node);
   return code;
@@ -278,7 +278,7 @@ epsg_dataset::code_t epsg_dataset::uom_code_by_factor(double factor, const wkt::
   const bool angular = node && node->keyword == "GEOGCS";
   const code_t low = angular ? 9101 : 9001;
   const code_t high = angular ? 9199 : 9099;
-  for (auto it = units.lower_bound(low); it != units.end() && it->first <= high; ++it)
+  for (auto it = caches_.units().lower_bound(low); it != caches_.units().end() && it->first <= high; ++it)
   {
     if (std::fabs(it->second.factor - factor) < 1e-9)
       return it->first;
@@ -296,14 +296,14 @@ std::string epsg_dataset::first_axis_direction(const wkt::wkt_object* node)
 
 epsg_dataset::code_t epsg_dataset::prime_meridian_code(const std::string& name) const
 {
-  const auto found = prime_meridian_codes.find(lower(sanitized_name("", name, 2)));
-  return found == prime_meridian_codes.end() ? 0 : found->second;
+  const auto found = caches_.prime_meridian_codes().find(lower(sanitized_name("", name, 2)));
+  return found == caches_.prime_meridian_codes().end() ? 0 : found->second;
 }
 
 epsg_dataset::code_t epsg_dataset::ellipsoid_code(const std::string& name) const
 {
-  const auto found = ellipsoid_codes.find(lower(sanitized_name("", name, 2)));
-  return found == ellipsoid_codes.end() ? 0 : found->second;
+  const auto found = caches_.ellipsoid_codes().find(lower(sanitized_name("", name, 2)));
+  return found == caches_.ellipsoid_codes().end() ? 0 : found->second;
 }
 
 namespace
@@ -363,14 +363,15 @@ std::string epsg_dataset::crs_name(code_t code)
 
 std::string epsg_dataset::cached_crs_name(code_t code) const
 {
-  const auto found = crs_names.find(code);
-  return found == crs_names.end() ? std::string() : found->second;
+  const auto found = caches_.crs_names().find(code);
+  return found == caches_.crs_names().end() ? std::string() : found->second;
 }
 
 epsg_dataset::code_t epsg_dataset::crs_code_by_name(const std::string& name) const
 {
-  for (const name_map* map : {&geographic_2d_crs_codes, &projected_crs_codes, &compound_crs_codes, &vertical_crs_codes,
-                              &geocentric_crs_codes})
+  for (const name_map* map :
+       {&caches_.geographic_2d_crs_codes(), &caches_.projected_crs_codes(), &caches_.compound_crs_codes(),
+        &caches_.vertical_crs_codes(), &caches_.geocentric_crs_codes()})
   {
     if (const code_t code = code_by_name(*map, name))
       return code;

@@ -124,8 +124,8 @@ std::string epsg_dataset::wkt_projection_name(code_t method) const
   const projection_names* entry = projection_entry(method);
   if (entry && entry->wkt)
     return entry->wkt;
-  const auto found = method_names.find(method);
-  if (found == method_names.end())
+  const auto found = caches_.method_names().find(method);
+  if (found == caches_.method_names().end())
     return {};
   std::string name = found->second;
   sanitize_name("", name, 4);
@@ -136,8 +136,8 @@ std::string epsg_dataset::projection_method_name(code_t method) const
 {
   if (const projection_names* entry = projection_entry(method))
     return entry->epsg;
-  const auto found = method_names.find(method);
-  if (found == method_names.end())
+  const auto found = caches_.method_names().find(method);
+  if (found == caches_.method_names().end())
     return {};
   std::string name = found->second;
   sanitize_name("", name, 4);
@@ -147,12 +147,12 @@ std::string epsg_dataset::projection_method_name(code_t method) const
 
 void epsg_dataset::expand_datum_name(std::string& name) const
 {
-  if (const auto found = legacy_datum_aliases.find(name); found != legacy_datum_aliases.end())
+  if (const auto found = names_.legacy_datum_aliases().find(name); found != names_.legacy_datum_aliases().end())
   {
     name = found->second;
     return;
   }
-  if (const auto found = prefixed_datum_aliases.find(name); found != prefixed_datum_aliases.end())
+  if (const auto found = names_.prefixed_datum_aliases().find(name); found != names_.prefixed_datum_aliases().end())
   {
     name = found->second;
     return;

@@ -106,8 +106,8 @@ std::vector<epsg_dataset::code_t> epsg_dataset::projection_method_candidates(con
   }
   if (n.has("gauss") && n.any({"kruger", "boaga"}))
     return {9807, 9824};
-  const auto found = method_codes.find(n.s);
-  if (found != method_codes.end() && found->second != 0)
+  const auto found = caches_.method_codes().find(n.s);
+  if (found != caches_.method_codes().end() && found->second != 0)
     return {found->second};
   return {};
 }

@@ -4,7 +4,7 @@
 // failure recorded in the store's last error. Internal to the library; callers outside it use the
 // dataset's query functions.
 
-#include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_caches.h"
 #include "libraries/geo2/epsg/epsg_store.h"
 
 #include <initializer_list>
@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Rux::geo2
 {
@@ -22,7 +23,7 @@ namespace Rux::geo2
 class kept_record
 {
 public:
-  kept_record(epsg_store& store, std::string_view sql, epsg_dataset::code_t code)
+  kept_record(epsg_store& store, std::string_view sql, epsg_store::code_t code)
   {
     const auto guard = store.hold();
     auto st = std::make_unique<kept_statement>(store, sql);
@@ -40,32 +41,13 @@ private:
   std::unique_ptr<kept_statement> statement_;
 };
 
-// Fills `area` from an epsg_area row of the columns area_code, area_name, area_south_bound_lat,
-// area_north_bound_lat, area_west_bound_lon, area_east_bound_lon; false for area code 0. An area
-// across the antimeridian gets east + 360.
-inline bool area_from_row(sqlite3_stmt* st, area_of_use_degrees& area)
-{
-  const epsg_dataset::code_t code = sqlite3_column_int(st, 0);
-  if (code == 0)
-    return false;
-  const double south = sqlite3_column_double(st, 2);
-  const double north = sqlite3_column_double(st, 3);
-  const double west = sqlite3_column_double(st, 4);
-  double east = sqlite3_column_double(st, 5);
-  if (west > east)
-    east += 360.0;
-  area = area_of_use_degrees(epsg_dataset::column_text(st, 1), west, east, south, north);
-  area.set_authority("EPSG", static_cast<int32_t>(code));
-  return true;
-}
-
 inline constexpr std::string_view crs_record_sql =
     "SELECT * FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=?;";
 inline constexpr std::string_view datum_record_sql = "SELECT * FROM epsg_datum WHERE datum_code=?;";
 
 // `query_rows` over a kept statement whose parameters take `codes` in order.
 template <typename Row>
-bool query_kept_rows(epsg_store& store, std::string_view sql, std::initializer_list<epsg_dataset::code_t> codes,
+bool query_kept_rows(epsg_store& store, std::string_view sql, std::initializer_list<epsg_store::code_t> codes,
                      Row&& row)
 {
   const auto guard = store.hold();

@@ -167,6 +167,14 @@ void epsg_store::give_back(std::string sql, sqlite3_stmt* statement)
     sqlite3_finalize(statement);
 }
 
+std::string epsg_store::column_text(sqlite3_stmt* statement, int column)
+{
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  if (!text)
+    return {};
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
 void epsg_store::finalize_idle_statements()
 {
   std::lock_guard guard(mutex_);

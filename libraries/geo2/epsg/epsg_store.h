@@ -70,6 +70,9 @@ public:
   sqlite3_stmt* take(std::string_view sql);
   void give_back(std::string sql, sqlite3_stmt* statement);
 
+  // The text of a result column; empty for NULL.
+  static std::string column_text(sqlite3_stmt* statement, int column);
+
   enum class query_status
   {
     done,

@@ -67,8 +67,8 @@ epsg_dataset::code_t epsg_dataset::find_transformation_with_coverage(code_t sour
                     "deprecated FROM epsg_coordoperation WHERE coord_op_type='transformation'";
   if (source != 0)
   {
-    const auto partner = rotation_targets.find(source);
-    if (partner != rotation_targets.end())
+    const auto partner = caches_.rotation_targets().find(source);
+    if (partner != caches_.rotation_targets().end())
       sql += " AND (source_crs_code=" + std::to_string(source) +
              " OR source_crs_code=" + std::to_string(partner->second) + ")";
     else
@@ -131,9 +131,9 @@ double epsg_dataset::area_coverage(code_t requested, code_t candidate)
   bounding_box r, c;
   {
     const auto guard = store_.hold();
-    const auto found_r = areas.find(requested);
-    const auto found_c = areas.find(candidate);
-    if (found_r == areas.end() || found_c == areas.end())
+    const auto found_r = caches_.areas().find(requested);
+    const auto found_c = caches_.areas().find(candidate);
+    if (found_r == caches_.areas().end() || found_c == caches_.areas().end())
       return 0.0;
     r = bounding_box(found_r->second);
     c = bounding_box(found_c->second);
@@ -168,7 +168,7 @@ void epsg_dataset::set_user_area(double west, double east, double south, double 
   area.name = "USER-DEFINED";
   area.set_authority("EPSG", static_cast<int32_t>(user_area_code));
   const auto guard = store_.hold();
-  areas.insert_or_assign(user_area_code, area);
+  caches_.set_user_area(area);
 }
 
 std::vector<epsg_dataset::code_t> epsg_dataset::transformation_codes(code_t source, code_t target)
@@ -316,9 +316,9 @@ std::string epsg_dataset::towgs84_wkt(code_t code, code_t area, std::string& err
           if (parameter < 8605 || parameter > 8611)
             return;
           const code_t target_unit = parameter <= 8607 ? 9001 : parameter <= 8610 ? 9104 : 9202;
-          const auto from = units.find(unit);
-          const auto to = units.find(target_unit);
-          if (unit != target_unit && from != units.end() && to != units.end())
+          const auto from = caches_.units().find(unit);
+          const auto to = caches_.units().find(target_unit);
+          if (unit != target_unit && from != caches_.units().end() && to != caches_.units().end())
             value = value * from->second.factor / to->second.factor;
           if (parameter >= 8608 && parameter <= 8610 && method == 9607)
             value = -value;

@@ -166,9 +166,9 @@ static double converted(const epsg_dataset& dataset, double value, code_t from, 
 {
   if (to == 0 || from == to)
     return value;
-  const auto f = dataset.units.find(from);
-  const auto t = dataset.units.find(to);
-  if (f == dataset.units.end() || t == dataset.units.end())
+  const auto f = dataset.caches().units().find(from);
+  const auto t = dataset.caches().units().find(to);
+  if (f == dataset.caches().units().end() || t == dataset.caches().units().end())
     return value;
   return value * f->second.factor / t->second.factor;
 }
@@ -184,8 +184,8 @@ std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string&
     const std::string name = sanitized_name("", op.name, naming_case());
     // A system on a shifted prime meridian stands for its Greenwich partner.
     const auto rotated = [&](code_t system) {
-      const auto found = rotation_sources.find(system);
-      return found == rotation_sources.end() ? code_t(0) : found->second;
+      const auto found = caches_.rotation_sources().find(system);
+      return found == caches_.rotation_sources().end() ? code_t(0) : found->second;
     };
     if (crs != 0 && crs == op.source)
       op.source = rotated(op.source);
@@ -194,8 +194,8 @@ std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string&
     if (geocentric_method_codes.count(op.method))
       return geocentric_transformation_wkt(code, form, errors);
     std::vector<parameter_row> rows;
-    const auto method_name = method_names.find(op.method);
-    if (parameters_of(*this, code, rows) && method_name != method_names.end())
+    const auto method_name = caches_.method_names().find(op.method);
+    if (parameters_of(*this, code, rows) && method_name != caches_.method_names().end())
     {
       text = form_keyword(form) + quote_string(name) + ",";
       const code_t first = sign < 0 ? op.target : op.source;
@@ -219,8 +219,8 @@ std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string&
       {
         if (row.file.empty())
         {
-          const auto wkt_name = parameter_wkt_names.find(row.code);
-          if (wkt_name == parameter_wkt_names.end())
+          const auto wkt_name = caches_.parameter_wkt_names().find(row.code);
+          if (wkt_name == caches_.parameter_wkt_names().end())
             continue;
           double value = row.value;
           // A packed sexagesimal value is in degrees once unpacked; converted with the
@@ -238,10 +238,10 @@ std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string&
           std::string key = wkt_name->second;
           if (form == transform_form)
           {
-            const auto found = parameter_keys.find(key);
+            const auto found = names_.parameter_keys().find(key);
             if (offset)
               key = offset_key(row.code);
-            else if (found != parameter_keys.end())
+            else if (found != names_.parameter_keys().end())
               key = found->second;
           }
           if (!is_evaluation_point(row.code))
@@ -255,8 +255,8 @@ std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string&
         else
         {
           std::string file_name;
-          const auto wkt_name = parameter_wkt_names.find(row.code);
-          if (wkt_name != parameter_wkt_names.end())
+          const auto wkt_name = caches_.parameter_wkt_names().find(row.code);
+          if (wkt_name != caches_.parameter_wkt_names().end())
             file_name = sanitized_name("", wkt_name->second, 2);
           else if (file_ends_with(row.file, ".las"))
             file_name = "latitude_difference_file";
@@ -279,7 +279,7 @@ std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string&
       if (!parameters.empty() || !file_written)
         text += parameters_wkt(parameters, errors, false);
       if (form == transform_form)
-        text += "PARAMETER[\"transformation_accuracy\"," + writer->format_number(op.accuracy, -1) + "]," +
+        text += "PARAMETER[\"transformation_accuracy\"," + writer_->format_number(op.accuracy, -1) + "]," +
                 authority_wkt(op.method) + "],";
     }
   }
@@ -331,7 +331,7 @@ std::string epsg_dataset::geocentric_transformation_wkt(code_t code, int form, s
   std::string text;
   operation_row op;
   std::vector<parameter_row> rows;
-  if (operation_of(*this, code, op) && parameters_of(*this, code, rows) && method_names.count(op.method))
+  if (operation_of(*this, code, op) && parameters_of(*this, code, rows) && caches_.method_names().count(op.method))
   {
     text = form_keyword(form) + quote_string(sanitized_name("", op.name, naming_case())) + ",";
     text += crs_wkt(op.source, false, 0, errors) + ",";
@@ -353,18 +353,18 @@ std::string epsg_dataset::geocentric_transformation_wkt(code_t code, int form, s
     parameter_map parameters;
     for (const parameter_row& row : rows)
     {
-      const auto wkt_name = parameter_wkt_names.find(row.code);
-      std::string key = wkt_name == parameter_wkt_names.end() ? std::string() : wkt_name->second;
+      const auto wkt_name = caches_.parameter_wkt_names().find(row.code);
+      std::string key = wkt_name == caches_.parameter_wkt_names().end() ? std::string() : wkt_name->second;
       if (form == transform_form)
       {
-        const auto found = parameter_keys.find(key);
-        key = found != parameter_keys.end() ? found->second : lowered(key);
+        const auto found = names_.parameter_keys().find(key);
+        key = found != names_.parameter_keys().end() ? found->second : lowered(key);
       }
       parameters[key] = converted(*this, row.value, row.unit, geocentric_target_unit(row.code));
     }
     text += parameters_wkt(parameters, errors, false);
     if (form == transform_form)
-      text += "PARAMETER[\"transformation_accuracy\"," + writer->format_number(op.accuracy, -1) + "]," +
+      text += "PARAMETER[\"transformation_accuracy\"," + writer_->format_number(op.accuracy, -1) + "]," +
               authority_wkt(op.method) + "],";
   }
   if (text.empty())
@@ -383,7 +383,7 @@ std::string epsg_dataset::time_dependent_helmert_wkt(code_t code, int form, doub
   std::string text;
   operation_row op;
   std::vector<parameter_row> rows;
-  if (operation_of(*this, code, op) && parameters_of(*this, code, rows) && method_names.count(op.method))
+  if (operation_of(*this, code, op) && parameters_of(*this, code, rows) && caches_.method_names().count(op.method))
   {
     text = form_keyword(form) + quote_string(sanitized_name("", op.name, naming_case())) + ",";
     text += crs_wkt(op.source, false, 0, errors) + ",";
@@ -404,12 +404,12 @@ std::string epsg_dataset::time_dependent_helmert_wkt(code_t code, int form, doub
     {
       if (row.code <= 1047)
         continue;
-      const auto wkt_name = parameter_wkt_names.find(row.code);
-      std::string key = wkt_name == parameter_wkt_names.end() ? std::string() : wkt_name->second;
+      const auto wkt_name = caches_.parameter_wkt_names().find(row.code);
+      std::string key = wkt_name == caches_.parameter_wkt_names().end() ? std::string() : wkt_name->second;
       if (form == transform_form)
       {
-        const auto found = parameter_keys.find(key);
-        if (found != parameter_keys.end())
+        const auto found = names_.parameter_keys().find(key);
+        if (found != names_.parameter_keys().end())
           key = found->second;
       }
       const auto rate = values.find(row.code - 7565); // 8605 -> 1040 ... 8611 -> 1046
@@ -417,7 +417,7 @@ std::string epsg_dataset::time_dependent_helmert_wkt(code_t code, int form, doub
     }
     text += parameters_wkt(parameters, errors, false);
     if (form == transform_form)
-      text += "PARAMETER[\"transformation_accuracy\"," + writer->format_number(op.accuracy, -1) + "]," +
+      text += "PARAMETER[\"transformation_accuracy\"," + writer_->format_number(op.accuracy, -1) + "]," +
               authority_wkt(op.method) + "],";
   }
   if (text.empty())
@@ -453,14 +453,14 @@ std::string epsg_dataset::method_template_wkt(const std::string& name, int form,
   parameter_map parameters;
   for (const code_t parameter : codes)
   {
-    const auto wkt_name = parameter_wkt_names.find(parameter);
-    if (wkt_name == parameter_wkt_names.end())
+    const auto wkt_name = caches_.parameter_wkt_names().find(parameter);
+    if (wkt_name == caches_.parameter_wkt_names().end())
       continue;
     std::string key = wkt_name->second;
     if (form == transform_form)
     {
-      const auto found = parameter_keys.find(key);
-      key = found != parameter_keys.end() ? found->second : lowered(key);
+      const auto found = names_.parameter_keys().find(key);
+      key = found != names_.parameter_keys().end() ? found->second : lowered(key);
     }
     parameters[key] = 0.0;
   }
@@ -515,8 +515,8 @@ std::string epsg_dataset::vertical_transformation_wkt(code_t code, int form, boo
         errors += "No corresponding geographic 2d CRS was found. ";
     }
     std::vector<parameter_row> rows;
-    const auto method_name = method_names.find(op.method);
-    if (parameters_of(*this, code, rows) && method_name != method_names.end())
+    const auto method_name = caches_.method_names().find(op.method);
+    if (parameters_of(*this, code, rows) && method_name != caches_.method_names().end())
     {
       text = form_keyword(form) + quote_string(name) + ",";
       std::string method = sanitized_name("", method_name->second, 0);
@@ -539,8 +539,8 @@ std::string epsg_dataset::vertical_transformation_wkt(code_t code, int form, boo
       {
         if (row.file.empty())
         {
-          const auto wkt_name = parameter_wkt_names.find(row.code);
-          if (wkt_name == parameter_wkt_names.end())
+          const auto wkt_name = caches_.parameter_wkt_names().find(row.code);
+          if (wkt_name == caches_.parameter_wkt_names().end())
             continue;
           std::string key = wkt_name->second;
           double value = row.value;
@@ -551,8 +551,8 @@ std::string epsg_dataset::vertical_transformation_wkt(code_t code, int form, boo
           }
           if (form == transform_form)
           {
-            const auto found = parameter_keys.find(key);
-            if (found != parameter_keys.end())
+            const auto found = names_.parameter_keys().find(key);
+            if (found != names_.parameter_keys().end())
               key = found->second;
           }
           parameters[key] = value;
@@ -583,7 +583,7 @@ std::string epsg_dataset::vertical_transformation_wkt(code_t code, int form, boo
       if (!parameters.empty() || !file_written)
         text += parameters_wkt(parameters, errors, false);
       if (form == transform_form)
-        text += "PARAMETER[\"transformation_accuracy\"," + writer->format_number(op.accuracy, -1) + "]," +
+        text += "PARAMETER[\"transformation_accuracy\"," + writer_->format_number(op.accuracy, -1) + "]," +
                 authority_wkt(op.method) + "],";
       const code_t first = sign < 0 ? op.target : op.source;
       const code_t second = sign < 0 ? op.source : op.target;

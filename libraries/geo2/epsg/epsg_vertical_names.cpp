@@ -244,7 +244,7 @@ epsg_dataset::code_t epsg_dataset::vertical_datum_code_by_name(const std::string
   const rule_result r = datum_rule(vertical_name(name));
   if (r.kind == rule_result::code)
     return r.value;
-  return code_by_name(vertical_datum_codes, name);
+  return code_by_name(caches_.vertical_datum_codes(), name);
 }
 
 epsg_dataset::code_t epsg_dataset::vertical_crs_code_by_name(const std::string& name)
@@ -253,7 +253,7 @@ epsg_dataset::code_t epsg_dataset::vertical_crs_code_by_name(const std::string& 
   const rule_result r = crs_rule(n);
   if (r.kind == rule_result::code)
     return r.value;
-  const code_t datum = r.kind == rule_result::datum ? r.value : code_by_name(vertical_datum_codes, name);
+  const code_t datum = r.kind == rule_result::datum ? r.value : code_by_name(caches_.vertical_datum_codes(), name);
   if (datum != 0)
   {
     const std::string direction = n.has("depth") ? "DOWN" : "UP";
@@ -269,7 +269,7 @@ epsg_dataset::code_t epsg_dataset::vertical_crs_code_by_name(const std::string& 
     if (const code_t code = vertical_crs_code(datum, direction, unit))
       return code;
   }
-  return code_by_name(vertical_crs_codes, name);
+  return code_by_name(caches_.vertical_crs_codes(), name);
 }
 
 } // namespace Rux::geo2

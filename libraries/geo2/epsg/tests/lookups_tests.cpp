@@ -128,9 +128,9 @@ TEST_F(Lookups, SystemsAreasDatumsAndVerticalSystems)
   EXPECT_EQ(dataset->crs_code_by_name("GCS_WGS_84"), 4326);
   EXPECT_EQ(dataset->crs_code_by_name("MSL height"), 5714);
   EXPECT_EQ(dataset->crs_code_by_name("no such system"), 0);
-  const std::size_t size = dataset->crs_names.size();
+  const std::size_t size = dataset->caches().crs_names().size();
   EXPECT_EQ(dataset->cached_crs_name(999999), "");
-  EXPECT_EQ(dataset->crs_names.size(), size); // a miss inserts nothing
+  EXPECT_EQ(dataset->caches().crs_names().size(), size); // a miss inserts nothing
 
   sqlite3_stmt* row = dataset->crs_record(4326);
   ASSERT_NE(row, nullptr);
