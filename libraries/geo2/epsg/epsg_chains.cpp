@@ -4,7 +4,7 @@
 // horizontal and vertical ones, and the geocentric path between two systems with its
 // WKT - directly between their geocentric roots or through the hub system 5332.
 #include "libraries/geo2/epsg/epsg_dataset.h"
-#include "libraries/geo2/epsg/epsg_query.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 
 #include <sqlite3.h>
 

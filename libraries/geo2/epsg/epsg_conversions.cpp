@@ -3,7 +3,7 @@
 // degrees and its linear unit, the normalisation that makes two parameter sets of one
 // projection comparable, and projected systems on a base system or by name parts.
 #include "libraries/geo2/epsg/epsg_dataset.h"
-#include "libraries/geo2/epsg/epsg_query.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 #include "libraries/geo2/transformations/angle_text.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // with its EPSG authority. An element whose text comes back empty is left out with
 // its comma; failures only append fixed sentences to the caller's error text.
 #include "libraries/geo2/epsg/epsg_dataset.h"
-#include "libraries/geo2/epsg/epsg_query.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 #include "libraries/geo2/epsg/epsg_schema.h"
 
 #include <memory>

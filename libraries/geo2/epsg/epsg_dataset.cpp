@@ -1,6 +1,6 @@
 #include "libraries/geo2/epsg/epsg_dataset.h"
 
-#include "libraries/geo2/epsg/epsg_query.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 #include "libraries/geo2/epsg/method_codes.h"
 
 #include <charconv>
@@ -173,74 +173,33 @@ sqlite3* epsg_dataset::connection() const
   return store_.connection();
 }
 
-std::string epsg_dataset::key_query(const std::string& key_column, const std::string& column, const std::string& table,
-                                    const std::string& condition) const
-{
-  std::string sql = "SELECT " + column + " FROM " + table + " WHERE " + key_column + "=?";
-  if (!condition.empty())
-    sql += " AND " + condition;
-  return sql + ";";
-}
-
 epsg_dataset::code_t epsg_dataset::select_code(const std::string& key_column, code_t code, const std::string& column,
                                                const std::string& table, const std::string& condition)
 {
-  if (code == 0)
-    return 0;
-  code_t value = 0;
-  int count = 0;
-  query_kept_rows(store_, key_query(key_column, column, table, condition), {code}, [&](sqlite3_stmt* st) {
-    value = sqlite3_column_int(st, 0);
-    ++count;
-  });
-  return count == 1 ? value : 0;
+  return store_.select_code(key_column, code, column, table, condition);
 }
 
 std::string epsg_dataset::select_text(const std::string& key_column, code_t code, const std::string& column,
                                       const std::string& table, const std::string& condition)
 {
-  if (code == 0)
-    return {};
-  std::string value;
-  int count = 0;
-  query_kept_rows(store_, key_query(key_column, column, table, condition), {code}, [&](sqlite3_stmt* st) {
-    value = column_text(st, 0);
-    ++count;
-  });
-  return count == 1 ? value : std::string();
+  return store_.select_text(key_column, code, column, table, condition);
 }
 
 std::vector<epsg_dataset::code_t> epsg_dataset::select_codes(const std::string& key_column, code_t code,
                                                              const std::string& column, const std::string& table,
                                                              const std::string& condition)
 {
-  std::vector<code_t> codes;
-  if (!query_kept_rows(store_, key_query(key_column, column, table, condition), {code},
-                       [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); }))
-    return {}; // the rows before a read error are not the list
-  return codes;
+  return store_.select_codes(key_column, code, column, table, condition);
 }
 
 std::string epsg_dataset::crs_kind(code_t code)
 {
-  std::string kind;
-  if (store_.run("SELECT coord_ref_sys_kind FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=" +
-                     std::to_string(code) + ";",
-                 nullptr, [&](sqlite3_stmt* st) { kind = column_text(st, 0); }) != epsg_store::query_status::done)
-    return {};
-  return kind;
+  return store_.crs_kind(code);
 }
 
 epsg_dataset::code_t epsg_dataset::compound_crs_code(code_t horizontal, code_t vertical)
 {
-  code_t code = 0;
-  if (store_.run("SELECT coord_ref_sys_code FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_kind='compound' "
-                 "AND cmpd_horizcrs_code=" +
-                     std::to_string(horizontal) + " AND cmpd_vertcrs_code=" + std::to_string(vertical) + ";",
-                 nullptr,
-                 [&](sqlite3_stmt* st) { code = sqlite3_column_int(st, 0); }) != epsg_store::query_status::done)
-    return 0;
-  return code;
+  return store_.compound_crs_code(horizontal, vertical);
 }
 
 void epsg_dataset::set_last_error(int result, char* message, const std::string& context)
@@ -255,10 +214,7 @@ std::string epsg_dataset::last_error_text() const
 
 std::string epsg_dataset::number_text(double value)
 {
-  // %g without the process locale.
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-  return std::string(buffer, result.ptr);
+  return epsg_names::number_text(value);
 }
 
 std::array<std::string, 5> epsg_dataset::naming_prefixes() const

@@ -344,11 +344,6 @@ public:
   const epsg_names& names() const { return names_; }
 
 private:
-  // The text of a lookup by `key_column`, whose value is bound to its one parameter: the text
-  // repeats for every code and its statement is kept.
-  std::string key_query(const std::string& key_column, const std::string& column, const std::string& table,
-                        const std::string& condition) const;
-
   epsg_store store_;
   const epsg_names names_;
   epsg_caches caches_;

@@ -2,7 +2,7 @@
 // area, datum and epoch of a system, unit codes of WKT units, the vertical system of a
 // datum, and names and codes. Cache-based where the caches answer, else one query.
 #include "libraries/geo2/epsg/epsg_dataset.h"
-#include "libraries/geo2/epsg/epsg_query.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "libraries/geo2/epsg/epsg_names.h"
 
+#include <charconv>
 #include <iterator>
 #include <utility>
 
@@ -240,6 +241,14 @@ epsg_names::epsg_names()
   for (const auto& [key, value] : prefixed)
     prefixed_datum_aliases_[key] = value;
   unsupported_methods_.insert(std::begin(unsupported), std::end(unsupported));
+}
+
+std::string epsg_names::number_text(double value)
+{
+  // %g without the process locale.
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+  return std::string(buffer, result.ptr);
 }
 
 } // namespace Rux::geo2

@@ -24,6 +24,8 @@ public:
   // three letters (shorter ones upper). False for an empty name, which is left alone.
   static bool sanitize_name(const std::string& prefix, std::string& name, int case_style);
   static std::string sanitized_name(const std::string& prefix, const std::string& name, int case_style);
+  // A number as %g writes it, without the process locale.
+  static std::string number_text(double value);
 
   // Keys exactly as written.
   const std::map<std::string, std::string>& legacy_datum_aliases() const { return legacy_datum_aliases_; }

@@ -4,7 +4,7 @@
 // values outside the range the dataset stores for a method, and the transformation
 // search run both ways.
 #include "libraries/geo2/epsg/epsg_dataset.h"
-#include "libraries/geo2/epsg/epsg_query.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 
 #include <initializer_list>
 #include <sqlite3.h>

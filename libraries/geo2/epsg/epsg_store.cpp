@@ -183,4 +183,73 @@ void epsg_store::finalize_idle_statements()
   idle_statements_.clear();
 }
 
+std::string epsg_store::key_query(const std::string& key_column, const std::string& column, const std::string& table,
+                                  const std::string& condition) const
+{
+  std::string sql = "SELECT " + column + " FROM " + table + " WHERE " + key_column + "=?";
+  if (!condition.empty())
+    sql += " AND " + condition;
+  return sql + ";";
+}
+
+epsg_store::code_t epsg_store::select_code(const std::string& key_column, code_t code, const std::string& column,
+                                           const std::string& table, const std::string& condition)
+{
+  if (code == 0)
+    return 0;
+  code_t value = 0;
+  int count = 0;
+  query_kept_rows(*this, key_query(key_column, column, table, condition), {code}, [&](sqlite3_stmt* st) {
+    value = sqlite3_column_int(st, 0);
+    ++count;
+  });
+  return count == 1 ? value : 0;
+}
+
+std::string epsg_store::select_text(const std::string& key_column, code_t code, const std::string& column,
+                                    const std::string& table, const std::string& condition)
+{
+  if (code == 0)
+    return {};
+  std::string value;
+  int count = 0;
+  query_kept_rows(*this, key_query(key_column, column, table, condition), {code}, [&](sqlite3_stmt* st) {
+    value = column_text(st, 0);
+    ++count;
+  });
+  return count == 1 ? value : std::string();
+}
+
+std::vector<epsg_store::code_t> epsg_store::select_codes(const std::string& key_column, code_t code,
+                                                         const std::string& column, const std::string& table,
+                                                         const std::string& condition)
+{
+  std::vector<code_t> codes;
+  if (!query_kept_rows(*this, key_query(key_column, column, table, condition), {code},
+                       [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); }))
+    return {}; // the rows before a read error are not the list
+  return codes;
+}
+
+std::string epsg_store::crs_kind(code_t code)
+{
+  std::string kind;
+  if (run("SELECT coord_ref_sys_kind FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=" +
+              std::to_string(code) + ";",
+          nullptr, [&](sqlite3_stmt* st) { kind = column_text(st, 0); }) != query_status::done)
+    return {};
+  return kind;
+}
+
+epsg_store::code_t epsg_store::compound_crs_code(code_t horizontal, code_t vertical)
+{
+  code_t code = 0;
+  if (run("SELECT coord_ref_sys_code FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_kind='compound' "
+          "AND cmpd_horizcrs_code=" +
+              std::to_string(horizontal) + " AND cmpd_vertcrs_code=" + std::to_string(vertical) + ";",
+          nullptr, [&](sqlite3_stmt* st) { code = sqlite3_column_int(st, 0); }) != query_status::done)
+    return 0;
+  return code;
+}
+
 } // namespace Rux::geo2

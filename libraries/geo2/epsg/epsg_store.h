@@ -8,6 +8,10 @@
 // the store's own recursive mutex. A sequence of queries that must not interleave with another
 // thread's (a row callback that runs further queries, a read transaction, a cache filled from
 // several statements) holds the store with `hold()`; the mutex itself is the store's alone.
+//
+// Below the store, the statement loops the dataset's parts share: prepare (or take a kept
+// statement), step while a row comes, finalise (or give it back), with a failure recorded in the
+// store's last error.
 
 #include <cstdint>
 #include <initializer_list>
@@ -17,6 +21,8 @@
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Rux::geo2
 {
@@ -49,6 +55,19 @@ public:
   sqlite3* connection() const;
   // Takes a connection opened elsewhere (a dataset made in memory); the store closes it.
   void adopt(sqlite3* connection);
+
+  // Queries. Callers pass fixed identifiers and conditions, never typed text. A lookup by
+  // `key_column` binds the code to the text's one parameter, so the text repeats for every code
+  // and its statement is kept. select_code and select_text answer only a single row, else 0 or
+  // empty; select_codes is empty when a read fails.
+  code_t select_code(const std::string& key_column, code_t code, const std::string& column, const std::string& table,
+                     const std::string& condition);
+  std::string select_text(const std::string& key_column, code_t code, const std::string& column,
+                          const std::string& table, const std::string& condition);
+  std::vector<code_t> select_codes(const std::string& key_column, code_t code, const std::string& column,
+                                   const std::string& table, const std::string& condition);
+  std::string crs_kind(code_t code);
+  code_t compound_crs_code(code_t horizontal, code_t vertical);
 
   // Holds the store for a sequence of queries; recursive, so a holder may run further queries.
   std::unique_lock<std::recursive_mutex> hold() const { return std::unique_lock(mutex_); }
@@ -87,6 +106,8 @@ public:
 
 private:
   void finalize_idle_statements();
+  std::string key_query(const std::string& key_column, const std::string& column, const std::string& table,
+                        const std::string& condition) const;
 
   std::string path_;
   sqlite3* db_ = nullptr;
@@ -155,5 +176,63 @@ private:
   std::string sql_;
   sqlite3_stmt* statement_ = nullptr;
 };
+
+// The record of a code through a kept statement of `sql` (one parameter, the code), stepped once
+// and standing on the row; empty when there is no row.
+class kept_record
+{
+public:
+  kept_record(epsg_store& store, std::string_view sql, epsg_store::code_t code)
+  {
+    const auto guard = store.hold();
+    auto st = std::make_unique<kept_statement>(store, sql);
+    if (!*st)
+      return;
+    st->bind_codes({code});
+    if (sqlite3_step(st->get()) == SQLITE_ROW)
+      statement_ = std::move(st);
+  }
+
+  explicit operator bool() const { return statement_ != nullptr; }
+  sqlite3_stmt* get() const { return statement_ ? statement_->get() : nullptr; }
+
+private:
+  std::unique_ptr<kept_statement> statement_;
+};
+
+inline constexpr std::string_view crs_record_sql =
+    "SELECT * FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=?;";
+inline constexpr std::string_view datum_record_sql = "SELECT * FROM epsg_datum WHERE datum_code=?;";
+
+// `query_rows` over a kept statement whose parameters take `codes` in order.
+template <typename Row>
+bool query_kept_rows(epsg_store& store, std::string_view sql, std::initializer_list<epsg_store::code_t> codes,
+                     Row&& row)
+{
+  const auto guard = store.hold();
+  const kept_statement st(store, sql);
+  if (!st)
+    return false;
+  st.bind_codes(codes);
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(st.get())) == SQLITE_ROW)
+    row(st.get());
+  if (step != SQLITE_DONE)
+  {
+    store.set_last_error(step, nullptr, std::string());
+    return false;
+  }
+  return true;
+}
+
+// Runs `sql` (with `text` bound to its first parameter when given) and calls `row` for
+// each result row; false, with the failure recorded, when the prepare fails or a step
+// ends on an error (an I/O error, a damaged page): the rows seen then are not the answer,
+// and the caller drops them. The store is held throughout, so a row callback may run
+// further queries.
+template <typename Row> bool query_rows(epsg_store& store, const std::string& sql, const std::string* text, Row&& row)
+{
+  return store.run(sql, text, std::forward<Row>(row)) == epsg_store::query_status::done;
+}
 
 } // namespace Rux::geo2

@@ -5,7 +5,7 @@
 // vertical systems and the TOWGS84 clause of a datum, which rests on the search.
 #include "libraries/geo2/epsg/bounding_box.h"
 #include "libraries/geo2/epsg/epsg_dataset.h"
-#include "libraries/geo2/epsg/epsg_query.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 #include "libraries/geo2/epsg/method_codes.h"
 
 #include <charconv>

@@ -5,7 +5,7 @@
 // is TRANSFORM with a PARAM_MT block, form 1 GEOGTRAN with a METHOD node. Values are
 // written in the units the WKT reader expects: metres, arc-seconds and ppm.
 #include "libraries/geo2/epsg/epsg_dataset.h"
-#include "libraries/geo2/epsg/epsg_query.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 #include "libraries/geo2/epsg/method_codes.h"
 #include "libraries/geo2/transformations/angle_text.h"
 
