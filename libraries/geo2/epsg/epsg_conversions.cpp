@@ -1,8 +1,4 @@
-// Map-projection conversions under the WKT parameter names used everywhere: EPSG
-// parameter codes to names and back (per method family), a conversion's values in
-// degrees and its linear unit, the normalisation that makes two parameter sets of one
-// projection comparable, and projected systems on a base system or by name parts.
-#include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_conversions.h"
 #include "libraries/geo2/epsg/epsg_store.h"
 #include "libraries/geo2/transformations/angle_text.h"
 
@@ -15,46 +11,51 @@
 namespace Rux::geo2
 {
 
+epsg_conversions::epsg_conversions(epsg_store& store, const epsg_names& names, epsg_caches& caches,
+                                   epsg_elements& elements)
+    : store_(store), names_(names), caches_(caches), elements_(elements)
+{}
+
 namespace
 {
 
 // The degree as the dataset's unit table gives it (radians).
 constexpr double degree_unit_factor = 0.0174532925199433;
 
-bool in(epsg_dataset::code_t m, std::initializer_list<epsg_dataset::code_t> set)
+bool in(epsg_conversions::code_t m, std::initializer_list<epsg_conversions::code_t> set)
 {
   return std::find(set.begin(), set.end(), m) != set.end();
 }
 
-bool group_a(epsg_dataset::code_t m)
+bool group_a(epsg_conversions::code_t m)
 {
   return in(m, {9807, 9808, 9810, 9824, 9801});
 }
-bool group_m(epsg_dataset::code_t m)
+bool group_m(epsg_conversions::code_t m)
 {
   return in(m, {9804, 9805, 1026});
 }
-bool group_t(epsg_dataset::code_t m)
+bool group_t(epsg_conversions::code_t m)
 {
   return in(m, {1051, 9802, 9803, 9822, 9826, 1044, 9816});
 }
-bool group_h(epsg_dataset::code_t m)
+bool group_h(epsg_conversions::code_t m)
 {
   return in(m, {9812, 9813, 9814, 9815});
 }
-bool group_hl(epsg_dataset::code_t m)
+bool group_hl(epsg_conversions::code_t m)
 {
   return in(m, {9812, 9813});
 }
-bool group_k(epsg_dataset::code_t m)
+bool group_k(epsg_conversions::code_t m)
 {
   return in(m, {1041, 1042, 1043, 9819});
 }
-bool group_p(epsg_dataset::code_t m)
+bool group_p(epsg_conversions::code_t m)
 {
   return in(m, {9829, 9830});
 }
-bool group_s(epsg_dataset::code_t m)
+bool group_s(epsg_conversions::code_t m)
 {
   return in(m, {9821, 9823});
 }
@@ -68,7 +69,7 @@ std::string lowered_name(std::string text)
 
 } // namespace
 
-std::string epsg_dataset::wkt_parameter_name(code_t p)
+std::string epsg_conversions::wkt_parameter_name(code_t p)
 {
   if (in(p, {1038, 8805, 8815, 8819}))
     return "scale_factor";
@@ -97,9 +98,9 @@ std::string epsg_dataset::wkt_parameter_name(code_t p)
   }
 }
 
-epsg_dataset::code_t epsg_dataset::parameter_code(code_t m, const std::string& name) const
+epsg_conversions::code_t epsg_conversions::parameter_code(code_t m, const std::string& name) const
 {
-  const std::string n = lowered_name(sanitized_name("", name, 2));
+  const std::string n = lowered_name(epsg_names::sanitized_name("", name, 2));
   if (n == "latitude_of_origin" || n == "latitude_of_center")
   {
     if (group_a(m) || group_m(m))
@@ -167,8 +168,8 @@ epsg_dataset::code_t epsg_dataset::parameter_code(code_t m, const std::string& n
   return 0;
 }
 
-epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversion, code_t linear_unit,
-                                                                code_t angular_unit)
+epsg_conversions::parameter_map epsg_conversions::conversion_parameters(code_t conversion, code_t linear_unit,
+                                                                        code_t angular_unit)
 {
   parameter_map map;
   code_t linear = 0;
@@ -231,7 +232,7 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
   if (step != SQLITE_DONE)
   {
     // A read that stops early is no answer: the rows so far would pass for the whole set.
-    set_last_error(step, nullptr, std::string());
+    store_.set_last_error(step, nullptr, std::string());
     return {};
   }
   if (target != caches_.units().end())
@@ -241,7 +242,7 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
   return map;
 }
 
-void epsg_dataset::normalize_projection_parameters(const std::vector<code_t>& methods, parameter_map& p)
+void epsg_conversions::normalize_projection_parameters(const std::vector<code_t>& methods, parameter_map& p)
 {
   const auto sp1 = p.find("standard_parallel_1");
   const auto sp2 = p.find("standard_parallel_2");
@@ -283,20 +284,20 @@ void epsg_dataset::normalize_projection_parameters(const std::vector<code_t>& me
     p["rectified_grid_angle"] = azimuth->second;
 }
 
-bool epsg_dataset::parameters_node(const parameter_map& parameters, wkt::wkt_object* node) const
+bool epsg_conversions::parameters_node(const parameter_map& parameters, wkt::wkt_object* node) const
 {
   if (!node)
     return false;
   std::string errors;
-  std::string list = parameters_wkt(parameters, errors, true);
+  std::string list = elements_.parameters_wkt(parameters, errors, true);
   if (!list.empty() && list.back() == ',')
     list.pop_back();
   *node = wkt::wkt_object("PROJCS[" + list + "]");
   return true;
 }
 
-std::vector<epsg_dataset::projected_crs_candidate>
-epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& methods, bool with_deprecated)
+std::vector<epsg_conversions::projected_crs_candidate>
+epsg_conversions::projected_crs_candidates(code_t base, const std::vector<code_t>& methods, bool with_deprecated)
 {
   std::vector<projected_crs_candidate> out;
   const std::string sql = "SELECT coord_ref_sys_code,projection_conv_code,deprecated FROM "
@@ -308,7 +309,7 @@ epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& m
   const int rc = store_.prepare(sql, &st);
   if (rc != SQLITE_OK)
   {
-    set_last_error(rc, nullptr, std::string());
+    store_.set_last_error(rc, nullptr, std::string());
     sqlite3_finalize(st);
     return out;
   }
@@ -331,42 +332,42 @@ epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& m
   sqlite3_finalize(st);
   if (step != SQLITE_DONE)
   {
-    set_last_error(step, nullptr, std::string());
+    store_.set_last_error(step, nullptr, std::string());
     return {};
   }
   return out;
 }
 
-std::string epsg_dataset::parameter_name(code_t parameter) const
+std::string epsg_conversions::parameter_name(code_t parameter) const
 {
   const auto found = caches_.parameter_names().find(parameter);
   return found == caches_.parameter_names().end() ? std::string() : found->second;
 }
 
-std::string epsg_dataset::parameter_wkt_name(code_t parameter) const
+std::string epsg_conversions::parameter_wkt_name(code_t parameter) const
 {
   const auto found = caches_.parameter_wkt_names().find(parameter);
   return found == caches_.parameter_wkt_names().end() ? std::string() : found->second;
 }
 
-std::string epsg_dataset::parameter_key(const std::string& name) const
+std::string epsg_conversions::parameter_key(const std::string& name) const
 {
   const auto found = names_.parameter_keys().find(name);
   return found == names_.parameter_keys().end() ? lowered_name(name) : found->second;
 }
 
-std::string epsg_dataset::parameter_key_by_code(code_t parameter) const
+std::string epsg_conversions::parameter_key_by_code(code_t parameter) const
 {
   return parameter_key(parameter_wkt_name(parameter));
 }
 
-void epsg_dataset::rename_xy_plane_rotation(std::string& key)
+void epsg_conversions::rename_xy_plane_rotation(std::string& key)
 {
   if (key == "xy_plane_rotation")
     key = "rectified_grid_angle";
 }
 
-epsg_dataset::code_t epsg_dataset::projected_crs_code_by_zone(const projected_crs_name_parts& parts) const
+epsg_conversions::code_t epsg_conversions::projected_crs_code_by_zone(const projected_crs_name_parts& parts) const
 {
   const auto base = caches_.crs_names().find(parts.base);
   if (base == caches_.crs_names().end())
@@ -379,12 +380,12 @@ epsg_dataset::code_t epsg_dataset::projected_crs_code_by_zone(const projected_cr
   text += "_zone_" + lowered_name(parts.zone);
   if (unit == "ftus" || unit == "ft")
     text += "_" + unit;
-  sanitize_name("", text, 2);
+  epsg_names::sanitize_name("", text, 2);
   const auto found = caches_.projected_crs_codes().find(text);
   return found == caches_.projected_crs_codes().end() ? 0 : found->second;
 }
 
-epsg_dataset::code_t epsg_dataset::projected_crs_code_by_region(const projected_crs_name_parts& parts) const
+epsg_conversions::code_t epsg_conversions::projected_crs_code_by_region(const projected_crs_name_parts& parts) const
 {
   const auto base = caches_.crs_names().find(parts.base);
   if (base == caches_.crs_names().end())
@@ -395,12 +396,12 @@ epsg_dataset::code_t epsg_dataset::projected_crs_code_by_region(const projected_
     text += "_" + parts.family;
   if (unit == "ftus" || unit == "ft")
     text += "_" + unit;
-  sanitize_name("", text, 2);
+  epsg_names::sanitize_name("", text, 2);
   const auto found = caches_.projected_crs_codes().find(text);
   return found == caches_.projected_crs_codes().end() ? 0 : found->second;
 }
 
-bool epsg_dataset::projection_from_wkt(const wkt::wkt_object* node, std::string& name, parameter_map& parameters)
+bool epsg_conversions::projection_from_wkt(const wkt::wkt_object* node, std::string& name, parameter_map& parameters)
 {
   if (!node)
     return false;

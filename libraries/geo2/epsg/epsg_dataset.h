@@ -1,9 +1,12 @@
 #pragma once
 // The geodetic library's one object over the EPSG geodetic dataset, a SQLite file it
-// only reads. Its store (epsg_store.h) owns the connection, the kept statements and the
-// text of the last SQLite failure, and alone runs queries; the dataset holds the naming
-// settings and the WKT writer of the WKT builders, and carries the reference caches and
-// alias tables that answer most lookups without SQL.
+// only reads. The dataset is a front over parts, each a class with its own header and
+// source and its state private: the store (epsg_store.h) holds the connection, the kept
+// statements, the last SQLite failure and the mutex, and alone runs queries; the caches
+// (epsg_caches.h) and the alias tables (epsg_names.h) answer most lookups without SQL;
+// the naming settings and the WKT writer are epsg_naming.h's; and each group of functions
+// below is a part of its own (its header named beside it), made with the parts it uses.
+// The dataset holds them, wires them when it is made, and passes each call on.
 //
 // Threads: every cache but the areas is complete when the constructor returns, and
 // the accessor (default_epsg_dataset.h) publishes the object only then, so readers
@@ -15,7 +18,23 @@
 #include "libraries/geo2/model/named_item.h"
 #include "libraries/geo2/model/prime_meridian.h"
 #include "libraries/geo2/model/unit_of_measure.h"
+#include "libraries/geo2/epsg/epsg_authority.h"
+#include "libraries/geo2/epsg/epsg_rebuild.h"
+#include "libraries/geo2/epsg/epsg_lookups.h"
+#include "libraries/geo2/epsg/epsg_transformation_search.h"
+#include "libraries/geo2/epsg/epsg_elements.h"
+#include "libraries/geo2/epsg/epsg_name_tables.h"
+#include "libraries/geo2/epsg/epsg_conversions.h"
+#include "libraries/geo2/epsg/epsg_vertical_names.h"
+#include "libraries/geo2/epsg/epsg_export.h"
+#include "libraries/geo2/epsg/epsg_projection_methods.h"
+#include "libraries/geo2/epsg/epsg_crs_wkt.h"
+#include "libraries/geo2/epsg/epsg_transformation_wkt.h"
+#include "libraries/geo2/epsg/epsg_chains.h"
+#include "libraries/geo2/epsg/epsg_identify.h"
+#include "libraries/geo2/epsg/epsg_naming.h"
 #include "libraries/geo2/epsg/epsg_caches.h"
+#include "libraries/geo2/epsg/epsg_types.h"
 #include "libraries/geo2/epsg/epsg_names.h"
 #include "libraries/geo2/epsg/epsg_store.h"
 #include "libraries/geo2/wkt/wkt_object.h"
@@ -38,38 +57,9 @@ struct sqlite3_stmt;
 namespace Rux::geo2
 {
 
-// The EPSG codes found for a reference system given as WKT (epsg_identify.cpp); 0 means
-// not found. The flags say how far the identification got.
-struct epsg_crs_codes
-{
-  int64_t geographic_code = 0; // geographic 2D; geographic 3D when reached from a geocentric system
-  int64_t projected_code = 0;
-  int64_t compound_code = 0;
-  int64_t vertical_code = 0;
-  int64_t datum_code = 0; // set only when the datum had to be used
-  int64_t method_code = 0;
-  int64_t horizontal_unit_code = 0;
-  int64_t vertical_datum_code = 0; // set only when the datum had to be used
-  int64_t vertical_unit_code = 0;
-  int64_t area_code = 0;
-  int64_t geocentric_code = 0;
-  bool vertical_found = false;
-  bool horizontal_found = false;
-  bool complete = false;
-  bool fitted = false;
-
-  void clear() { *this = epsg_crs_codes(); }
-};
-
-class epsg_dataset
+class epsg_dataset : public epsg_types
 {
 public:
-  using code_t = int64_t;
-  using name_map = epsg_caches::name_map;
-
-  // Result code recorded when an output file cannot be opened.
-  static constexpr int file_error = epsg_store::file_error;
-
   explicit epsg_dataset(std::string path);
   ~epsg_dataset();
   epsg_dataset(const epsg_dataset&) = delete;
@@ -134,7 +124,7 @@ public:
   static bool sanitize_name(const std::string& prefix, std::string& name, int case_style);
   static std::string sanitized_name(const std::string& prefix, const std::string& name, int case_style);
 
-  // Record lookups (epsg_lookups.cpp). Caches are read with find, never operator[], so
+  // Record lookups (epsg_lookups.h). Caches are read with find, never operator[], so
   // a lookup never inserts into maps that several threads read.
   double dataset_version(std::string& text);
   bool find_area(code_t code, area_of_use_degrees& area);
@@ -161,27 +151,13 @@ public:
   std::string cached_crs_name(code_t code) const;
   code_t crs_code_by_name(const std::string& name) const;
 
-  // Unit, axis and parameter elements (epsg_elements.cpp). "UNIT" in a parameter set
+  // Unit, axis and parameter elements (epsg_elements.h). "UNIT" in a parameter set
   // holds the EPSG code of the values' linear unit; it is not a parameter.
-  using parameter_map = std::map<std::string, double>;
   std::string uom_wkt(code_t code, std::string& errors) const;
   std::string axes_wkt(const std::string& cs_name, code_t& unit_code) const;
   std::string parameters_wkt(const parameter_map& parameters, std::string& errors, bool with_unit) const;
 
-  // Projected systems and conversion parameters (epsg_conversions.cpp).
-  struct projected_crs_candidate
-  {
-    code_t crs = 0;
-    code_t conversion = 0;
-    bool deprecated = false;
-  };
-  struct projected_crs_name_parts
-  {
-    std::string zone;
-    code_t base = 0;
-    std::string family;
-    std::string unit;
-  };
+  // Projected systems and conversion parameters (epsg_conversions.h).
   static std::string wkt_parameter_name(code_t parameter);
   code_t parameter_code(code_t method, const std::string& name) const;
   // Angles in `angular_unit` when that is a known angular unit, else in degrees, whatever unit
@@ -202,14 +178,13 @@ public:
   code_t projected_crs_code_by_region(const projected_crs_name_parts& parts) const;
   static bool projection_from_wkt(const wkt::wkt_object* node, std::string& name, parameter_map& parameters);
 
-  // Projection and datum name tables (epsg_name_tables.cpp).
+  // Projection and datum name tables (epsg_name_tables.h).
   std::string wkt_projection_name(code_t method) const;
   std::string projection_method_name(code_t method) const;
   void expand_datum_name(std::string& name) const;
 
-  // Authorities, quoting and dataset names in WKT (epsg_authority.cpp).
+  // Authorities, quoting and dataset names in WKT (epsg_authority.h).
   // Rename maps hold names as they stand in quoted values (a quote doubled).
-  using rename_map = std::map<std::string, std::string>;
   static std::string authority_wkt(code_t code);
   // Both double an embedded quote, so a name can never end the quoted value early.
   static std::string quote_text(const char* text);
@@ -223,9 +198,8 @@ public:
   static bool rename_nodes(wkt::wkt_object* node, const rename_map& renames);
   static void collapse_repeats(std::string& text, char c);
 
-  // Transformation search (epsg_transformation_search.cpp). Search type 2 admits the
+  // Transformation search (epsg_transformation_search.h). Search type 2 admits the
   // Helmert methods, 1 every supported method, anything else the parametric ones.
-  static constexpr code_t user_area_code = epsg_caches::user_area_code;
   code_t find_transformation(code_t source, code_t target, code_t area, int search_type, std::string& version);
   code_t find_transformation_with_coverage(code_t source, code_t target, code_t area, int search_type,
                                            std::string& version, double minimum);
@@ -239,7 +213,7 @@ public:
   // The datum's seven Helmert values to WGS 84 in metres, arc-seconds and ppm.
   std::string towgs84_wkt(code_t code, code_t area, std::string& errors);
 
-  // Reference-system WKT (epsg_crs_wkt.cpp). Styles: 0 EPSG names, 1 "Z?_" prefixes,
+  // Reference-system WKT (epsg_crs_wkt.h). Styles: 0 EPSG names, 1 "Z?_" prefixes,
   // 2 "GCS_"/"D_" with title-case names.
   void set_name_style(int style);
   std::string crs_wkt(code_t code, bool with_towgs84, int styled_names, std::string& errors);
@@ -257,13 +231,8 @@ public:
   std::string datum_wkt(code_t datum, code_t crs, code_t area, bool with_towgs84, sqlite3_stmt* datum_row,
                         std::string& errors);
 
-  // Transformation WKT (epsg_transformation_wkt.cpp). Form 0 is TRANSFORM with a
+  // Transformation WKT (epsg_transformation_wkt.h). Form 0 is TRANSFORM with a
   // PARAM_MT, form 1 GEOGTRAN with a METHOD; a negative code asks for the reverse.
-  enum transformation_form : int
-  {
-    transform_form = 0,
-    geogtran_form = 1,
-  };
   std::string transformation_wkt(code_t code, int form, std::string& errors, code_t crs = 0);
   bool transformation_info(code_t code, std::string& description, std::string& accuracy, std::string& area_name,
                            std::string& wkt, std::string& errors, code_t& method);
@@ -274,8 +243,7 @@ public:
   std::string null_transformation_wkt(int form, code_t source, code_t target, std::string& errors);
   std::string vertical_transformation_wkt(code_t code, int form, bool geographic_2d, std::string& errors);
 
-  // Chains between systems and code lists (epsg_chains.cpp).
-  using code_pairs = std::vector<std::pair<code_t, code_t>>;
+  // Chains between systems and code lists (epsg_chains.h).
   code_t geocentric_crs_code(code_t code, const std::string& kind, code_pairs& pairs);
   code_t geographic_3d_crs_code(code_t code, const std::string& kind, code_pairs& pairs);
   code_t geographic_2d_crs_code(code_t code, const std::string& kind);
@@ -286,11 +254,11 @@ public:
   std::string crs_pair_wkt(code_t source, code_t target, const std::vector<code_t>& codes, const code_pairs& pairs,
                            std::string& errors);
 
-  // Vertical datums and systems from names (epsg_vertical_names.cpp).
+  // Vertical datums and systems from names (epsg_vertical_names.h).
   code_t vertical_datum_code_by_name(const std::string& name) const;
   code_t vertical_crs_code_by_name(const std::string& name);
 
-  // Projection methods, parameters and normals (epsg_projection_methods.cpp). Parameter
+  // Projection methods, parameters and normals (epsg_projection_methods.h). Parameter
   // value maps are keyed by EPSG parameter code.
   static code_t epsg_authority_code(const wkt::wkt_object* node);
   std::vector<code_t> projection_method_candidates(const std::string& name) const;
@@ -301,7 +269,7 @@ public:
   code_t find_transformation_either_way(code_t source, code_t target, code_t area, int search_type,
                                         std::string& version);
 
-  // Identification of a WKT reference system (epsg_identify.cpp). Returns codes.complete.
+  // Identification of a WKT reference system (epsg_identify.h). Returns codes.complete.
   bool identify_crs(const std::string& wkt, epsg_crs_codes& codes);
   static bool add_authorities(wkt::wkt_object* root, const epsg_crs_codes& codes);
   // The normalised parameters of a conversion as identification compares them, made
@@ -315,14 +283,14 @@ public:
   code_t axis_unit(sqlite3_stmt* crs_row);
   code_t crs_axis_unit(code_t crs);
 
-  // Coordinate-system file export (epsg_export.cpp): the dataset's systems by kind and
+  // Coordinate-system file export (epsg_export.h): the dataset's systems by kind and
   // region as name-and-authority stubs in the visualisation product's list format.
   bool write_coordinate_system_file(const std::string& path);
   // False, with the failure recorded, when a step of `statement` ends on an error.
   bool add_coordinate_system_entries(std::vector<std::string>& entries, sqlite3_stmt* statement,
                                      const std::string& kind, std::set<std::string>& taken_names);
 
-  // SQL scripts and the database rebuild (epsg_rebuild.cpp). execute_script returns 0
+  // SQL scripts and the database rebuild (epsg_rebuild.h). execute_script returns 0
   // when every statement ran, the SQLite result of the first that failed, or 1 when the
   // file cannot be read or holds no complete statement.
   int execute_script(sqlite3* connection, const std::string& script_path);
@@ -336,7 +304,7 @@ public:
   // True once every cache is loaded from an open file.
   bool is_initialized() const { return initialized_; }
   // The WKT writer of the builders: its number format and names.
-  const wkt::wkt_writer& writer() const { return *writer_; }
+  const wkt::wkt_writer& writer() const { return naming_.writer(); }
 
   // The parts: the reference caches, and the fixed alias tables with the name normalising.
   epsg_caches& caches() { return caches_; }
@@ -347,15 +315,22 @@ private:
   epsg_store store_;
   const epsg_names names_;
   epsg_caches caches_;
-  // The naming settings of generated WKT, written holding the store.
-  std::array<std::string, 5> name_prefixes;
-  int name_style = 0;
-  int name_case = 0;
-  std::unique_ptr<wkt::wkt_writer> writer_;
+  epsg_naming naming_;
+  epsg_authority authority_;
+  epsg_rebuild rebuild_;
+  epsg_lookups lookups_;
+  epsg_transformation_search search_;
+  epsg_elements elements_;
+  epsg_name_tables name_tables_;
+  epsg_conversions conversions_;
+  epsg_vertical_names vertical_names_;
+  epsg_export export_;
+  epsg_projection_methods methods_;
+  epsg_crs_wkt crs_wkt_;
+  epsg_transformation_wkt transformation_wkt_;
+  epsg_chains chains_;
+  epsg_identify identify_;
   bool initialized_ = false;
-  // The normalised parameter nodes of identification (conversion_parameters_node), written
-  // holding the store.
-  std::map<std::tuple<code_t, code_t, code_t>, wkt::wkt_object> conversion_nodes;
 };
 
 // Plain, case-sensitive substring test; an empty part is always contained.

@@ -1,10 +1,5 @@
-// Choosing the EPSG transformation between two systems for an area of use: candidates
-// whose method the search type admits and whose area covers enough of the requested
-// one, the most accurate winning and one defined for exactly that area first. Also the
-// listing of all transformations between two systems, the vertical offset between two
-// vertical systems and the TOWGS84 clause of a datum, which rests on the search.
 #include "libraries/geo2/epsg/bounding_box.h"
-#include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_transformation_search.h"
 #include "libraries/geo2/epsg/epsg_store.h"
 #include "libraries/geo2/epsg/method_codes.h"
 
@@ -13,6 +8,10 @@
 
 namespace Rux::geo2
 {
+
+epsg_transformation_search::epsg_transformation_search(epsg_store& store, epsg_caches& caches)
+    : store_(store), caches_(caches)
+{}
 
 namespace
 {
@@ -42,8 +41,9 @@ std::string exact_number(double value)
 
 } // namespace
 
-epsg_dataset::code_t epsg_dataset::find_transformation(code_t source, code_t target, code_t area, int search_type,
-                                                       std::string& version)
+epsg_transformation_search::code_t epsg_transformation_search::find_transformation(code_t source, code_t target,
+                                                                                   code_t area, int search_type,
+                                                                                   std::string& version)
 {
   for (const double minimum : {1.0, 0.75, 0.25, -1.0})
   {
@@ -53,16 +53,16 @@ epsg_dataset::code_t epsg_dataset::find_transformation(code_t source, code_t tar
   return 0;
 }
 
-epsg_dataset::code_t epsg_dataset::find_transformation_with_coverage(code_t source, code_t target, code_t area,
-                                                                     int search_type, std::string& version,
-                                                                     double minimum)
+epsg_transformation_search::code_t
+epsg_transformation_search::find_transformation_with_coverage(code_t source, code_t target, code_t area,
+                                                              int search_type, std::string& version, double minimum)
 {
   if (source == 0 && target == 0)
     return 0;
   const method_code_set& methods = method_set(search_type);
   // The area cache is filled before the statement runs: its first fill waits for the
   // object's lock, which the row loop below holds.
-  load_areas();
+  caches_.load_areas();
   std::string sql = "SELECT coord_op_code,coord_tfm_version,coord_op_accuracy,area_of_use_code,coord_op_method_code,"
                     "deprecated FROM epsg_coordoperation WHERE coord_op_type='transformation'";
   if (source != 0)
@@ -105,7 +105,7 @@ epsg_dataset::code_t epsg_dataset::find_transformation_with_coverage(code_t sour
     {
       slot.score = score;
       slot.code = code;
-      slot.version = column_text(st, 1);
+      slot.version = epsg_store::column_text(st, 1);
     }
   });
   if (!complete)
@@ -121,11 +121,11 @@ epsg_dataset::code_t epsg_dataset::find_transformation_with_coverage(code_t sour
   return 0;
 }
 
-double epsg_dataset::area_coverage(code_t requested, code_t candidate)
+double epsg_transformation_search::area_coverage(code_t requested, code_t candidate)
 {
   // Loaded before the lock is taken: the loader's once-flag may be held by another
   // thread that needs the lock.
-  load_areas();
+  caches_.load_areas();
   if (requested == 0 || candidate == 0)
     return 1.0;
   bounding_box r, c;
@@ -160,7 +160,7 @@ double epsg_dataset::area_coverage(code_t requested, code_t candidate)
   return box_area(overlap) / box_area(r);
 }
 
-void epsg_dataset::set_user_area(double west, double east, double south, double north)
+void epsg_transformation_search::set_user_area(double west, double east, double south, double north)
 {
   if (west > east)
     east += 360.0;
@@ -171,7 +171,8 @@ void epsg_dataset::set_user_area(double west, double east, double south, double 
   caches_.set_user_area(area);
 }
 
-std::vector<epsg_dataset::code_t> epsg_dataset::transformation_codes(code_t source, code_t target)
+std::vector<epsg_transformation_search::code_t> epsg_transformation_search::transformation_codes(code_t source,
+                                                                                                 code_t target)
 {
   std::vector<code_t> codes;
   const auto statement = [](code_t from, code_t to) {
@@ -198,9 +199,9 @@ std::vector<epsg_dataset::code_t> epsg_dataset::transformation_codes(code_t sour
   return codes;
 }
 
-bool epsg_dataset::vertical_offset(code_t source, code_t target, code_t& operation, double& offset)
+bool epsg_transformation_search::vertical_offset(code_t source, code_t target, code_t& operation, double& offset)
 {
-  if (!is_open())
+  if (!store_.is_open())
     return false;
   operation = 0;
   double best = 1000000.0;
@@ -237,7 +238,7 @@ bool epsg_dataset::vertical_offset(code_t source, code_t target, code_t& operati
                           double value = sqlite3_column_double(st, 0);
                           const code_t unit_code = sqlite3_column_int(st, 1);
                           unit_of_measure unit;
-                          if (unit_code != 9001 && find_unit(unit_code, unit))
+                          if (unit_code != 9001 && caches_.find_unit(unit_code, unit))
                             value *= unit.factor;
                           offset = operation < 0 ? -value : value;
                           found = true;
@@ -245,17 +246,17 @@ bool epsg_dataset::vertical_offset(code_t source, code_t target, code_t& operati
   return found && complete;
 }
 
-bool epsg_dataset::is_non_grid_method(code_t method)
+bool epsg_transformation_search::is_non_grid_method(code_t method)
 {
   return grid_method_codes.count(method) == 0;
 }
 
-std::set<epsg_dataset::code_t> epsg_dataset::supported_methods()
+std::set<epsg_transformation_search::code_t> epsg_transformation_search::supported_methods()
 {
   return {supported_method_codes.begin(), supported_method_codes.end()};
 }
 
-std::string epsg_dataset::wkt_method_name(code_t method)
+std::string epsg_transformation_search::wkt_method_name(code_t method)
 {
   switch (method)
   {
@@ -293,7 +294,7 @@ std::string epsg_dataset::wkt_method_name(code_t method)
   }
 }
 
-std::string epsg_dataset::towgs84_wkt(code_t code, code_t area, std::string& errors)
+std::string epsg_transformation_search::towgs84_wkt(code_t code, code_t area, std::string& errors)
 {
   std::string version;
   std::string text;
