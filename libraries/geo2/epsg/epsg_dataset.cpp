@@ -226,19 +226,16 @@ std::string epsg_dataset::number_text(double value)
 
 std::array<std::string, 5> epsg_dataset::naming_prefixes() const
 {
-  const auto guard = store_.hold();
   return naming_.prefixes();
 }
 
 int epsg_dataset::naming_style() const
 {
-  const auto guard = store_.hold();
   return naming_.style();
 }
 
 int epsg_dataset::naming_case() const
 {
-  const auto guard = store_.hold();
   return naming_.name_case();
 }
 

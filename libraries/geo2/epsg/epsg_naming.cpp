@@ -30,4 +30,22 @@ void epsg_naming::set_style(int style)
   style_ = style;
 }
 
+int epsg_naming::style() const
+{
+  const auto guard = store_.hold();
+  return style_;
+}
+
+std::array<std::string, 5> epsg_naming::prefixes() const
+{
+  const auto guard = store_.hold();
+  return prefixes_;
+}
+
+int epsg_naming::name_case() const
+{
+  const auto guard = store_.hold();
+  return name_case_;
+}
+
 } // namespace Rux::geo2

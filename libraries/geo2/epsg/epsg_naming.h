@@ -4,7 +4,7 @@
 // title-case names. The prefixes are those of geographic, projected, vertical and compound
 // systems and of datums, in that order.
 //
-// Threads: a style is set holding the store, and the dataset's accessors read it holding the store.
+// Threads: the settings are written and read holding the store.
 
 #include "libraries/geo2/epsg/epsg_store.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
@@ -24,9 +24,9 @@ public:
   epsg_naming& operator=(const epsg_naming&) = delete;
 
   void set_style(int style);
-  int style() const { return style_; }
-  const std::array<std::string, 5>& prefixes() const { return prefixes_; }
-  int name_case() const { return name_case_; }
+  int style() const;
+  std::array<std::string, 5> prefixes() const;
+  int name_case() const;
   // The writer's number format: two decimals beyond its default.
   const wkt::wkt_writer& writer() const { return *writer_; }
 
