@@ -43,4 +43,7 @@ private:
   epsg_caches& caches_;
 };
 
+// Plain, case-sensitive substring test; an empty part is always contained.
+bool text_contains(const std::string& text, const std::string& part);
+
 } // namespace Rux::geo2

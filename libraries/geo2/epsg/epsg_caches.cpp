@@ -2,6 +2,8 @@
 
 #include "libraries/geo2/epsg/epsg_names.h"
 
+#include <algorithm>
+
 #include "libraries/geo2/model/coordinate.h"
 #include "libraries/geo2/transformations/angle_text.h"
 

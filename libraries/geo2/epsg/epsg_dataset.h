@@ -333,7 +333,4 @@ private:
   bool initialized_ = false;
 };
 
-// Plain, case-sensitive substring test; an empty part is always contained.
-bool text_contains(const std::string& text, const std::string& part);
-
 } // namespace Rux::geo2

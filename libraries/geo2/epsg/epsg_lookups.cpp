@@ -1,4 +1,5 @@
 #include "libraries/geo2/epsg/epsg_lookups.h"
+#include "libraries/geo2/epsg/epsg_names.h"
 #include "libraries/geo2/epsg/epsg_store.h"
 
 #include <cctype>
