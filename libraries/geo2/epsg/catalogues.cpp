@@ -310,7 +310,7 @@ std::string definition_wkt(const predefined_info& entry, epsg_dataset* dataset, 
       if (dataset)
         dataset->set_name_style(saved);
     }
-  } guard{dataset, dataset ? dataset->name_style : 0};
+  } guard{dataset, dataset ? dataset->naming_style() : 0};
   if (dataset)
     dataset->set_name_style(0);
   std::string errors;

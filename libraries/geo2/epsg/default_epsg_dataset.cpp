@@ -86,7 +86,7 @@ epsg_dataset* default_epsg_dataset()
   const std::string path = normalize_dataset_path(settings::find_file(epsg_dataset_file_name, directory_setup));
   auto created = std::make_unique<epsg_dataset>(path);
   if (!created->is_open())
-    QLog::LogText(QLog::Error, missing_dataset_text(path, created->last_error));
+    QLog::LogText(QLog::Error, missing_dataset_text(path, created->last_error_text()));
   o.pointer.store(created.release(), std::memory_order_release);
   return o.pointer.load(std::memory_order_acquire);
 }

@@ -1,10 +1,10 @@
-// The pieces every generated WKT text shares - the EPSG AUTHORITY clause and quoted
-// names - and the tree edits that give reference-system nodes their missing EPSG
-// authorities and the dataset's names, carrying renames through a whole tree.
-#include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_authority.h"
 
 namespace Rux::geo2
 {
+
+epsg_authority::epsg_authority(epsg_caches& caches) : caches_(caches)
+{}
 
 namespace
 {
@@ -15,22 +15,22 @@ constexpr const char* rename_keywords[] = {"GEOGCS",   "GEOCCS",    "PROJCS",  "
 
 } // namespace
 
-std::string epsg_dataset::authority_wkt(code_t code)
+std::string epsg_authority::authority_wkt(code_t code)
 {
   return "AUTHORITY[\"EPSG\",\"" + std::to_string(code) + "\"]";
 }
 
-std::string epsg_dataset::quote_text(const char* text)
+std::string epsg_authority::quote_text(const char* text)
 {
   return quote_string(text ? std::string(text) : std::string());
 }
 
-std::string epsg_dataset::quote_string(const std::string& text)
+std::string epsg_authority::quote_string(const std::string& text)
 {
   return "\"" + wkt::escape_quotes(text) + "\"";
 }
 
-bool epsg_dataset::ensure_authority(wkt::wkt_object* node, code_t code)
+bool epsg_authority::ensure_authority(wkt::wkt_object* node, code_t code)
 {
   if (node)
   {
@@ -48,7 +48,7 @@ bool epsg_dataset::ensure_authority(wkt::wkt_object* node, code_t code)
   return true;
 }
 
-bool epsg_dataset::ensure_authorities(wkt::wkt_object* root, const std::string& keyword, code_t code)
+bool epsg_authority::ensure_authorities(wkt::wkt_object* root, const std::string& keyword, code_t code)
 {
   if (!root || code == 0)
     return false;
@@ -65,8 +65,8 @@ bool epsg_dataset::ensure_authorities(wkt::wkt_object* root, const std::string& 
   return true;
 }
 
-bool epsg_dataset::apply_dataset_name(wkt::wkt_object* root, const std::string& keyword, std::string& old_name,
-                                      std::string& new_name) const
+bool epsg_authority::apply_dataset_name(wkt::wkt_object* root, const std::string& keyword, std::string& old_name,
+                                        std::string& new_name) const
 {
   if (!root)
     return false;
@@ -77,15 +77,15 @@ bool epsg_dataset::apply_dataset_name(wkt::wkt_object* root, const std::string& 
   const code_t code = authority && authority->name() == "EPSG" ? authority->value_as_int(1) : 0;
   if (code == 0)
     return false;
-  const auto found = crs_names.find(code);
-  if (found == crs_names.end())
+  const auto found = caches_.crs_names().find(code);
+  if (found == caches_.crs_names().end())
     return false;
   old_name = node->name();
   new_name = wkt::escape_quotes(found->second);
   return node->set_value(0, new_name);
 }
 
-bool epsg_dataset::apply_dataset_names(wkt::wkt_object* root, rename_map& renames) const
+bool epsg_authority::apply_dataset_names(wkt::wkt_object* root, rename_map& renames) const
 {
   renames.clear();
   for (const char* keyword : authority_keywords)
@@ -97,7 +97,7 @@ bool epsg_dataset::apply_dataset_names(wkt::wkt_object* root, rename_map& rename
   return true;
 }
 
-bool epsg_dataset::rename_node(wkt::wkt_object* node, const rename_map& renames)
+bool epsg_authority::rename_node(wkt::wkt_object* node, const rename_map& renames)
 {
   if (!node)
     return false;
@@ -119,7 +119,7 @@ bool epsg_dataset::rename_node(wkt::wkt_object* node, const rename_map& renames)
   return false;
 }
 
-bool epsg_dataset::rename_nodes(wkt::wkt_object* node, const rename_map& renames)
+bool epsg_authority::rename_nodes(wkt::wkt_object* node, const rename_map& renames)
 {
   if (!node)
     return false;
@@ -129,7 +129,7 @@ bool epsg_dataset::rename_nodes(wkt::wkt_object* node, const rename_map& renames
   return true;
 }
 
-void epsg_dataset::collapse_repeats(std::string& text, char c)
+void epsg_authority::collapse_repeats(std::string& text, char c)
 {
   std::string out;
   out.reserve(text.size());

@@ -1,9 +1,5 @@
-// Map-projection conversions under the WKT parameter names used everywhere: EPSG
-// parameter codes to names and back (per method family), a conversion's values in
-// degrees and its linear unit, the normalisation that makes two parameter sets of one
-// projection comparable, and projected systems on a base system or by name parts.
-#include "libraries/geo2/epsg/epsg_dataset.h"
-#include "libraries/geo2/epsg/epsg_query.h"
+#include "libraries/geo2/epsg/epsg_conversions.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 #include "libraries/geo2/transformations/angle_text.h"
 
 #include <algorithm>
@@ -15,46 +11,51 @@
 namespace Rux::geo2
 {
 
+epsg_conversions::epsg_conversions(epsg_store& store, const epsg_names& names, epsg_caches& caches,
+                                   epsg_elements& elements)
+    : store_(store), names_(names), caches_(caches), elements_(elements)
+{}
+
 namespace
 {
 
 // The degree as the dataset's unit table gives it (radians).
 constexpr double degree_unit_factor = 0.0174532925199433;
 
-bool in(epsg_dataset::code_t m, std::initializer_list<epsg_dataset::code_t> set)
+bool in(epsg_conversions::code_t m, std::initializer_list<epsg_conversions::code_t> set)
 {
   return std::find(set.begin(), set.end(), m) != set.end();
 }
 
-bool group_a(epsg_dataset::code_t m)
+bool group_a(epsg_conversions::code_t m)
 {
   return in(m, {9807, 9808, 9810, 9824, 9801});
 }
-bool group_m(epsg_dataset::code_t m)
+bool group_m(epsg_conversions::code_t m)
 {
   return in(m, {9804, 9805, 1026});
 }
-bool group_t(epsg_dataset::code_t m)
+bool group_t(epsg_conversions::code_t m)
 {
   return in(m, {1051, 9802, 9803, 9822, 9826, 1044, 9816});
 }
-bool group_h(epsg_dataset::code_t m)
+bool group_h(epsg_conversions::code_t m)
 {
   return in(m, {9812, 9813, 9814, 9815});
 }
-bool group_hl(epsg_dataset::code_t m)
+bool group_hl(epsg_conversions::code_t m)
 {
   return in(m, {9812, 9813});
 }
-bool group_k(epsg_dataset::code_t m)
+bool group_k(epsg_conversions::code_t m)
 {
   return in(m, {1041, 1042, 1043, 9819});
 }
-bool group_p(epsg_dataset::code_t m)
+bool group_p(epsg_conversions::code_t m)
 {
   return in(m, {9829, 9830});
 }
-bool group_s(epsg_dataset::code_t m)
+bool group_s(epsg_conversions::code_t m)
 {
   return in(m, {9821, 9823});
 }
@@ -68,7 +69,7 @@ std::string lowered_name(std::string text)
 
 } // namespace
 
-std::string epsg_dataset::wkt_parameter_name(code_t p)
+std::string epsg_conversions::wkt_parameter_name(code_t p)
 {
   if (in(p, {1038, 8805, 8815, 8819}))
     return "scale_factor";
@@ -97,9 +98,9 @@ std::string epsg_dataset::wkt_parameter_name(code_t p)
   }
 }
 
-epsg_dataset::code_t epsg_dataset::parameter_code(code_t m, const std::string& name) const
+epsg_conversions::code_t epsg_conversions::parameter_code(code_t m, const std::string& name) const
 {
-  const std::string n = lowered_name(sanitized_name("", name, 2));
+  const std::string n = lowered_name(epsg_names::sanitized_name("", name, 2));
   if (n == "latitude_of_origin" || n == "latitude_of_center")
   {
     if (group_a(m) || group_m(m))
@@ -159,7 +160,7 @@ epsg_dataset::code_t epsg_dataset::parameter_code(code_t m, const std::string& n
     return 8830;
   if (n == "zone_width")
     return 8831;
-  for (const auto& [code, wkt_name] : parameter_wkt_names)
+  for (const auto& [code, wkt_name] : caches_.parameter_wkt_names())
   {
     if (lowered_name(wkt_name) == n)
       return code;
@@ -167,27 +168,28 @@ epsg_dataset::code_t epsg_dataset::parameter_code(code_t m, const std::string& n
   return 0;
 }
 
-epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversion, code_t linear_unit,
-                                                                code_t angular_unit)
+epsg_conversions::parameter_map epsg_conversions::conversion_parameters(code_t conversion, code_t linear_unit,
+                                                                        code_t angular_unit)
 {
   parameter_map map;
   code_t linear = 0;
-  std::lock_guard guard(mutex);
-  const auto target = units.find(linear_unit);
+  const auto guard = store_.hold();
+  const auto target = caches_.units().find(linear_unit);
   // Angles in the unit asked for (the base system's, which a PROJCS's parameters are read in),
   // degrees when that is the degree or not known.
-  const auto angle_target = units.find(angular_unit);
-  const auto angle_kind = unit_kinds.find(angular_unit);
-  const double angle_factor =
-      angle_target != units.end() && angle_kind != unit_kinds.end() && angle_kind->second == unit_type::angular
-          ? angle_target->second.factor
-          : degree_unit_factor;
+  const auto angle_target = caches_.units().find(angular_unit);
+  const auto angle_kind = caches_.unit_kinds().find(angular_unit);
+  const double angle_factor = angle_target != caches_.units().end() && angle_kind != caches_.unit_kinds().end() &&
+                                      angle_kind->second == unit_type::angular
+                                  ? angle_target->second.factor
+                                  : degree_unit_factor;
   const bool in_degrees = std::fabs(angle_factor - degree_unit_factor) <= 1e-15;
   const auto from_degrees = [&](double degrees) {
     return in_degrees ? degrees : degrees * degree_unit_factor / angle_factor;
   };
   kept_statement kept(
-      *this, "SELECT parameter_code,parameter_value,uom_code FROM epsg_coordoperationparamvalue WHERE coord_op_code=?");
+      store_,
+      "SELECT parameter_code,parameter_value,uom_code FROM epsg_coordoperationparamvalue WHERE coord_op_code=?");
   if (!kept)
     return {};
   kept.bind_codes({conversion});
@@ -200,15 +202,15 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
       continue;
     double value = sqlite3_column_double(st, 1);
     const code_t unit = sqlite3_column_int(st, 2);
-    const auto stored = units.find(unit);
-    const auto known_kind = unit_kinds.find(unit);
-    const int32_t kind = known_kind != unit_kinds.end() ? known_kind->second : unit_type::none;
+    const auto stored = caches_.units().find(unit);
+    const auto known_kind = caches_.unit_kinds().find(unit);
+    const int32_t kind = known_kind != caches_.unit_kinds().end() ? known_kind->second : unit_type::none;
     // The nudge keeps 52.0930 from reading as 52 degrees 9 minutes 29.999... seconds.
     if (unit == 9110)
       value = from_degrees(packed_dms_to_degrees(value + value * 5e-16)); // DDD.MMSSsss
     else if (unit == 9121)
       value = from_degrees(packed_dms_int_to_degrees(value + value * 5e-16)); // DDDMMSS.sss
-    else if (kind == unit_type::angular && stored != units.end())
+    else if (kind == unit_type::angular && stored != caches_.units().end())
     {
       // Grads, radians, arc-seconds...: converted into the asked unit. A unit of that unit's own
       // factor is taken as stored, so that its digits stay as the dataset has them.
@@ -219,7 +221,7 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
     {
       linear = unit;
       // Lengths in the unit the caller asks for (the system's axis unit), where both are known.
-      if (target != units.end() && stored != units.end() && unit != linear_unit)
+      if (target != caches_.units().end() && stored != caches_.units().end() && unit != linear_unit)
         value *= stored->second.factor / target->second.factor;
     }
     const std::string name = wkt_parameter_name(parameter);
@@ -230,17 +232,17 @@ epsg_dataset::parameter_map epsg_dataset::conversion_parameters(code_t conversio
   if (step != SQLITE_DONE)
   {
     // A read that stops early is no answer: the rows so far would pass for the whole set.
-    set_last_error(step, nullptr, std::string());
+    store_.set_last_error(step, nullptr, std::string());
     return {};
   }
-  if (target != units.end())
+  if (target != caches_.units().end())
     linear = linear_unit;
   if (linear != 0)
     map["UNIT"] = static_cast<double>(linear);
   return map;
 }
 
-void epsg_dataset::normalize_projection_parameters(const std::vector<code_t>& methods, parameter_map& p)
+void epsg_conversions::normalize_projection_parameters(const std::vector<code_t>& methods, parameter_map& p)
 {
   const auto sp1 = p.find("standard_parallel_1");
   const auto sp2 = p.find("standard_parallel_2");
@@ -282,32 +284,32 @@ void epsg_dataset::normalize_projection_parameters(const std::vector<code_t>& me
     p["rectified_grid_angle"] = azimuth->second;
 }
 
-bool epsg_dataset::parameters_node(const parameter_map& parameters, wkt::wkt_object* node) const
+bool epsg_conversions::parameters_node(const parameter_map& parameters, wkt::wkt_object* node) const
 {
   if (!node)
     return false;
   std::string errors;
-  std::string list = parameters_wkt(parameters, errors, true);
+  std::string list = elements_.parameters_wkt(parameters, errors, true);
   if (!list.empty() && list.back() == ',')
     list.pop_back();
   *node = wkt::wkt_object("PROJCS[" + list + "]");
   return true;
 }
 
-std::vector<epsg_dataset::projected_crs_candidate>
-epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& methods, bool with_deprecated)
+std::vector<epsg_conversions::projected_crs_candidate>
+epsg_conversions::projected_crs_candidates(code_t base, const std::vector<code_t>& methods, bool with_deprecated)
 {
   std::vector<projected_crs_candidate> out;
   const std::string sql = "SELECT coord_ref_sys_code,projection_conv_code,deprecated FROM "
                           "epsg_coordinatereferencesystem WHERE coord_ref_sys_kind='projected' AND "
                           "source_geogcrs_code=" +
                           std::to_string(base) + " AND coord_ref_sys_code<32767;";
-  std::lock_guard guard(mutex);
+  const auto guard = store_.hold();
   sqlite3_stmt* st = nullptr;
-  const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+  const int rc = store_.prepare(sql, &st);
   if (rc != SQLITE_OK)
   {
-    set_last_error(rc, nullptr, std::string());
+    store_.set_last_error(rc, nullptr, std::string());
     sqlite3_finalize(st);
     return out;
   }
@@ -319,8 +321,8 @@ epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& m
     const bool deprecated = sqlite3_column_int(st, 2) == 1;
     if (crs == 0 || (deprecated && !with_deprecated))
       continue;
-    const auto found = conversion_methods.find(conversion);
-    const code_t method = found == conversion_methods.end() ? 0 : found->second;
+    const auto found = caches_.conversion_methods().find(conversion);
+    const code_t method = found == caches_.conversion_methods().end() ? 0 : found->second;
     for (const code_t m : methods)
     {
       if (m == method)
@@ -330,45 +332,45 @@ epsg_dataset::projected_crs_candidates(code_t base, const std::vector<code_t>& m
   sqlite3_finalize(st);
   if (step != SQLITE_DONE)
   {
-    set_last_error(step, nullptr, std::string());
+    store_.set_last_error(step, nullptr, std::string());
     return {};
   }
   return out;
 }
 
-std::string epsg_dataset::parameter_name(code_t parameter) const
+std::string epsg_conversions::parameter_name(code_t parameter) const
 {
-  const auto found = parameter_names.find(parameter);
-  return found == parameter_names.end() ? std::string() : found->second;
+  const auto found = caches_.parameter_names().find(parameter);
+  return found == caches_.parameter_names().end() ? std::string() : found->second;
 }
 
-std::string epsg_dataset::parameter_wkt_name(code_t parameter) const
+std::string epsg_conversions::parameter_wkt_name(code_t parameter) const
 {
-  const auto found = parameter_wkt_names.find(parameter);
-  return found == parameter_wkt_names.end() ? std::string() : found->second;
+  const auto found = caches_.parameter_wkt_names().find(parameter);
+  return found == caches_.parameter_wkt_names().end() ? std::string() : found->second;
 }
 
-std::string epsg_dataset::parameter_key(const std::string& name) const
+std::string epsg_conversions::parameter_key(const std::string& name) const
 {
-  const auto found = parameter_keys.find(name);
-  return found == parameter_keys.end() ? lowered_name(name) : found->second;
+  const auto found = names_.parameter_keys().find(name);
+  return found == names_.parameter_keys().end() ? lowered_name(name) : found->second;
 }
 
-std::string epsg_dataset::parameter_key_by_code(code_t parameter) const
+std::string epsg_conversions::parameter_key_by_code(code_t parameter) const
 {
   return parameter_key(parameter_wkt_name(parameter));
 }
 
-void epsg_dataset::rename_xy_plane_rotation(std::string& key)
+void epsg_conversions::rename_xy_plane_rotation(std::string& key)
 {
   if (key == "xy_plane_rotation")
     key = "rectified_grid_angle";
 }
 
-epsg_dataset::code_t epsg_dataset::projected_crs_code_by_zone(const projected_crs_name_parts& parts) const
+epsg_conversions::code_t epsg_conversions::projected_crs_code_by_zone(const projected_crs_name_parts& parts) const
 {
-  const auto base = crs_names.find(parts.base);
-  if (base == crs_names.end())
+  const auto base = caches_.crs_names().find(parts.base);
+  if (base == caches_.crs_names().end())
     return 0;
   const std::string family = lowered_name(parts.family);
   const std::string unit = lowered_name(parts.unit);
@@ -378,15 +380,15 @@ epsg_dataset::code_t epsg_dataset::projected_crs_code_by_zone(const projected_cr
   text += "_zone_" + lowered_name(parts.zone);
   if (unit == "ftus" || unit == "ft")
     text += "_" + unit;
-  sanitize_name("", text, 2);
-  const auto found = projected_crs_codes.find(text);
-  return found == projected_crs_codes.end() ? 0 : found->second;
+  epsg_names::sanitize_name("", text, 2);
+  const auto found = caches_.projected_crs_codes().find(text);
+  return found == caches_.projected_crs_codes().end() ? 0 : found->second;
 }
 
-epsg_dataset::code_t epsg_dataset::projected_crs_code_by_region(const projected_crs_name_parts& parts) const
+epsg_conversions::code_t epsg_conversions::projected_crs_code_by_region(const projected_crs_name_parts& parts) const
 {
-  const auto base = crs_names.find(parts.base);
-  if (base == crs_names.end())
+  const auto base = caches_.crs_names().find(parts.base);
+  if (base == caches_.crs_names().end())
     return 0;
   const std::string unit = lowered_name(parts.unit);
   std::string text = base->second + "_" + parts.zone;
@@ -394,12 +396,12 @@ epsg_dataset::code_t epsg_dataset::projected_crs_code_by_region(const projected_
     text += "_" + parts.family;
   if (unit == "ftus" || unit == "ft")
     text += "_" + unit;
-  sanitize_name("", text, 2);
-  const auto found = projected_crs_codes.find(text);
-  return found == projected_crs_codes.end() ? 0 : found->second;
+  epsg_names::sanitize_name("", text, 2);
+  const auto found = caches_.projected_crs_codes().find(text);
+  return found == caches_.projected_crs_codes().end() ? 0 : found->second;
 }
 
-bool epsg_dataset::projection_from_wkt(const wkt::wkt_object* node, std::string& name, parameter_map& parameters)
+bool epsg_conversions::projection_from_wkt(const wkt::wkt_object* node, std::string& name, parameter_map& parameters)
 {
   if (!node)
     return false;

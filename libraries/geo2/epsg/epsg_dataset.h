@@ -1,20 +1,42 @@
 #pragma once
 // The geodetic library's one object over the EPSG geodetic dataset, a SQLite file it
-// only reads. It owns the connection, runs the queries through a few query functions,
-// keeps the text of the last SQLite failure, holds the naming settings and the WKT
-// writer of the WKT builders, and carries the reference caches and alias tables that
-// answer most lookups without SQL.
+// only reads. The dataset is a front over parts, each a class with its own header and
+// source and its state private: the store (epsg_store.h) holds the connection, the kept
+// statements, the last SQLite failure and the mutex, and alone runs queries; the caches
+// (epsg_caches.h) and the alias tables (epsg_names.h) answer most lookups without SQL;
+// the naming settings and the WKT writer are epsg_naming.h's; and each group of functions
+// below is a part of its own (its header named beside it), made with the parts it uses.
+// The dataset holds them, wires them when it is made, and passes each call on.
 //
 // Threads: every cache but the areas is complete when the constructor returns, and
 // the accessor (default_epsg_dataset.h) publishes the object only then, so readers
-// need no lock. What is written later - the first fill of the area cache, the last
-// error text, the naming settings and the connection - is written under the object's
-// own mutex (the areas once, under a once-flag).
+// need no lock. What is written later - the first fill of the area cache, the naming
+// settings, the conversion nodes - is written holding the store (the areas once, under
+// a once-flag); the store guards its connection and last error itself.
 
 #include "libraries/geo2/model/ellipsoid.h"
 #include "libraries/geo2/model/named_item.h"
 #include "libraries/geo2/model/prime_meridian.h"
 #include "libraries/geo2/model/unit_of_measure.h"
+#include "libraries/geo2/epsg/epsg_authority.h"
+#include "libraries/geo2/epsg/epsg_rebuild.h"
+#include "libraries/geo2/epsg/epsg_lookups.h"
+#include "libraries/geo2/epsg/epsg_transformation_search.h"
+#include "libraries/geo2/epsg/epsg_elements.h"
+#include "libraries/geo2/epsg/epsg_name_tables.h"
+#include "libraries/geo2/epsg/epsg_conversions.h"
+#include "libraries/geo2/epsg/epsg_vertical_names.h"
+#include "libraries/geo2/epsg/epsg_export.h"
+#include "libraries/geo2/epsg/epsg_projection_methods.h"
+#include "libraries/geo2/epsg/epsg_crs_wkt.h"
+#include "libraries/geo2/epsg/epsg_transformation_wkt.h"
+#include "libraries/geo2/epsg/epsg_chains.h"
+#include "libraries/geo2/epsg/epsg_identify.h"
+#include "libraries/geo2/epsg/epsg_naming.h"
+#include "libraries/geo2/epsg/epsg_caches.h"
+#include "libraries/geo2/epsg/epsg_types.h"
+#include "libraries/geo2/epsg/epsg_names.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 #include "libraries/geo2/wkt/wkt_object.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
 
@@ -35,42 +57,9 @@ struct sqlite3_stmt;
 namespace Rux::geo2
 {
 
-// The name of a SQLite result code ("SQLITE_CANTOPEN"); "FILE_ERROR" for 1000,
-// "UNKNOWN_ERROR" for codes without a name here.
-std::string result_code_name(int result);
-
-// The EPSG codes found for a reference system given as WKT (epsg_identify.cpp); 0 means
-// not found. The flags say how far the identification got.
-struct epsg_crs_codes
-{
-  int64_t geographic_code = 0; // geographic 2D; geographic 3D when reached from a geocentric system
-  int64_t projected_code = 0;
-  int64_t compound_code = 0;
-  int64_t vertical_code = 0;
-  int64_t datum_code = 0; // set only when the datum had to be used
-  int64_t method_code = 0;
-  int64_t horizontal_unit_code = 0;
-  int64_t vertical_datum_code = 0; // set only when the datum had to be used
-  int64_t vertical_unit_code = 0;
-  int64_t area_code = 0;
-  int64_t geocentric_code = 0;
-  bool vertical_found = false;
-  bool horizontal_found = false;
-  bool complete = false;
-  bool fitted = false;
-
-  void clear() { *this = epsg_crs_codes(); }
-};
-
-class epsg_dataset
+class epsg_dataset : public epsg_types
 {
 public:
-  using code_t = int64_t;
-  using name_map = std::map<std::string, code_t>;
-
-  // Result code recorded when an output file cannot be opened.
-  static constexpr int file_error = 1000;
-
   explicit epsg_dataset(std::string path);
   ~epsg_dataset();
   epsg_dataset(const epsg_dataset&) = delete;
@@ -82,6 +71,9 @@ public:
   void close_connection();
   bool is_open() const;
   sqlite3* connection() const;
+  // The part that holds the connection and runs the queries.
+  epsg_store& store() { return store_; }
+  const epsg_store& store() const { return store_; }
 
   // Queries. Callers pass fixed identifiers and conditions, never typed text.
   code_t select_code(const std::string& key_column, code_t code, const std::string& column, const std::string& table,
@@ -90,7 +82,10 @@ public:
                           const std::string& table, const std::string& condition);
   std::vector<code_t> select_codes(const std::string& key_column, code_t code, const std::string& column,
                                    const std::string& table, const std::string& condition);
-  static std::string column_text(sqlite3_stmt* statement, int column);
+  static std::string column_text(sqlite3_stmt* statement, int column)
+  {
+    return epsg_store::column_text(statement, column);
+  }
   std::string crs_kind(code_t code);
   code_t compound_crs_code(code_t horizontal, code_t vertical);
   // Records a failure; frees `message` with sqlite3_free.
@@ -128,9 +123,8 @@ public:
   // Names.
   static bool sanitize_name(const std::string& prefix, std::string& name, int case_style);
   static std::string sanitized_name(const std::string& prefix, const std::string& name, int case_style);
-  void load_alias_tables();
 
-  // Record lookups (epsg_lookups.cpp). Caches are read with find, never operator[], so
+  // Record lookups (epsg_lookups.h). Caches are read with find, never operator[], so
   // a lookup never inserts into maps that several threads read.
   double dataset_version(std::string& text);
   bool find_area(code_t code, area_of_use_degrees& area);
@@ -157,27 +151,13 @@ public:
   std::string cached_crs_name(code_t code) const;
   code_t crs_code_by_name(const std::string& name) const;
 
-  // Unit, axis and parameter elements (epsg_elements.cpp). "UNIT" in a parameter set
+  // Unit, axis and parameter elements (epsg_elements.h). "UNIT" in a parameter set
   // holds the EPSG code of the values' linear unit; it is not a parameter.
-  using parameter_map = std::map<std::string, double>;
   std::string uom_wkt(code_t code, std::string& errors) const;
   std::string axes_wkt(const std::string& cs_name, code_t& unit_code) const;
   std::string parameters_wkt(const parameter_map& parameters, std::string& errors, bool with_unit) const;
 
-  // Projected systems and conversion parameters (epsg_conversions.cpp).
-  struct projected_crs_candidate
-  {
-    code_t crs = 0;
-    code_t conversion = 0;
-    bool deprecated = false;
-  };
-  struct projected_crs_name_parts
-  {
-    std::string zone;
-    code_t base = 0;
-    std::string family;
-    std::string unit;
-  };
+  // Projected systems and conversion parameters (epsg_conversions.h).
   static std::string wkt_parameter_name(code_t parameter);
   code_t parameter_code(code_t method, const std::string& name) const;
   // Angles in `angular_unit` when that is a known angular unit, else in degrees, whatever unit
@@ -198,14 +178,13 @@ public:
   code_t projected_crs_code_by_region(const projected_crs_name_parts& parts) const;
   static bool projection_from_wkt(const wkt::wkt_object* node, std::string& name, parameter_map& parameters);
 
-  // Projection and datum name tables (epsg_name_tables.cpp).
+  // Projection and datum name tables (epsg_name_tables.h).
   std::string wkt_projection_name(code_t method) const;
   std::string projection_method_name(code_t method) const;
   void expand_datum_name(std::string& name) const;
 
-  // Authorities, quoting and dataset names in WKT (epsg_authority.cpp).
+  // Authorities, quoting and dataset names in WKT (epsg_authority.h).
   // Rename maps hold names as they stand in quoted values (a quote doubled).
-  using rename_map = std::map<std::string, std::string>;
   static std::string authority_wkt(code_t code);
   // Both double an embedded quote, so a name can never end the quoted value early.
   static std::string quote_text(const char* text);
@@ -219,9 +198,8 @@ public:
   static bool rename_nodes(wkt::wkt_object* node, const rename_map& renames);
   static void collapse_repeats(std::string& text, char c);
 
-  // Transformation search (epsg_transformation_search.cpp). Search type 2 admits the
+  // Transformation search (epsg_transformation_search.h). Search type 2 admits the
   // Helmert methods, 1 every supported method, anything else the parametric ones.
-  static constexpr code_t user_area_code = 100000;
   code_t find_transformation(code_t source, code_t target, code_t area, int search_type, std::string& version);
   code_t find_transformation_with_coverage(code_t source, code_t target, code_t area, int search_type,
                                            std::string& version, double minimum);
@@ -235,7 +213,7 @@ public:
   // The datum's seven Helmert values to WGS 84 in metres, arc-seconds and ppm.
   std::string towgs84_wkt(code_t code, code_t area, std::string& errors);
 
-  // Reference-system WKT (epsg_crs_wkt.cpp). Styles: 0 EPSG names, 1 "Z?_" prefixes,
+  // Reference-system WKT (epsg_crs_wkt.h). Styles: 0 EPSG names, 1 "Z?_" prefixes,
   // 2 "GCS_"/"D_" with title-case names.
   void set_name_style(int style);
   std::string crs_wkt(code_t code, bool with_towgs84, int styled_names, std::string& errors);
@@ -253,13 +231,8 @@ public:
   std::string datum_wkt(code_t datum, code_t crs, code_t area, bool with_towgs84, sqlite3_stmt* datum_row,
                         std::string& errors);
 
-  // Transformation WKT (epsg_transformation_wkt.cpp). Form 0 is TRANSFORM with a
+  // Transformation WKT (epsg_transformation_wkt.h). Form 0 is TRANSFORM with a
   // PARAM_MT, form 1 GEOGTRAN with a METHOD; a negative code asks for the reverse.
-  enum transformation_form : int
-  {
-    transform_form = 0,
-    geogtran_form = 1,
-  };
   std::string transformation_wkt(code_t code, int form, std::string& errors, code_t crs = 0);
   bool transformation_info(code_t code, std::string& description, std::string& accuracy, std::string& area_name,
                            std::string& wkt, std::string& errors, code_t& method);
@@ -270,8 +243,7 @@ public:
   std::string null_transformation_wkt(int form, code_t source, code_t target, std::string& errors);
   std::string vertical_transformation_wkt(code_t code, int form, bool geographic_2d, std::string& errors);
 
-  // Chains between systems and code lists (epsg_chains.cpp).
-  using code_pairs = std::vector<std::pair<code_t, code_t>>;
+  // Chains between systems and code lists (epsg_chains.h).
   code_t geocentric_crs_code(code_t code, const std::string& kind, code_pairs& pairs);
   code_t geographic_3d_crs_code(code_t code, const std::string& kind, code_pairs& pairs);
   code_t geographic_2d_crs_code(code_t code, const std::string& kind);
@@ -282,11 +254,11 @@ public:
   std::string crs_pair_wkt(code_t source, code_t target, const std::vector<code_t>& codes, const code_pairs& pairs,
                            std::string& errors);
 
-  // Vertical datums and systems from names (epsg_vertical_names.cpp).
+  // Vertical datums and systems from names (epsg_vertical_names.h).
   code_t vertical_datum_code_by_name(const std::string& name) const;
   code_t vertical_crs_code_by_name(const std::string& name);
 
-  // Projection methods, parameters and normals (epsg_projection_methods.cpp). Parameter
+  // Projection methods, parameters and normals (epsg_projection_methods.h). Parameter
   // value maps are keyed by EPSG parameter code.
   static code_t epsg_authority_code(const wkt::wkt_object* node);
   std::vector<code_t> projection_method_candidates(const std::string& name) const;
@@ -297,11 +269,11 @@ public:
   code_t find_transformation_either_way(code_t source, code_t target, code_t area, int search_type,
                                         std::string& version);
 
-  // Identification of a WKT reference system (epsg_identify.cpp). Returns codes.complete.
+  // Identification of a WKT reference system (epsg_identify.h). Returns codes.complete.
   bool identify_crs(const std::string& wkt, epsg_crs_codes& codes);
   static bool add_authorities(wkt::wkt_object* root, const epsg_crs_codes& codes);
   // The normalised parameters of a conversion as identification compares them, made
-  // once per conversion and first candidate method and kept (under the mutex): the
+  // once per conversion and first candidate method and kept (holding the store): the
   // dataset does not change while it is open.
   // The reference stays valid while the dataset lives (map nodes do not move).
   // `linear_unit` (when not 0): the lengths in that unit, as the system's WKT has them.
@@ -311,102 +283,54 @@ public:
   code_t axis_unit(sqlite3_stmt* crs_row);
   code_t crs_axis_unit(code_t crs);
 
-  // Coordinate-system file export (epsg_export.cpp): the dataset's systems by kind and
+  // Coordinate-system file export (epsg_export.h): the dataset's systems by kind and
   // region as name-and-authority stubs in the visualisation product's list format.
   bool write_coordinate_system_file(const std::string& path);
   // False, with the failure recorded, when a step of `statement` ends on an error.
   bool add_coordinate_system_entries(std::vector<std::string>& entries, sqlite3_stmt* statement,
                                      const std::string& kind, std::set<std::string>& taken_names);
 
-  // SQL scripts and the database rebuild (epsg_rebuild.cpp). execute_script returns 0
+  // SQL scripts and the database rebuild (epsg_rebuild.h). execute_script returns 0
   // when every statement ran, the SQLite result of the first that failed, or 1 when the
   // file cannot be read or holds no complete statement.
   int execute_script(sqlite3* connection, const std::string& script_path);
   bool rebuild_database(const std::string& first_script, const std::string& second_script);
 
-  // Naming settings of generated WKT, read and written under the object's mutex.
+  // Naming settings of generated WKT, read and written holding the store.
   std::array<std::string, 5> naming_prefixes() const;
   int naming_style() const;
   int naming_case() const;
 
-  std::string path;
-  std::map<code_t, area_of_use_degrees> areas;
-  std::map<code_t, unit_of_measure> units;
-  // The kind of each unit (`unit_type`), from the dataset's unit table; the cached units keep type 0.
-  std::map<code_t, int32_t> unit_kinds;
-  std::map<code_t, datum_ellipsoid> ellipsoids;
-  std::map<code_t, datum_meridian> prime_meridians;
-  std::set<code_t> unsupported_methods;
-  std::map<code_t, code_t> conversion_methods;
-  std::map<code_t, code_t> rotation_targets;
-  std::map<code_t, code_t> rotation_sources;
-  std::map<code_t, std::string> method_names;
-  std::map<code_t, std::string> crs_names;
-  name_map prime_meridian_codes;
-  name_map ellipsoid_codes;
-  name_map method_codes;
-  name_map vertical_datum_codes;
-  name_map geodetic_datum_codes;
-  name_map units_by_name;
-  name_map geographic_2d_crs_codes;
-  name_map geocentric_crs_codes;
-  name_map projected_crs_codes;
-  name_map compound_crs_codes;
-  name_map vertical_crs_codes;
-  std::set<code_t> geographic_crs_set;
-  std::set<code_t> geocentric_crs_set;
-  std::set<code_t> projected_crs_set;
-  std::set<code_t> compound_crs_set;
-  std::set<code_t> vertical_crs_set;
-  std::map<std::string, std::string> legacy_datum_aliases;
-  std::map<std::string, std::string> prefixed_datum_aliases;
-  std::map<code_t, std::string> parameter_wkt_names;
-  std::map<code_t, std::string> parameter_names;
-  std::map<std::string, std::string> parameter_keys;
-  std::array<std::string, 5> name_prefixes;
-  int name_style = 0;
-  int name_case = 0;
-  sqlite3* db = nullptr;
-  std::string last_error;
-  bool areas_loaded = false;
-  std::unique_ptr<wkt::wkt_writer> writer;
-  bool initialized = false;
+  // True once every cache is loaded from an open file.
+  bool is_initialized() const { return initialized_; }
+  // The WKT writer of the builders: its number format and names.
+  const wkt::wkt_writer& writer() const { return naming_.writer(); }
 
-  std::map<std::tuple<code_t, code_t, code_t>, wkt::wkt_object> conversion_nodes;
-
-  // Statements kept prepared between queries, by their SQL text (epsg_query.h): a lookup binds
-  // its codes instead of writing them into the text, so the text repeats and SQLite parses it
-  // once. Several of one text are kept when queries nest. Written under the mutex; finalised
-  // before the connection closes.
-  std::multimap<std::string, sqlite3_stmt*, std::less<>> idle_statements;
-  void finalize_idle_statements();
-
-  // Guards what is written after construction: last_error, the naming settings, db,
-  // the conversion nodes.
-  mutable std::recursive_mutex mutex;
+  // The parts: the reference caches, and the fixed alias tables with the name normalising.
+  epsg_caches& caches() { return caches_; }
+  const epsg_caches& caches() const { return caches_; }
+  const epsg_names& names() const { return names_; }
 
 private:
-  enum class query_status
-  {
-    done,
-    not_prepared, // the text did not prepare (a table or column the file lacks)
-    read_failed,  // a step ended on an error: the rows seen are not the answer
-  };
-  // Runs `statement` and calls `row` for each result row; the failure is recorded in last_error.
-  template <typename Row> query_status run_query(const std::string& statement, Row&& row);
-  query_status load_names(name_map& target, const std::string& code_column, const std::string& name_column,
-                          const std::string& table, const std::string& condition);
-  // Empties every cache `initialize` loads (not the alias tables the constructor fills).
-  void clear_caches();
-  // The text of a lookup by `key_column`, whose value is bound to its one parameter: the text
-  // repeats for every code and its statement is kept.
-  std::string key_query(const std::string& key_column, const std::string& column, const std::string& table,
-                        const std::string& condition) const;
-
-  std::once_flag areas_once;
+  epsg_store store_;
+  const epsg_names names_;
+  epsg_caches caches_;
+  epsg_naming naming_;
+  epsg_authority authority_;
+  epsg_rebuild rebuild_;
+  epsg_lookups lookups_;
+  epsg_transformation_search search_;
+  epsg_elements elements_;
+  epsg_name_tables name_tables_;
+  epsg_conversions conversions_;
+  epsg_vertical_names vertical_names_;
+  epsg_export export_;
+  epsg_projection_methods methods_;
+  epsg_crs_wkt crs_wkt_;
+  epsg_transformation_wkt transformation_wkt_;
+  epsg_chains chains_;
+  epsg_identify identify_;
+  bool initialized_ = false;
 };
-
-// Plain, case-sensitive substring test; an empty part is always contained.
-bool text_contains(const std::string& text, const std::string& part);
 
 } // namespace Rux::geo2

@@ -1,12 +1,12 @@
-// The UNIT, AXIS and PARAMETER elements shared by the WKT builders. The dataset knows a
-// coordinate system only by its name ("Ellipsoidal 2D CS. Axes: latitude, longitude.
-// Orientations: north, east. UoM: degree."), so the axes and unit are read from that text.
-#include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_elements.h"
 
 #include <cctype>
 
 namespace Rux::geo2
 {
+
+epsg_elements::epsg_elements(epsg_caches& caches, epsg_naming& naming) : caches_(caches), naming_(naming)
+{}
 
 namespace
 {
@@ -59,18 +59,18 @@ std::string trim(const std::string& text)
 
 } // namespace
 
-std::string epsg_dataset::uom_wkt(code_t code, std::string& errors) const
+std::string epsg_elements::uom_wkt(code_t code, std::string& errors) const
 {
-  const auto found = units.find(code);
-  if (found == units.end())
+  const auto found = caches_.units().find(code);
+  if (found == caches_.units().end())
   {
     errors += "Could not find units code. ";
     return {};
   }
-  return writer->unit_text(found->second);
+  return naming_.writer().unit_text(found->second);
 }
 
-std::string epsg_dataset::axes_wkt(const std::string& cs_name, code_t& unit_code) const
+std::string epsg_elements::axes_wkt(const std::string& cs_name, code_t& unit_code) const
 {
   unit_code = 0;
   std::vector<std::string> names, directions;
@@ -96,12 +96,12 @@ std::string epsg_dataset::axes_wkt(const std::string& cs_name, code_t& unit_code
     {
       for (char& c : value)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      unit_code = uom_code_by_name(value);
+      unit_code = epsg_lookups::uom_code_by_name(value);
       if (unit_code == 0 && !value.empty())
       {
         if (value.back() == 's')
           value.pop_back();
-        unit_code = code_by_name(units_by_name, value);
+        unit_code = caches_.code_by_name(caches_.units_by_name(), value);
       }
     }
   }
@@ -111,12 +111,12 @@ std::string epsg_dataset::axes_wkt(const std::string& cs_name, code_t& unit_code
     std::string direction = directions[i];
     for (char& c : direction)
       c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    text += "AXIS[" + quote_string(names[i]) + "," + direction + "],";
+    text += "AXIS[" + epsg_authority::quote_string(names[i]) + "," + direction + "],";
   }
   return text;
 }
 
-std::string epsg_dataset::parameters_wkt(const parameter_map& parameters, std::string& errors, bool with_unit) const
+std::string epsg_elements::parameters_wkt(const parameter_map& parameters, std::string& errors, bool with_unit) const
 {
   if (parameters.empty())
   {
@@ -129,16 +129,17 @@ std::string epsg_dataset::parameters_wkt(const parameter_map& parameters, std::s
     if (name == "UNIT")
       continue;
     if (name.find("file") != std::string::npos)
-      text += "PARAMETER[" + quote_string(name) + ",\"\"],";
+      text += "PARAMETER[" + epsg_authority::quote_string(name) + ",\"\"],";
     else
-      text += "PARAMETER[" + quote_string(name) + "," + writer->format_number(value, -1) + "],";
+      text +=
+          "PARAMETER[" + epsg_authority::quote_string(name) + "," + naming_.writer().format_number(value, -1) + "],";
   }
   const auto unit = parameters.find("UNIT");
   // A code outside the integer range (a damaged row) names no unit.
   if (with_unit && unit != parameters.end() && unit->second > -9.0e18 && unit->second < 9.0e18)
   {
     const code_t code = static_cast<code_t>(unit->second);
-    if (units.count(code))
+    if (caches_.units().count(code))
       text += uom_wkt(code, errors) + ",";
   }
   return text;

@@ -1,9 +1,4 @@
-// The export of the dataset's reference systems into the visualisation product's
-// coordinate-system file: five kind sections, each grouped into directories by the
-// leading part of the area names, each entry a WKT stub holding only the normalised name
-// and the EPSG authority. A name is used once across the whole file; a later system of
-// the same name gets "_3D" (geographic 3D) or "_" and its code.
-#include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_export.h"
 
 #include "platform/win32/AtomicFile.h"
 
@@ -13,6 +8,10 @@
 
 namespace Rux::geo2
 {
+
+epsg_export::epsg_export(epsg_store& store, const epsg_names& names, epsg_caches& caches, epsg_naming& naming)
+    : store_(store), names_(names), caches_(caches), naming_(naming)
+{}
 
 namespace
 {
@@ -60,55 +59,55 @@ std::string directory_name(const std::string& area)
 
 } // namespace
 
-bool epsg_dataset::add_coordinate_system_entries(std::vector<std::string>& entries, sqlite3_stmt* statement,
-                                                 const std::string& kind, std::set<std::string>& taken_names)
+bool epsg_export::add_coordinate_system_entries(std::vector<std::string>& entries, sqlite3_stmt* statement,
+                                                const std::string& kind, std::set<std::string>& taken_names)
 {
-  if (!is_open())
+  if (!store_.is_open())
     return false;
   const auto section = std::find_if(std::begin(export_sections), std::end(export_sections),
                                     [&](const export_section& s) { return kind == s.kind; });
   const bool three_d = kind == "geographic 3D";
   std::string prefix;
   if (section != std::end(export_sections) && section->prefix >= 0)
-    prefix = naming_prefixes()[static_cast<size_t>(section->prefix)];
+    prefix = naming_.prefixes()[static_cast<size_t>(section->prefix)];
   const std::string keyword = section != std::end(export_sections) ? section->keyword : "";
   int step = SQLITE_ROW;
   while ((step = sqlite3_step(statement)) == SQLITE_ROW)
   {
     const code_t code = sqlite3_column_int(statement, 0);
-    std::string name = column_text(statement, 1);
+    std::string name = epsg_store::column_text(statement, 1);
     const code_t base = sqlite3_column_int(statement, 6);
     const code_t conversion = sqlite3_column_int(statement, 7);
     // Read with find: the shared cache is never written here.
-    const auto method = conversion_methods.find(conversion);
-    if (unsupported_methods.count(method == conversion_methods.end() ? 0 : method->second))
+    const auto method = caches_.conversion_methods().find(conversion);
+    if (names_.unsupported_methods().count(method == caches_.conversion_methods().end() ? 0 : method->second))
       continue;
     if (taken_names.count(name))
       name += three_d ? std::string("_3D") : "_" + std::to_string(code);
     taken_names.insert(name);
-    const std::string authority = authority_wkt(three_d ? base : code);
-    if (code == 0 || !sanitize_name(prefix, name, 0) || (three_d && base == 0))
+    const std::string authority = epsg_authority::authority_wkt(three_d ? base : code);
+    if (code == 0 || !epsg_names::sanitize_name(prefix, name, 0) || (three_d && base == 0))
       continue;
-    entries.push_back(keyword + quote_string(name) + "," + authority + "]");
+    entries.push_back(keyword + epsg_authority::quote_string(name) + "," + authority + "]");
   }
   if (step != SQLITE_DONE)
   {
-    set_last_error(step, nullptr, std::string());
+    store_.set_last_error(step, nullptr, std::string());
     return false;
   }
   return true;
 }
 
-bool epsg_dataset::write_coordinate_system_file(const std::string& file_path)
+bool epsg_export::write_coordinate_system_file(const std::string& file_path)
 {
-  if (!is_open())
+  if (!store_.is_open())
     return false;
   std::string out = "<Ostrevalen Coordinate System File Version - Version 2.0>\n";
   std::set<std::string> taken_names;
   // One read transaction over the whole export: one file lock instead of one for each
   // of the thousands of statements, and one consistent view of the file.
-  std::unique_lock guard(mutex);
-  const bool transaction = sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK;
+  auto guard = store_.hold();
+  const bool transaction = store_.execute("BEGIN;") == SQLITE_OK;
   // A read that fails part way is no export: a truncated file would pass for the whole list.
   bool complete = true;
   for (const auto& section : export_sections)
@@ -119,10 +118,10 @@ bool epsg_dataset::write_coordinate_system_file(const std::string& file_path)
     std::map<std::string, std::vector<std::string>> directories;
     sqlite3_stmt* areas = nullptr;
     const char* area_sql = "SELECT area_code,area_name FROM epsg_area ORDER BY area_name;";
-    const int rc = sqlite3_prepare_v2(db, area_sql, -1, &areas, nullptr);
+    const int rc = store_.prepare(area_sql, &areas);
     if (rc != SQLITE_OK)
     {
-      set_last_error(rc, nullptr, std::string());
+      store_.set_last_error(rc, nullptr, std::string());
       complete = false;
     }
     else
@@ -131,21 +130,21 @@ bool epsg_dataset::write_coordinate_system_file(const std::string& file_path)
       while (complete && (step = sqlite3_step(areas)) == SQLITE_ROW)
       {
         const code_t area = sqlite3_column_int(areas, 0);
-        const std::string directory = directory_name(column_text(areas, 1));
+        const std::string directory = directory_name(epsg_store::column_text(areas, 1));
         const std::string sql = "SELECT * FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_kind='" +
                                 std::string(section.kind) + "' AND area_of_use_code=" + std::to_string(area) +
                                 " AND coord_ref_sys_code<32767 AND deprecated=0;";
         sqlite3_stmt* systems = nullptr;
-        const int prepared = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &systems, nullptr);
+        const int prepared = store_.prepare(sql, &systems);
         if (prepared != SQLITE_OK)
-          set_last_error(prepared, nullptr, std::string());
+          store_.set_last_error(prepared, nullptr, std::string());
         complete = prepared == SQLITE_OK &&
                    add_coordinate_system_entries(directories[directory], systems, section.kind, taken_names);
         sqlite3_finalize(systems);
       }
       if (complete && step != SQLITE_DONE)
       {
-        set_last_error(step, nullptr, std::string());
+        store_.set_last_error(step, nullptr, std::string());
         complete = false;
       }
       for (const auto& [directory, entries] : directories)
@@ -162,13 +161,13 @@ bool epsg_dataset::write_coordinate_system_file(const std::string& file_path)
     out += "</dir>\n";
   }
   if (transaction)
-    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    store_.execute("COMMIT;");
   guard.unlock();
   if (!complete)
     return false;
   if (!WriteFileAtomically(file_path, out))
   {
-    set_last_error(file_error, nullptr, std::string());
+    store_.set_last_error(file_error, nullptr, std::string());
     return false;
   }
   return true;

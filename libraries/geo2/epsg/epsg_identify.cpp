@@ -1,10 +1,4 @@
-// Recognising a reference system given as WKT1 as EPSG systems. Each component is tried
-// by a cascade that stops at the first success - its own EPSG authority, its name in the
-// name caches, structural evidence (the datum; the projection method and parameters; the
-// vertical datum, axis and unit), and for vertical systems the keyword rules - and the
-// codes found for one component give the others through the dataset's tables. The name
-// caches are only read; the one thing kept is each conversion's normalised parameters.
-#include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_identify.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +10,18 @@
 namespace Rux::geo2
 {
 
+epsg_identify::epsg_identify(epsg_store& store, epsg_caches& caches, epsg_lookups& lookups, epsg_elements& elements,
+                             epsg_name_tables& name_tables, epsg_conversions& conversions,
+                             epsg_vertical_names& vertical_names, epsg_projection_methods& methods,
+                             epsg_crs_wkt& crs_wkt, epsg_chains& chains)
+    : store_(store), caches_(caches), lookups_(lookups), elements_(elements), name_tables_(name_tables),
+      conversions_(conversions), vertical_names_(vertical_names), methods_(methods), crs_wkt_(crs_wkt), chains_(chains)
+{}
+
 namespace
 {
 
-using code_t = epsg_dataset::code_t;
+using code_t = epsg_identify::code_t;
 const char* const crs_table = "epsg_coordinatereferencesystem";
 
 bool is_crs_root(const std::string& keyword)
@@ -34,19 +36,19 @@ bool is_crs_root(const std::string& keyword)
 class read_transaction
 {
 public:
-  explicit read_transaction(sqlite3* db)
-      : db_(db), open_(db && sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK)
+  explicit read_transaction(const epsg_store& store)
+      : store_(store), open_(store.is_open() && store.execute("BEGIN;") == SQLITE_OK)
   {}
   ~read_transaction()
   {
     if (open_)
-      sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr);
+      store_.execute("COMMIT;");
   }
   read_transaction(const read_transaction&) = delete;
   read_transaction& operator=(const read_transaction&) = delete;
 
 private:
-  sqlite3* db_;
+  const epsg_store& store_;
   bool open_;
 };
 
@@ -88,7 +90,7 @@ std::string upper_c(std::string text)
 
 } // namespace
 
-bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
+bool epsg_identify::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
 {
   // 1. Parse and root.
   codes.clear();
@@ -96,8 +98,8 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
   const wkt::wkt_object* root = is_crs_root(parsed.keyword) ? &parsed : parsed.child_at(0);
   if (!root)
     return false;
-  std::lock_guard guard(mutex);
-  const read_transaction transaction(db);
+  const auto guard = store_.hold();
+  const read_transaction transaction(store_);
   wkt::wkt_object target;
 
   const wkt::wkt_object* G = root->find("GEOGCS");
@@ -112,14 +114,14 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
     const wkt::wkt_object* D = node->find("DATUM");
     if (!D)
       return 0;
-    code_t datum = epsg_authority_code(D);
+    code_t datum = epsg_projection_methods::epsg_authority_code(D);
     if (datum == 0)
-      datum = code_by_name(geodetic_datum_codes, D->name());
+      datum = caches_.code_by_name(caches_.geodetic_datum_codes(), D->name());
     if (datum == 0)
     {
       std::string expanded = D->name();
-      expand_datum_name(expanded);
-      datum = code_by_name(geodetic_datum_codes, expanded);
+      name_tables_.expand_datum_name(expanded);
+      datum = caches_.code_by_name(caches_.geodetic_datum_codes(), expanded);
     }
     return datum;
   };
@@ -127,71 +129,72 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
   // 2. Geographic system.
   if (G)
   {
-    codes.geographic_code = epsg_authority_code(G);
+    codes.geographic_code = epsg_projection_methods::epsg_authority_code(G);
     if (codes.geographic_code == 0)
-      codes.geographic_code = code_by_name(geographic_2d_crs_codes, G->name());
+      codes.geographic_code = caches_.code_by_name(caches_.geographic_2d_crs_codes(), G->name());
     if (codes.geographic_code == 0)
     {
-      codes.geocentric_code = code_by_name(geocentric_crs_codes, G->name());
+      codes.geocentric_code = caches_.code_by_name(caches_.geocentric_crs_codes(), G->name());
       if (codes.geocentric_code != 0)
-        codes.geographic_code = geographic_3d_crs_code(codes.geocentric_code, "geocentric", scratch);
+        codes.geographic_code = chains_.geographic_3d_crs_code(codes.geocentric_code, "geocentric", scratch);
     }
     if (codes.geographic_code == 0)
     {
       codes.datum_code = datum_of(G);
       if (codes.datum_code != 0)
-        codes.geographic_code = select_code("datum_code", codes.datum_code, "coord_ref_sys_code", crs_table,
-                                            "COORD_REF_SYS_KIND='geographic 2D' AND DEPRECATED=0");
+        codes.geographic_code = store_.select_code("datum_code", codes.datum_code, "coord_ref_sys_code", crs_table,
+                                                   "COORD_REF_SYS_KIND='geographic 2D' AND DEPRECATED=0");
     }
     if (codes.geographic_code != 0 && codes.geocentric_code == 0)
     {
-      codes.geocentric_code = geocentric_crs_code(codes.geographic_code, "geographic 2D", scratch);
+      codes.geocentric_code = chains_.geocentric_crs_code(codes.geographic_code, "geographic 2D", scratch);
       if (codes.geocentric_code == 0)
-        codes.geocentric_code = geocentric_crs_code(codes.geographic_code, "geographic 3D", scratch);
+        codes.geocentric_code = chains_.geocentric_crs_code(codes.geographic_code, "geographic 3D", scratch);
     }
   }
 
   // 3. Geocentric system.
   if (C)
   {
-    codes.geocentric_code = epsg_authority_code(C);
+    codes.geocentric_code = epsg_projection_methods::epsg_authority_code(C);
     if (codes.geocentric_code == 0)
-      codes.geocentric_code = code_by_name(geocentric_crs_codes, C->name());
+      codes.geocentric_code = caches_.code_by_name(caches_.geocentric_crs_codes(), C->name());
     if (codes.geocentric_code == 0)
     {
       codes.datum_code = datum_of(C);
       if (codes.datum_code != 0)
-        codes.geocentric_code = select_code("datum_code", codes.datum_code, "coord_ref_sys_code", crs_table,
-                                            "COORD_REF_SYS_KIND='geocentric'");
+        codes.geocentric_code = store_.select_code("datum_code", codes.datum_code, "coord_ref_sys_code", crs_table,
+                                                   "COORD_REF_SYS_KIND='geocentric'");
     }
     if (codes.geocentric_code != 0)
-      codes.geographic_code = geographic_3d_crs_code(codes.geocentric_code, "geocentric", scratch);
+      codes.geographic_code = chains_.geographic_3d_crs_code(codes.geocentric_code, "geocentric", scratch);
   }
 
   // The method of a projected system, read through its conversion.
   const auto method_of_projected = [&] {
     const code_t conversion =
-        select_code("coord_ref_sys_code", codes.projected_code, "projection_conv_code", crs_table, "");
-    codes.method_code = select_code("coord_op_code", conversion, "coord_op_method_code", "epsg_coordoperation", "");
+        store_.select_code("coord_ref_sys_code", codes.projected_code, "projection_conv_code", crs_table, "");
+    codes.method_code =
+        store_.select_code("coord_op_code", conversion, "coord_op_method_code", "epsg_coordoperation", "");
   };
 
   // The text's linear unit and whether a system's axes are in it (either unknown counts as
   // agreeing): a name or a parameter set is that of a metre system and of a feet system alike.
   const wkt::wkt_object* text_unit_node = P ? P->child("UNIT") : nullptr;
   const auto unit_factor = [&](code_t unit) {
-    const auto found = units.find(unit);
-    return found == units.end() ? 0.0 : found->second.factor;
+    const auto found = caches_.units().find(unit);
+    return found == caches_.units().end() ? 0.0 : found->second.factor;
   };
-  double text_unit = text_unit_node ? unit_factor(uom_code_from_wkt(text_unit_node)) : 0.0;
+  double text_unit = text_unit_node ? unit_factor(lookups_.uom_code_from_wkt(text_unit_node)) : 0.0;
   if (text_unit_node && !(text_unit > 0.0))
     text_unit = text_unit_node->value_as_double(1); // a unit the dataset lacks: its own factor
   const auto in_text_unit = [&](code_t crs) {
     // The unit the dataset's text of the system names: its axes', else its conversion's lengths'.
-    code_t unit = crs_axis_unit(crs);
+    code_t unit = crs_wkt_.crs_axis_unit(crs);
     if (unit == 0)
     {
-      const parameter_map p =
-          conversion_parameters(select_code("coord_ref_sys_code", crs, "projection_conv_code", crs_table, ""));
+      const parameter_map p = conversions_.conversion_parameters(
+          store_.select_code("coord_ref_sys_code", crs, "projection_conv_code", crs_table, ""));
       if (const auto found = p.find("UNIT"); found != p.end())
         unit = static_cast<code_t>(found->second);
     }
@@ -203,10 +206,10 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
   // 4. Projected system.
   if (P)
   {
-    codes.projected_code = epsg_authority_code(P);
+    codes.projected_code = epsg_projection_methods::epsg_authority_code(P);
     if (codes.projected_code == 0)
     {
-      const code_t named = code_by_name(projected_crs_codes, own_name);
+      const code_t named = caches_.code_by_name(caches_.projected_crs_codes(), own_name);
       if (named != 0 && in_text_unit(named))
         codes.projected_code = named;
     }
@@ -217,7 +220,7 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
       std::vector<code_t> methods;
       if (const wkt::wkt_object* X = P->find("PROJECTION"))
       {
-        methods = projection_method_candidates(X->name());
+        methods = methods_.projection_method_candidates(X->name());
         parameter_map params;
         // Compared in degrees, as the candidates are: a base in grads gives its angles in grads.
         const double to_degrees = angular_factor(G);
@@ -225,30 +228,31 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
         {
           if (H.keyword == "PARAMETER")
           {
-            std::string key = sanitized_name("", H.value(0), 2);
-            rename_xy_plane_rotation(key);
+            std::string key = epsg_names::sanitized_name("", H.value(0), 2);
+            epsg_conversions::rename_xy_plane_rotation(key);
             params[key] = H.value_as_double(1) * (is_angle_parameter(key) ? to_degrees : 1.0);
           }
           else if (H.keyword == "UNIT")
           {
-            codes.horizontal_unit_code = uom_code_from_wkt(&H);
+            codes.horizontal_unit_code = lookups_.uom_code_from_wkt(&H);
             params["UNIT"] = codes.horizontal_unit_code != 0 ? static_cast<double>(codes.horizontal_unit_code) : 9001.0;
           }
         }
-        normalize_projection_parameters(methods, params);
-        parameters_node(params, &target);
+        epsg_conversions::normalize_projection_parameters(methods, params);
+        conversions_.parameters_node(params, &target);
       }
       // Deprecated systems are candidates too: a text can be one, in its own unit, where no
       // current system has that unit (a system in feet whose replacement is in US feet).
-      auto candidates = projected_crs_candidates(codes.geographic_code, methods, true);
-      if (const auto partner = rotation_targets.find(codes.geographic_code); partner != rotation_targets.end())
+      auto candidates = conversions_.projected_crs_candidates(codes.geographic_code, methods, true);
+      if (const auto partner = caches_.rotation_targets().find(codes.geographic_code);
+          partner != caches_.rotation_targets().end())
       {
-        const auto more = projected_crs_candidates(partner->second, methods, true);
+        const auto more = conversions_.projected_crs_candidates(partner->second, methods, true);
         candidates.insert(candidates.end(), more.begin(), more.end());
       }
       // Among the matches: the system the text names; else a current one; else a deprecated
       // one; among those, by name as ever.
-      const std::string own_key = sanitized_name("", own_name, 2);
+      const std::string own_key = epsg_names::sanitized_name("", own_name, 2);
       code_t chosen = 0;
       std::string chosen_name;
       bool chosen_named = false;
@@ -257,11 +261,11 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
       {
         // Compared as the dataset writes the candidate: lengths in its axes' unit, which the
         // text's UNIT is compared with.
-        if (!conversion_parameters_node(candidate.conversion, methods, crs_axis_unit(candidate.crs))
+        if (!conversion_parameters_node(candidate.conversion, methods, crs_wkt_.crs_axis_unit(candidate.crs))
                  .equals(target, true))
           continue;
-        const std::string name = cached_crs_name(candidate.crs);
-        const bool named = !own_key.empty() && sanitized_name("", name, 2) == own_key;
+        const std::string name = lookups_.cached_crs_name(candidate.crs);
+        const bool named = !own_key.empty() && epsg_names::sanitized_name("", name, 2) == own_key;
         const bool utm = name.find("UTM") != std::string::npos;
         const bool chosen_utm = chosen_name.find("UTM") != std::string::npos;
         const bool better = chosen == 0 || (named && !chosen_named) ||
@@ -284,61 +288,64 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
     }
     if (codes.geographic_code == 0 && codes.projected_code != 0)
       codes.geographic_code =
-          select_code("coord_ref_sys_code", codes.projected_code, "source_geogcrs_code", crs_table, "");
+          store_.select_code("coord_ref_sys_code", codes.projected_code, "source_geogcrs_code", crs_table, "");
   }
 
   // 6. Compound and vertical systems.
   if (K)
   {
-    codes.compound_code = epsg_authority_code(K);
+    codes.compound_code = epsg_projection_methods::epsg_authority_code(K);
     if (codes.compound_code == 0)
-      codes.compound_code = code_by_name(compound_crs_codes, K->name());
+      codes.compound_code = caches_.code_by_name(caches_.compound_crs_codes(), K->name());
     if (codes.compound_code != 0)
     {
-      codes.vertical_code = select_code("coord_ref_sys_code", codes.compound_code, "cmpd_vertcrs_code", crs_table, "");
-      const code_t h = select_code("coord_ref_sys_code", codes.compound_code, "cmpd_horizcrs_code", crs_table, "");
-      const std::string kind = crs_kind(h);
+      codes.vertical_code =
+          store_.select_code("coord_ref_sys_code", codes.compound_code, "cmpd_vertcrs_code", crs_table, "");
+      const code_t h =
+          store_.select_code("coord_ref_sys_code", codes.compound_code, "cmpd_horizcrs_code", crs_table, "");
+      const std::string kind = store_.crs_kind(h);
       if (kind == "geographic 2D" && codes.geographic_code == 0)
         codes.geographic_code = h;
       if (kind == "projected" && codes.projected_code == 0)
       {
         codes.projected_code = h;
         if (codes.geographic_code == 0)
-          codes.geographic_code = select_code("coord_ref_sys_code", h, "source_geogcrs_code", crs_table, "");
+          codes.geographic_code = store_.select_code("coord_ref_sys_code", h, "source_geogcrs_code", crs_table, "");
       }
     }
     else if (V)
     {
       const std::string n = V->name();
-      codes.vertical_code = epsg_authority_code(V);
+      codes.vertical_code = epsg_projection_methods::epsg_authority_code(V);
       if (codes.vertical_code == 0)
-        codes.vertical_code = code_by_name(vertical_crs_codes, n);
+        codes.vertical_code = caches_.code_by_name(caches_.vertical_crs_codes(), n);
       if (codes.vertical_code == 0)
       {
         if (const wkt::wkt_object* W = root->find("VERT_DATUM"))
         {
-          codes.vertical_datum_code = epsg_authority_code(W);
+          codes.vertical_datum_code = epsg_projection_methods::epsg_authority_code(W);
           if (codes.vertical_datum_code == 0)
-            codes.vertical_datum_code = vertical_datum_code_by_name(W->name());
+            codes.vertical_datum_code = vertical_names_.vertical_datum_code_by_name(W->name());
           if (codes.vertical_datum_code != 0)
           {
-            codes.vertical_unit_code = uom_code_from_wkt(V);
+            codes.vertical_unit_code = lookups_.uom_code_from_wkt(V);
             const wkt::wkt_object* axis = V->find("AXIS");
             const std::string direction = axis ? upper_c(axis->value(1)) : std::string();
-            codes.vertical_code = vertical_crs_code(codes.vertical_datum_code, direction, codes.vertical_unit_code);
+            codes.vertical_code =
+                lookups_.vertical_crs_code(codes.vertical_datum_code, direction, codes.vertical_unit_code);
           }
         }
       }
       if (codes.vertical_code == 0)
-        codes.vertical_code = vertical_crs_code_by_name(n);
+        codes.vertical_code = vertical_names_.vertical_crs_code_by_name(n);
       codes.horizontal_found = (G && codes.geographic_code != 0) || (P && codes.projected_code != 0);
       if (codes.vertical_code != 0 && codes.horizontal_found)
       {
         const code_t h = codes.projected_code != 0 ? codes.projected_code : codes.geographic_code;
-        codes.compound_code = compound_crs_code(h, codes.vertical_code);
-        const auto partner = rotation_targets.find(codes.geographic_code);
-        if (codes.compound_code == 0 && partner != rotation_targets.end())
-          codes.compound_code = compound_crs_code(partner->second, codes.vertical_code);
+        codes.compound_code = store_.compound_crs_code(h, codes.vertical_code);
+        const auto partner = caches_.rotation_targets().find(codes.geographic_code);
+        if (codes.compound_code == 0 && partner != caches_.rotation_targets().end())
+          codes.compound_code = store_.compound_crs_code(partner->second, codes.vertical_code);
       }
     }
   }
@@ -346,12 +353,12 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
 
   // 7. Vertical unit.
   if (V && codes.vertical_unit_code == 0)
-    codes.vertical_unit_code = uom_code_from_wkt(V);
+    codes.vertical_unit_code = lookups_.uom_code_from_wkt(V);
   if (codes.vertical_unit_code == 0 && codes.vertical_code != 0)
   {
-    const code_t cs = select_code("coord_ref_sys_code", codes.vertical_code, "coord_sys_code", crs_table, "");
+    const code_t cs = store_.select_code("coord_ref_sys_code", codes.vertical_code, "coord_sys_code", crs_table, "");
     if (cs != 0)
-      axes_wkt(coordinate_system_name(cs), codes.vertical_unit_code);
+      elements_.axes_wkt(lookups_.coordinate_system_name(cs), codes.vertical_unit_code);
   }
 
   // 8. Flags.
@@ -366,14 +373,14 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
   if (codes.horizontal_unit_code == 0 && (P || G))
   {
     if (const wkt::wkt_object* U = (P ? P : G)->child("UNIT"))
-      codes.horizontal_unit_code = uom_code_from_wkt(U);
+      codes.horizontal_unit_code = lookups_.uom_code_from_wkt(U);
   }
   if (codes.horizontal_unit_code == 0 && codes.horizontal_found)
   {
     const code_t system = codes.projected_code != 0 ? codes.projected_code : codes.geographic_code;
-    const code_t cs = select_code("coord_ref_sys_code", system, "coord_sys_code", crs_table, "");
+    const code_t cs = store_.select_code("coord_ref_sys_code", system, "coord_sys_code", crs_table, "");
     if (cs != 0)
-      axes_wkt(coordinate_system_name(cs), codes.horizontal_unit_code);
+      elements_.axes_wkt(lookups_.coordinate_system_name(cs), codes.horizontal_unit_code);
   }
 
   // 10. Area of the most complete system found.
@@ -382,7 +389,7 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
     const code_t c = codes.compound_code != 0    ? codes.compound_code
                      : codes.projected_code != 0 ? codes.projected_code
                                                  : codes.geographic_code;
-    codes.area_code = select_code("coord_ref_sys_code", c, "area_of_use_code", crs_table, "");
+    codes.area_code = store_.select_code("coord_ref_sys_code", c, "area_of_use_code", crs_table, "");
   }
 
   // 11. Method.
@@ -392,7 +399,7 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
     {
       if (codes.projected_code != 0 && codes.horizontal_found)
         method_of_projected();
-      else if (const auto list = projection_method_candidates(X->name()); !list.empty())
+      else if (const auto list = methods_.projection_method_candidates(X->name()); !list.empty())
         codes.method_code = list.front();
     }
   }
@@ -406,17 +413,17 @@ bool epsg_dataset::identify_crs(const std::string& wkt, epsg_crs_codes& codes)
   return codes.complete;
 }
 
-const wkt::wkt_object& epsg_dataset::conversion_parameters_node(code_t conversion, const std::vector<code_t>& methods,
-                                                                code_t linear_unit)
+const wkt::wkt_object& epsg_identify::conversion_parameters_node(code_t conversion, const std::vector<code_t>& methods,
+                                                                 code_t linear_unit)
 {
   const std::tuple<code_t, code_t, code_t> key{conversion, methods.empty() ? 0 : methods.front(), linear_unit};
-  std::lock_guard guard(mutex);
+  const auto guard = store_.hold();
   if (const auto found = conversion_nodes.find(key); found != conversion_nodes.end())
     return found->second;
-  parameter_map p = conversion_parameters(conversion, linear_unit);
-  normalize_projection_parameters(methods, p);
+  parameter_map p = conversions_.conversion_parameters(conversion, linear_unit);
+  epsg_conversions::normalize_projection_parameters(methods, p);
   wkt::wkt_object node;
-  parameters_node(p, &node);
+  conversions_.parameters_node(p, &node);
   if (p.empty())
   {
     // A failed read is not kept, so that a later call can still succeed.
@@ -427,12 +434,12 @@ const wkt::wkt_object& epsg_dataset::conversion_parameters_node(code_t conversio
   return conversion_nodes.emplace(key, std::move(node)).first->second;
 }
 
-bool epsg_dataset::add_authorities(wkt::wkt_object* root, const epsg_crs_codes& codes)
+bool epsg_identify::add_authorities(wkt::wkt_object* root, const epsg_crs_codes& codes)
 {
-  ensure_authorities(root, "GEOGCS", codes.geographic_code);
-  ensure_authorities(root, "PROJCS", codes.projected_code);
-  ensure_authorities(root, "COMPD_CS", codes.compound_code);
-  ensure_authorities(root, "VERT_CS", codes.vertical_code);
+  epsg_authority::ensure_authorities(root, "GEOGCS", codes.geographic_code);
+  epsg_authority::ensure_authorities(root, "PROJCS", codes.projected_code);
+  epsg_authority::ensure_authorities(root, "COMPD_CS", codes.compound_code);
+  epsg_authority::ensure_authorities(root, "VERT_CS", codes.vertical_code);
   return true;
 }
 

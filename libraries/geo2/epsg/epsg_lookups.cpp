@@ -1,8 +1,6 @@
-// The dataset's small questions: its version, areas of use by code, name and point, the
-// area, datum and epoch of a system, unit codes of WKT units, the vertical system of a
-// datum, and names and codes. Cache-based where the caches answer, else one query.
-#include "libraries/geo2/epsg/epsg_dataset.h"
-#include "libraries/geo2/epsg/epsg_query.h"
+#include "libraries/geo2/epsg/epsg_lookups.h"
+#include "libraries/geo2/epsg/epsg_names.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 
 #include <cctype>
 #include <cmath>
@@ -11,6 +9,9 @@
 
 namespace Rux::geo2
 {
+
+epsg_lookups::epsg_lookups(epsg_store& store, epsg_caches& caches) : store_(store), caches_(caches)
+{}
 
 namespace
 {
@@ -46,7 +47,7 @@ const char* const area_columns = "SELECT area_code,area_name,area_south_bound_la
 struct region_keyword
 {
   const char* name;
-  epsg_dataset::code_t area;
+  epsg_lookups::code_t area;
 };
 
 constexpr region_keyword region_keywords[] = {
@@ -68,18 +69,18 @@ constexpr region_keyword region_keywords[] = {
 
 } // namespace
 
-double epsg_dataset::dataset_version(std::string& text)
+double epsg_lookups::dataset_version(std::string& text)
 {
-  if (!is_open())
+  if (!store_.is_open())
     return 0.0;
   double version = 0.0;
   const bool complete =
-      query_rows(*this,
+      query_rows(store_,
                  "SELECT version_date,version_number FROM epsg_versionhistory WHERE version_history_code=(SELECT "
                  "MAX(version_history_code) FROM epsg_versionhistory);",
                  nullptr, [&](sqlite3_stmt* st) {
-                   const std::string number = column_text(st, 1);
-                   text = "EPSG Geodetic Database v" + number + ", Release Date: " + column_text(st, 0);
+                   const std::string number = epsg_store::column_text(st, 1);
+                   text = "EPSG Geodetic Database v" + number + ", Release Date: " + epsg_store::column_text(st, 0);
                    // strtod stops at a second point: "10.076.1" reads 10.076.
                    version = std::strtod(number.c_str(), nullptr);
                  });
@@ -91,43 +92,43 @@ double epsg_dataset::dataset_version(std::string& text)
   return version;
 }
 
-bool epsg_dataset::find_area(code_t code, area_of_use_degrees& area)
+bool epsg_lookups::find_area(code_t code, area_of_use_degrees& area)
 {
-  if (!is_open())
+  if (!store_.is_open())
     return false;
-  if (areas_loaded)
+  if (caches_.areas_loaded())
   {
-    const auto found = areas.find(code);
-    if (found != areas.end())
+    const auto found = caches_.areas().find(code);
+    if (found != caches_.areas().end())
     {
       area = found->second;
       return true;
     }
   }
   bool taken = false;
-  const bool complete = query_rows(*this, area_columns + std::string("area_code=") + std::to_string(code) + ";",
+  const bool complete = query_rows(store_, area_columns + std::string("area_code=") + std::to_string(code) + ";",
                                    nullptr, [&](sqlite3_stmt* st) { taken = area_from_row(st, area) || taken; });
   return taken && complete;
 }
 
-bool epsg_dataset::find_area_by_name(const std::string& name, area_of_use_degrees& area)
+bool epsg_lookups::find_area_by_name(const std::string& name, area_of_use_degrees& area)
 {
-  if (!is_open())
+  if (!store_.is_open())
     return false;
-  if (areas_loaded)
+  if (caches_.areas_loaded())
   {
     for (const auto& keyword : region_keywords)
     {
       if (name == keyword.name)
       {
-        const auto found = areas.find(keyword.area);
-        if (found == areas.end())
+        const auto found = caches_.areas().find(keyword.area);
+        if (found == caches_.areas().end())
           return false;
         area = found->second;
         return true;
       }
     }
-    for (const auto& [code, entry] : areas)
+    for (const auto& [code, entry] : caches_.areas())
     {
       std::string bare = entry.name;
       erase_all(bare, "USA - ");
@@ -142,12 +143,12 @@ bool epsg_dataset::find_area_by_name(const std::string& name, area_of_use_degree
   }
   // The name is bound as a parameter: it is outside text and never part of the SQL.
   bool taken = false;
-  const bool complete = query_rows(*this, area_columns + std::string("area_name=?;"), &name,
+  const bool complete = query_rows(store_, area_columns + std::string("area_name=?;"), &name,
                                    [&](sqlite3_stmt* st) { taken = area_from_row(st, area) || taken; });
   return taken && complete;
 }
 
-bool epsg_dataset::area_contains(const std::string& name, area_of_use_degrees& area, double longitude, double latitude)
+bool epsg_lookups::area_contains(const std::string& name, area_of_use_degrees& area, double longitude, double latitude)
 {
   if (!find_area_by_name(name, area))
     return false;
@@ -161,11 +162,11 @@ bool epsg_dataset::area_contains(const std::string& name, area_of_use_degrees& a
   return false;
 }
 
-bool epsg_dataset::area_center(code_t code, double& longitude, double& latitude)
+bool epsg_lookups::area_center(code_t code, double& longitude, double& latitude)
 {
-  load_areas();
-  const auto found = areas.find(code);
-  if (found == areas.end())
+  caches_.load_areas();
+  const auto found = caches_.areas().find(code);
+  if (found == caches_.areas().end())
     return false;
   const auto& a = found->second;
   longitude = (a.west + a.east) / 2.0;
@@ -177,37 +178,37 @@ bool epsg_dataset::area_center(code_t code, double& longitude, double& latitude)
   return true;
 }
 
-epsg_dataset::code_t epsg_dataset::crs_area_code(code_t code)
+epsg_lookups::code_t epsg_lookups::crs_area_code(code_t code)
 {
-  return select_code("coord_ref_sys_code", code, "area_of_use_code", "epsg_coordinatereferencesystem", "");
+  return store_.select_code("coord_ref_sys_code", code, "area_of_use_code", "epsg_coordinatereferencesystem", "");
 }
 
-int epsg_dataset::datum_realization_epoch(code_t code)
+int epsg_lookups::datum_realization_epoch(code_t code)
 {
-  return static_cast<int>(select_code("datum_code", code, "realization_epoch", "epsg_datum", ""));
+  return static_cast<int>(store_.select_code("datum_code", code, "realization_epoch", "epsg_datum", ""));
 }
 
-epsg_dataset::code_t epsg_dataset::geographic_2d_crs_of_datum(code_t code)
+epsg_lookups::code_t epsg_lookups::geographic_2d_crs_of_datum(code_t code)
 {
-  return select_code("datum_code", code, "coord_ref_sys_code", "epsg_coordinatereferencesystem",
-                     "COORD_REF_SYS_KIND='geographic 2D'");
+  return store_.select_code("datum_code", code, "coord_ref_sys_code", "epsg_coordinatereferencesystem",
+                            "COORD_REF_SYS_KIND='geographic 2D'");
 }
 
-epsg_dataset::code_t epsg_dataset::crs_datum_code(code_t code)
+epsg_lookups::code_t epsg_lookups::crs_datum_code(code_t code)
 {
   const char* table = "epsg_coordinatereferencesystem";
-  if (const code_t datum = select_code("coord_ref_sys_code", code, "datum_code", table, ""))
+  if (const code_t datum = store_.select_code("coord_ref_sys_code", code, "datum_code", table, ""))
     return datum;
-  code_t base = select_code("coord_ref_sys_code", code, "source_geogcrs_code", table, "");
+  code_t base = store_.select_code("coord_ref_sys_code", code, "source_geogcrs_code", table, "");
   if (base == 0)
   {
-    const code_t horizontal = select_code("coord_ref_sys_code", code, "cmpd_horizcrs_code", table, "");
-    base = select_code("coord_ref_sys_code", horizontal, "source_geogcrs_code", table, "");
+    const code_t horizontal = store_.select_code("coord_ref_sys_code", code, "cmpd_horizcrs_code", table, "");
+    base = store_.select_code("coord_ref_sys_code", horizontal, "source_geogcrs_code", table, "");
   }
-  return select_code("coord_ref_sys_code", base, "datum_code", table, "");
+  return store_.select_code("coord_ref_sys_code", base, "datum_code", table, "");
 }
 
-epsg_dataset::code_t epsg_dataset::vertical_crs_code(code_t datum, const std::string& direction, code_t unit)
+epsg_lookups::code_t epsg_lookups::vertical_crs_code(code_t datum, const std::string& direction, code_t unit)
 {
   code_t cs = 0;
   const bool up = direction == "UP";
@@ -225,19 +226,19 @@ epsg_dataset::code_t epsg_dataset::vertical_crs_code(code_t datum, const std::st
   if (cs != 0)
     sql += " AND coord_sys_code=" + std::to_string(cs);
   std::vector<code_t> codes;
-  if (!query_rows(*this, sql + ";", nullptr, [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); }))
+  if (!query_rows(store_, sql + ";", nullptr, [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); }))
     return 0;
   return codes.size() == 1 ? codes.front() : 0;
 }
 
-epsg_dataset::code_t epsg_dataset::vertical_crs_code_by_direction(code_t datum, code_t unit, bool up)
+epsg_lookups::code_t epsg_lookups::vertical_crs_code_by_direction(code_t datum, code_t unit, bool up)
 {
-  if (!is_open())
+  if (!store_.is_open())
     return 0;
   return vertical_crs_code(datum, up ? "UP" : "DOWN", unit);
 }
 
-epsg_dataset::code_t epsg_dataset::uom_code_from_wkt(const wkt::wkt_object* node) const
+epsg_lookups::code_t epsg_lookups::uom_code_from_wkt(const wkt::wkt_object* node) const
 {
   if (!node)
     return 0;
@@ -252,13 +253,13 @@ epsg_dataset::code_t epsg_dataset::uom_code_from_wkt(const wkt::wkt_object* node
   const std::string name = lower(unit->name());
   code_t code = uom_code_by_name(name);
   if (code == 0)
-    code = code_by_name(units_by_name, name);
+    code = caches_.code_by_name(caches_.units_by_name(), name);
   if (code == 0)
     code = uom_code_by_factor(unit->value_as_double(1), node);
   return code;
 }
 
-epsg_dataset::code_t epsg_dataset::uom_code_by_name(const std::string& name)
+epsg_lookups::code_t epsg_lookups::uom_code_by_name(const std::string& name)
 {
   if (name == "meter" || name == "m" || name == "meters" || name == "metres")
     return 9001;
@@ -273,12 +274,12 @@ epsg_dataset::code_t epsg_dataset::uom_code_by_name(const std::string& name)
   return 0;
 }
 
-epsg_dataset::code_t epsg_dataset::uom_code_by_factor(double factor, const wkt::wkt_object* node) const
+epsg_lookups::code_t epsg_lookups::uom_code_by_factor(double factor, const wkt::wkt_object* node) const
 {
   const bool angular = node && node->keyword == "GEOGCS";
   const code_t low = angular ? 9101 : 9001;
   const code_t high = angular ? 9199 : 9099;
-  for (auto it = units.lower_bound(low); it != units.end() && it->first <= high; ++it)
+  for (auto it = caches_.units().lower_bound(low); it != caches_.units().end() && it->first <= high; ++it)
   {
     if (std::fabs(it->second.factor - factor) < 1e-9)
       return it->first;
@@ -286,7 +287,7 @@ epsg_dataset::code_t epsg_dataset::uom_code_by_factor(double factor, const wkt::
   return 0;
 }
 
-std::string epsg_dataset::first_axis_direction(const wkt::wkt_object* node)
+std::string epsg_lookups::first_axis_direction(const wkt::wkt_object* node)
 {
   if (!node)
     return {};
@@ -294,30 +295,30 @@ std::string epsg_dataset::first_axis_direction(const wkt::wkt_object* node)
   return axis ? upper(axis->value(1)) : std::string();
 }
 
-epsg_dataset::code_t epsg_dataset::prime_meridian_code(const std::string& name) const
+epsg_lookups::code_t epsg_lookups::prime_meridian_code(const std::string& name) const
 {
-  const auto found = prime_meridian_codes.find(lower(sanitized_name("", name, 2)));
-  return found == prime_meridian_codes.end() ? 0 : found->second;
+  const auto found = caches_.prime_meridian_codes().find(lower(epsg_names::sanitized_name("", name, 2)));
+  return found == caches_.prime_meridian_codes().end() ? 0 : found->second;
 }
 
-epsg_dataset::code_t epsg_dataset::ellipsoid_code(const std::string& name) const
+epsg_lookups::code_t epsg_lookups::ellipsoid_code(const std::string& name) const
 {
-  const auto found = ellipsoid_codes.find(lower(sanitized_name("", name, 2)));
-  return found == ellipsoid_codes.end() ? 0 : found->second;
+  const auto found = caches_.ellipsoid_codes().find(lower(epsg_names::sanitized_name("", name, 2)));
+  return found == caches_.ellipsoid_codes().end() ? 0 : found->second;
 }
 
 namespace
 {
 
 // A statement of its own (the caller finalises it), with the code bound to its one parameter.
-sqlite3_stmt* first_row(epsg_dataset& dataset, const std::string& sql, epsg_dataset::code_t code)
+sqlite3_stmt* first_row(epsg_store& store, const std::string& sql, epsg_lookups::code_t code)
 {
-  std::lock_guard guard(dataset.mutex);
+  const auto guard = store.hold();
   sqlite3_stmt* st = nullptr;
-  const int rc = sqlite3_prepare_v2(dataset.db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+  const int rc = store.prepare(sql, &st);
   if (rc != SQLITE_OK)
   {
-    dataset.set_last_error(rc, nullptr, std::string());
+    store.set_last_error(rc, nullptr, std::string());
     sqlite3_finalize(st);
     return nullptr;
   }
@@ -332,47 +333,48 @@ sqlite3_stmt* first_row(epsg_dataset& dataset, const std::string& sql, epsg_data
 
 } // namespace
 
-sqlite3_stmt* epsg_dataset::crs_record(code_t code)
+sqlite3_stmt* epsg_lookups::crs_record(code_t code)
 {
-  return first_row(*this, std::string(crs_record_sql), code);
+  return first_row(store_, std::string(crs_record_sql), code);
 }
 
-sqlite3_stmt* epsg_dataset::datum_record(code_t code)
+sqlite3_stmt* epsg_lookups::datum_record(code_t code)
 {
-  return first_row(*this, std::string(datum_record_sql), code);
+  return first_row(store_, std::string(datum_record_sql), code);
 }
 
-std::string epsg_dataset::coordinate_system_name(code_t code)
+std::string epsg_lookups::coordinate_system_name(code_t code)
 {
   std::string name;
-  if (!query_kept_rows(*this, "SELECT coord_sys_name FROM epsg_coordinatesystem WHERE coord_sys_code=?;", {code},
-                       [&](sqlite3_stmt* st) { name = column_text(st, 0); }))
+  if (!query_kept_rows(store_, "SELECT coord_sys_name FROM epsg_coordinatesystem WHERE coord_sys_code=?;", {code},
+                       [&](sqlite3_stmt* st) { name = epsg_store::column_text(st, 0); }))
     return {};
   return name;
 }
 
-std::string epsg_dataset::crs_name(code_t code)
+std::string epsg_lookups::crs_name(code_t code)
 {
   std::string name;
-  if (!query_kept_rows(*this,
+  if (!query_kept_rows(store_,
                        "SELECT coord_ref_sys_name FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_code=?;",
-                       {code}, [&](sqlite3_stmt* st) { name = column_text(st, 0); }))
+                       {code}, [&](sqlite3_stmt* st) { name = epsg_store::column_text(st, 0); }))
     return {};
   return name;
 }
 
-std::string epsg_dataset::cached_crs_name(code_t code) const
+std::string epsg_lookups::cached_crs_name(code_t code) const
 {
-  const auto found = crs_names.find(code);
-  return found == crs_names.end() ? std::string() : found->second;
+  const auto found = caches_.crs_names().find(code);
+  return found == caches_.crs_names().end() ? std::string() : found->second;
 }
 
-epsg_dataset::code_t epsg_dataset::crs_code_by_name(const std::string& name) const
+epsg_lookups::code_t epsg_lookups::crs_code_by_name(const std::string& name) const
 {
-  for (const name_map* map : {&geographic_2d_crs_codes, &projected_crs_codes, &compound_crs_codes, &vertical_crs_codes,
-                              &geocentric_crs_codes})
+  for (const name_map* map :
+       {&caches_.geographic_2d_crs_codes(), &caches_.projected_crs_codes(), &caches_.compound_crs_codes(),
+        &caches_.vertical_crs_codes(), &caches_.geocentric_crs_codes()})
   {
-    if (const code_t code = code_by_name(*map, name))
+    if (const code_t code = caches_.code_by_name(*map, name))
       return code;
   }
   return 0;

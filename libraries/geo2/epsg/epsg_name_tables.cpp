@@ -1,19 +1,19 @@
-// Names of map-projection methods in the WKT (underscore) and EPSG (blank) forms, and
-// the expansion of datum names as other software abbreviates them into the long form
-// the dataset uses, so a datum written "D_WGS_1984" or "NAD83_HARN" is found by name.
-#include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_name_tables.h"
 
 #include <cctype>
 
 namespace Rux::geo2
 {
 
+epsg_name_tables::epsg_name_tables(const epsg_names& names, epsg_caches& caches) : names_(names), caches_(caches)
+{}
+
 namespace
 {
 
 struct projection_names
 {
-  epsg_dataset::code_t code;
+  epsg_name_tables::code_t code;
   const char* wkt; // null: the fallback gives the WKT name
   const char* epsg;
 };
@@ -52,7 +52,7 @@ constexpr projection_names projections[] = {
     {9826, "Lambert_Conformal_Conic_1SP_West", "Lambert Conformal Conic 1SP WEST"},
 };
 
-const projection_names* projection_entry(epsg_dataset::code_t code)
+const projection_names* projection_entry(epsg_name_tables::code_t code)
 {
   for (const auto& entry : projections)
   {
@@ -119,40 +119,40 @@ bool is_digit(char c)
 
 } // namespace
 
-std::string epsg_dataset::wkt_projection_name(code_t method) const
+std::string epsg_name_tables::wkt_projection_name(code_t method) const
 {
   const projection_names* entry = projection_entry(method);
   if (entry && entry->wkt)
     return entry->wkt;
-  const auto found = method_names.find(method);
-  if (found == method_names.end())
+  const auto found = caches_.method_names().find(method);
+  if (found == caches_.method_names().end())
     return {};
   std::string name = found->second;
-  sanitize_name("", name, 4);
+  epsg_names::sanitize_name("", name, 4);
   return name;
 }
 
-std::string epsg_dataset::projection_method_name(code_t method) const
+std::string epsg_name_tables::projection_method_name(code_t method) const
 {
   if (const projection_names* entry = projection_entry(method))
     return entry->epsg;
-  const auto found = method_names.find(method);
-  if (found == method_names.end())
+  const auto found = caches_.method_names().find(method);
+  if (found == caches_.method_names().end())
     return {};
   std::string name = found->second;
-  sanitize_name("", name, 4);
+  epsg_names::sanitize_name("", name, 4);
   replace_all(name, "_", " ");
   return name;
 }
 
-void epsg_dataset::expand_datum_name(std::string& name) const
+void epsg_name_tables::expand_datum_name(std::string& name) const
 {
-  if (const auto found = legacy_datum_aliases.find(name); found != legacy_datum_aliases.end())
+  if (const auto found = names_.legacy_datum_aliases().find(name); found != names_.legacy_datum_aliases().end())
   {
     name = found->second;
     return;
   }
-  if (const auto found = prefixed_datum_aliases.find(name); found != prefixed_datum_aliases.end())
+  if (const auto found = names_.prefixed_datum_aliases().find(name); found != names_.prefixed_datum_aliases().end())
   {
     name = found->second;
     return;
@@ -194,7 +194,7 @@ void epsg_dataset::expand_datum_name(std::string& name) const
   }
   for (const auto& a : after_nad)
     replace_all(name, a.shortened, a.expanded);
-  collapse_repeats(name, ' ');
+  epsg_authority::collapse_repeats(name, ' ');
 }
 
 } // namespace Rux::geo2

@@ -1,8 +1,7 @@
-// Name normalising of the EPSG dataset and its fixed alias tables: legacy and
-// "D_" datum names, WKT parameter names to the library's Helmert keys, and the
-// methods the coordinate-system file export leaves out.
-#include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_names.h"
 
+#include <charconv>
+#include <iterator>
 #include <utility>
 
 namespace Rux::geo2
@@ -153,8 +152,8 @@ constexpr std::pair<const char*, const char*> prefixed[] = {
 // Krovak variants, Colombia Urban, Tunisia Mining Grid, Bonne, Guam, modified
 // azimuthal equidistant, Lambert cylindrical equal area, topocentric conversions and
 // vertical perspective.
-constexpr epsg_dataset::code_t unsupported[] = {1041, 1042, 1043, 1052, 9816, 9819, 9827,
-                                                9831, 9832, 9834, 9835, 9836, 9837, 9838};
+constexpr epsg_names::code_t unsupported[] = {1041, 1042, 1043, 1052, 9816, 9819, 9827,
+                                              9831, 9832, 9834, 9835, 9836, 9837, 9838};
 
 bool is_kept(char c)
 {
@@ -173,7 +172,7 @@ char to_upper(char c)
 
 } // namespace
 
-bool epsg_dataset::sanitize_name(const std::string& prefix, std::string& name, int case_style)
+bool epsg_names::sanitize_name(const std::string& prefix, std::string& name, int case_style)
 {
   if (name.empty())
     return false;
@@ -226,22 +225,30 @@ bool epsg_dataset::sanitize_name(const std::string& prefix, std::string& name, i
   return true;
 }
 
-std::string epsg_dataset::sanitized_name(const std::string& prefix, const std::string& name, int case_style)
+std::string epsg_names::sanitized_name(const std::string& prefix, const std::string& name, int case_style)
 {
   std::string out = name;
   sanitize_name(prefix, out, case_style);
   return out;
 }
 
-void epsg_dataset::load_alias_tables()
+epsg_names::epsg_names()
 {
   for (const auto& [key, value] : legacy)
-    legacy_datum_aliases[key] = value;
+    legacy_datum_aliases_[key] = value;
   for (const auto& [key, value] : keys)
-    parameter_keys[key] = value;
+    parameter_keys_[key] = value;
   for (const auto& [key, value] : prefixed)
-    prefixed_datum_aliases[key] = value;
-  unsupported_methods.insert(std::begin(unsupported), std::end(unsupported));
+    prefixed_datum_aliases_[key] = value;
+  unsupported_methods_.insert(std::begin(unsupported), std::end(unsupported));
+}
+
+std::string epsg_names::number_text(double value)
+{
+  // %g without the process locale.
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+  return std::string(buffer, result.ptr);
 }
 
 } // namespace Rux::geo2

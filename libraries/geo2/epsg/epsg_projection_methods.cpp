@@ -1,10 +1,5 @@
-// Operation methods and their parameters: the EPSG code a WKT node carries, the candidate
-// methods of a projection name as writers of many origins spell it, the method and
-// parameter values of a projection in WKT, the parameters a method uses, remarks on
-// values outside the range the dataset stores for a method, and the transformation
-// search run both ways.
-#include "libraries/geo2/epsg/epsg_dataset.h"
-#include "libraries/geo2/epsg/epsg_query.h"
+#include "libraries/geo2/epsg/epsg_projection_methods.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 
 #include <initializer_list>
 #include <sqlite3.h>
@@ -13,10 +8,15 @@
 namespace Rux::geo2
 {
 
+epsg_projection_methods::epsg_projection_methods(epsg_store& store, epsg_caches& caches,
+                                                 epsg_transformation_search& search, epsg_conversions& conversions)
+    : store_(store), caches_(caches), search_(search), conversions_(conversions)
+{}
+
 namespace
 {
 
-using code_t = epsg_dataset::code_t;
+using code_t = epsg_projection_methods::code_t;
 using codes = std::vector<code_t>;
 
 struct sanitized
@@ -34,7 +34,7 @@ struct sanitized
 
 } // namespace
 
-epsg_dataset::code_t epsg_dataset::epsg_authority_code(const wkt::wkt_object* node)
+epsg_projection_methods::code_t epsg_projection_methods::epsg_authority_code(const wkt::wkt_object* node)
 {
   if (!node)
     return 0;
@@ -42,10 +42,11 @@ epsg_dataset::code_t epsg_dataset::epsg_authority_code(const wkt::wkt_object* no
   return authority ? static_cast<code_t>(authority->value_as_int(1)) : 0;
 }
 
-std::vector<epsg_dataset::code_t> epsg_dataset::projection_method_candidates(const std::string& name) const
+std::vector<epsg_projection_methods::code_t>
+epsg_projection_methods::projection_method_candidates(const std::string& name) const
 {
   // Blanks of the keywords below stand for the underscores the sanitising leaves.
-  const sanitized n{sanitized_name("", name, 2)};
+  const sanitized n{epsg_names::sanitized_name("", name, 2)};
   if (n.has("mercator"))
   {
     if (n.any({"hotine", "oblique"}))
@@ -106,14 +107,14 @@ std::vector<epsg_dataset::code_t> epsg_dataset::projection_method_candidates(con
   }
   if (n.has("gauss") && n.any({"kruger", "boaga"}))
     return {9807, 9824};
-  const auto found = method_codes.find(n.s);
-  if (found != method_codes.end() && found->second != 0)
+  const auto found = caches_.method_codes().find(n.s);
+  if (found != caches_.method_codes().end() && found->second != 0)
     return {found->second};
   return {};
 }
 
-bool epsg_dataset::projection_parameters_from_wkt(const wkt::wkt_object* node, code_t& method_code,
-                                                  std::map<code_t, double>& values) const
+bool epsg_projection_methods::projection_parameters_from_wkt(const wkt::wkt_object* node, code_t& method_code,
+                                                             std::map<code_t, double>& values) const
 {
   if (!node)
     return false;
@@ -133,7 +134,7 @@ bool epsg_dataset::projection_parameters_from_wkt(const wkt::wkt_object* node, c
   {
     if (child.keyword != "PARAMETER")
       continue;
-    const code_t parameter = parameter_code(method_code, child.name());
+    const code_t parameter = conversions_.parameter_code(method_code, child.name());
     if (parameter == 0)
       return false;
     values[parameter] = child.value_as_double(1);
@@ -141,14 +142,14 @@ bool epsg_dataset::projection_parameters_from_wkt(const wkt::wkt_object* node, c
   return true;
 }
 
-bool epsg_dataset::method_parameter_codes(code_t method_code, std::vector<code_t>& out)
+bool epsg_projection_methods::method_parameter_codes(code_t method_code, std::vector<code_t>& out)
 {
   const std::string sql = "SELECT parameter_code FROM epsg_coordoperationparamusage WHERE coord_op_method_code=" +
                           std::to_string(method_code) + ";";
-  std::lock_guard guard(mutex);
+  const auto guard = store_.hold();
   sqlite3_stmt* st = nullptr;
   bool found = false;
-  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) == SQLITE_OK)
+  if (store_.prepare(sql, &st) == SQLITE_OK)
   {
     const std::size_t before = out.size();
     int step = SQLITE_ROW;
@@ -159,7 +160,7 @@ bool epsg_dataset::method_parameter_codes(code_t method_code, std::vector<code_t
     }
     if (step != SQLITE_DONE)
     {
-      set_last_error(step, nullptr, std::string());
+      store_.set_last_error(step, nullptr, std::string());
       out.resize(before);
       found = false;
     }
@@ -168,8 +169,8 @@ bool epsg_dataset::method_parameter_codes(code_t method_code, std::vector<code_t
   return found;
 }
 
-std::string epsg_dataset::check_parameter_normals(code_t method_code, const std::map<code_t, double>& values,
-                                                  int label_style)
+std::string epsg_projection_methods::check_parameter_normals(code_t method_code, const std::map<code_t, double>& values,
+                                                             int label_style)
 {
   const std::string sql = "SELECT PARAMETER_CODE, AVG(PARAMETER_VALUE), MIN(PARAMETER_VALUE), MAX(PARAMETER_VALUE) "
                           "FROM epsg_coordoperationparamvalue WHERE COORD_OP_METHOD_CODE=" +
@@ -182,14 +183,14 @@ std::string epsg_dataset::check_parameter_normals(code_t method_code, const std:
   };
   std::vector<range> ranges;
   {
-    std::lock_guard guard(mutex);
+    const auto guard = store_.hold();
     sqlite3_stmt* st = nullptr;
-    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+    const int rc = store_.prepare(sql, &st);
     if (rc != SQLITE_OK)
     {
       sqlite3_finalize(st);
-      set_last_error(rc, nullptr, std::string());
-      return last_error;
+      store_.set_last_error(rc, nullptr, std::string());
+      return store_.last_error();
     }
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(st)) == SQLITE_ROW)
@@ -197,16 +198,16 @@ std::string epsg_dataset::check_parameter_normals(code_t method_code, const std:
     sqlite3_finalize(st);
     if (step != SQLITE_DONE)
     {
-      set_last_error(step, nullptr, std::string());
-      return last_error;
+      store_.set_last_error(step, nullptr, std::string());
+      return store_.last_error();
     }
   }
   std::string remarks;
   for (const range& r : ranges)
   {
     const std::string stored_name =
-        select_text("parameter_code", r.code, "parameter_name", "epsg_coordoperationparam", "");
-    const std::string label = label_style == 1 ? wkt_parameter_name(r.code) : stored_name;
+        store_.select_text("parameter_code", r.code, "parameter_name", "epsg_coordoperationparam", "");
+    const std::string label = label_style == 1 ? epsg_conversions::wkt_parameter_name(r.code) : stored_name;
     // Longitudes are stored both as -180..180 and as 0..360.
     const bool longitude = stored_name.find("Longitude") != std::string::npos;
     const double lower = longitude ? -180.0 : r.minimum;
@@ -214,7 +215,7 @@ std::string epsg_dataset::check_parameter_normals(code_t method_code, const std:
     const auto value = values.find(r.code);
     if (value == values.end())
     {
-      remarks += parameter_wkt_name(r.code) + " parameter is missing. ";
+      remarks += conversions_.parameter_wkt_name(r.code) + " parameter is missing. ";
       continue;
     }
     if (value->second < lower)
@@ -225,12 +226,13 @@ std::string epsg_dataset::check_parameter_normals(code_t method_code, const std:
   return remarks;
 }
 
-epsg_dataset::code_t epsg_dataset::find_transformation_either_way(code_t source, code_t target, code_t area,
-                                                                  int search_type, std::string& version)
+epsg_projection_methods::code_t epsg_projection_methods::find_transformation_either_way(code_t source, code_t target,
+                                                                                        code_t area, int search_type,
+                                                                                        std::string& version)
 {
-  if (const code_t forward = find_transformation(source, target, area, search_type, version))
+  if (const code_t forward = search_.find_transformation(source, target, area, search_type, version))
     return forward;
-  return find_transformation(target, source, area, search_type, version);
+  return search_.find_transformation(target, source, area, search_type, version);
 }
 
 } // namespace Rux::geo2

@@ -1,10 +1,4 @@
-// Recreating the dataset database from SQL script files. Statements are assembled with
-// SQLite's own completeness test, so a ";" at a line end inside a literal, a comment
-// line or several statements on one line are read as SQLite reads them, and literal
-// text reaches the database byte for byte. The scripts fill a temporary file beside the
-// database inside one transaction; only a rebuild whose first script ran through
-// replaces the database, so a failing script or a killed process leaves the old one.
-#include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_rebuild.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,6 +9,9 @@
 
 namespace Rux::geo2
 {
+
+epsg_rebuild::epsg_rebuild(epsg_store& store) : store_(store)
+{}
 
 namespace
 {
@@ -41,12 +38,12 @@ bool sync_folder(const std::filesystem::path& folder)
 
 } // namespace
 
-int epsg_dataset::execute_script(sqlite3* connection, const std::string& script_path)
+int epsg_rebuild::execute_script(sqlite3* connection, const std::string& script_path)
 {
   std::ifstream in(script_path, std::ios::binary);
   if (!in)
   {
-    set_last_error(file_error, nullptr, std::string());
+    store_.set_last_error(file_error, nullptr, std::string());
     return 1;
   }
   int result = 1;
@@ -65,7 +62,7 @@ int epsg_dataset::execute_script(sqlite3* connection, const std::string& script_
     result = sqlite3_exec(connection, statement.c_str(), nullptr, nullptr, &message);
     if (result != SQLITE_OK)
     {
-      set_last_error(result, message, std::string());
+      store_.set_last_error(result, message, std::string());
       return result;
     }
     sqlite3_free(message);
@@ -73,21 +70,21 @@ int epsg_dataset::execute_script(sqlite3* connection, const std::string& script_
   }
   if (in.bad())
   {
-    set_last_error(file_error, nullptr, std::string());
+    store_.set_last_error(file_error, nullptr, std::string());
     return 1;
   }
   return result;
 }
 
-bool epsg_dataset::rebuild_database(const std::string& first_script, const std::string& second_script)
+bool epsg_rebuild::rebuild_database(const std::string& first_script, const std::string& second_script)
 {
-  close_connection();
-  const std::filesystem::path target(path);
-  std::string temporary = path + ".rebuild-XXXXXX";
+  store_.close();
+  const std::filesystem::path target(store_.path());
+  std::string temporary = store_.path() + ".rebuild-XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0)
   {
-    set_last_error(file_error, nullptr, std::string());
+    store_.set_last_error(file_error, nullptr, std::string());
     return false;
   }
   ::close(fd);
@@ -96,7 +93,7 @@ bool epsg_dataset::rebuild_database(const std::string& first_script, const std::
   sqlite3* local = nullptr;
   const int rc = sqlite3_open_v2(temporary.c_str(), &local, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK)
-    set_last_error(rc, nullptr, std::string());
+    store_.set_last_error(rc, nullptr, std::string());
   else if (sqlite3_exec(local, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK)
   {
     const int first = execute_script(local, first_script);
@@ -115,7 +112,7 @@ bool epsg_dataset::rebuild_database(const std::string& first_script, const std::
     std::filesystem::rename(temporary, target, ec);
     ok = !ec && sync_folder(target.parent_path());
     if (ec)
-      set_last_error(file_error, nullptr, ec.message());
+      store_.set_last_error(file_error, nullptr, ec.message());
   }
   if (!ok)
     std::filesystem::remove(temporary, ec);

@@ -1,11 +1,6 @@
-// Choosing the EPSG transformation between two systems for an area of use: candidates
-// whose method the search type admits and whose area covers enough of the requested
-// one, the most accurate winning and one defined for exactly that area first. Also the
-// listing of all transformations between two systems, the vertical offset between two
-// vertical systems and the TOWGS84 clause of a datum, which rests on the search.
 #include "libraries/geo2/epsg/bounding_box.h"
-#include "libraries/geo2/epsg/epsg_dataset.h"
-#include "libraries/geo2/epsg/epsg_query.h"
+#include "libraries/geo2/epsg/epsg_transformation_search.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 #include "libraries/geo2/epsg/method_codes.h"
 
 #include <charconv>
@@ -13,6 +8,10 @@
 
 namespace Rux::geo2
 {
+
+epsg_transformation_search::epsg_transformation_search(epsg_store& store, epsg_caches& caches)
+    : store_(store), caches_(caches)
+{}
 
 namespace
 {
@@ -42,8 +41,9 @@ std::string exact_number(double value)
 
 } // namespace
 
-epsg_dataset::code_t epsg_dataset::find_transformation(code_t source, code_t target, code_t area, int search_type,
-                                                       std::string& version)
+epsg_transformation_search::code_t epsg_transformation_search::find_transformation(code_t source, code_t target,
+                                                                                   code_t area, int search_type,
+                                                                                   std::string& version)
 {
   for (const double minimum : {1.0, 0.75, 0.25, -1.0})
   {
@@ -53,22 +53,22 @@ epsg_dataset::code_t epsg_dataset::find_transformation(code_t source, code_t tar
   return 0;
 }
 
-epsg_dataset::code_t epsg_dataset::find_transformation_with_coverage(code_t source, code_t target, code_t area,
-                                                                     int search_type, std::string& version,
-                                                                     double minimum)
+epsg_transformation_search::code_t
+epsg_transformation_search::find_transformation_with_coverage(code_t source, code_t target, code_t area,
+                                                              int search_type, std::string& version, double minimum)
 {
   if (source == 0 && target == 0)
     return 0;
   const method_code_set& methods = method_set(search_type);
   // The area cache is filled before the statement runs: its first fill waits for the
   // object's lock, which the row loop below holds.
-  load_areas();
+  caches_.load_areas();
   std::string sql = "SELECT coord_op_code,coord_tfm_version,coord_op_accuracy,area_of_use_code,coord_op_method_code,"
                     "deprecated FROM epsg_coordoperation WHERE coord_op_type='transformation'";
   if (source != 0)
   {
-    const auto partner = rotation_targets.find(source);
-    if (partner != rotation_targets.end())
+    const auto partner = caches_.rotation_targets().find(source);
+    if (partner != caches_.rotation_targets().end())
       sql += " AND (source_crs_code=" + std::to_string(source) +
              " OR source_crs_code=" + std::to_string(partner->second) + ")";
     else
@@ -87,7 +87,7 @@ epsg_dataset::code_t epsg_dataset::find_transformation_with_coverage(code_t sour
     code_t code = 0;
     std::string version;
   } best[2];
-  const bool complete = query_rows(*this, sql, nullptr, [&](sqlite3_stmt* st) {
+  const bool complete = query_rows(store_, sql, nullptr, [&](sqlite3_stmt* st) {
     const code_t code = sqlite3_column_int(st, 0);
     if (code == 0)
       return;
@@ -105,7 +105,7 @@ epsg_dataset::code_t epsg_dataset::find_transformation_with_coverage(code_t sour
     {
       slot.score = score;
       slot.code = code;
-      slot.version = column_text(st, 1);
+      slot.version = epsg_store::column_text(st, 1);
     }
   });
   if (!complete)
@@ -121,19 +121,19 @@ epsg_dataset::code_t epsg_dataset::find_transformation_with_coverage(code_t sour
   return 0;
 }
 
-double epsg_dataset::area_coverage(code_t requested, code_t candidate)
+double epsg_transformation_search::area_coverage(code_t requested, code_t candidate)
 {
   // Loaded before the lock is taken: the loader's once-flag may be held by another
   // thread that needs the lock.
-  load_areas();
+  caches_.load_areas();
   if (requested == 0 || candidate == 0)
     return 1.0;
   bounding_box r, c;
   {
-    std::lock_guard guard(mutex);
-    const auto found_r = areas.find(requested);
-    const auto found_c = areas.find(candidate);
-    if (found_r == areas.end() || found_c == areas.end())
+    const auto guard = store_.hold();
+    const auto found_r = caches_.areas().find(requested);
+    const auto found_c = caches_.areas().find(candidate);
+    if (found_r == caches_.areas().end() || found_c == caches_.areas().end())
       return 0.0;
     r = bounding_box(found_r->second);
     c = bounding_box(found_c->second);
@@ -160,18 +160,19 @@ double epsg_dataset::area_coverage(code_t requested, code_t candidate)
   return box_area(overlap) / box_area(r);
 }
 
-void epsg_dataset::set_user_area(double west, double east, double south, double north)
+void epsg_transformation_search::set_user_area(double west, double east, double south, double north)
 {
   if (west > east)
     east += 360.0;
   area_of_use_degrees area(west, east, south, north);
   area.name = "USER-DEFINED";
   area.set_authority("EPSG", static_cast<int32_t>(user_area_code));
-  std::lock_guard guard(mutex);
-  areas.insert_or_assign(user_area_code, area);
+  const auto guard = store_.hold();
+  caches_.set_user_area(area);
 }
 
-std::vector<epsg_dataset::code_t> epsg_dataset::transformation_codes(code_t source, code_t target)
+std::vector<epsg_transformation_search::code_t> epsg_transformation_search::transformation_codes(code_t source,
+                                                                                                 code_t target)
 {
   std::vector<code_t> codes;
   const auto statement = [](code_t from, code_t to) {
@@ -179,13 +180,13 @@ std::vector<epsg_dataset::code_t> epsg_dataset::transformation_codes(code_t sour
            "epsg_coordoperation WHERE coord_op_type='transformation' AND source_crs_code=" +
            std::to_string(from) + " AND target_crs_code=" + std::to_string(to) + " ORDER BY coord_op_code;";
   };
-  bool complete = query_rows(*this, statement(source, target), nullptr, [&](sqlite3_stmt* st) {
+  bool complete = query_rows(store_, statement(source, target), nullptr, [&](sqlite3_stmt* st) {
     const code_t code = sqlite3_column_int(st, 0);
     if (code != 0 && supported_method_codes.count(sqlite3_column_int(st, 4)))
       codes.push_back(code);
   });
   // Only the Helmerts are reversed by negating their values.
-  complete = query_rows(*this, statement(target, source), nullptr,
+  complete = query_rows(store_, statement(target, source), nullptr,
                         [&](sqlite3_stmt* st) {
                           const code_t code = sqlite3_column_int(st, 0);
                           const code_t method = sqlite3_column_int(st, 4);
@@ -198,9 +199,9 @@ std::vector<epsg_dataset::code_t> epsg_dataset::transformation_codes(code_t sour
   return codes;
 }
 
-bool epsg_dataset::vertical_offset(code_t source, code_t target, code_t& operation, double& offset)
+bool epsg_transformation_search::vertical_offset(code_t source, code_t target, code_t& operation, double& offset)
 {
-  if (!is_open())
+  if (!store_.is_open())
     return false;
   operation = 0;
   double best = 1000000.0;
@@ -209,7 +210,7 @@ bool epsg_dataset::vertical_offset(code_t source, code_t target, code_t& operati
            std::to_string(from) + " AND target_crs_code=" + std::to_string(to) +
            " AND coord_op_method_code=9616 ORDER BY coord_op_code;";
   };
-  bool complete = query_rows(*this, statement(source, target), nullptr, [&](sqlite3_stmt* st) {
+  bool complete = query_rows(store_, statement(source, target), nullptr, [&](sqlite3_stmt* st) {
     const double accuracy = accuracy_or_worst(sqlite3_column_double(st, 1));
     if (accuracy < best)
     {
@@ -217,7 +218,7 @@ bool epsg_dataset::vertical_offset(code_t source, code_t target, code_t& operati
       operation = sqlite3_column_int(st, 0);
     }
   });
-  complete = query_rows(*this, statement(target, source), nullptr,
+  complete = query_rows(store_, statement(target, source), nullptr,
                         [&](sqlite3_stmt* st) {
                           const double accuracy = accuracy_or_worst(sqlite3_column_double(st, 1));
                           if (accuracy < best)
@@ -230,14 +231,14 @@ bool epsg_dataset::vertical_offset(code_t source, code_t target, code_t& operati
   if (operation == 0 || !complete)
     return false;
   bool found = false;
-  complete = query_rows(*this,
+  complete = query_rows(store_,
                         "SELECT parameter_value,uom_code FROM epsg_coordoperationparamvalue WHERE coord_op_code=" +
                             std::to_string(operation < 0 ? -operation : operation) + ";",
                         nullptr, [&](sqlite3_stmt* st) {
                           double value = sqlite3_column_double(st, 0);
                           const code_t unit_code = sqlite3_column_int(st, 1);
                           unit_of_measure unit;
-                          if (unit_code != 9001 && find_unit(unit_code, unit))
+                          if (unit_code != 9001 && caches_.find_unit(unit_code, unit))
                             value *= unit.factor;
                           offset = operation < 0 ? -value : value;
                           found = true;
@@ -245,17 +246,17 @@ bool epsg_dataset::vertical_offset(code_t source, code_t target, code_t& operati
   return found && complete;
 }
 
-bool epsg_dataset::is_non_grid_method(code_t method)
+bool epsg_transformation_search::is_non_grid_method(code_t method)
 {
   return grid_method_codes.count(method) == 0;
 }
 
-std::set<epsg_dataset::code_t> epsg_dataset::supported_methods()
+std::set<epsg_transformation_search::code_t> epsg_transformation_search::supported_methods()
 {
   return {supported_method_codes.begin(), supported_method_codes.end()};
 }
 
-std::string epsg_dataset::wkt_method_name(code_t method)
+std::string epsg_transformation_search::wkt_method_name(code_t method)
 {
   switch (method)
   {
@@ -293,7 +294,7 @@ std::string epsg_dataset::wkt_method_name(code_t method)
   }
 }
 
-std::string epsg_dataset::towgs84_wkt(code_t code, code_t area, std::string& errors)
+std::string epsg_transformation_search::towgs84_wkt(code_t code, code_t area, std::string& errors)
 {
   std::string version;
   std::string text;
@@ -304,7 +305,7 @@ std::string epsg_dataset::towgs84_wkt(code_t code, code_t area, std::string& err
     // digits otherwise.
     double values[7] = {};
     const bool read = query_rows(
-        *this,
+        store_,
         "SELECT coord_op_method_code,parameter_code,parameter_value,uom_code FROM epsg_coordoperationparamvalue "
         "WHERE coord_op_code=" +
             std::to_string(operation) + ";",
@@ -316,9 +317,9 @@ std::string epsg_dataset::towgs84_wkt(code_t code, code_t area, std::string& err
           if (parameter < 8605 || parameter > 8611)
             return;
           const code_t target_unit = parameter <= 8607 ? 9001 : parameter <= 8610 ? 9104 : 9202;
-          const auto from = units.find(unit);
-          const auto to = units.find(target_unit);
-          if (unit != target_unit && from != units.end() && to != units.end())
+          const auto from = caches_.units().find(unit);
+          const auto to = caches_.units().find(target_unit);
+          if (unit != target_unit && from != caches_.units().end() && to != caches_.units().end())
             value = value * from->second.factor / to->second.factor;
           if (parameter >= 8608 && parameter <= 8610 && method == 9607)
             value = -value;

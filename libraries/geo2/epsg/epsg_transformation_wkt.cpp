@@ -1,11 +1,5 @@
-// WKT of EPSG transformations: the datum transformations of the geographic domain
-// (forward, or reversed by negating the parameters), the geocentric-domain ones, a
-// time-dependent Helmert evaluated at an epoch, method templates with zero values, the
-// null transformation between coincident systems and height transformations. Form 0
-// is TRANSFORM with a PARAM_MT block, form 1 GEOGTRAN with a METHOD node. Values are
-// written in the units the WKT reader expects: metres, arc-seconds and ppm.
-#include "libraries/geo2/epsg/epsg_dataset.h"
-#include "libraries/geo2/epsg/epsg_query.h"
+#include "libraries/geo2/epsg/epsg_transformation_wkt.h"
+#include "libraries/geo2/epsg/epsg_store.h"
 #include "libraries/geo2/epsg/method_codes.h"
 #include "libraries/geo2/transformations/angle_text.h"
 
@@ -16,10 +10,17 @@
 namespace Rux::geo2
 {
 
+epsg_transformation_wkt::epsg_transformation_wkt(epsg_store& store, const epsg_names& names, epsg_caches& caches,
+                                                 epsg_naming& naming, epsg_lookups& lookups, epsg_elements& elements,
+                                                 epsg_crs_wkt& crs_wkt)
+    : store_(store), names_(names), caches_(caches), naming_(naming), lookups_(lookups), elements_(elements),
+      crs_wkt_(crs_wkt)
+{}
+
 namespace
 {
 
-using code_t = epsg_dataset::code_t;
+using code_t = epsg_transformation_wkt::code_t;
 
 struct operation_row
 {
@@ -40,16 +41,16 @@ struct parameter_row
 
 // The transformation's row; false (with a failed prepare recorded) when it is not a
 // transformation of the dataset.
-bool operation_of(epsg_dataset& dataset, code_t code, operation_row& row)
+bool operation_of(epsg_store& store, code_t code, operation_row& row)
 {
   bool found = false;
   const bool complete =
-      query_rows(dataset,
+      query_rows(store,
                  "SELECT coord_op_name,source_crs_code,target_crs_code,area_of_use_code,coord_op_method_code,"
                  "coord_op_accuracy FROM epsg_coordoperation WHERE coord_op_type='transformation' AND coord_op_code=" +
                      std::to_string(code) + ";",
                  nullptr, [&](sqlite3_stmt* st) {
-                   row.name = epsg_dataset::column_text(st, 0);
+                   row.name = epsg_store::column_text(st, 0);
                    row.source = sqlite3_column_int(st, 1);
                    row.target = sqlite3_column_int(st, 2);
                    row.method = sqlite3_column_int(st, 4);
@@ -61,9 +62,9 @@ bool operation_of(epsg_dataset& dataset, code_t code, operation_row& row)
 
 // All parameter rows of the operation, read before any is evaluated; false when the
 // statement cannot be prepared.
-bool parameters_of(epsg_dataset& dataset, code_t code, std::vector<parameter_row>& rows)
+bool parameters_of(epsg_store& store, code_t code, std::vector<parameter_row>& rows)
 {
-  return query_rows(dataset,
+  return query_rows(store,
                     "SELECT parameter_code,parameter_value,param_value_file_ref,uom_code FROM "
                     "epsg_coordoperationparamvalue WHERE coord_op_code=" +
                         std::to_string(code) + " ORDER BY parameter_code;",
@@ -71,7 +72,7 @@ bool parameters_of(epsg_dataset& dataset, code_t code, std::vector<parameter_row
                       parameter_row row;
                       row.code = sqlite3_column_int(st, 0);
                       row.value = sqlite3_column_double(st, 1);
-                      row.file = epsg_dataset::column_text(st, 2);
+                      row.file = epsg_store::column_text(st, 2);
                       row.unit = sqlite3_column_int(st, 3);
                       rows.push_back(std::move(row));
                     });
@@ -150,42 +151,42 @@ bool is_evaluation_point(code_t parameter)
 
 const char* form_keyword(int form)
 {
-  return form == epsg_dataset::geogtran_form ? "GEOGTRAN[" : "TRANSFORM[";
+  return form == epsg_transformation_wkt::geogtran_form ? "GEOGTRAN[" : "TRANSFORM[";
 }
 
 std::string method_block(int form, const std::string& method)
 {
-  return form == epsg_dataset::geogtran_form ? "METHOD[" + epsg_dataset::quote_string(method) + "],"
-                                             : "PARAM_MT[" + epsg_dataset::quote_string(method) + ",";
+  return form == epsg_transformation_wkt::geogtran_form ? "METHOD[" + epsg_authority::quote_string(method) + "],"
+                                                        : "PARAM_MT[" + epsg_authority::quote_string(method) + ",";
 }
 
 } // namespace
 
 // The value in the target unit; as stored when either unit is unknown.
-static double converted(const epsg_dataset& dataset, double value, code_t from, code_t to)
+static double converted(const epsg_caches& caches, double value, code_t from, code_t to)
 {
   if (to == 0 || from == to)
     return value;
-  const auto f = dataset.units.find(from);
-  const auto t = dataset.units.find(to);
-  if (f == dataset.units.end() || t == dataset.units.end())
+  const auto f = caches.units().find(from);
+  const auto t = caches.units().find(to);
+  if (f == caches.units().end() || t == caches.units().end())
     return value;
   return value * f->second.factor / t->second.factor;
 }
 
-std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string& errors, code_t crs)
+std::string epsg_transformation_wkt::transformation_wkt(code_t code, int form, std::string& errors, code_t crs)
 {
   const double sign = code < 0 ? -1.0 : 1.0;
   code = absolute_code(code);
   std::string text;
   operation_row op;
-  if (operation_of(*this, code, op))
+  if (operation_of(store_, code, op))
   {
-    const std::string name = sanitized_name("", op.name, naming_case());
+    const std::string name = epsg_names::sanitized_name("", op.name, naming_.name_case());
     // A system on a shifted prime meridian stands for its Greenwich partner.
     const auto rotated = [&](code_t system) {
-      const auto found = rotation_sources.find(system);
-      return found == rotation_sources.end() ? code_t(0) : found->second;
+      const auto found = caches_.rotation_sources().find(system);
+      return found == caches_.rotation_sources().end() ? code_t(0) : found->second;
     };
     if (crs != 0 && crs == op.source)
       op.source = rotated(op.source);
@@ -194,14 +195,14 @@ std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string&
     if (geocentric_method_codes.count(op.method))
       return geocentric_transformation_wkt(code, form, errors);
     std::vector<parameter_row> rows;
-    const auto method_name = method_names.find(op.method);
-    if (parameters_of(*this, code, rows) && method_name != method_names.end())
+    const auto method_name = caches_.method_names().find(op.method);
+    if (parameters_of(store_, code, rows) && method_name != caches_.method_names().end())
     {
-      text = form_keyword(form) + quote_string(name) + ",";
+      text = form_keyword(form) + epsg_authority::quote_string(name) + ",";
       const code_t first = sign < 0 ? op.target : op.source;
       const code_t second = sign < 0 ? op.source : op.target;
-      text += crs_wkt(first, false, 0, errors) + ",";
-      text += crs_wkt(second, false, 0, errors) + ",";
+      text += crs_wkt_.crs_wkt(first, false, 0, errors) + ",";
+      text += crs_wkt_.crs_wkt(second, false, 0, errors) + ",";
       std::string method;
       switch (op.method)
       {
@@ -210,7 +211,7 @@ std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string&
       case 9607: method = "coordinate_frame"; break;
       case 9636: method = "molodensky_badekas"; break;
       case 1063: method = "molodensky_badekas_position_vector"; break;
-      default: method = sanitized_name("", method_name->second, 0); break;
+      default: method = epsg_names::sanitized_name("", method_name->second, 0); break;
       }
       text += method_block(form, method);
       parameter_map parameters;
@@ -219,8 +220,8 @@ std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string&
       {
         if (row.file.empty())
         {
-          const auto wkt_name = parameter_wkt_names.find(row.code);
-          if (wkt_name == parameter_wkt_names.end())
+          const auto wkt_name = caches_.parameter_wkt_names().find(row.code);
+          if (wkt_name == caches_.parameter_wkt_names().end())
             continue;
           double value = row.value;
           // A packed sexagesimal value is in degrees once unpacked; converted with the
@@ -234,14 +235,14 @@ std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string&
             unit = 9102;
           const bool offset = is_geographic_offset(op.method, row.code);
           value =
-              converted(*this, value, unit, offset ? offset_target_unit(row.code) : geographic_target_unit(row.code));
+              converted(caches_, value, unit, offset ? offset_target_unit(row.code) : geographic_target_unit(row.code));
           std::string key = wkt_name->second;
           if (form == transform_form)
           {
-            const auto found = parameter_keys.find(key);
+            const auto found = names_.parameter_keys().find(key);
             if (offset)
               key = offset_key(row.code);
-            else if (found != parameter_keys.end())
+            else if (found != names_.parameter_keys().end())
               key = found->second;
           }
           if (!is_evaluation_point(row.code))
@@ -255,9 +256,9 @@ std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string&
         else
         {
           std::string file_name;
-          const auto wkt_name = parameter_wkt_names.find(row.code);
-          if (wkt_name != parameter_wkt_names.end())
-            file_name = sanitized_name("", wkt_name->second, 2);
+          const auto wkt_name = caches_.parameter_wkt_names().find(row.code);
+          if (wkt_name != caches_.parameter_wkt_names().end())
+            file_name = epsg_names::sanitized_name("", wkt_name->second, 2);
           else if (file_ends_with(row.file, ".las"))
             file_name = "latitude_difference_file";
           else if (file_ends_with(row.file, ".los"))
@@ -270,17 +271,18 @@ std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string&
           }
           else
           {
-            text += "PARAMETER[" + quote_string(file_name) + "," + quote_string(row.file) + "],";
+            text += "PARAMETER[" + epsg_authority::quote_string(file_name) + "," +
+                    epsg_authority::quote_string(row.file) + "],";
             file_written = true;
           }
         }
       }
       // A grid transformation has its file and needs no numeric value.
       if (!parameters.empty() || !file_written)
-        text += parameters_wkt(parameters, errors, false);
+        text += elements_.parameters_wkt(parameters, errors, false);
       if (form == transform_form)
-        text += "PARAMETER[\"transformation_accuracy\"," + writer->format_number(op.accuracy, -1) + "]," +
-                authority_wkt(op.method) + "],";
+        text += "PARAMETER[\"transformation_accuracy\"," + naming_.writer().format_number(op.accuracy, -1) + "]," +
+                epsg_authority::authority_wkt(op.method) + "],";
     }
   }
   if (text.empty())
@@ -288,11 +290,12 @@ std::string epsg_dataset::transformation_wkt(code_t code, int form, std::string&
     errors += "No transform found. ";
     return text;
   }
-  return text + authority_wkt(code) + "]";
+  return text + epsg_authority::authority_wkt(code) + "]";
 }
 
-bool epsg_dataset::transformation_info(code_t code, std::string& description, std::string& accuracy,
-                                       std::string& area_name, std::string& wkt, std::string& errors, code_t& method)
+bool epsg_transformation_wkt::transformation_info(code_t code, std::string& description, std::string& accuracy,
+                                                  std::string& area_name, std::string& wkt, std::string& errors,
+                                                  code_t& method)
 {
   const code_t sign = code < 0 ? -1 : 1;
   code = absolute_code(code);
@@ -302,13 +305,13 @@ bool epsg_dataset::transformation_info(code_t code, std::string& description, st
   code_t area = 0;
   double accuracy_value = 0.0;
   const bool complete = query_rows(
-      *this,
+      store_,
       "SELECT coord_op_name,coord_tfm_version,area_of_use_code,coord_op_method_code,coord_op_accuracy,remarks,"
       "deprecated FROM epsg_coordoperation WHERE coord_op_type='transformation' AND coord_op_code=" +
           std::to_string(code) + ";",
       nullptr, [&](sqlite3_stmt* st) {
-        name = column_text(st, 0);
-        version = column_text(st, 1);
+        name = epsg_store::column_text(st, 0);
+        version = epsg_store::column_text(st, 1);
         area = sqlite3_column_int(st, 2);
         method = sqlite3_column_int(st, 3);
         accuracy_value = sqlite3_column_double(st, 4);
@@ -318,24 +321,25 @@ bool epsg_dataset::transformation_info(code_t code, std::string& description, st
     return false;
   description = "EPSG Code " + std::to_string(code) + " : " + name + " : " + version;
   area_of_use_degrees found_area;
-  if (find_area(area, found_area))
+  if (lookups_.find_area(area, found_area))
     area_name = found_area.name;
-  accuracy = number_text(accuracy_value);
+  accuracy = epsg_names::number_text(accuracy_value);
   wkt = transformation_wkt(sign * code, transform_form, errors, 0);
   return true;
 }
 
-std::string epsg_dataset::geocentric_transformation_wkt(code_t code, int form, std::string& errors)
+std::string epsg_transformation_wkt::geocentric_transformation_wkt(code_t code, int form, std::string& errors)
 {
   code = absolute_code(code);
   std::string text;
   operation_row op;
   std::vector<parameter_row> rows;
-  if (operation_of(*this, code, op) && parameters_of(*this, code, rows) && method_names.count(op.method))
+  if (operation_of(store_, code, op) && parameters_of(store_, code, rows) && caches_.method_names().count(op.method))
   {
-    text = form_keyword(form) + quote_string(sanitized_name("", op.name, naming_case())) + ",";
-    text += crs_wkt(op.source, false, 0, errors) + ",";
-    text += crs_wkt(op.target, false, 0, errors) + ",";
+    text = form_keyword(form) +
+           epsg_authority::quote_string(epsg_names::sanitized_name("", op.name, naming_.name_case())) + ",";
+    text += crs_wkt_.crs_wkt(op.source, false, 0, errors) + ",";
+    text += crs_wkt_.crs_wkt(op.target, false, 0, errors) + ",";
     std::string method;
     switch (op.method)
     {
@@ -353,29 +357,30 @@ std::string epsg_dataset::geocentric_transformation_wkt(code_t code, int form, s
     parameter_map parameters;
     for (const parameter_row& row : rows)
     {
-      const auto wkt_name = parameter_wkt_names.find(row.code);
-      std::string key = wkt_name == parameter_wkt_names.end() ? std::string() : wkt_name->second;
+      const auto wkt_name = caches_.parameter_wkt_names().find(row.code);
+      std::string key = wkt_name == caches_.parameter_wkt_names().end() ? std::string() : wkt_name->second;
       if (form == transform_form)
       {
-        const auto found = parameter_keys.find(key);
-        key = found != parameter_keys.end() ? found->second : lowered(key);
+        const auto found = names_.parameter_keys().find(key);
+        key = found != names_.parameter_keys().end() ? found->second : lowered(key);
       }
-      parameters[key] = converted(*this, row.value, row.unit, geocentric_target_unit(row.code));
+      parameters[key] = converted(caches_, row.value, row.unit, geocentric_target_unit(row.code));
     }
-    text += parameters_wkt(parameters, errors, false);
+    text += elements_.parameters_wkt(parameters, errors, false);
     if (form == transform_form)
-      text += "PARAMETER[\"transformation_accuracy\"," + writer->format_number(op.accuracy, -1) + "]," +
-              authority_wkt(op.method) + "],";
+      text += "PARAMETER[\"transformation_accuracy\"," + naming_.writer().format_number(op.accuracy, -1) + "]," +
+              epsg_authority::authority_wkt(op.method) + "],";
   }
   if (text.empty())
   {
     errors += "No transform found. ";
     return text;
   }
-  return text + authority_wkt(code) + "]";
+  return text + epsg_authority::authority_wkt(code) + "]";
 }
 
-std::string epsg_dataset::time_dependent_helmert_wkt(code_t code, int form, double epoch, std::string& errors)
+std::string epsg_transformation_wkt::time_dependent_helmert_wkt(code_t code, int form, double epoch,
+                                                                std::string& errors)
 {
   if (epoch < 1980.0)
     return {};
@@ -383,11 +388,12 @@ std::string epsg_dataset::time_dependent_helmert_wkt(code_t code, int form, doub
   std::string text;
   operation_row op;
   std::vector<parameter_row> rows;
-  if (operation_of(*this, code, op) && parameters_of(*this, code, rows) && method_names.count(op.method))
+  if (operation_of(store_, code, op) && parameters_of(store_, code, rows) && caches_.method_names().count(op.method))
   {
-    text = form_keyword(form) + quote_string(sanitized_name("", op.name, naming_case())) + ",";
-    text += crs_wkt(op.source, false, 0, errors) + ",";
-    text += crs_wkt(op.target, false, 0, errors) + ",";
+    text = form_keyword(form) +
+           epsg_authority::quote_string(epsg_names::sanitized_name("", op.name, naming_.name_case())) + ",";
+    text += crs_wkt_.crs_wkt(op.source, false, 0, errors) + ",";
+    text += crs_wkt_.crs_wkt(op.target, false, 0, errors) + ",";
     text += method_block(form, op.method == 1053 ? "Position_Vector" : op.method == 1056 ? "Coordinate_Frame" : "");
     // Every row is read before any value is evaluated: the rates and the reference
     // epoch may come after the values they apply to.
@@ -395,7 +401,7 @@ std::string epsg_dataset::time_dependent_helmert_wkt(code_t code, int form, doub
     double years = 0.0;
     for (const parameter_row& row : rows)
     {
-      values[row.code] = converted(*this, row.value, row.unit, geocentric_target_unit(row.code));
+      values[row.code] = converted(caches_, row.value, row.unit, geocentric_target_unit(row.code));
       if (row.code == 1047)
         years = epoch - row.value;
     }
@@ -404,41 +410,41 @@ std::string epsg_dataset::time_dependent_helmert_wkt(code_t code, int form, doub
     {
       if (row.code <= 1047)
         continue;
-      const auto wkt_name = parameter_wkt_names.find(row.code);
-      std::string key = wkt_name == parameter_wkt_names.end() ? std::string() : wkt_name->second;
+      const auto wkt_name = caches_.parameter_wkt_names().find(row.code);
+      std::string key = wkt_name == caches_.parameter_wkt_names().end() ? std::string() : wkt_name->second;
       if (form == transform_form)
       {
-        const auto found = parameter_keys.find(key);
-        if (found != parameter_keys.end())
+        const auto found = names_.parameter_keys().find(key);
+        if (found != names_.parameter_keys().end())
           key = found->second;
       }
       const auto rate = values.find(row.code - 7565); // 8605 -> 1040 ... 8611 -> 1046
       parameters[key] = values[row.code] + (rate != values.end() ? rate->second : 0.0) * years;
     }
-    text += parameters_wkt(parameters, errors, false);
+    text += elements_.parameters_wkt(parameters, errors, false);
     if (form == transform_form)
-      text += "PARAMETER[\"transformation_accuracy\"," + writer->format_number(op.accuracy, -1) + "]," +
-              authority_wkt(op.method) + "],";
+      text += "PARAMETER[\"transformation_accuracy\"," + naming_.writer().format_number(op.accuracy, -1) + "]," +
+              epsg_authority::authority_wkt(op.method) + "],";
   }
   if (text.empty())
   {
     errors += "No transform found. ";
     return text;
   }
-  return text + authority_wkt(code) + "]";
+  return text + epsg_authority::authority_wkt(code) + "]";
 }
 
-std::string epsg_dataset::method_template_wkt(const std::string& name, int form, code_t method, code_t source,
-                                              code_t target, std::string& errors)
+std::string epsg_transformation_wkt::method_template_wkt(const std::string& name, int form, code_t method,
+                                                         code_t source, code_t target, std::string& errors)
 {
-  const std::string method_name = wkt_method_name(method);
+  const std::string method_name = epsg_transformation_search::wkt_method_name(method);
   if (method_name.empty())
   {
     errors += "No transform found. ";
     return {};
   }
   std::vector<code_t> codes;
-  if (!query_rows(*this,
+  if (!query_rows(store_,
                   "SELECT parameter_code FROM epsg_coordoperationparamusage WHERE coord_op_method_code=" +
                       std::to_string(method) + ";",
                   nullptr, [&](sqlite3_stmt* st) { codes.push_back(sqlite3_column_int(st, 0)); }))
@@ -446,46 +452,48 @@ std::string epsg_dataset::method_template_wkt(const std::string& name, int form,
     errors += "No transform found. ";
     return {};
   }
-  std::string text = form_keyword(form) + quote_string(name) + ",";
-  text += crs_wkt(source, false, 0, errors) + ",";
-  text += crs_wkt(target, false, 0, errors) + ",";
+  std::string text = form_keyword(form) + epsg_authority::quote_string(name) + ",";
+  text += crs_wkt_.crs_wkt(source, false, 0, errors) + ",";
+  text += crs_wkt_.crs_wkt(target, false, 0, errors) + ",";
   text += method_block(form, method_name);
   parameter_map parameters;
   for (const code_t parameter : codes)
   {
-    const auto wkt_name = parameter_wkt_names.find(parameter);
-    if (wkt_name == parameter_wkt_names.end())
+    const auto wkt_name = caches_.parameter_wkt_names().find(parameter);
+    if (wkt_name == caches_.parameter_wkt_names().end())
       continue;
     std::string key = wkt_name->second;
     if (form == transform_form)
     {
-      const auto found = parameter_keys.find(key);
-      key = found != parameter_keys.end() ? found->second : lowered(key);
+      const auto found = names_.parameter_keys().find(key);
+      key = found != names_.parameter_keys().end() ? found->second : lowered(key);
     }
     parameters[key] = 0.0;
   }
-  text += parameters_wkt(parameters, errors, false);
+  text += elements_.parameters_wkt(parameters, errors, false);
   if (form == transform_form)
-    return text + "PARAMETER[\"transformation_accuracy\",0]," + authority_wkt(method) + "]]";
+    return text + "PARAMETER[\"transformation_accuracy\",0]," + epsg_authority::authority_wkt(method) + "]]";
   // The last element's comma would leave the text unreadable.
   if (text.back() == ',')
     text.pop_back();
   return text + "]";
 }
 
-std::string epsg_dataset::null_transformation_wkt(int form, code_t source, code_t target, std::string& errors)
+std::string epsg_transformation_wkt::null_transformation_wkt(int form, code_t source, code_t target,
+                                                             std::string& errors)
 {
   if (source == target)
     return {};
-  const std::string name = sanitized_name("", crs_name(source) + "_TO_" + crs_name(target), naming_case());
-  std::string text = form_keyword(form) + quote_string(name) + ",";
-  text += crs_wkt(source, false, 1, errors) + ",";
-  text += crs_wkt(target, false, 1, errors) + ",";
+  const std::string name = epsg_names::sanitized_name(
+      "", lookups_.crs_name(source) + "_TO_" + lookups_.crs_name(target), naming_.name_case());
+  std::string text = form_keyword(form) + epsg_authority::quote_string(name) + ",";
+  text += crs_wkt_.crs_wkt(source, false, 1, errors) + ",";
+  text += crs_wkt_.crs_wkt(target, false, 1, errors) + ",";
   if (form == transform_form)
   {
     text += "PARAM_MT[\"geocentric_translation\",";
-    text += parameters_wkt({{"dx", 0.0}, {"dy", 0.0}, {"dz", 0.0}}, errors, false);
-    text += "PARAMETER[\"transformation_accuracy\",0]," + authority_wkt(9603) + "]]";
+    text += elements_.parameters_wkt({{"dx", 0.0}, {"dy", 0.0}, {"dz", 0.0}}, errors, false);
+    text += "PARAMETER[\"transformation_accuracy\",0]," + epsg_authority::authority_wkt(9603) + "]]";
   }
   else
   {
@@ -495,31 +503,32 @@ std::string epsg_dataset::null_transformation_wkt(int form, code_t source, code_
   return text;
 }
 
-std::string epsg_dataset::vertical_transformation_wkt(code_t code, int form, bool geographic_2d, std::string& errors)
+std::string epsg_transformation_wkt::vertical_transformation_wkt(code_t code, int form, bool geographic_2d,
+                                                                 std::string& errors)
 {
   double sign = code < 0 ? -1.0 : 1.0;
   code = absolute_code(code);
   std::string text;
   operation_row op;
-  if (operation_of(*this, code, op))
+  if (operation_of(store_, code, op))
   {
-    const std::string name = sanitized_name("", op.name, naming_case());
+    const std::string name = epsg_names::sanitized_name("", op.name, naming_.name_case());
     if (geographic_2d)
     {
       const code_t base =
-          select_code("source_geogcrs_code", op.source, "coord_ref_sys_code", "epsg_coordinatereferencesystem",
-                      "coord_ref_sys_kind='geographic 2D' AND coord_ref_sys_code<32767");
+          store_.select_code("source_geogcrs_code", op.source, "coord_ref_sys_code", "epsg_coordinatereferencesystem",
+                             "coord_ref_sys_kind='geographic 2D' AND coord_ref_sys_code<32767");
       if (base != 0)
         op.source = base;
       else
         errors += "No corresponding geographic 2d CRS was found. ";
     }
     std::vector<parameter_row> rows;
-    const auto method_name = method_names.find(op.method);
-    if (parameters_of(*this, code, rows) && method_name != method_names.end())
+    const auto method_name = caches_.method_names().find(op.method);
+    if (parameters_of(store_, code, rows) && method_name != caches_.method_names().end())
     {
-      text = form_keyword(form) + quote_string(name) + ",";
-      std::string method = sanitized_name("", method_name->second, 0);
+      text = form_keyword(form) + epsg_authority::quote_string(name) + ",";
+      std::string method = epsg_names::sanitized_name("", method_name->second, 0);
       if (method.find("Geographic3D_to") != std::string::npos)
         method = "Geoid_Height_Model";
       if (op.method == 9616)
@@ -539,20 +548,20 @@ std::string epsg_dataset::vertical_transformation_wkt(code_t code, int form, boo
       {
         if (row.file.empty())
         {
-          const auto wkt_name = parameter_wkt_names.find(row.code);
-          if (wkt_name == parameter_wkt_names.end())
+          const auto wkt_name = caches_.parameter_wkt_names().find(row.code);
+          if (wkt_name == caches_.parameter_wkt_names().end())
             continue;
           std::string key = wkt_name->second;
           double value = row.value;
           if (row.code == 8603)
           {
             key = "vertical_offset";
-            value = converted(*this, value, row.unit, 9001) * sign;
+            value = converted(caches_, value, row.unit, 9001) * sign;
           }
           if (form == transform_form)
           {
-            const auto found = parameter_keys.find(key);
-            if (found != parameter_keys.end())
+            const auto found = names_.parameter_keys().find(key);
+            if (found != names_.parameter_keys().end())
               key = found->second;
           }
           parameters[key] = value;
@@ -573,22 +582,22 @@ std::string epsg_dataset::vertical_transformation_wkt(code_t code, int form, boo
             grid_format = "GTX";
           else
             errors += "File format unknown. ";
-          text += "PARAMETER[\"geoid_model_file\"," + quote_string(row.file) + "],";
+          text += "PARAMETER[\"geoid_model_file\"," + epsg_authority::quote_string(row.file) + "],";
           file_written = true;
         }
       }
       if (!grid_format.empty())
-        text += "PARAMETER[\"file_format\"," + quote_string(grid_format) +
+        text += "PARAMETER[\"file_format\"," + epsg_authority::quote_string(grid_format) +
                 "],PARAMETER[\"interpolation_method\",\"spline\"],";
       if (!parameters.empty() || !file_written)
-        text += parameters_wkt(parameters, errors, false);
+        text += elements_.parameters_wkt(parameters, errors, false);
       if (form == transform_form)
-        text += "PARAMETER[\"transformation_accuracy\"," + writer->format_number(op.accuracy, -1) + "]," +
-                authority_wkt(op.method) + "],";
+        text += "PARAMETER[\"transformation_accuracy\"," + naming_.writer().format_number(op.accuracy, -1) + "]," +
+                epsg_authority::authority_wkt(op.method) + "],";
       const code_t first = sign < 0 ? op.target : op.source;
       const code_t second = sign < 0 ? op.source : op.target;
-      text += crs_wkt(first, false, 0, errors) + ",";
-      text += crs_wkt(second, false, 0, errors) + ",";
+      text += crs_wkt_.crs_wkt(first, false, 0, errors) + ",";
+      text += crs_wkt_.crs_wkt(second, false, 0, errors) + ",";
     }
   }
   if (text.empty())
@@ -596,7 +605,7 @@ std::string epsg_dataset::vertical_transformation_wkt(code_t code, int form, boo
     errors += "No transform found. ";
     return text;
   }
-  return text + authority_wkt(code) + "]";
+  return text + epsg_authority::authority_wkt(code) + "]";
 }
 
 } // namespace Rux::geo2

@@ -1,10 +1,4 @@
-// Vertical datums and vertical systems from the names other software gives them
-// ('NAVD88 height (ftUS)', 'EGM2008 geoid', 'Normaal Amsterdams Peil'). Fixed keyword
-// rules name the common height systems and geoids; every other name goes to the
-// dataset's name caches. The rules are tried in order and the first that holds decides,
-// even when its own sub-tests end in the fallback: substring tests overlap ("rh" is in
-// "north", "nn" in "finnish"), so the order is part of the rules.
-#include "libraries/geo2/epsg/epsg_dataset.h"
+#include "libraries/geo2/epsg/epsg_vertical_names.h"
 
 #include <initializer_list>
 #include <string>
@@ -13,10 +7,14 @@
 namespace Rux::geo2
 {
 
+epsg_vertical_names::epsg_vertical_names(epsg_caches& caches, epsg_lookups& lookups)
+    : caches_(caches), lookups_(lookups)
+{}
+
 namespace
 {
 
-using code_t = epsg_dataset::code_t;
+using code_t = epsg_vertical_names::code_t;
 
 // The name lower-cased in the C locale (A-Z only) and its first token.
 struct vertical_name
@@ -239,21 +237,22 @@ rule_result crs_rule(const vertical_name& n)
 
 } // namespace
 
-epsg_dataset::code_t epsg_dataset::vertical_datum_code_by_name(const std::string& name) const
+epsg_vertical_names::code_t epsg_vertical_names::vertical_datum_code_by_name(const std::string& name) const
 {
   const rule_result r = datum_rule(vertical_name(name));
   if (r.kind == rule_result::code)
     return r.value;
-  return code_by_name(vertical_datum_codes, name);
+  return caches_.code_by_name(caches_.vertical_datum_codes(), name);
 }
 
-epsg_dataset::code_t epsg_dataset::vertical_crs_code_by_name(const std::string& name)
+epsg_vertical_names::code_t epsg_vertical_names::vertical_crs_code_by_name(const std::string& name)
 {
   const vertical_name n(name);
   const rule_result r = crs_rule(n);
   if (r.kind == rule_result::code)
     return r.value;
-  const code_t datum = r.kind == rule_result::datum ? r.value : code_by_name(vertical_datum_codes, name);
+  const code_t datum =
+      r.kind == rule_result::datum ? r.value : caches_.code_by_name(caches_.vertical_datum_codes(), name);
   if (datum != 0)
   {
     const std::string direction = n.has("depth") ? "DOWN" : "UP";
@@ -266,10 +265,10 @@ epsg_dataset::code_t epsg_dataset::vertical_crs_code_by_name(const std::string& 
       unit = 9003;
     else if (n.ends_with("(ft)") || n.ends_with("_ft") || n.ends_with(" ft") || n.any({"feet", "foot"}))
       unit = 9002;
-    if (const code_t code = vertical_crs_code(datum, direction, unit))
+    if (const code_t code = lookups_.vertical_crs_code(datum, direction, unit))
       return code;
   }
-  return code_by_name(vertical_crs_codes, name);
+  return caches_.code_by_name(caches_.vertical_crs_codes(), name);
 }
 
 } // namespace Rux::geo2

@@ -42,7 +42,7 @@ inline Rux::geo2::epsg_dataset* dataset()
     sqlite3_exec(db, std::string(Rux::geo2::epsg::schema_sql()).c_str(), nullptr, nullptr, nullptr);
     sqlite3_exec(db, rows, nullptr, nullptr, nullptr);
     auto* made = new Rux::geo2::epsg_dataset("");
-    made->db = db; // owned by the dataset from here
+    made->store().adopt(db); // owned by the dataset from here
     made->initialize();
     return made;
   }();

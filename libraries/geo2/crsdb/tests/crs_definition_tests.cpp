@@ -326,7 +326,7 @@ TEST(CrsDefinition, AssignCopiesEverythingButTheErrorText)
 TEST(CrsDefinitionFromEpsg, MakesEverySystemProjMakes)
 {
   static epsg_dataset* converted = new epsg_dataset(RUX_EPSG_DATASET);
-  if (!converted->initialized)
+  if (!converted->is_initialized())
     GTEST_SKIP() << "no converted dataset";
   std::map<epsg_dataset::code_t, bool> proj_makes;
   {

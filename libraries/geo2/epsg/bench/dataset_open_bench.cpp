@@ -62,9 +62,9 @@ void dataset_open_with_caches(benchmark::State& state)
   {
     epsg_dataset dataset(RUX_EPSG_DATASET);
     dataset.load_areas();
-    if (!dataset.initialized || dataset.areas.empty())
+    if (!dataset.is_initialized() || dataset.caches().areas().empty())
       state.SkipWithError("the dataset did not load");
-    benchmark::DoNotOptimize(dataset.crs_names.size());
+    benchmark::DoNotOptimize(dataset.caches().crs_names().size());
   }
 }
 BENCHMARK(dataset_open_with_caches)->Unit(benchmark::kMillisecond);

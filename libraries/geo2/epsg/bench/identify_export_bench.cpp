@@ -96,7 +96,7 @@ void identify_bench_replay(const std::vector<std::string>& statements)
 
 void identify_projcs_without_authority(benchmark::State& state)
 {
-  if (!identify_bench_dataset().initialized)
+  if (!identify_bench_dataset().is_initialized())
     state.SkipWithError("the dataset did not load");
   identify_once(); // the conversion parameters, once
   for (auto _ : state)
@@ -116,7 +116,7 @@ BENCHMARK(identify_projcs_sql_alone)->Unit(benchmark::kMicrosecond);
 
 void export_converted_dataset(benchmark::State& state)
 {
-  if (!identify_bench_dataset().initialized)
+  if (!identify_bench_dataset().is_initialized())
     state.SkipWithError("the dataset did not load");
   for (auto _ : state)
     export_once();
@@ -138,7 +138,7 @@ BENCHMARK(export_sql_alone)->Unit(benchmark::kMillisecond);
 // catalogues: the list's whole cost (built, not run by CI).
 void exclusion_list_converted_dataset(benchmark::State& state)
 {
-  if (!identify_bench_dataset().initialized)
+  if (!identify_bench_dataset().is_initialized())
     state.SkipWithError("the dataset did not load");
   const std::string saved = settings::path(path_public);
   settings::set_path(path_public, std::filesystem::temp_directory_path().string() + "/");

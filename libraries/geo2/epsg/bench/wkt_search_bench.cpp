@@ -27,7 +27,7 @@ epsg_dataset& bench_dataset()
 std::vector<epsg_dataset::code_t> all_systems()
 {
   std::vector<epsg_dataset::code_t> codes;
-  for (const auto& [code, name] : bench_dataset().crs_names)
+  for (const auto& [code, name] : bench_dataset().caches().crs_names())
     codes.push_back(code);
   return codes;
 }
@@ -105,7 +105,7 @@ void replay(const std::vector<std::string>& statements)
 
 void crs_wkt_every_system(benchmark::State& state)
 {
-  if (!bench_dataset().initialized)
+  if (!bench_dataset().is_initialized())
     state.SkipWithError("the dataset did not load");
   for (auto _ : state)
     write_every_system();

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   sqlite3_exec(db, "DETACH DATABASE src", nullptr, nullptr, nullptr);
 
   epsg_dataset dataset("");
-  dataset.db = db;
+  dataset.store().adopt(db);
   dataset.initialize();
   dataset.load_areas();
   return 0;

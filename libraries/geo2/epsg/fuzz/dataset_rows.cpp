@@ -22,16 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   fuzz_sql::run_limited(db, data, size);
 
   epsg_dataset dataset("");
-  dataset.db = db; // owned by the dataset from here
+  dataset.store().adopt(db); // owned by the dataset from here
   dataset.initialize();
   dataset.load_areas();
   dataset.load_areas();
-  for (const auto& [code, name] : dataset.crs_names)
+  for (const auto& [code, name] : dataset.caches().crs_names())
   {
     dataset.crs_kind(code);
     dataset.is_geographic_crs(code);
-    dataset.code_by_name(dataset.geographic_2d_crs_codes, name);
-    dataset.code_by_name(dataset.projected_crs_codes, "ZG_" + name);
+    dataset.code_by_name(dataset.caches().geographic_2d_crs_codes(), name);
+    dataset.code_by_name(dataset.caches().projected_crs_codes(), "ZG_" + name);
     dataset.select_code("coord_ref_sys_code", code, "source_geogcrs_code", "epsg_coordinatereferencesystem", "");
     dataset.select_codes("source_geogcrs_code", code, "coord_ref_sys_code", "epsg_coordinatereferencesystem", "");
     dataset.select_text("coord_ref_sys_code", code, "coord_ref_sys_name", "epsg_coordinatereferencesystem", "");
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   dataset.transformation_codes_by_kind(horizontal, vertical);
   std::string version;
   dataset.dataset_version(version);
-  for (const auto& [code, unit] : dataset.units)
+  for (const auto& [code, unit] : dataset.caches().units())
   {
     unit_of_measure copy;
     dataset.find_unit(code, copy);
@@ -108,14 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dataset.uom_code_from_wkt(root.children.empty() ? nullptr : &root.children.front());
     epsg_dataset::uom_code_by_name(unit.name);
   }
-  for (const auto& [name, code] : dataset.ellipsoid_codes)
+  for (const auto& [name, code] : dataset.caches().ellipsoid_codes())
   {
     datum_ellipsoid e;
     dataset.find_ellipsoid(0, name, e);
     dataset.find_ellipsoid(code, "", e);
     dataset.ellipsoid_code(name);
   }
-  for (const auto& [name, code] : dataset.prime_meridian_codes)
+  for (const auto& [name, code] : dataset.caches().prime_meridian_codes())
   {
     datum_meridian m;
     dataset.find_prime_meridian(0, name, m);
@@ -125,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   dataset.angular_unit_codes(codes);
   dataset.linear_unit_codes(codes);
   dataset.compound_crs_code(4326, 5714);
-  epsg_dataset::add_spaceless_names(dataset.geodetic_datum_codes);
+  epsg_dataset::name_map datums = dataset.caches().geodetic_datum_codes();
+  epsg_dataset::add_spaceless_names(datums);
   return 0;
 }

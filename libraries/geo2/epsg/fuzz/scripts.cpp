@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   sqlite3_progress_handler(db, 1000, fuzz_sql::step_budget, &counter);
   epsg_dataset dataset("");
   const int result = dataset.execute_script(db, script_path());
-  if (result != 0 && result != 1 && dataset.last_error.empty())
+  if (result != 0 && result != 1 && dataset.last_error_text().empty())
     std::abort();
   sqlite3_close_v2(db);
   return 0;

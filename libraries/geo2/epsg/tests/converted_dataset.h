@@ -12,7 +12,7 @@ inline Rux::geo2::epsg_dataset* converted_dataset()
 {
 #ifdef RUX_EPSG_DATASET
   static Rux::geo2::epsg_dataset* dataset = new Rux::geo2::epsg_dataset(RUX_EPSG_DATASET);
-  return dataset->initialized ? dataset : nullptr;
+  return dataset->is_initialized() ? dataset : nullptr;
 #else
   return nullptr;
 #endif

@@ -64,30 +64,30 @@ sqlite3* ConvertedDataset::proj = nullptr;
 
 TEST_F(ConvertedDataset, VersionUnitsEllipsoidsAndMeridians)
 {
-  ASSERT_TRUE(dataset->initialized) << dataset->last_error;
+  ASSERT_TRUE(dataset->is_initialized()) << dataset->last_error_text();
   EXPECT_EQ(dataset->select_text("version_history_code", 1, "version_number", "epsg_versionhistory", ""), "10.076");
   EXPECT_EQ("v" + dataset->select_text("version_history_code", 1, "version_number", "epsg_versionhistory", ""),
             proj_text("SELECT value FROM metadata WHERE key='EPSG.VERSION'"));
 
-  EXPECT_DOUBLE_EQ(dataset->units.at(9003).factor,
+  EXPECT_DOUBLE_EQ(dataset->caches().units().at(9003).factor,
                    proj_double("SELECT conv_factor FROM unit_of_measure WHERE auth_name='EPSG' AND code=9003"));
-  EXPECT_EQ(dataset->units.at(9003).name, "US survey foot");
+  EXPECT_EQ(dataset->caches().units().at(9003).name, "US survey foot");
 
-  const datum_ellipsoid& wgs84 = dataset->ellipsoids.at(7030);
+  const datum_ellipsoid& wgs84 = dataset->caches().ellipsoids().at(7030);
   EXPECT_EQ(wgs84.name, "WGS 84");
   EXPECT_DOUBLE_EQ(wgs84.a, 6378137.0);
   EXPECT_NEAR(wgs84.inverse_flattening(), 298.257223563, 1e-9);
 
   // Paris: 2.5969213 grad as stored.
   EXPECT_EQ(dataset->select_code("prime_meridian_code", 8903, "uom_code", "epsg_primemeridian", ""), 9105);
-  EXPECT_NEAR(dataset->prime_meridians.at(8903).longitude * 57.29577951308232,
+  EXPECT_NEAR(dataset->caches().prime_meridians().at(8903).longitude * 57.29577951308232,
               proj_double("SELECT longitude FROM prime_meridian WHERE auth_name='EPSG' AND code=8903") * 0.9, 1e-12);
 }
 
 TEST_F(ConvertedDataset, AreasKindsChainsAndDatums)
 {
   dataset->load_areas();
-  const auto& world = dataset->areas.at(1262);
+  const auto& world = dataset->caches().areas().at(1262);
   const std::string bounds = "FROM extent WHERE auth_name='EPSG' AND code=1262";
   EXPECT_EQ(world.south, proj_double("SELECT south_lat " + bounds));
   EXPECT_EQ(world.north, proj_double("SELECT north_lat " + bounds));
@@ -112,7 +112,7 @@ TEST_F(ConvertedDataset, AreasKindsChainsAndDatums)
             std::stoll(proj_text("SELECT geodetic_crs_code FROM projected_crs WHERE auth_name='EPSG' AND code=2056")));
 
   EXPECT_EQ(dataset->select_text("datum_code", 6326, "datum_name", "epsg_datum", ""), "World Geodetic System 1984");
-  EXPECT_EQ(dataset->geodetic_datum_codes.at("world_geodetic_system_1984"), 6326);
+  EXPECT_EQ(dataset->caches().geodetic_datum_codes().at("world_geodetic_system_1984"), 6326);
   EXPECT_EQ(dataset->select_text("coord_sys_code", 4400, "coord_sys_name", "epsg_coordinatesystem", ""),
             "Cartesian 2D CS. Axes: easting, northing (E,N). Orientations: east, north. UoM: m.");
 }
@@ -194,9 +194,9 @@ TEST_F(ConvertedDataset, EveryCoordinateSystemNameGivesItsAxesAndUnit)
     const bool one_unit = epsg_dataset::column_text(st, 2) == epsg_dataset::column_text(st, 3);
     if (one_unit && unit != 0)
     {
-      ASSERT_TRUE(dataset->units.count(unit)) << code << " " << name;
+      ASSERT_TRUE(dataset->caches().units().count(unit)) << code << " " << name;
       const double factor = sqlite3_column_double(st, 5);
-      const double ours = dataset->units.at(unit).factor;
+      const double ours = dataset->caches().units().at(unit).factor;
       EXPECT_NEAR(ours, factor, 1e-12 * factor) << code << " " << name;
       ++with_unit;
     }
@@ -335,6 +335,7 @@ TEST_F(ConvertedDataset, HelmertValuesWithTheirUnits)
   EXPECT_EQ(dataset->select_codes("coord_op_code", 1112, "parameter_code", "epsg_coordoperationparamvalue", "").size(),
             7u);
   EXPECT_EQ(dataset->select_code("coord_op_code", 1112, "coord_op_method_code", "epsg_coordoperation", ""), 9606);
-  EXPECT_EQ(dataset->method_names.at(9606), proj_text("SELECT name FROM coordinate_operation_method WHERE code=9606"));
+  EXPECT_EQ(dataset->caches().method_names().at(9606),
+            proj_text("SELECT name FROM coordinate_operation_method WHERE code=9606"));
 }
 #endif

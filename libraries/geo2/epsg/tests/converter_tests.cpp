@@ -65,7 +65,7 @@ TEST(EpsgConverter, MapsRowsOfTheProjTables)
   std::string error;
   ASSERT_TRUE(epsg::convert_proj_database(source, out.path, error)) << error;
   epsg_dataset dataset(out.path);
-  ASSERT_TRUE(dataset.initialized) << dataset.last_error;
+  ASSERT_TRUE(dataset.is_initialized()) << dataset.last_error_text();
   // Datum ensembles lose " ensemble"; other names stay.
   EXPECT_EQ(dataset.select_text("datum_code", 6326, "datum_name", "epsg_datum", ""), "World Geodetic System 1984");
   EXPECT_EQ(dataset.select_text("datum_code", 1166, "datum_name", "epsg_datum", ""),
@@ -91,7 +91,7 @@ TEST(EpsgConverter, MapsRowsOfTheProjTables)
   const auto params = dataset.select_codes("coord_op_method_code", 9807, "parameter_code",
                                            "epsg_coordoperationparamusage", "1 ORDER BY sort_order");
   EXPECT_EQ(params, (std::vector<int64_t>{8801, 8802, 8805, 8806, 8807}));
-  EXPECT_EQ(dataset.parameter_names.at(8611), "Scale difference");
+  EXPECT_EQ(dataset.caches().parameter_names().at(8611), "Scale difference");
   // Both longitude rotations of the seed.
-  EXPECT_EQ(dataset.rotation_targets.size(), 2u);
+  EXPECT_EQ(dataset.caches().rotation_targets().size(), 2u);
 }

@@ -124,8 +124,8 @@ TEST_F(EpsgWithoutItsFile, ADamagedFileIsToldWithTheDatasetsReason)
   const std::vector<std::string> lines = logged_while([] {
     epsg_dataset* dataset = default_epsg_dataset();
     ASSERT_NE(dataset, nullptr);
-    EXPECT_FALSE(dataset->initialized);
-    EXPECT_TRUE(dataset->crs_names.empty());
+    EXPECT_FALSE(dataset->is_initialized());
+    EXPECT_TRUE(dataset->caches().crs_names().empty());
   });
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("could not be opened (SQLITE_CORRUPT)"), std::string::npos) << lines[0];
@@ -182,8 +182,8 @@ TEST_F(EpsgFromProgramFolders, TwoThreadsGetTheOneDatasetFromTheSetupFolder)
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first, second);
   EXPECT_TRUE(first->is_open());
-  EXPECT_TRUE(first->initialized);
-  EXPECT_EQ(first->path, normalize_dataset_path(found));
+  EXPECT_TRUE(first->is_initialized());
+  EXPECT_EQ(first->store().path(), normalize_dataset_path(found));
   EXPECT_EQ(first->select_text("version_history_code", 1, "version_number", "epsg_versionhistory", ""), "10.076");
 
   // Later calls return the same object, also after a restart of the library.

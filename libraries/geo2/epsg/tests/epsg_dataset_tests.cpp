@@ -46,13 +46,13 @@ TEST(EpsgDatasetOpen, EmptyPathIsNotOpenedAndRecordsNothing)
 {
   epsg_dataset dataset("");
   EXPECT_FALSE(dataset.is_open());
-  EXPECT_FALSE(dataset.initialized);
-  EXPECT_EQ(dataset.last_error, "");
-  EXPECT_EQ(dataset.legacy_datum_aliases.size(), 78u);
-  EXPECT_EQ(dataset.prefixed_datum_aliases.size(), 32u);
-  EXPECT_EQ(dataset.parameter_keys.size(), 19u);
-  EXPECT_EQ(dataset.unsupported_methods.size(), 14u);
-  EXPECT_EQ(dataset.writer->extra_decimals(), 2);
+  EXPECT_FALSE(dataset.is_initialized());
+  EXPECT_EQ(dataset.last_error_text(), "");
+  EXPECT_EQ(dataset.names().legacy_datum_aliases().size(), 78u);
+  EXPECT_EQ(dataset.names().prefixed_datum_aliases().size(), 32u);
+  EXPECT_EQ(dataset.names().parameter_keys().size(), 19u);
+  EXPECT_EQ(dataset.names().unsupported_methods().size(), 14u);
+  EXPECT_EQ(dataset.writer().extra_decimals(), 2);
   EXPECT_FALSE(dataset.open_connection());
 }
 
@@ -60,12 +60,12 @@ TEST(EpsgDatasetOpen, MissingFileIsCantOpenAndLaterQueriesAreMisuse)
 {
   epsg_dataset dataset("/nonexistent/folder/EPSGGeodeticDataset.db");
   EXPECT_FALSE(dataset.is_open());
-  EXPECT_FALSE(dataset.initialized);
-  EXPECT_EQ(dataset.last_error, "SQLITE_CANTOPEN");
+  EXPECT_FALSE(dataset.is_initialized());
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_CANTOPEN");
   EXPECT_EQ(dataset.select_code("uom_code", 9001, "uom_code", "epsg_unitofmeasure", ""), 0);
-  EXPECT_EQ(dataset.last_error, "SQLITE_MISUSE");
-  EXPECT_TRUE(dataset.units.empty());
-  EXPECT_EQ(dataset.code_by_name(dataset.geographic_2d_crs_codes, "WGS 84"), 0);
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_MISUSE");
+  EXPECT_TRUE(dataset.caches().units().empty());
+  EXPECT_EQ(dataset.code_by_name(dataset.caches().geographic_2d_crs_codes(), "WGS 84"), 0);
 }
 
 TEST(EpsgDatasetOpen, ResultCodeNames)
@@ -84,11 +84,11 @@ TEST(EpsgDatasetOpen, SetLastErrorJoinsNameMessageAndContext)
 {
   epsg_dataset dataset("");
   dataset.set_last_error(1, sqlite3_mprintf("no such table: x"), "running script");
-  EXPECT_EQ(dataset.last_error, "SQLITE_ERROR : no such table: x : running script");
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_ERROR : no such table: x : running script");
   dataset.set_last_error(1, nullptr, "");
-  EXPECT_EQ(dataset.last_error, "SQLITE_ERROR");
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_ERROR");
   dataset.set_last_error(14, nullptr, "open");
-  EXPECT_EQ(dataset.last_error, "SQLITE_CANTOPEN : open");
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_CANTOPEN : open");
 }
 
 TEST(EpsgDatasetOpen, NumberTextIsPercentG)
@@ -119,7 +119,7 @@ TEST(EpsgDatasetOpen, MethodCodeUnionsStayTheSameOverTwoDatasets)
 TEST_F(MiniDataset, QueryFunctions)
 {
   ASSERT_TRUE(dataset->is_open());
-  ASSERT_TRUE(dataset->initialized);
+  ASSERT_TRUE(dataset->is_initialized());
   struct
   {
     const char* key;
@@ -156,9 +156,9 @@ TEST_F(MiniDataset, QueryFunctions)
   // Code 0 is queried like any other: the hand-made area of code 0.
   EXPECT_EQ(dataset->select_codes("area_code", 0, "area_code", "epsg_area", ""), std::vector<int64_t>{0});
 
-  const std::string before = dataset->last_error;
+  const std::string before = dataset->last_error_text();
   EXPECT_EQ(dataset->crs_kind(1), "");
-  EXPECT_EQ(dataset->last_error, before);
+  EXPECT_EQ(dataset->last_error_text(), before);
   const std::pair<int64_t, const char*> kinds[] = {
       {4326, "geographic 2D"}, {4979, "geographic 3D"}, {4978, "geocentric"},  {2056, "projected"},
       {5714, "vertical"},      {7405, "compound"},      {99004, "engineering"}};
@@ -168,19 +168,19 @@ TEST_F(MiniDataset, QueryFunctions)
   EXPECT_EQ(dataset->compound_crs_code(27700, 5714), 0);
 
   EXPECT_EQ(dataset->select_code("uom_code", 9001, "uom_code", "no_such_table", ""), 0);
-  EXPECT_EQ(dataset->last_error, "SQLITE_ERROR");
+  EXPECT_EQ(dataset->last_error_text(), "SQLITE_ERROR");
 }
 
 TEST_F(MiniDataset, ConnectionClosesAndReopensWithItsCaches)
 {
-  const size_t units = dataset->units.size();
+  const size_t units = dataset->caches().units().size();
   dataset->close_connection();
   EXPECT_FALSE(dataset->is_open());
   EXPECT_EQ(dataset->select_code("uom_code", 9001, "uom_code", "epsg_unitofmeasure", ""), 0);
-  EXPECT_EQ(dataset->last_error, "SQLITE_MISUSE");
+  EXPECT_EQ(dataset->last_error_text(), "SQLITE_MISUSE");
   EXPECT_TRUE(dataset->open_connection());
   EXPECT_EQ(dataset->select_code("uom_code", 9001, "uom_code", "epsg_unitofmeasure", ""), 9001);
-  EXPECT_EQ(dataset->units.size(), units);
+  EXPECT_EQ(dataset->caches().units().size(), units);
 }
 
 // Opening is read-only: the dataset never changes its file.
@@ -194,17 +194,17 @@ TEST_F(MiniDataset, DatabaseIsOpenedReadOnly)
 TEST_F(MiniDataset, UnitsEllipsoidsAndMeridians)
 {
   // Code 0 is skipped; a divisor of 0 gives factor 1; the factors are those of the rows.
-  EXPECT_EQ(dataset->units.count(0), 0u);
+  EXPECT_EQ(dataset->caches().units().count(0), 0u);
   const std::pair<int64_t, double> factors[] = {
       {9001, 1.0}, {99001, 1.0}, {9003, 0.304800609601219}, {9102, 0.0174532925199433}, {9110, 1.0}, {9202, 1e-6}};
   for (const auto& [code, factor] : factors)
   {
-    ASSERT_TRUE(dataset->units.count(code)) << code;
-    EXPECT_NEAR(dataset->units.at(code).factor, factor, factor * 1e-14) << code;
-    EXPECT_EQ(dataset->units.at(code).authority.code, code);
-    EXPECT_EQ(dataset->units.at(code).type, 0);
+    ASSERT_TRUE(dataset->caches().units().count(code)) << code;
+    EXPECT_NEAR(dataset->caches().units().at(code).factor, factor, factor * 1e-14) << code;
+    EXPECT_EQ(dataset->caches().units().at(code).authority.code, code);
+    EXPECT_EQ(dataset->caches().units().at(code).type, 0);
   }
-  EXPECT_EQ(dataset->units_by_name.at("US survey foot"), 9003);
+  EXPECT_EQ(dataset->caches().units_by_name().at("US survey foot"), 9003);
 
   unit_of_measure unit(1.0, unit_type::linear);
   EXPECT_TRUE(dataset->find_unit(9003, unit));
@@ -224,7 +224,7 @@ TEST_F(MiniDataset, UnitsEllipsoidsAndMeridians)
   EXPECT_NEAR(michigan.a, 20926631.531 * 0.304800609601219, 1e-6);
   EXPECT_EQ(michigan.authority.code, 7009);
   // An ellipsoid whose unit is not in the dataset is left out; a name not cached finds nothing.
-  EXPECT_EQ(dataset->ellipsoids.count(99002), 0u);
+  EXPECT_EQ(dataset->caches().ellipsoids().count(99002), 0u);
   datum_ellipsoid untouched = datum_ellipsoid::invalid("kept");
   EXPECT_FALSE(dataset->find_ellipsoid(0, "no such ellipsoid", untouched));
   EXPECT_EQ(untouched.name, "kept");
@@ -246,68 +246,68 @@ TEST_F(MiniDataset, UnitsEllipsoidsAndMeridians)
 
 TEST_F(MiniDataset, ReferenceSystemsDatumsMethodsAndParameters)
 {
-  EXPECT_EQ(dataset->crs_names.at(0), "");
-  EXPECT_EQ(dataset->crs_names.at(99004), "Hand-made engineering system");
+  EXPECT_EQ(dataset->caches().crs_names().at(0), "");
+  EXPECT_EQ(dataset->caches().crs_names().at(99004), "Hand-made engineering system");
   EXPECT_TRUE(dataset->is_geographic_crs(4326));
   EXPECT_TRUE(dataset->is_geographic_crs(4979));
   EXPECT_FALSE(dataset->is_geographic_crs(4978));
   EXPECT_TRUE(dataset->is_projected_crs(27700));
-  EXPECT_EQ(dataset->geographic_2d_crs_codes.at("wgs_84"), 4326);
+  EXPECT_EQ(dataset->caches().geographic_2d_crs_codes().at("wgs_84"), 4326);
   // Geocentric names lose "_geocentric"; the later WGS 84 row (4978) replaces 4328.
-  EXPECT_EQ(dataset->geocentric_crs_codes.at("wgs_84"), 4978);
-  EXPECT_EQ(dataset->geocentric_crs_codes.at("etrs89"), 4936);
-  EXPECT_TRUE(dataset->compound_crs_set.count(7405));
-  EXPECT_TRUE(dataset->vertical_crs_set.count(5714));
-  for (const auto& [name, code] : dataset->geographic_2d_crs_codes)
+  EXPECT_EQ(dataset->caches().geocentric_crs_codes().at("wgs_84"), 4978);
+  EXPECT_EQ(dataset->caches().geocentric_crs_codes().at("etrs89"), 4936);
+  EXPECT_TRUE(dataset->caches().compound_crs_set().count(7405));
+  EXPECT_TRUE(dataset->caches().vertical_crs_set().count(5714));
+  for (const auto& [name, code] : dataset->caches().geographic_2d_crs_codes())
     EXPECT_NE(code, 4979) << name;
 
-  EXPECT_EQ(dataset->geodetic_datum_codes.at("world_geodetic_system_1984"), 6326);
-  EXPECT_EQ(dataset->vertical_datum_codes.at("mean_sea_level"), 5100);
-  EXPECT_EQ(dataset->geodetic_datum_codes.count("mean_sea_level"), 0u);
+  EXPECT_EQ(dataset->caches().geodetic_datum_codes().at("world_geodetic_system_1984"), 6326);
+  EXPECT_EQ(dataset->caches().vertical_datum_codes().at("mean_sea_level"), 5100);
+  EXPECT_EQ(dataset->caches().geodetic_datum_codes().count("mean_sea_level"), 0u);
 
   const std::pair<const char*, int64_t> by_name[] = {{"WGS 84", 4326},     {"ZG_WGS 84", 4326},    {"WGS 84", 4326},
                                                      {"GCS_WGS_84", 4326}, {"D_GCS_WGS_84", 4326}, {"", 0},
                                                      {"Nowhere", 0}};
   for (const auto& [name, code] : by_name)
-    EXPECT_EQ(dataset->code_by_name(dataset->geographic_2d_crs_codes, name), code) << name;
-  EXPECT_EQ(dataset->code_by_name(dataset->geodetic_datum_codes, "ZD_D_World_Geodetic_System_1984"), 6326);
+    EXPECT_EQ(dataset->code_by_name(dataset->caches().geographic_2d_crs_codes(), name), code) << name;
+  EXPECT_EQ(dataset->code_by_name(dataset->caches().geodetic_datum_codes(), "ZD_D_World_Geodetic_System_1984"), 6326);
 
-  EXPECT_EQ(dataset->rotation_targets.at(4807), 4275);
-  EXPECT_EQ(dataset->rotation_sources.at(4275), 4807);
-  EXPECT_EQ(dataset->conversion_methods.at(19916), 9807);
-  EXPECT_EQ(dataset->conversion_methods.count(1112), 0u);
-  EXPECT_EQ(dataset->method_names.at(9807), "Transverse Mercator");
-  EXPECT_EQ(dataset->method_codes.at("transverse_mercator"), 9807);
+  EXPECT_EQ(dataset->caches().rotation_targets().at(4807), 4275);
+  EXPECT_EQ(dataset->caches().rotation_sources().at(4275), 4807);
+  EXPECT_EQ(dataset->caches().conversion_methods().at(19916), 9807);
+  EXPECT_EQ(dataset->caches().conversion_methods().count(1112), 0u);
+  EXPECT_EQ(dataset->caches().method_names().at(9807), "Transverse Mercator");
+  EXPECT_EQ(dataset->caches().method_codes().at("transverse_mercator"), 9807);
 
   const std::pair<int64_t, const char*> wkt_names[] = {{8605, "X_Axis_Translation"},
                                                        {8611, "Scale_Difference"},
                                                        {8617, "Ordinate_1_OF_Evaluation_Point"},
                                                        {8801, "Latitude_OF_Natural_Origin"}};
   for (const auto& [code, name] : wkt_names)
-    EXPECT_EQ(dataset->parameter_wkt_names.at(code), name);
-  EXPECT_EQ(dataset->parameter_names.at(8611), "Scale difference");
-  EXPECT_EQ(dataset->parameter_keys.at(dataset->parameter_wkt_names.at(8611)), "ppm");
+    EXPECT_EQ(dataset->caches().parameter_wkt_names().at(code), name);
+  EXPECT_EQ(dataset->caches().parameter_names().at(8611), "Scale difference");
+  EXPECT_EQ(dataset->names().parameter_keys().at(dataset->caches().parameter_wkt_names().at(8611)), "ppm");
 }
 
 TEST_F(MiniDataset, AreasLoadOnceOnFirstUse)
 {
-  EXPECT_TRUE(dataset->areas.empty());
-  EXPECT_FALSE(dataset->areas_loaded);
+  EXPECT_TRUE(dataset->caches().areas().empty());
+  EXPECT_FALSE(dataset->caches().areas_loaded());
   int statements = 0;
   sqlite3_trace_v2(dataset->connection(), SQLITE_TRACE_STMT, count_statements, &statements);
   dataset->load_areas();
   dataset->load_areas();
   EXPECT_EQ(statements, 1);
-  EXPECT_TRUE(dataset->areas_loaded);
+  EXPECT_TRUE(dataset->caches().areas_loaded());
   // Keys in order, code 0 skipped, an area across the antimeridian with east + 360.
   std::vector<int64_t> keys;
-  for (const auto& [code, area] : dataset->areas)
+  for (const auto& [code, area] : dataset->caches().areas())
     keys.push_back(code);
   EXPECT_EQ(keys, (std::vector<int64_t>{1094, 1096, 1262, 1264, 1286, 2421}));
-  const auto& fiji = dataset->areas.at(1094);
+  const auto& fiji = dataset->caches().areas().at(1094);
   EXPECT_DOUBLE_EQ(fiji.west, 176.81);
   EXPECT_DOUBLE_EQ(fiji.east, -178.15 + 360.0);
-  const auto& world = dataset->areas.at(1262);
+  const auto& world = dataset->caches().areas().at(1262);
   EXPECT_EQ(world.name, "World");
   EXPECT_EQ(world.authority.code, 1262);
   EXPECT_DOUBLE_EQ(world.south, -90.0);
@@ -342,20 +342,20 @@ TEST(EpsgDatasetTables, OnlyUnitsAndEllipsoidsFillOnlyTheirCaches)
                           "INSERT INTO epsg_ellipsoid VALUES (7035,'Sphere',6371000,9001,NULL,6371000);";
   database_file file(sql, false);
   epsg_dataset dataset(file.path);
-  EXPECT_TRUE(dataset.initialized);
-  EXPECT_EQ(dataset.units.size(), 1u);
-  ASSERT_EQ(dataset.ellipsoids.size(), 2u);
-  EXPECT_DOUBLE_EQ(dataset.ellipsoids.at(7035).b, 6371000.0);
-  EXPECT_EQ(dataset.ellipsoids.at(7035).inverse_flattening(), 0.0);
-  EXPECT_TRUE(dataset.prime_meridians.empty());
-  EXPECT_TRUE(dataset.geodetic_datum_codes.empty());
-  EXPECT_TRUE(dataset.method_names.empty());
-  EXPECT_TRUE(dataset.parameter_names.empty());
-  EXPECT_EQ(dataset.crs_names.size(), 1u);
-  EXPECT_EQ(dataset.last_error, "SQLITE_ERROR");
+  EXPECT_TRUE(dataset.is_initialized());
+  EXPECT_EQ(dataset.caches().units().size(), 1u);
+  ASSERT_EQ(dataset.caches().ellipsoids().size(), 2u);
+  EXPECT_DOUBLE_EQ(dataset.caches().ellipsoids().at(7035).b, 6371000.0);
+  EXPECT_EQ(dataset.caches().ellipsoids().at(7035).inverse_flattening(), 0.0);
+  EXPECT_TRUE(dataset.caches().prime_meridians().empty());
+  EXPECT_TRUE(dataset.caches().geodetic_datum_codes().empty());
+  EXPECT_TRUE(dataset.caches().method_names().empty());
+  EXPECT_TRUE(dataset.caches().parameter_names().empty());
+  EXPECT_EQ(dataset.caches().crs_names().size(), 1u);
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_ERROR");
   dataset.load_areas();
-  EXPECT_TRUE(dataset.areas_loaded);
-  EXPECT_TRUE(dataset.areas.empty());
+  EXPECT_TRUE(dataset.caches().areas_loaded());
+  EXPECT_TRUE(dataset.caches().areas().empty());
 }
 
 // A dataset file damaged past its first pages (tests/mini_dataset.h): the load reads the system
@@ -366,21 +366,21 @@ TEST(EpsgDatasetDamaged, AReadErrorFailsTheLoadAndKeepsNothing)
   database_file file("BEGIN;" + mini_sql() + filler_systems_sql(2500, "geographic 2D") + "COMMIT;");
   {
     epsg_dataset whole(file.path);
-    ASSERT_TRUE(whole.initialized);
-    ASSERT_GT(whole.crs_names.size(), 2500u);
+    ASSERT_TRUE(whole.is_initialized());
+    ASSERT_GT(whole.caches().crs_names().size(), 2500u);
   }
   damage_second_half(file.path);
   epsg_dataset dataset(file.path);
-  EXPECT_FALSE(dataset.initialized);
+  EXPECT_FALSE(dataset.is_initialized());
   EXPECT_FALSE(dataset.is_open());
-  EXPECT_EQ(dataset.last_error, "SQLITE_CORRUPT");
-  EXPECT_TRUE(dataset.units.empty());
-  EXPECT_TRUE(dataset.ellipsoids.empty());
-  EXPECT_TRUE(dataset.crs_names.empty());
-  EXPECT_TRUE(dataset.geographic_2d_crs_codes.empty());
-  EXPECT_TRUE(dataset.conversion_methods.empty());
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_CORRUPT");
+  EXPECT_TRUE(dataset.caches().units().empty());
+  EXPECT_TRUE(dataset.caches().ellipsoids().empty());
+  EXPECT_TRUE(dataset.caches().crs_names().empty());
+  EXPECT_TRUE(dataset.caches().geographic_2d_crs_codes().empty());
+  EXPECT_TRUE(dataset.caches().conversion_methods().empty());
   // The alias tables are the constructor's own and stay.
-  EXPECT_FALSE(dataset.parameter_keys.empty());
+  EXPECT_FALSE(dataset.names().parameter_keys().empty());
   EXPECT_EQ(dataset.crs_kind(4326), "");
 }
 
@@ -390,7 +390,7 @@ TEST(EpsgDatasetDamaged, QueriesThatMeetTheDamageAnswerNothing)
 {
   database_file file("BEGIN;" + mini_sql() + filler_systems_sql(2500, "compound") + "COMMIT;");
   epsg_dataset dataset(file.path);
-  ASSERT_TRUE(dataset.initialized);
+  ASSERT_TRUE(dataset.is_initialized());
   const auto parts = [&] {
     return dataset.select_codes("cmpd_horizcrs_code", 999001, "coord_ref_sys_code", "epsg_coordinatereferencesystem",
                                 "cmpd_vertcrs_code=999002");
@@ -415,7 +415,7 @@ TEST(EpsgDatasetDamaged, QueriesThatMeetTheDamageAnswerNothing)
     SCOPED_TRACE(q.what);
     dataset.set_last_error(SQLITE_OK, nullptr, "");
     EXPECT_TRUE(q.answers_nothing());
-    EXPECT_EQ(dataset.last_error, "SQLITE_CORRUPT");
+    EXPECT_EQ(dataset.last_error_text(), "SQLITE_CORRUPT");
   }
 }
 
@@ -429,12 +429,12 @@ TEST(EpsgDatasetDamaged, AnAreaReadThatMeetsTheDamageKeepsNoArea)
                             "'Filler ' || i || printf('%.300c', 'x'), -10, 10, -10, 10 FROM n;";
   database_file file("BEGIN;" + mini_sql() + areas + "COMMIT;");
   epsg_dataset dataset(file.path);
-  ASSERT_TRUE(dataset.initialized);
+  ASSERT_TRUE(dataset.is_initialized());
   dataset.close_connection();
   damage_second_half(file.path);
   ASSERT_TRUE(dataset.open_connection());
   dataset.load_areas();
-  EXPECT_TRUE(dataset.areas_loaded);
-  EXPECT_TRUE(dataset.areas.empty());
-  EXPECT_EQ(dataset.last_error, "SQLITE_CORRUPT");
+  EXPECT_TRUE(dataset.caches().areas_loaded());
+  EXPECT_TRUE(dataset.caches().areas().empty());
+  EXPECT_EQ(dataset.last_error_text(), "SQLITE_CORRUPT");
 }

@@ -57,7 +57,7 @@ TEST(Export, EmptyClosedAndUnwritable)
   dataset.set_name_style(1);
   EXPECT_FALSE(dataset.write_coordinate_system_file(out));
   Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Write, 0);
-  EXPECT_EQ(dataset.last_error, "FILE_ERROR");
+  EXPECT_EQ(dataset.last_error_text(), "FILE_ERROR");
   EXPECT_EQ(epsg_test::read_text(out), written);
   EXPECT_FALSE(dataset.write_coordinate_system_file(empty.folder + "/missing/systems.txt"));
 
@@ -87,7 +87,7 @@ TEST(Export, ADamagedFileFailsTheExportAndTheQueries)
   std::vector<epsg_dataset::code_t> codes;
   EXPECT_FALSE(dataset.query_codes("SELECT coord_ref_sys_code FROM epsg_coordinatereferencesystem;", codes));
   EXPECT_TRUE(codes.empty());
-  EXPECT_NE(dataset.last_error, "");
+  EXPECT_NE(dataset.last_error_text(), "");
   const std::string out = file.folder + "/systems.txt";
   EXPECT_FALSE(dataset.write_coordinate_system_file(out));
   EXPECT_FALSE(std::filesystem::exists(out));

@@ -66,7 +66,7 @@ TEST_F(Lookups, AreasByCodeAndNameBeforeAndAfterTheCache)
     EXPECT_EQ(area.authority.code, 1096);
     // A quote in the name is bound, not spliced into the SQL.
     EXPECT_FALSE(dataset->find_area_by_name("x' OR '1'='1", area));
-    EXPECT_EQ(dataset->last_error, "");
+    EXPECT_EQ(dataset->last_error_text(), "");
   }
   area_of_use_degrees area;
   // Only the loaded cache knows region keywords and drops country prefixes.
@@ -128,9 +128,9 @@ TEST_F(Lookups, SystemsAreasDatumsAndVerticalSystems)
   EXPECT_EQ(dataset->crs_code_by_name("GCS_WGS_84"), 4326);
   EXPECT_EQ(dataset->crs_code_by_name("MSL height"), 5714);
   EXPECT_EQ(dataset->crs_code_by_name("no such system"), 0);
-  const std::size_t size = dataset->crs_names.size();
+  const std::size_t size = dataset->caches().crs_names().size();
   EXPECT_EQ(dataset->cached_crs_name(999999), "");
-  EXPECT_EQ(dataset->crs_names.size(), size); // a miss inserts nothing
+  EXPECT_EQ(dataset->caches().crs_names().size(), size); // a miss inserts nothing
 
   sqlite3_stmt* row = dataset->crs_record(4326);
   ASSERT_NE(row, nullptr);
@@ -205,6 +205,6 @@ TEST(LookupsClosed, EveryLookupAnswersNone)
   EXPECT_EQ(closed.vertical_crs_code_by_direction(5100, 9001, true), 0);
   EXPECT_EQ(closed.crs_datum_code(4326), 0);
   EXPECT_EQ(closed.crs_record(4326), nullptr);
-  EXPECT_EQ(closed.last_error, "SQLITE_MISUSE");
+  EXPECT_EQ(closed.last_error_text(), "SQLITE_MISUSE");
   EXPECT_EQ(closed.crs_code_by_name("WGS 84"), 0);
 }

@@ -11,7 +11,8 @@ using namespace Rux::geo2;
 TEST(EpsgNameTables, ProjectionNamesBothWays)
 {
   epsg_dataset dataset("");
-  dataset.method_names = {{9999, "Lambert Conic Conformal (2SP Belgium)"}, {1044, "Mercator (variant C)"}};
+  dataset.caches().add_method_name(9999, "Lambert Conic Conformal (2SP Belgium)");
+  dataset.caches().add_method_name(1044, "Mercator (variant C)");
   const struct
   {
     epsg_dataset::code_t code;
@@ -60,8 +61,8 @@ TEST(EpsgNameTables, ExpandDatumNames)
     EXPECT_EQ(name, out) << in;
   }
   // Alias-table names are replaced and not expanded further.
-  ASSERT_FALSE(dataset.legacy_datum_aliases.empty());
-  for (const auto& table : {dataset.legacy_datum_aliases, dataset.prefixed_datum_aliases})
+  ASSERT_FALSE(dataset.names().legacy_datum_aliases().empty());
+  for (const auto& table : {dataset.names().legacy_datum_aliases(), dataset.names().prefixed_datum_aliases()})
   {
     for (const auto& [alias, long_name] : table)
     {
@@ -91,7 +92,8 @@ TEST(EpsgNameTables, ExpandsOutsideDatumNames)
     std::string name = line.substr(open + 1, close - open - 1);
     const std::string original = name;
     dataset.expand_datum_name(name);
-    if (dataset.legacy_datum_aliases.count(original) || dataset.prefixed_datum_aliases.count(original))
+    if (dataset.names().legacy_datum_aliases().count(original) ||
+        dataset.names().prefixed_datum_aliases().count(original))
       continue;
     ++seen;
     EXPECT_EQ(name.find('_'), std::string::npos) << original;

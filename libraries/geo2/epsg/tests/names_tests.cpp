@@ -63,13 +63,14 @@ TEST(EpsgNames, AliasTables)
       {"SIRGAS 1995", "Sistema de Referencia Geocentrico para America del Sur 1995"},
   };
   for (const auto& [key, value] : legacy)
-    EXPECT_EQ(dataset.legacy_datum_aliases.at(key), value);
-  EXPECT_EQ(dataset.legacy_datum_aliases.count("OSGB 1936"), 0u);
-  EXPECT_EQ(dataset.legacy_datum_aliases.count("os gb 1936"), 0u);
-  EXPECT_EQ(dataset.prefixed_datum_aliases.at("D_SIRGAS"), dataset.prefixed_datum_aliases.at("D_SIRGAS_2000"));
-  EXPECT_EQ(dataset.prefixed_datum_aliases.at("D_North_American_1983"), "North American Datum 1983");
-  EXPECT_EQ(dataset.parameter_keys.at("Transformation_Reference_Epoch"), "t_trans");
-  EXPECT_EQ(dataset.parameter_keys.at("Ordinate_3_OF_Evaluation_Point"), "cz");
-  EXPECT_EQ(dataset.unsupported_methods,
+    EXPECT_EQ(dataset.names().legacy_datum_aliases().at(key), value);
+  EXPECT_EQ(dataset.names().legacy_datum_aliases().count("OSGB 1936"), 0u);
+  EXPECT_EQ(dataset.names().legacy_datum_aliases().count("os gb 1936"), 0u);
+  EXPECT_EQ(dataset.names().prefixed_datum_aliases().at("D_SIRGAS"),
+            dataset.names().prefixed_datum_aliases().at("D_SIRGAS_2000"));
+  EXPECT_EQ(dataset.names().prefixed_datum_aliases().at("D_North_American_1983"), "North American Datum 1983");
+  EXPECT_EQ(dataset.names().parameter_keys().at("Transformation_Reference_Epoch"), "t_trans");
+  EXPECT_EQ(dataset.names().parameter_keys().at("Ordinate_3_OF_Evaluation_Point"), "cz");
+  EXPECT_EQ(dataset.names().unsupported_methods(),
             (std::set<int64_t>{1041, 1042, 1043, 1052, 9816, 9819, 9827, 9831, 9832, 9834, 9835, 9836, 9837, 9838}));
 }

@@ -93,14 +93,14 @@ TEST_F(RebuildScripts, StatementsAsSqliteReadsThem)
     epsg_dataset dataset("");
     EXPECT_EQ(dataset.execute_script(db, script("s.sql", c.text)), c.result);
     EXPECT_EQ(rebuild_table_text(db), c.rows);
-    EXPECT_EQ(dataset.last_error, c.error);
+    EXPECT_EQ(dataset.last_error_text(), c.error);
     sqlite3_close(db);
   }
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
   epsg_dataset dataset("");
   EXPECT_EQ(dataset.execute_script(db, folder->folder + "/missing.sql"), 1);
-  EXPECT_EQ(dataset.last_error, "FILE_ERROR");
+  EXPECT_EQ(dataset.last_error_text(), "FILE_ERROR");
   sqlite3_close(db);
 }
 

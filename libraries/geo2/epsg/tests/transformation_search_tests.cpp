@@ -76,7 +76,7 @@ epsg_test::database_file* TransformationSearch::file = nullptr;
 
 TEST_F(TransformationSearch, PicksByCoverageExactAreaAndAccuracy)
 {
-  ASSERT_TRUE(dataset.initialized);
+  ASSERT_TRUE(dataset.is_initialized());
   const struct
   {
     code_t source;

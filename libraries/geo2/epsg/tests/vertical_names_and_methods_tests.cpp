@@ -278,8 +278,9 @@ TEST_F(MiniMethods, NormalsRemarks)
   EXPECT_EQ(dataset->check_parameter_normals(9606 + 1, values, 0), "");
 
   epsg_dataset closed("");
-  EXPECT_EQ(closed.check_parameter_normals(9807, values, 0), closed.last_error);
-  EXPECT_FALSE(closed.last_error.empty());
+  const std::string closed_remarks = closed.check_parameter_normals(9807, values, 0);
+  EXPECT_EQ(closed_remarks, closed.last_error_text());
+  EXPECT_FALSE(closed.last_error_text().empty());
 }
 
 TEST_F(MiniMethods, TransformationEitherWay)
