@@ -82,12 +82,6 @@ void operation_graph::changed()
   rebuild_pending_ = true;
 }
 
-void operation_graph::rebuild_if_pending()
-{
-  if (rebuild_pending_)
-    build();
-}
-
 void operation_graph::rebuild()
 {
   if (is_built() || rebuild_pending_)

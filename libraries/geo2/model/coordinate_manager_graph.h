@@ -53,7 +53,12 @@ public:
   void drop();
   // A change of the lists or components: a built graph is dropped and built again on next use.
   void changed();
-  void rebuild_if_pending();
+  // Inline: every conversion asks, the cached ones included.
+  void rebuild_if_pending()
+  {
+    if (rebuild_pending_)
+      build();
+  }
   // The manager's calls of the same names (rebuild_operations, ensure_operations, ...).
   void rebuild();
   void ensure();
