@@ -1,16 +1,17 @@
-// Coordinate kinds and units, the one-entry conversion cache of a coordinate manager, its
-// conversion entry points and the geodetic computations on the survey datum.
-//
-// A coordinate kind is a 16-bit set: the low byte is the form (0x01 geocentric, 0x02 geographic,
-// 0x04 projected, 0x08 engineering over the projection, 0x10 ellipsoidal height, 0x20 height
-// above the vertical datum), 0x0F00 the angular unit (radians, degrees, gon, the system's own)
-// and 0xF000 the linear unit (metres, international feet, US survey feet, the system's own).
-// Operations work in radians and metres only.
+#include "libraries/geo2/model/coordinate_manager_conversion.h"
 
 #include <cmath>
 #include <limits>
 
-#include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/model/coordinate_manager_datums.h"
+#include "libraries/geo2/model/coordinate_manager_face.h"
+#include "libraries/geo2/model/coordinate_manager_graph.h"
+#include "libraries/geo2/model/coordinate_manager_kinds.h"
+#include "libraries/geo2/model/coordinate_manager_vertical.h"
+#include "libraries/geo2/model/engineering_datum.h"
+#include "libraries/geo2/model/owner_thread.h"
+#include "libraries/geo2/model/projection.h"
+#include "libraries/geo2/model/unit_of_measure.h"
 #include "libraries/geo2/model/geodetic_utility.h"
 #include "libraries/geo2/operations/vertical_model.h"
 #include "libraries/geo2/projections/geodesic.h"
@@ -40,24 +41,44 @@ constexpr double cache_reach = 1000000.0;
 
 } // namespace
 
+conversion_chain::conversion_chain(manager_face& manager, datum_list& datums, vertical_datum_list& verticals,
+                                   operation_graph& graph, const owner_thread_guard& owner)
+    : manager_(manager), datums_(datums), verticals_(verticals), graph_(graph), owner_(owner),
+      convergence_cache_(conversion_nan), scale_cache_(conversion_nan, conversion_nan)
+{}
+
+void conversion_chain::forget_status()
+{
+  input_.clear_status();
+  output_.clear_status();
+}
+
+void conversion_chain::reset()
+{
+  input_.reset();
+  output_.reset();
+  convergence_cache_ = conversion_nan;
+  scale_cache_ = {conversion_nan, conversion_nan};
+}
+
 // ---- Kinds and units ----
 
-uint16_t coordinate_manager::native_kind(bool base)
+uint16_t conversion_chain::native_kind(bool base)
 {
-  const bool projected = get_map_projection() != nullptr;
+  const bool projected = manager_.system_projection().get_map_projection() != nullptr;
   uint16_t kind = projected ? (base ? 0x1004 : 0x8004) : (base ? 0x0102 : 0x0802);
-  if (local_grid())
+  if (manager_.system_engineering_datum().grid())
     kind |= 0x08;
-  if (!vertical_datums_.empty())
+  if (!verticals_.empty())
     kind |= 0x20;
   return kind;
 }
 
-uint16_t coordinate_manager::resolve_kind(int datum, uint16_t kind)
+uint16_t conversion_chain::resolve_kind(int datum, uint16_t kind)
 {
   if (kind & 0x20)
   {
-    if (vertical_models_for(datum))
+    if (verticals_.models_for(datum))
       kind &= uint16_t(~0x10);
     else
       kind = uint16_t((kind & ~0x20) | 0x10);
@@ -66,7 +87,7 @@ uint16_t coordinate_manager::resolve_kind(int datum, uint16_t kind)
     kind |= 0x10;
   if (kind & 0x08)
   {
-    if (is_survey_datum(datum) && local_grid())
+    if (datums_.is_survey(datum) && manager_.system_engineering_datum().grid())
       kind |= 0x04;
     else
       kind = uint16_t((kind & ~0x08) | 0x04);
@@ -74,7 +95,7 @@ uint16_t coordinate_manager::resolve_kind(int datum, uint16_t kind)
   return kind;
 }
 
-uint16_t coordinate_manager::base_kind(uint16_t kind)
+uint16_t conversion_chain::base_kind(uint16_t kind)
 {
   if (kind & angular_group)
     return uint16_t((kind & 0xFF) | kind_radians);
@@ -83,7 +104,7 @@ uint16_t coordinate_manager::base_kind(uint16_t kind)
   return kind;
 }
 
-uint16_t coordinate_manager::split_unit_flags(uint16_t& kind)
+uint16_t conversion_chain::split_unit_flags(uint16_t& kind)
 {
   const uint16_t passed = kind;
   const uint16_t angular = kind & angular_group;
@@ -97,44 +118,44 @@ uint16_t coordinate_manager::split_unit_flags(uint16_t& kind)
   return uint16_t(passed & (angular_group | linear_group));
 }
 
-double coordinate_manager::linear_factor(uint16_t kind) const
+double conversion_chain::linear_factor(uint16_t kind) const
 {
   switch (kind & linear_group)
   {
   case kind_metres: return 1.0;
   case kind_feet: return 0.3048;
   case kind_us_feet: return 0.304800609601219;
-  default: return linear_unit_.factor;
+  default: return manager_.system_linear_unit().factor;
   }
 }
 
-double coordinate_manager::angular_factor(uint16_t kind) const
+double conversion_chain::angular_factor(uint16_t kind) const
 {
   switch (kind & angular_group)
   {
   case kind_radians: return 1.0;
   case kind_degrees: return 0.017453292519943295;
   case kind_gon: return 0.015707963267948967;
-  default: return angular_unit_.factor;
+  default: return manager_.system_angular_unit().factor;
   }
 }
 
-double coordinate_manager::degrees_per_unit(uint16_t kind) const
+double conversion_chain::degrees_per_unit(uint16_t kind) const
 {
   switch (kind & angular_group)
   {
   case kind_radians: return degrees_per_radian;
   case kind_degrees: return 1.0;
   case kind_gon: return 0.9;
-  default: return angular_unit_.factor * degrees_per_radian;
+  default: return manager_.system_angular_unit().factor * degrees_per_radian;
   }
 }
 
-uint16_t coordinate_manager::to_base_units(uint16_t kind, vertex3d& p) const
+uint16_t conversion_chain::to_base_units(uint16_t kind, vertex3d& p) const
 {
   const auto height_factor = [&]() {
     if (kind & kind_crs_length)
-      return linear_unit_.factor;
+      return manager_.system_linear_unit().factor;
     return (kind & kind_metres) ? 1.0 : linear_factor(kind);
   };
   if (kind & angular_group)
@@ -146,8 +167,8 @@ uint16_t coordinate_manager::to_base_units(uint16_t kind, vertex3d& p) const
     }
     else if (kind & kind_crs_angle)
     {
-      p.x *= angular_unit_.factor;
-      p.y *= angular_unit_.factor;
+      p.x *= manager_.system_angular_unit().factor;
+      p.y *= manager_.system_angular_unit().factor;
     }
     else if (!(kind & kind_radians))
     {
@@ -169,11 +190,11 @@ uint16_t coordinate_manager::to_base_units(uint16_t kind, vertex3d& p) const
   return kind;
 }
 
-void coordinate_manager::from_base_units(uint16_t kind, vertex3d& p) const
+void conversion_chain::from_base_units(uint16_t kind, vertex3d& p) const
 {
   const auto height_factor = [&]() {
     if (kind & kind_crs_length)
-      return linear_unit_.factor;
+      return manager_.system_linear_unit().factor;
     return (kind & kind_metres) ? 1.0 : linear_factor(kind);
   };
   if (kind & angular_group)
@@ -185,8 +206,8 @@ void coordinate_manager::from_base_units(uint16_t kind, vertex3d& p) const
     }
     else if (kind & kind_crs_angle)
     {
-      p.x /= angular_unit_.factor;
-      p.y /= angular_unit_.factor;
+      p.x /= manager_.system_angular_unit().factor;
+      p.y /= manager_.system_angular_unit().factor;
     }
     else if (!(kind & kind_radians))
     {
@@ -208,10 +229,10 @@ void coordinate_manager::from_base_units(uint16_t kind, vertex3d& p) const
 
 // ---- The one-entry cache ----
 
-void coordinate_manager::set_input(const vertex3d& p, int datum, uint16_t base)
+void conversion_chain::set_input(const vertex3d& p, int datum, uint16_t base)
 {
-  check_thread();
-  rebuild_if_pending();
+  owner_.check("coordinate manager");
+  graph_.rebuild_if_pending();
   if (input_.holds_point() && input_.matches(p) && input_.datum_index == datum &&
       coordinate::compatible_kinds(input_.kind, base))
     return;
@@ -219,29 +240,29 @@ void coordinate_manager::set_input(const vertex3d& p, int datum, uint16_t base)
   input_.datum_name.clear();
   input_.set(input_.datum_name, datum, base, p, vertex3d{});
   const coordinate& c = input_;
-  for (const auto* list : {&datum_operations_, &transformation_operations_})
+  for (const auto* list : {&graph_.datum_operations(), &graph_.transformation_operations()})
     for (operation* op : *list)
       if (op)
       {
         op->clear_values();
         op->set_value(c);
       }
-  attached_.set_value(c);
+  graph_.attached().set_value(c);
   output_.reset();
   convergence_cache_ = conversion_nan;
   scale_cache_ = {conversion_nan, conversion_nan};
 }
 
-void coordinate_manager::ensure_output(int datum, uint16_t base)
+void conversion_chain::ensure_output(int datum, uint16_t base)
 {
   if (output_.holds_point() && output_.datum_index == datum && coordinate::compatible_kinds(output_.kind, base))
     return;
   output_.reset();
   output_ = input_;
-  convert(output_, datum, base);
+  graph_.convert(output_, datum, base);
 }
 
-void coordinate_manager::make_coordinate(const vertex3d& p, int datum, uint16_t kind)
+void conversion_chain::make_coordinate(const vertex3d& p, int datum, uint16_t kind)
 {
   const uint16_t k = resolve_kind(datum, kind);
   vertex3d q = p;
@@ -249,17 +270,7 @@ void coordinate_manager::make_coordinate(const vertex3d& p, int datum, uint16_t 
   set_input(q, datum, base);
 }
 
-void coordinate_manager::make_coordinate(const vertex3d& p, const std::string& datum, uint16_t kind)
-{
-  make_coordinate(p, index_of(datum), kind);
-}
-
-void coordinate_manager::make_coordinate(const coordinate& c)
-{
-  make_coordinate(c.point, c.datum_index >= 0 ? c.datum_index : index_of(c.datum_name), c.kind);
-}
-
-vertex3d coordinate_manager::get_point(int datum, uint16_t kind, uint16_t& status)
+vertex3d conversion_chain::get_point(int datum, uint16_t kind, uint16_t& status)
 {
   const uint16_t k = resolve_kind(datum, kind);
   const uint16_t b = base_kind(k);
@@ -273,31 +284,7 @@ vertex3d coordinate_manager::get_point(int datum, uint16_t kind, uint16_t& statu
   return p;
 }
 
-vertex3d coordinate_manager::get_point(int datum, uint16_t kind)
-{
-  uint16_t status = 0;
-  return get_point(datum, kind, status);
-}
-
-vertex3d coordinate_manager::get_point(const std::string& datum, uint16_t kind, uint16_t& status)
-{
-  return get_point(index_of(datum), kind, status);
-}
-
-vertex3d coordinate_manager::get_point(const std::string& datum, uint16_t kind)
-{
-  uint16_t status = 0;
-  return get_point(index_of(datum), kind, status);
-}
-
-void coordinate_manager::get_point(coordinate& c)
-{
-  uint16_t status = 0;
-  c.point = get_point(c.datum_index >= 0 ? c.datum_index : index_of(c.datum_name), c.kind, status);
-  c.status |= status;
-}
-
-void coordinate_manager::convert_point(const vertex3d& p, int datum, uint16_t input_kind, uint16_t output_kind)
+void conversion_chain::convert_point(const vertex3d& p, int datum, uint16_t input_kind, uint16_t output_kind)
 {
   if (datum < 0)
     return;
@@ -305,9 +292,9 @@ void coordinate_manager::convert_point(const vertex3d& p, int datum, uint16_t in
   ensure_output(datum, base_kind(resolve_kind(datum, output_kind)));
 }
 
-bool coordinate_manager::fill_context(const std::string& source_name, int source, uint16_t source_kind,
-                                      const std::string& target_name, int target, uint16_t target_kind,
-                                      transform_path& context)
+bool conversion_chain::fill_context(const std::string& source_name, int source, uint16_t source_kind,
+                                    const std::string& target_name, int target, uint16_t target_kind,
+                                    transform_path& context)
 {
   context.source.clear_status();
   context.target.clear_status();
@@ -331,21 +318,22 @@ bool coordinate_manager::fill_context(const std::string& source_name, int source
   return context.source.datum_index >= 0 && context.target.datum_index >= 0;
 }
 
-bool coordinate_manager::make_context(const std::string& source, uint16_t source_kind, const std::string& target,
-                                      uint16_t target_kind, transform_path& context)
+bool conversion_chain::make_context(const std::string& source, uint16_t source_kind, const std::string& target,
+                                    uint16_t target_kind, transform_path& context)
 {
-  return fill_context(source, index_of(source), source_kind, target, index_of(target), target_kind, context);
+  return fill_context(source, datums_.index_of(source), source_kind, target, datums_.index_of(target), target_kind,
+                      context);
 }
 
-bool coordinate_manager::make_context(int source, uint16_t source_kind, int target, uint16_t target_kind,
-                                      transform_path& context)
+bool conversion_chain::make_context(int source, uint16_t source_kind, int target, uint16_t target_kind,
+                                    transform_path& context)
 {
-  const int s = datum_index(source);
-  const int t = datum_index(target);
-  return fill_context(datum_name(s), s, source_kind, datum_name(t), t, target_kind, context);
+  const int s = datums_.resolve_index(source);
+  const int t = datums_.resolve_index(target);
+  return fill_context(datums_.name_of(s), s, source_kind, datums_.name_of(t), t, target_kind, context);
 }
 
-vertex3d coordinate_manager::convert_with_context(const vertex3d& p, const transform_path& context)
+vertex3d conversion_chain::convert_with_context(const vertex3d& p, const transform_path& context)
 {
   vertex3d q = p;
   to_base_units(context.source_units, q);
@@ -356,13 +344,13 @@ vertex3d coordinate_manager::convert_with_context(const vertex3d& p, const trans
   return r;
 }
 
-void coordinate_manager::clear_conversion_state()
+void conversion_chain::clear_conversion_state()
 {
-  for (const auto* list : {&datum_operations_, &transformation_operations_})
+  for (const auto* list : {&graph_.datum_operations(), &graph_.transformation_operations()})
     for (operation* op : *list)
       if (op)
         op->clear_values();
-  attached_.clear_values();
+  graph_.attached().clear_values();
   input_.reset();
   output_.reset();
   convergence_cache_ = conversion_nan;
@@ -371,35 +359,35 @@ void coordinate_manager::clear_conversion_state()
 
 // ---- Geodetic computations ----
 
-double coordinate_manager::grid_convergence(const vertex3d& geographic)
+double conversion_chain::grid_convergence(const vertex3d& geographic)
 {
-  const map_projection* map = get_map_projection();
+  const map_projection* map = manager_.system_projection().get_map_projection();
   if (!map)
     return 0.0;
   double c = map->convergence(geographic);
-  if (const engineering_grid* grid = local_grid())
+  if (const engineering_grid* grid = manager_.system_engineering_datum().grid())
     c = wrap_pi(c + grid->rotation_angle());
   return c;
 }
 
-double coordinate_manager::two_point_angle(const vertex3d& p1, const vertex3d& p2)
+double conversion_chain::two_point_angle(const vertex3d& p1, const vertex3d& p2)
 {
-  const map_projection* map = get_map_projection();
+  const map_projection* map = manager_.system_projection().get_map_projection();
   if (!map)
     return 0.0;
   double a = map->angle_correction(p1, p2);
-  if (const engineering_grid* grid = local_grid())
+  if (const engineering_grid* grid = manager_.system_engineering_datum().grid())
     a = wrap_pi(a + grid->rotation_angle());
   return a;
 }
 
-double coordinate_manager::two_point_scale(const vertex3d& p1, const vertex3d& p2)
+double conversion_chain::two_point_scale(const vertex3d& p1, const vertex3d& p2)
 {
-  const map_projection* map = get_map_projection();
+  const map_projection* map = manager_.system_projection().get_map_projection();
   if (!map)
     return 1.0;
   double k = map->line_scale(p1, p2);
-  if (const engineering_grid* grid = local_grid())
+  if (const engineering_grid* grid = manager_.system_engineering_datum().grid())
   {
     const vertex3d s = grid->scale();
     k *= std::sqrt((s.x * s.x + s.y * s.y) / 2.0);
@@ -407,13 +395,13 @@ double coordinate_manager::two_point_scale(const vertex3d& p1, const vertex3d& p
   return k;
 }
 
-std::pair<double, double> coordinate_manager::point_scale_factors(const vertex3d& geographic)
+std::pair<double, double> conversion_chain::point_scale_factors(const vertex3d& geographic)
 {
-  const map_projection* map = get_map_projection();
+  const map_projection* map = manager_.system_projection().get_map_projection();
   if (!map)
     return {1.0, 1.0};
   std::pair<double, double> k = map->scale_factors(geographic);
-  if (const engineering_grid* grid = local_grid())
+  if (const engineering_grid* grid = manager_.system_engineering_datum().grid())
   {
     const vertex3d s = grid->scale();
     k.first *= s.x;
@@ -422,7 +410,7 @@ std::pair<double, double> coordinate_manager::point_scale_factors(const vertex3d
   return k;
 }
 
-bool coordinate_manager::input_is_near(const vertex3d& p, int datum, uint16_t kind)
+bool conversion_chain::input_is_near(const vertex3d& p, int datum, uint16_t kind)
 {
   // The input is held in base units: the caller's point is compared in them too.
   vertex3d q = p;
@@ -431,9 +419,9 @@ bool coordinate_manager::input_is_near(const vertex3d& p, int datum, uint16_t ki
          input_.matches(q, cache_reach);
 }
 
-double coordinate_manager::convergence(const vertex3d& p, uint16_t kind)
+double conversion_chain::convergence(const vertex3d& p, uint16_t kind)
 {
-  const int survey = survey_datum_index_;
+  const int survey = datums_.survey();
   if (!std::isnan(convergence_cache_) && input_is_near(p, survey, kind))
     return convergence_cache_;
   convert_point(p, survey, kind, coordinate_kind::geographic);
@@ -451,9 +439,9 @@ double coordinate_manager::convergence(const vertex3d& p, uint16_t kind)
   return convergence_cache_;
 }
 
-std::pair<double, double> coordinate_manager::scale_factors(const vertex3d& p, uint16_t kind)
+std::pair<double, double> conversion_chain::scale_factors(const vertex3d& p, uint16_t kind)
 {
-  const int survey = survey_datum_index_;
+  const int survey = datums_.survey();
   const bool cached = !(std::isnan(scale_cache_.first) && std::isnan(scale_cache_.second));
   if (cached && input_is_near(p, survey, kind))
     return scale_cache_;
@@ -465,23 +453,23 @@ std::pair<double, double> coordinate_manager::scale_factors(const vertex3d& p, u
   return scale_cache_;
 }
 
-double coordinate_manager::cached_convergence() const
+double conversion_chain::cached_convergence() const
 {
   return std::isnan(convergence_cache_) ? 0.0 : convergence_cache_;
 }
 
-std::pair<double, double> coordinate_manager::cached_scale_factors() const
+std::pair<double, double> conversion_chain::cached_scale_factors() const
 {
   if (std::isnan(scale_cache_.first) && std::isnan(scale_cache_.second))
     return {1.0, 1.0};
   return scale_cache_;
 }
 
-std::pair<double, double> coordinate_manager::direct_problem(const vertex3d& p, uint16_t kind, double distance,
-                                                             double azimuth)
+std::pair<double, double> conversion_chain::direct_problem(const vertex3d& p, uint16_t kind, double distance,
+                                                           double azimuth)
 {
-  const int survey = survey_datum_index_;
-  if (survey < 0 || !get_survey_datum())
+  const int survey = datums_.survey();
+  if (survey < 0 || !datums_.survey_datum())
     return {conversion_nan, conversion_nan};
   convert_point(p, survey, kind, coordinate_kind::geographic);
   if (!output_.holds_point() || output_.datum_index != survey)
@@ -489,20 +477,19 @@ std::pair<double, double> coordinate_manager::direct_problem(const vertex3d& p, 
   return direct_problem(output_.point, distance, azimuth);
 }
 
-std::pair<double, double> coordinate_manager::direct_problem(const vertex3d& geographic, double distance,
-                                                             double azimuth)
+std::pair<double, double> conversion_chain::direct_problem(const vertex3d& geographic, double distance, double azimuth)
 {
-  const geodetic_datum* d = get_survey_datum();
+  const geodetic_datum* d = datums_.survey_datum();
   if (!d)
     return {conversion_nan, conversion_nan};
   const vertex3d q = geodesic_direct(d->ellipsoid, geographic, distance, azimuth);
   return {q.x, q.y};
 }
 
-std::pair<double, double> coordinate_manager::inverse_problem(const vertex3d& p1, const vertex3d& p2, uint16_t kind)
+std::pair<double, double> conversion_chain::inverse_problem(const vertex3d& p1, const vertex3d& p2, uint16_t kind)
 {
-  const int survey = survey_datum_index_;
-  if (survey < 0 || !get_survey_datum())
+  const int survey = datums_.survey();
+  if (survey < 0 || !datums_.survey_datum())
     return {conversion_nan, conversion_nan};
   convert_point(p1, survey, kind, coordinate_kind::geographic);
   if (!output_.holds_point() || output_.datum_index != survey)
@@ -511,31 +498,26 @@ std::pair<double, double> coordinate_manager::inverse_problem(const vertex3d& p1
   convert_point(p2, survey, kind, coordinate_kind::geographic);
   if (!output_.holds_point() || output_.datum_index != survey)
     return {conversion_nan, conversion_nan};
-  return inverse_problem(g1, output_.point);
+  return inverse_problem_on(survey, g1, output_.point);
 }
 
-std::pair<double, double> coordinate_manager::inverse_problem(const vertex3d& p1, const vertex3d& p2)
+std::pair<double, double> conversion_chain::inverse_problem_on(int datum, const vertex3d& p1, const vertex3d& p2)
 {
-  return inverse_problem_on(survey_datum_index_, p1, p2);
-}
-
-std::pair<double, double> coordinate_manager::inverse_problem_on(int datum, const vertex3d& p1, const vertex3d& p2)
-{
-  const geodetic_datum* d = datum >= 0 ? get_datum(datum) : nullptr;
+  const geodetic_datum* d = datum >= 0 ? datums_.get(datum) : nullptr;
   if (!d)
     return {conversion_nan, conversion_nan};
   const geodesic_result r = geodesic_inverse(d->ellipsoid, p1, p2);
   return {r.distance, r.azimuth};
 }
 
-double coordinate_manager::height_difference(const vertex3d& p, const std::string& datum, uint16_t kind, bool reverse)
+double conversion_chain::height_difference(const vertex3d& p, const std::string& datum, uint16_t kind, bool reverse)
 {
-  check_thread();
-  rebuild_if_pending();
-  const int d = index_of(datum);
+  owner_.check("coordinate manager");
+  graph_.rebuild_if_pending();
+  const int d = datums_.index_of(datum);
   if (d < 0)
     return 0.0;
-  operation* op = find_operation_of(operation_kind::vertical_datum, d);
+  operation* op = graph_.find_operation_of(operation_kind::vertical_datum, d);
   if (!op)
     return 0.0;
   const uint16_t k = resolve_kind(d, kind);

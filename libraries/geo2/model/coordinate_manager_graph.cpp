@@ -1,6 +1,4 @@
-// The operation graph of a coordinate manager: validation, building the operations from the
-// definitions, the table of chains between datums, the lookups operations make through their
-// owner, and conversion along the graph.
+#include "libraries/geo2/model/coordinate_manager_graph.h"
 
 #include <atomic>
 #include <deque>
@@ -8,7 +6,15 @@
 
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
-#include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/model/coordinate_manager_datums.h"
+#include "libraries/geo2/model/coordinate_manager_face.h"
+#include "libraries/geo2/model/coordinate_manager_kinds.h"
+#include "libraries/geo2/model/coordinate_manager_vertical.h"
+#include "libraries/geo2/model/engineering_datum.h"
+#include "libraries/geo2/model/model_file.h"
+#include "libraries/geo2/model/owner_thread.h"
+#include "libraries/geo2/model/projection.h"
+#include "libraries/geo2/model/unit_of_measure.h"
 #include "libraries/geo2/operations/vertical_model.h"
 #include "libraries/geo2/projections/map_projection.h"
 #include "libraries/geo2/shift/shift_definition.h"
@@ -57,57 +63,50 @@ std::atomic<uint64_t> next_graph_generation{1};
 
 // ---- Graph state ----
 
-void coordinate_manager::drop_graph()
+void operation_graph::drop()
 {
   datum_operations_.clear();
   transformation_operations_.clear();
   path_table_.clear();
   attached_.clear();
-  graph_generation_ = next_graph_generation.fetch_add(1, std::memory_order_relaxed);
+  generation_ = next_graph_generation.fetch_add(1, std::memory_order_relaxed);
   // The cached conversion came from the operations that just went.
-  input_.clear_status();
-  output_.clear_status();
+  manager_.graph_dropped();
 }
 
-void coordinate_manager::graph_changed()
+void operation_graph::changed()
 {
   if (!is_built())
     return;
-  drop_graph();
+  drop();
   rebuild_pending_ = true;
 }
 
-void coordinate_manager::rebuild_if_pending()
-{
-  if (rebuild_pending_)
-    build_operations();
-}
-
-void coordinate_manager::rebuild_operations()
+void operation_graph::rebuild()
 {
   if (is_built() || rebuild_pending_)
-    build_operations();
+    build();
 }
 
-void coordinate_manager::ensure_operations()
+void operation_graph::ensure()
 {
   if (!is_built())
-    build_operations();
+    build();
 }
 
 // ---- Validation ----
 
-void coordinate_manager::validate()
+void operation_graph::validate()
 {
   if (valid_ || datums_.empty())
     return;
   valid_ = true;
-  if (!resolve_survey_datum())
+  if (!datums_.resolve_survey())
     valid_ = false;
   for (transformation_definition& d : definitions_)
   {
-    const int s = find_geodetic_datum_index(d.source_datum.name);
-    const int t = find_geodetic_datum_index(d.target_datum.name);
+    const int s = datums_.find_index(d.source_datum.name, -1);
+    const int t = datums_.find_index(d.target_datum.name, -1);
     if (s >= 0 && t >= 0)
       d.set_datum_indices(s, t);
     else
@@ -115,59 +114,61 @@ void coordinate_manager::validate()
     if (const transformation* tr = d.get_transformation())
       record_shift_grid(tr->grid_shift());
   }
-  record_shift_grid(projection_.get_shift_grid());
-  for (vertical_datum& v : vertical_datums_)
+  record_shift_grid(manager_.system_projection().get_shift_grid());
+  for (vertical_datum& v : verticals_.all())
     for (const vertical_model* m : v.models())
     {
       const auto* g = dynamic_cast<const geoid_model*>(m);
       const int variant = m ? m->variant() : 0;
       if (g && g->has_file() && (variant == 1 || variant == 11 || variant == 12))
-        model_files_.add(g->file_name(), model_file_height);
+        manager_.system_model_files().add(g->file_name(), model_file_height);
     }
-  for (vertical_datum& v : vertical_datums_)
-    link_vertical_datum(v);
+  for (vertical_datum& v : verticals_.all())
+    verticals_.link(v);
 
+  unit_of_measure& linear = manager_.system_linear_unit();
+  unit_of_measure& angular = manager_.system_angular_unit();
   const auto unset = [](const unit_of_measure& u) { return !u.has_authority() && u.name.empty() && u.factor == 1.0; };
-  if (unset(linear_unit_))
-    if (const map_projection* p = get_map_projection(); p && p->linear_unit.has_authority())
-      linear_unit_ = unit_of_measure::resolve(p->linear_unit, unit_type::linear);
-  if (unset(angular_unit_) && survey_datum_index_ >= 0 && survey_datum_index_ < datum_count())
+  if (unset(linear))
+    if (const map_projection* p = manager_.system_projection().get_map_projection();
+        p && p->linear_unit.has_authority())
+      linear = unit_of_measure::resolve(p->linear_unit, unit_type::linear);
+  if (unset(angular) && datums_.survey() >= 0 && datums_.survey() < datums_.count())
   {
-    const unit_of_measure u = datums_[size_t(survey_datum_index_)].unit();
+    const unit_of_measure u = datums_.at(datums_.survey()).unit();
     if (u.has_authority())
-      angular_unit_ = unit_of_measure::resolve(u, unit_type::angular);
+      angular = unit_of_measure::resolve(u, unit_type::angular);
   }
 }
 
-void coordinate_manager::record_shift_grid(const shift_grid* g)
+void operation_graph::record_shift_grid(const shift_grid* g)
 {
   if (!g)
     return;
   const std::string* files[] = {&g->first_file(), &g->second_file, &g->height_file};
   for (int i = 0; i < 3; ++i)
     if (!files[i]->empty())
-      model_files_.add(*files[i], i + 1);
+      manager_.system_model_files().add(*files[i], i + 1);
 }
 
 // ---- Building ----
 
-void coordinate_manager::build_operations()
+void operation_graph::build()
 {
-  check_thread();
-  ensure_wgs84_datum(true);
+  owner_.check("coordinate manager");
+  manager_.ensure_reference_datum();
   validate();
   rebuild_pending_ = false;
-  drop_graph();
+  drop();
+  operation_owner& owner = manager_.graph_owner();
+  geo2::projection& projection = manager_.system_projection();
+  geo2::engineering_datum& engineering = manager_.system_engineering_datum();
 
-  name_map_.clear();
-  for (int i = 0; i < datum_count(); ++i)
-    name_map_[datums_[size_t(i)].name] = i;
-  if (const auto it = name_map_.find(survey_datum_item_.name); it != name_map_.end())
-    survey_datum_index_ = it->second;
+  datums_.reindex();
 
-  for (int i = 0; i < datum_count(); ++i)
-    if (operation* op = datums_[size_t(i)].get_operation())
-      take_graph_owner(op, datums_[size_t(i)].name, i, this);
+  for (int i = 0; i < datums_.count(); ++i)
+    if (operation* op = datums_.at(i).get_operation())
+      take_graph_owner(op, datums_.at(i).name, i, &owner);
 
   // A definition joins two datums only when both names resolve and its transformation yields an
   // operation; anything else would tie it to the wrong datum or leave a null step in a chain.
@@ -176,8 +177,8 @@ void coordinate_manager::build_operations()
   {
     transformation_definition& d = definitions_[i];
     const auto resolve = [this](const std::string& n) {
-      const auto it = name_map_.find(n);
-      return it != name_map_.end() ? it->second : find_geodetic_datum_index(n);
+      const int exact = datums_.exact_index(n);
+      return exact >= 0 ? exact : datums_.find_index(n, -1);
     };
     int s = resolve(d.source_datum.name);
     int t = resolve(d.target_datum.name);
@@ -188,7 +189,7 @@ void coordinate_manager::build_operations()
       continue;
     }
     operation* op = d.get_operation();
-    if (op && op->matches_datums(datums_[size_t(s)], datums_[size_t(t)]))
+    if (op && op->matches_datums(datums_.at(s), datums_.at(t)))
     {
       // Entered the other way round: the definition turns, and its operation is built afresh from
       // the turned transformation.
@@ -208,62 +209,59 @@ void coordinate_manager::build_operations()
     op->set_source_datum_index(s);
     op->set_target_tag(d.target_datum.name);
     op->set_target_datum_index(t);
-    op->set_owner(this);
+    op->set_owner(&owner);
     usable[i] = op;
   }
 
-  if (survey_datum_index_ == -1)
-    if (const auto it = name_map_.find(survey_datum_item_.name); it != name_map_.end())
-      survey_datum_index_ = it->second;
-  if (survey_datum_index_ < 0 || survey_datum_index_ >= datum_count())
+  if (datums_.survey() < 0 || datums_.survey() >= datums_.count())
   {
     valid_ = false;
     return;
   }
 
-  const int s = survey_datum_index_;
-  const std::string survey_name = datums_[size_t(s)].name;
-  if (get_map_projection())
-    if (operation* op = projection_.get_operation())
+  const int s = datums_.survey();
+  const std::string survey_name = datums_.at(s).name;
+  if (projection.get_map_projection())
+    if (operation* op = projection.get_operation())
     {
-      take_graph_owner(op, survey_name, s, this);
+      take_graph_owner(op, survey_name, s, &owner);
       attached_.add_operation(s, op);
     }
   // An engineering datum without a grid has nothing to apply.
-  const bool has_grid = engineering_datum_.grid() != nullptr;
-  if (has_grid && !engineering_datum_.flag)
-    if (operation* op = engineering_datum_.get_operation())
+  const bool has_grid = engineering.grid() != nullptr;
+  if (has_grid && !engineering.flag)
+    if (operation* op = engineering.get_operation())
     {
-      take_graph_owner(op, survey_name, s, this);
+      take_graph_owner(op, survey_name, s, &owner);
       attached_.add_operation(s, op);
     }
   bool survey_has_vertical = false;
-  for (vertical_datum& v : vertical_datums_)
+  for (vertical_datum& v : verticals_.all())
   {
-    const int d = index_of(v.geodetic_datum_name());
+    const int d = datums_.index_of(v.geodetic_datum_name());
     v.set_geodetic_datum_index(d);
     if (d < 0)
       continue;
     if (operation* op = v.get_operation())
     {
-      take_graph_owner(op, datums_[size_t(d)].name, d, this);
+      take_graph_owner(op, datums_.at(d).name, d, &owner);
       attached_.add_operation(d, op);
       survey_has_vertical = survey_has_vertical || d == s;
     }
   }
-  if (has_grid && engineering_datum_.flag)
-    if (operation* op = engineering_datum_.get_operation())
+  if (has_grid && engineering.flag)
+    if (operation* op = engineering.get_operation())
     {
       // After a vertical datum the heights at both ends are heights above it, no longer
       // ellipsoidal: so the step links to the vertical datum's end (0x1024 -> 0x1028).
       for (coordinate* end : {&op->source, &op->target})
         set_graph_kind(*end, survey_has_vertical ? uint16_t((end->kind | graph_vertical_bit) & ~graph_ellipsoidal_bit)
                                                  : uint16_t((end->kind & ~graph_vertical_bit) | graph_ellipsoidal_bit));
-      take_graph_owner(op, survey_name, s, this);
+      take_graph_owner(op, survey_name, s, &owner);
       attached_.add_operation(s, op);
     }
 
-  for (geodetic_datum& d : datums_)
+  for (geodetic_datum& d : datums_.all())
     datum_operations_.push_back(d.get_operation());
   transformation_operations_ = usable;
   build_path_table();
@@ -273,13 +271,14 @@ void coordinate_manager::build_operations()
   }
   catch (const geo_error& e)
   {
-    QLog::Log(QLog::Warning, "geo2: the operations inside a datum of '%s' do not link: %s", name.c_str(), e.what());
+    QLog::Log(QLog::Warning, "geo2: the operations inside a datum of '%s' do not link: %s",
+              manager_.system_name().c_str(), e.what());
   }
 }
 
-void coordinate_manager::build_path_table()
+void operation_graph::build_path_table()
 {
-  const int n = datum_count();
+  const int n = datums_.count();
   struct edge
   {
     int other;
@@ -347,16 +346,16 @@ void coordinate_manager::build_path_table()
   }
 }
 
-datum_transformation* coordinate_manager::path(int s, int t)
+datum_transformation* operation_graph::path(int s, int t)
 {
-  check_thread();
+  owner_.check("coordinate manager");
   rebuild_if_pending();
   return path_table_.find(s, t);
 }
 
 // ---- Lookups for operations ----
 
-operation* coordinate_manager::find_operation(int32_t op_kind, uint16_t kind, int32_t datum)
+operation* operation_graph::find_operation(int32_t op_kind, uint16_t kind, int32_t datum)
 {
   if (op_kind == operation_kind::geodetic_datum || searches_transformations(op_kind))
   {
@@ -368,13 +367,13 @@ operation* coordinate_manager::find_operation(int32_t op_kind, uint16_t kind, in
   return attached_.find(op_kind, kind, datum);
 }
 
-operation* coordinate_manager::find_operation(int32_t op_kind, uint16_t kind, const std::string& datum)
+operation* operation_graph::find_operation(int32_t op_kind, uint16_t kind, const std::string& datum)
 {
-  const int d = index_of(datum);
+  const int d = datums_.index_of(datum);
   return d < 0 ? nullptr : find_operation(op_kind, kind, d);
 }
 
-operation* coordinate_manager::find_any_operation(uint16_t kind, int32_t datum)
+operation* operation_graph::find_any_operation(uint16_t kind, int32_t datum)
 {
   for (const auto* list : {&datum_operations_, &transformation_operations_})
     for (operation* op : *list)
@@ -383,13 +382,13 @@ operation* coordinate_manager::find_any_operation(uint16_t kind, int32_t datum)
   return attached_.find(kind, datum);
 }
 
-operation* coordinate_manager::find_any_operation(uint16_t kind, const std::string& datum)
+operation* operation_graph::find_any_operation(uint16_t kind, const std::string& datum)
 {
-  const int d = index_of(datum);
+  const int d = datums_.index_of(datum);
   return d < 0 ? nullptr : find_any_operation(kind, d);
 }
 
-operation* coordinate_manager::find_operation_of(int32_t op_kind, int32_t datum)
+operation* operation_graph::find_operation_of(int32_t op_kind, int32_t datum)
 {
   if (op_kind == operation_kind::geodetic_datum || searches_transformations(op_kind))
   {
@@ -401,19 +400,19 @@ operation* coordinate_manager::find_operation_of(int32_t op_kind, int32_t datum)
   return attached_.operation_for(op_kind, datum);
 }
 
-operation* coordinate_manager::find_operation_of(int32_t op_kind, const std::string& datum)
+operation* operation_graph::find_operation_of(int32_t op_kind, const std::string& datum)
 {
-  const int d = index_of(datum);
+  const int d = datums_.index_of(datum);
   return d < 0 ? nullptr : find_operation_of(op_kind, d);
 }
 
 // ---- Conversion along the graph ----
 
-void coordinate_manager::convert(coordinate& c, int32_t datum, uint16_t kind)
+void operation_graph::convert(coordinate& c, int32_t datum, uint16_t kind)
 {
   if (datum < 0)
     return;
-  check_thread();
+  owner_.check("coordinate manager");
   rebuild_if_pending();
   attached_.convert_into(c, datum == c.datum_index ? kind : coordinate_kind::geographic);
   const bool changes_form = (c.kind & 0x0F) != (kind & 0x0F) && (c.kind & 0x03) != 0;
@@ -432,23 +431,29 @@ void coordinate_manager::convert(coordinate& c, int32_t datum, uint16_t kind)
   attached_.convert_into(c, kind);
 }
 
-void coordinate_manager::convert(coordinate& c, const std::string& datum, uint16_t kind)
-{
-  convert(c, index_of(datum), kind);
-}
-
 // ---- Transformation definitions ----
 
-int coordinate_manager::add_transformation(const std::string& source, const std::string& target, transformation* t,
-                                           bool copy)
+void operation_graph::rename_datum(const std::string& old_name, const std::string& new_name)
+{
+  for (transformation_definition& d : definitions_)
+  {
+    if (d.source_datum.name == old_name)
+      d.set_datum_names(new_name, d.target_datum.name);
+    else if (d.target_datum.name == old_name)
+      d.set_datum_names(d.source_datum.name, new_name);
+  }
+}
+
+int operation_graph::add_transformation(const std::string& source, const std::string& target, transformation* t,
+                                        bool copy)
 {
   if (!t || source == target)
     return -1;
-  const int s = index_of(source);
-  const int g = index_of(target);
+  const int s = datums_.index_of(source);
+  const int g = datums_.index_of(target);
   if (s < 0 || g < 0)
     return -1;
-  graph_changed();
+  changed();
   // Taken over when `copy` is clear: the stored definition holds `t` itself.
   transformation_definition* stored = find_transformation_definition(source, target);
   if (stored)
@@ -465,9 +470,9 @@ int coordinate_manager::add_transformation(const std::string& source, const std:
   return transformation_index(s, g);
 }
 
-int coordinate_manager::add_transformation_definition(const transformation_definition& definition)
+int operation_graph::add_transformation_definition(const transformation_definition& definition)
 {
-  graph_changed();
+  changed();
   transformation_definition* stored =
       find_transformation_definition(definition.source_datum.name, definition.target_datum.name);
   if (stored)
@@ -477,14 +482,14 @@ int coordinate_manager::add_transformation_definition(const transformation_defin
     definitions_.push_back(definition);
     stored = &definitions_.back();
   }
-  const int s = index_of(stored->source_datum.name);
-  const int g = index_of(stored->target_datum.name);
+  const int s = datums_.index_of(stored->source_datum.name);
+  const int g = datums_.index_of(stored->target_datum.name);
   stored->set_datum_indices(s, g);
   return transformation_index(s, g);
 }
 
-transformation_definition* coordinate_manager::find_transformation_definition(const std::string& source,
-                                                                              const std::string& target)
+transformation_definition* operation_graph::find_transformation_definition(const std::string& source,
+                                                                           const std::string& target)
 {
   for (transformation_definition& d : definitions_)
     if (d.source_datum.name == source && d.target_datum.name == target)
@@ -492,23 +497,23 @@ transformation_definition* coordinate_manager::find_transformation_definition(co
   return nullptr;
 }
 
-transformation* coordinate_manager::find_transformation(const std::string& source, const std::string& target)
+transformation* operation_graph::find_transformation(const std::string& source, const std::string& target)
 {
   transformation_definition* d = find_transformation_definition(source, target);
   return d ? d->get_transformation() : nullptr;
 }
 
-transformation_definition* coordinate_manager::transformation_at(int index)
+transformation_definition* operation_graph::transformation_at(int index)
 {
   return index >= 0 && index < transformation_count() ? &definitions_[size_t(index)] : nullptr;
 }
 
-const transformation_definition* coordinate_manager::transformation_at(int index) const
+const transformation_definition* operation_graph::transformation_at(int index) const
 {
   return index >= 0 && index < transformation_count() ? &definitions_[size_t(index)] : nullptr;
 }
 
-int coordinate_manager::transformation_index(int a, int b) const
+int operation_graph::transformation_index(int a, int b) const
 {
   if (a < 0 || b < 0)
     return -1;
@@ -522,7 +527,7 @@ int coordinate_manager::transformation_index(int a, int b) const
   return -1;
 }
 
-int coordinate_manager::set_transformation_epoch(double epoch)
+int operation_graph::set_transformation_epoch(double epoch)
 {
   int count = 0;
   for (transformation_definition& d : definitions_)
@@ -554,7 +559,7 @@ int coordinate_manager::set_transformation_epoch(double epoch)
     ++count;
   }
   if (count > 0)
-    graph_changed();
+    changed();
   return count;
 }
 

@@ -1,6 +1,4 @@
-// The reference datums of a coordinate manager: which datum plays WGS 84 (or a GRS 1980 based
-// datum), how it was found, adding one tied to the closest datum when the system has none, the
-// names of the special datum indices, and the single Helmert matrix to WGS 84.
+#include "libraries/geo2/model/coordinate_manager_reference.h"
 
 #include <cmath>
 #include <limits>
@@ -9,7 +7,10 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXTime.h"
 #include "libraries/core/StringFunctions.h"
-#include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/model/coordinate_manager_datums.h"
+#include "libraries/geo2/model/coordinate_manager_face.h"
+#include "libraries/geo2/model/coordinate_manager_graph.h"
+#include "libraries/geo2/model/coordinate_manager_kinds.h"
 #include "libraries/geo2/transformations/transformation_matrix.h"
 
 namespace Rux::geo2
@@ -48,55 +49,62 @@ int reference_year(int value)
 
 } // namespace
 
-void coordinate_manager::note_reference(int kind, int index)
+void reference_datums::reset()
 {
-  if (reference_kind_ == -1)
+  wgs84_index_ = -1;
+  kind_ = -1;
+  index_ = -1;
+}
+
+void reference_datums::note_reference(int kind, int index)
+{
+  if (kind_ == -1)
   {
     if (index >= 0)
     {
-      reference_kind_ = kind;
-      reference_index_ = index;
+      kind_ = kind;
+      index_ = index;
     }
   }
-  else if (reference_kind_ == kind && reference_index_ < 0)
-    reference_index_ = index;
-  else if (reference_kind_ == reference_kind::grs80 && reference_index_ < 0)
-    reference_index_ = grs80_datum_index(true);
+  else if (kind_ == kind && index_ < 0)
+    index_ = index;
+  else if (kind_ == reference_kind::grs80 && index_ < 0)
+    index_ = grs80_datum_index(true);
 }
 
-int coordinate_manager::wgs84_datum_index(bool allow_itrf)
+int reference_datums::wgs84_datum_index(bool allow_itrf)
 {
   if (wgs84_index_ != -1)
     return wgs84_index_;
-  wgs84_index_ = find_datum_index_by_tokens(wgs84_words());
+  wgs84_index_ = datums_.find_index_by_tokens(wgs84_words(), -1);
   note_reference(reference_kind::wgs84_name, wgs84_index_);
   if (wgs84_index_ == -1 && allow_itrf)
   {
-    wgs84_index_ = find_datum_index_by_tokens(itrf_words());
+    wgs84_index_ = datums_.find_index_by_tokens(itrf_words(), -1);
     note_reference(reference_kind::itrf_name, wgs84_index_);
   }
   return wgs84_index_;
 }
 
-int coordinate_manager::find_wgs84_datum_index(bool allow_itrf) const
+int reference_datums::find_wgs84_datum_index(bool allow_itrf) const
 {
   if (wgs84_index_ != -1)
     return wgs84_index_;
-  const int d = find_datum_index_by_tokens(wgs84_words());
+  const int d = datums_.find_index_by_tokens(wgs84_words(), -1);
   if (d == -1 && allow_itrf)
-    return find_datum_index_by_tokens(itrf_words());
+    return datums_.find_index_by_tokens(itrf_words(), -1);
   return d;
 }
 
-int coordinate_manager::grs80_datum_index(bool allow_itrf) const
+int reference_datums::grs80_datum_index(bool allow_itrf) const
 {
-  const int d = find_datum_index_by_tokens(grs80_words());
+  const int d = datums_.find_index_by_tokens(grs80_words(), -1);
   if (d == -1 && allow_itrf)
-    return find_datum_index_by_tokens(itrf_words());
+    return datums_.find_index_by_tokens(itrf_words(), -1);
   return d;
 }
 
-bool coordinate_manager::ensure_wgs84_datum(bool allow_itrf)
+bool reference_datums::ensure_wgs84_datum(bool allow_itrf)
 {
   wgs84_index_ = wgs84_datum_index(allow_itrf);
   if (wgs84_index_ == -1)
@@ -105,21 +113,21 @@ bool coordinate_manager::ensure_wgs84_datum(bool allow_itrf)
     wgs84_index_ = c;
     note_reference(reference_kind::added, c);
   }
-  if (reference_index_ == -1)
+  if (index_ == -1)
   {
     const int g = grs80_datum_index(allow_itrf);
-    if (reference_kind_ == -1 && g >= 0)
+    if (kind_ == -1 && g >= 0)
     {
-      reference_kind_ = reference_kind::grs80;
-      reference_index_ = g;
+      kind_ = reference_kind::grs80;
+      index_ = g;
     }
-    else if (reference_kind_ == reference_kind::grs80)
-      reference_index_ = g;
+    else if (kind_ == reference_kind::grs80)
+      index_ = g;
   }
   return wgs84_index_ >= 0;
 }
 
-bool coordinate_manager::ensure_grs80_datum(bool allow_itrf)
+bool reference_datums::ensure_grs80_datum(bool allow_itrf)
 {
   const int g = grs80_datum_index(allow_itrf);
   if (g == -1)
@@ -130,7 +138,7 @@ bool coordinate_manager::ensure_grs80_datum(bool allow_itrf)
   return g >= 0;
 }
 
-int coordinate_manager::choose_tie_candidate(const std::vector<int>& candidates)
+int reference_datums::choose_tie_candidate(const std::vector<int>& candidates)
 {
   if (candidates.size() == 1)
     return candidates.front();
@@ -145,7 +153,7 @@ int coordinate_manager::choose_tie_candidate(const std::vector<int>& candidates)
   int at_best = 0;
   for (int c : candidates)
   {
-    const int value = Rux::last_number(datums_[size_t(c)].name, -1);
+    const int value = Rux::last_number(datums_.at(c).name, -1);
     if (value < 0)
     {
       all_numbered = false;
@@ -165,14 +173,14 @@ int coordinate_manager::choose_tie_candidate(const std::vector<int>& candidates)
     return best;
 
   // The survey datum, else the candidate with the shortest chain to it in the last build's table.
-  const int survey = survey_datum_index_;
+  const int survey = datums_.survey();
   for (int c : candidates)
     if (c == survey)
       return c;
   int chosen = -1;
   size_t fewest = std::numeric_limits<size_t>::max();
   for (int c : candidates)
-    if (const datum_transformation* chain = path_table_.find(c, survey))
+    if (const datum_transformation* chain = graph_.built_chain(c, survey))
       if (chain->operations.size() < fewest)
       {
         fewest = chain->operations.size();
@@ -181,16 +189,16 @@ int coordinate_manager::choose_tie_candidate(const std::vector<int>& candidates)
   return chosen;
 }
 
-int coordinate_manager::create_reference_datum(const geodetic_datum& reference, bool wgs84)
+int reference_datums::create_reference_datum(const geodetic_datum& reference, bool wgs84)
 {
   const double big = std::numeric_limits<double>::max();
   constexpr double same = 2.220446049250313e-16;
   double best_a = big;
   double best_b = big;
   std::vector<int> candidates;
-  for (int i = 0; i < datum_count(); ++i)
+  for (int i = 0; i < datums_.count(); ++i)
   {
-    const datum_ellipsoid& e = datums_[size_t(i)].ellipsoid;
+    const datum_ellipsoid& e = datums_.at(i).ellipsoid;
     const double da = std::fabs(e.a - reference.ellipsoid.a);
     const double db = std::fabs(e.b - reference.ellipsoid.b);
     if (da < best_a && db < best_b)
@@ -204,151 +212,134 @@ int coordinate_manager::create_reference_datum(const geodetic_datum& reference, 
   }
   const int chosen = choose_tie_candidate(candidates);
   if (chosen < 0)
-    return survey_datum_index_;
-  const int added = add_geodetic_datum(reference);
+    return datums_.survey();
+  const int added = manager_.add_datum(reference);
   if (added < 0)
-    return survey_datum_index_;
+    return datums_.survey();
 
-  const std::string tied_name = datums_[size_t(chosen)].name;
-  if (!find_transformation_definition(reference.name, tied_name))
+  const std::string tied_name = datums_.at(chosen).name;
+  if (!graph_.find_transformation_definition(reference.name, tied_name))
   {
     null_transformation tie(coordinate_kind::geocentric);
     tie.set_status(status_implicit);
-    add_transformation(reference.name, tied_name, &tie, true);
-    datums_[size_t(added)].set_status(status_implicit);
+    graph_.add_transformation(reference.name, tied_name, &tie, true);
+    datums_.at(added).set_status(status_implicit);
     if (wgs84)
     {
-      reference_kind_ = reference_kind::added;
-      reference_index_ = wgs84_index_;
+      kind_ = reference_kind::added;
+      index_ = wgs84_index_;
     }
     // Treating two datums as one is a modelling decision the surveyor must be able to find.
     QLog::Log(QLog::Warning, "geo2: '%s' added to '%s' and taken as equal to datum '%s' (null transformation)",
-              reference.name.c_str(), name.c_str(), tied_name.c_str());
+              reference.name.c_str(), manager_.system_name().c_str(), tied_name.c_str());
   }
   if (wgs84)
   {
-    const datum_ellipsoid& e = datums_[size_t(chosen)].ellipsoid;
-    const datum_ellipsoid& w = datums_[size_t(added)].ellipsoid;
+    const datum_ellipsoid& e = datums_.at(chosen).ellipsoid;
+    const datum_ellipsoid& w = datums_.at(added).ellipsoid;
     if (std::fabs(e.a - w.a) < 0.001 && std::fabs(e.b - w.b) < 0.001)
     {
-      reference_kind_ = reference_kind::grs80;
-      reference_index_ = chosen;
+      kind_ = reference_kind::grs80;
+      index_ = chosen;
     }
   }
   return added;
 }
 
-geodetic_datum* coordinate_manager::wgs84_datum()
+geodetic_datum* reference_datums::wgs84_datum()
 {
-  return get_datum(wgs84_datum_index(true));
+  return datums_.get(wgs84_datum_index(true));
 }
 
-std::string coordinate_manager::wgs84_datum_name()
+std::string reference_datums::wgs84_datum_name()
 {
-  return datum_name(wgs84_index_);
+  return datums_.name_of(wgs84_index_);
 }
 
-std::string coordinate_manager::reference_datum_name(bool reference)
+std::string reference_datums::reference_datum_name(bool reference)
 {
-  return datum_name(reference ? reference_index_ : wgs84_index_);
+  return datums_.name_of(reference ? index_ : wgs84_index_);
 }
 
-void coordinate_manager::set_wgs84_datum(const std::string& datum)
+void reference_datums::set_wgs84_datum(const std::string& datum)
 {
-  wgs84_index_ = index_of(datum);
+  wgs84_index_ = datums_.index_of(datum);
   note_reference(reference_kind::wgs84_name, wgs84_index_);
 }
 
-void coordinate_manager::set_reference(int kind, int index)
+void reference_datums::set_reference(int kind, int index)
 {
   if (kind == -1)
   {
-    reference_kind_ = -1;
-    reference_index_ = -1;
+    kind_ = -1;
+    index_ = -1;
   }
   else if (kind == reference_kind::grs80)
   {
-    if (reference_kind_ == -1 && index >= 0)
+    if (kind_ == -1 && index >= 0)
     {
-      reference_kind_ = kind;
-      reference_index_ = index;
+      kind_ = kind;
+      index_ = index;
     }
-    else if (reference_kind_ == kind && reference_index_ < 0)
-      reference_index_ = index;
+    else if (kind_ == kind && index_ < 0)
+      index_ = index;
   }
-  else if (reference_kind_ == -1)
+  else if (kind_ == -1)
   {
     if (wgs84_index_ >= 0)
     {
-      reference_kind_ = kind;
-      reference_index_ = wgs84_index_;
+      kind_ = kind;
+      index_ = wgs84_index_;
     }
   }
-  else if (reference_kind_ == kind && reference_index_ < 0)
-    reference_index_ = wgs84_index_;
-  else if (reference_kind_ == reference_kind::grs80 && reference_index_ < 0)
-    reference_index_ = index >= 0 ? index : grs80_datum_index(true);
+  else if (kind_ == kind && index_ < 0)
+    index_ = wgs84_index_;
+  else if (kind_ == reference_kind::grs80 && index_ < 0)
+    index_ = index >= 0 ? index : grs80_datum_index(true);
 }
 
-void coordinate_manager::force_reference(int kind, int index)
+void reference_datums::force_reference(int kind, int index)
 {
   if (kind == -1)
   {
-    reference_kind_ = -1;
-    reference_index_ = -1;
+    kind_ = -1;
+    index_ = -1;
   }
   else if (kind == reference_kind::grs80)
   {
-    reference_kind_ = kind;
-    reference_index_ = index;
+    kind_ = kind;
+    index_ = index;
   }
   else
   {
-    reference_kind_ = kind;
-    reference_index_ = wgs84_index_;
+    kind_ = kind;
+    index_ = wgs84_index_;
   }
 }
 
-int coordinate_manager::reference_kind()
+int reference_datums::reference_kind()
 {
   if (wgs84_index_ < 0)
     ensure_wgs84_datum(true);
-  return reference_kind_;
+  return kind_;
 }
 
-bool coordinate_manager::wgs84_is_defined()
+bool reference_datums::wgs84_is_defined()
 {
-  if (reference_kind_ == -1)
+  if (kind_ == -1)
     ensure_wgs84_datum(true);
-  return reference_kind_ > reference_kind::added;
+  return kind_ > reference_kind::added;
 }
 
-std::string coordinate_manager::datum_name(int index)
+std::unique_ptr<transformation_matrix> reference_datums::survey_datum_to_wgs84_matrix()
 {
-  if (index >= 0)
-  {
-    const geodetic_datum* d = index < datum_count() ? &datums_[size_t(index)] : nullptr;
-    return d ? d->name : "??";
-  }
-  const geodetic_datum* found = nullptr;
-  if (index == datum_ref::wgs84)
-    found = find_datum_by_ellipsoid(wgs84_words(), geodetic_datum(datum_ellipsoid::wgs84(), datum_meridian()));
-  else if (index == datum_ref::grs80)
-    found = find_datum_by_ellipsoid(grs80_words(), geodetic_datum(datum_ellipsoid::grs1980(), datum_meridian()));
-  if (!found)
-    found = find_equivalent_datum(geodetic_datum());
-  return found ? found->name : "??";
-}
-
-std::unique_ptr<transformation_matrix> coordinate_manager::survey_datum_to_wgs84_matrix()
-{
-  const geodetic_datum* survey = get_survey_datum();
-  const geodetic_datum* wgs84 = get_datum(wgs84_datum_index(true));
+  const geodetic_datum* survey = datums_.survey_datum();
+  const geodetic_datum* wgs84 = datums_.get(wgs84_datum_index(true));
   if (!survey || !wgs84)
     return nullptr;
   if (survey == wgs84)
     return std::make_unique<transformation_matrix>();
-  const datum_transformation* chain = path(survey_datum_index_, index_of(wgs84->name));
+  const datum_transformation* chain = graph_.path(datums_.survey(), datums_.index_of(wgs84->name));
   if (!chain)
     return nullptr;
   std::vector<std::string> names;
@@ -366,11 +357,11 @@ std::unique_ptr<transformation_matrix> coordinate_manager::survey_datum_to_wgs84
   int found = 0;
   for (size_t i = 1; i < names.size(); ++i)
   {
-    const transformation* t = find_transformation(names[i - 1], names[i]);
+    const transformation* t = graph_.find_transformation(names[i - 1], names[i]);
     bool turned = false;
     if (!t)
     {
-      t = find_transformation(names[i], names[i - 1]);
+      t = graph_.find_transformation(names[i], names[i - 1]);
       turned = true;
     }
     if (!t || t->transformation_kind != transformation_kind::matrix || t->is_identity())

@@ -1,9 +1,7 @@
 #include "libraries/geo2/model/datum.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <cstdlib>
 
 #include "libraries/geo2/model/text_match.h"
 #include "libraries/geo2/model/transformation.h"
@@ -11,15 +9,6 @@
 
 namespace Rux::geo2
 {
-
-void authorized_index_item::set_authority(const std::string& registry, const std::string& code_text)
-{
-  const char* begin = code_text.c_str();
-  char* end = nullptr;
-  const long code = std::strtol(begin, &end, 10);
-  const bool number = end != begin && code >= INT32_MIN && code <= INT32_MAX;
-  authorized_item::set_authority(registry, number ? int32_t(code) : -1);
-}
 
 geodetic_datum::geodetic_datum() : geodetic_datum(std::string(), datum_ellipsoid::wgs84(), datum_meridian())
 {}

@@ -8,6 +8,7 @@
 
 #include "libraries/geo2/model/ellipsoid.h"
 #include "libraries/geo2/model/geodetic_item.h"
+#include "libraries/geo2/model/index_item.h"
 #include "libraries/geo2/model/operation.h"
 #include "libraries/geo2/model/prime_meridian.h"
 
@@ -15,31 +16,6 @@ namespace Rux::geo2
 {
 
 class transformation;
-
-// A reference to a numbered item of the coordinate manager (a datum) by name, index and authority.
-class authorized_index_item : public authorized_alias_item
-{
-public:
-  authorized_index_item() = default;
-  authorized_index_item(const authorized_index_item&) = default;
-  authorized_index_item(authorized_index_item&&) = default;
-  authorized_index_item& operator=(const authorized_index_item&) = default;
-  authorized_index_item& operator=(authorized_index_item&&) = default;
-  ~authorized_index_item() override = default;
-
-  virtual void set_index(int32_t i) { index = i; }
-  using authorized_item::set_authority;
-  // The code as text; -1 when it is not a number.
-  void set_authority(const std::string& registry, const std::string& code_text);
-  void swap(authorized_index_item& other)
-  {
-    authorized_index_item t(std::move(*this));
-    *this = std::move(other);
-    other = std::move(t);
-  }
-
-  int32_t index = -1;
-};
 
 class geodetic_datum : public operation_builder, public geodetic_item
 {

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "libraries/geo2/model/datum.h"
+#include "libraries/geo2/model/ellipsoid.h"
+#include "libraries/geo2/model/index_item.h"
 #include "libraries/geo2/model/operation.h"
 #include "libraries/geo2/model/parameter_item.h"
 #include "libraries/geo2/model/transform.h"
