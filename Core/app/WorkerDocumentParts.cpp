@@ -199,7 +199,7 @@ public:
     std::string GetStoragePath() const override { return m_doc.Storage().GetStoragePath(); }
     std::string StoredDtmPath() const override { return m_doc.Recording().StoredDtmPath(); }
     bool SaveDatabases(bool database, bool storage) override { return m_doc.SaveDatabases(database, storage); }
-    void SettleRecordingFileNames(bool split) override { m_doc.Recording().SettleRecordingFileNames(split); }
+    void SettleNewStartFileNames() override { m_doc.Recording().SettleFreeRecordingFileNames(); }
     std::string RecordingGuid() const override { return m_doc.Recording().RecordingGuid(); }
     CCtrlBatch* BatchList() const override { return m_doc.BatchRun().List(); }
     CBatchEntry CopyCurrentBatchEntry() const override { return m_doc.Sessions().CopyCurrentBatchEntry(); }

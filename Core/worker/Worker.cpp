@@ -619,10 +619,10 @@ int CWorker::Initialize()
     }
     SendSessionSettings();
     // The storage names of a new start (online with a new recording
-    // identifier).
+    // identifier), past a recording that is there already.
     if (LockDocument(kFunction, __LINE__, true))
     {
-        m_doc.recording.SettleRecordingFileNames(false);
+        m_doc.recording.SettleNewStartFileNames();
         UnlockDocument(kFunction, __LINE__, true);
     }
     m_resultReaders.AttachRedundancyReader();

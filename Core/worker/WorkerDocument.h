@@ -206,7 +206,9 @@ public:
     // The DTM file, empty when no DTM is stored.
     virtual std::string StoredDtmPath() const = 0;
     virtual bool SaveDatabases(bool database, bool storage) = 0;
-    virtual void SettleRecordingFileNames(bool split) = 0;
+    // The names of a new start, moved past a recording that is there already
+    // (after a crash the last recording's name would come again).
+    virtual void SettleNewStartFileNames() = 0;
     virtual std::string RecordingGuid() const = 0;
     virtual CCtrlBatch* BatchList() const = 0;
     virtual CBatchEntry CopyCurrentBatchEntry() const = 0;

@@ -209,7 +209,7 @@ public:
             duringSave();
         return saveResult;
     }
-    void SettleRecordingFileNames(bool split) override { settled.push_back(split); }
+    void SettleNewStartFileNames() override { ++newStartSettles; }
     std::string RecordingGuid() const override { return guid; }
     CCtrlBatch* BatchList() const override { return batch; }
     CBatchEntry CopyCurrentBatchEntry() const override { return CBatchEntry(); }
@@ -221,7 +221,7 @@ public:
     std::vector<std::array<bool, 2>> saves;
     // Runs inside each save (what else the save sees).
     std::function<void()> duringSave;
-    std::vector<bool> settled;
+    int newStartSettles = 0;
     std::vector<int> qualityEntries;
 };
 
