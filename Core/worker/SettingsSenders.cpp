@@ -20,8 +20,7 @@ namespace Rux::Worker
 using namespace Rux::Protocol;
 
 bool CSettingsSenders::SendSettings(CChildProcess* module, const char* function,
-                                    const std::function<void(CSettingsWriter&)>& write,
-                                    const std::function<void()>& whileHeld)
+                                    const std::function<void(CSettingsWriter&)>& write)
 {
     if (!module)
         return false;
@@ -36,8 +35,6 @@ bool CSettingsSenders::SendSettings(CChildProcess* module, const char* function,
                 return false;
             }
             m_context.TakeRunPlan();
-            if (whileHeld)
-                whileHeld();
         }
         const CIpcBufferLock lock = LockSettingsBuffer(module->GetSettingsBuffer());
         if (lock.Holds())
@@ -297,27 +294,35 @@ void CSettingsSenders::SendFixGeneratorSettings(uint64_t mask)
 {
     if (!Plan().online)
         return;
-    SendSettings(
-        Slot(eModuleRole::FixGenerator), "CWorker::SendFixGeneratorSettings",
-        [this, mask](CSettingsWriter& w) {
-            if (mask & kFixDefinitionBit)
-            {
-                sFixRecord fix{};
-                fix = Plan().fix;
-                w.WriteRecord(FixGeneratorBlock::kFixDefinition, kFirstRecord, &fix, sizeof fix);
-            }
-            if (mask & kClosureDefinitionBit)
-            {
-                m_planBlocks.WriteClosure(w, FixGeneratorBlock::kClosure);
-            }
-        },
-        // The plan taken carries the one-time request; the document lets it
-        // go in the same hold, so that it is sent once and a request made
-        // after it is not lost.
-        [this, mask] {
-            if (mask & kFixDefinitionBit)
-                m_context.Document().setup.ClearFixDefinitionChanged();
-        });
+    // The one-time request (the unique fix numbers start again) goes out
+    // once: the document lets it go only when the definition that carries it
+    // is in the module's buffer. A buffer that stays locked keeps it for the
+    // next send. A request made while this one was written is met by it (the
+    // module restarts the numbers after both).
+    bool resetWritten = false;
+    SendSettings(Slot(eModuleRole::FixGenerator), "CWorker::SendFixGeneratorSettings",
+                 [this, mask, &resetWritten](CSettingsWriter& w) {
+                     if (mask & kFixDefinitionBit)
+                     {
+                         sFixRecord fix{};
+                         fix = Plan().fix;
+                         resetWritten =
+                             w.WriteRecord(FixGeneratorBlock::kFixDefinition, kFirstRecord, &fix, sizeof fix) &&
+                             (fix.flags & FIX_FLAG_RESET_UNIQUE) != 0;
+                     }
+                     if (mask & kClosureDefinitionBit)
+                     {
+                         m_planBlocks.WriteClosure(w, FixGeneratorBlock::kClosure);
+                     }
+                 });
+    if (!resetWritten)
+        return;
+    App::CDocumentLock docLock(m_context.Document().mutex, false);
+    if (docLock.Owns())
+        m_context.Document().setup.ClearFixDefinitionChanged();
+    else
+        QLog::Log(QLog::Warning, "CWorker::SendFixGeneratorSettings: document mutex could not be acquired; the fix "
+                                 "numbers' restart is sent again");
 }
 
 void CSettingsSenders::SendPostProcessorSettings()

@@ -87,9 +87,8 @@ public:
 private:
     // The common frame of a sender for one module.
     // False when nothing was sent (no module, or the document mutex refused).
-    // whileHeld runs after the plan is taken, in the same hold of the document.
-    bool SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write,
-                      const std::function<void()>& whileHeld = {});
+    // write runs only while the module's buffer is locked.
+    bool SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write);
     CChildProcess* Slot(eModuleRole role) const { return m_chain.Slot(role); }
     const sRunPlan& Plan() { return m_context.Plan(); }
 
