@@ -84,12 +84,12 @@ void CWorker::HandleRedundancy()
         m_senders.SendDrvIOSettings();
 }
 
-void CWorker::ReportStorageFailure(const char* format)
+void CWorker::ReportStorageFailure(const char* format, const std::string& path)
 {
     // The path is put in as it stands (a '%' in it is no conversion).
     std::string text = format;
     if (const size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, m_recording.StoragePathNow());
+        text.replace(at, 2, path);
     QLog::LogText(QLog::Error, text);
     Rux::MessageBoxRequest request;
     request.text = text;

@@ -354,7 +354,7 @@ private:
     void ShowOnce(const std::string& text) override;
     void ShowOnceAndWait(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
-    void ReportStorageFailure(const char* format) override;
+    void ReportStorageFailure(const char* format, const std::string& path) override;
     int StorageWriteError() const override { return m_chain.StorageWriteError(); }
     // The module chain as the hot keys and remote commands see it.
     bool IsOwnProcess(unsigned long processId) override { return m_chain.IsOwnProcess(processId); }

@@ -126,8 +126,9 @@ public:
     virtual int TransferFixInfoToDoc() = 0;
     // The fix number of the latest fix record.
     virtual int FixNumber() const = 0;
-    // A storage database that could not be written: logged and shown.
-    virtual void ReportStorageFailure(const char* format) = 0;
+    // A storage database that could not be written: logged and shown, the
+    // path (the recording that failed) put in for the format's "%s".
+    virtual void ReportStorageFailure(const char* format, const std::string& path) = 0;
     // The error the recording driver reports writing its storage database
     // (0 when it writes, or does not run).
     virtual int StorageWriteError() const = 0;
