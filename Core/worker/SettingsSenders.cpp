@@ -290,7 +290,7 @@ void CSettingsSenders::SendMultiBeamerSettings()
         m_sharedSettings.WriteAdcpSettings();
 }
 
-void CSettingsSenders::SendFixGeneratorSettings(uint64_t mask)
+void CSettingsSenders::SendFixGeneratorSettings(SettingsGroup::Mask mask)
 {
     if (!Plan().online)
         return;

@@ -653,7 +653,7 @@ void CWorker::SendFirstSettings()
     InitDeviceControl();
     if (m_online)
     {
-        m_senders.SendFixGeneratorSettings(~uint64_t(0));
+        m_senders.SendFixGeneratorSettings(SettingsGroup::FixGenerator);
         m_senders.SendDrvDbOutSettings();
     }
 }
