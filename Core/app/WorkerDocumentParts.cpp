@@ -53,9 +53,10 @@ public:
     bool BackupBusy() const override { return m_doc.Recording().BackupBusy(); }
     void SetLastRecordingRequest(Worker::WorkerRequest request) override { m_state.SetLastRecordingRequest(request); }
     Worker::WorkerRequest TakeRequests() override { return m_state.TakeRequests(); }
-    std::string CycleEventName() const override { return m_state.CycleEventName(); }
-    std::string CycleReadyEventName() const override { return m_state.CycleReadyEventName(); }
-    std::string KeyEventName() const override { return m_state.KeyEventName(); }
+    Worker::sWorkerEventNames EventNames() const override
+    {
+        return {m_state.CycleEventName(), m_state.CycleReadyEventName(), m_state.KeyEventName()};
+    }
     void CloseWithoutConfirmation() override { m_doc.CloseWithoutConfirmation(); }
     void PushFrameNotification(sFrameNotification notification) override
     {

@@ -183,6 +183,11 @@ public:
     // Whether a process has ended (or never ran).
     static bool HasEnded(CChildProcess* process);
 
+    // The started drivers, for the worker's parts that write their settings,
+    // reset them or read their triggers.
+    std::vector<std::unique_ptr<sDriverEntry>>& Drivers() { return m_drivers; }
+    const std::vector<std::unique_ptr<sDriverEntry>>& Drivers() const { return m_drivers; }
+
     // The chain's processes and lists, for the worker's parts and the tests.
     std::list<sProcessHandle> m_essentialProcesses;
     std::list<sProcessHandle> m_displayProcesses;

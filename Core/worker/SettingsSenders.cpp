@@ -87,7 +87,7 @@ void CSettingsSenders::SendDrvHeightAidingSettings()
             return;
         }
         m_context.TakeRunPlan();
-        for (auto& e : m_chain.m_drivers)
+        for (auto& e : m_chain.Drivers())
             if (e->process.get() == p && m_layouts.UpdateDriverSettingsBuffer(e.get(), p))
                 break;
         m_sharedSettings.UpdateTideSettingsBuffer();
@@ -246,13 +246,13 @@ void CSettingsSenders::SendDrvIOSettings()
         if (!docLock.Owns())
             return;
         m_context.TakeRunPlan();
-        for (auto& e : m_chain.m_drivers)
+        for (auto& e : m_chain.Drivers())
             if (e->process && e->process.get() != heightAiding && e->process.get() != replay)
                 m_layouts.UpdateDriverSettingsBuffer(e.get(), e->process.get());
         if (m_taskbar)
-            m_taskbar->Send(m_chain.m_drivers);
+            m_taskbar->Send(m_chain.Drivers());
     }
-    for (auto& e : m_chain.m_drivers)
+    for (auto& e : m_chain.Drivers())
         m_chain.ControlProcess(e->process.get(), CMD_SETTINGS);
 }
 

@@ -271,9 +271,9 @@ void CWorker::PublishDriverEntries()
     m_taskbar = std::make_unique<CTaskbarSettings>(
         GetProgramName().GetString(), sTaskbarPrograms{RoleProgramName(m_config, eModuleRole::HeightAidingDriver), "",
                                                        Slot(eModuleRole::HeightAidingDriver)});
-    m_taskbar->LoadOrSave(m_chain.m_drivers);
-    m_taskbar->Send(m_chain.m_drivers);
-    m_doc.requests.SetDriverEntries(CopyOutputDrivers(m_chain.m_drivers), m_taskbar->Names());
+    m_taskbar->LoadOrSave(m_chain.Drivers());
+    m_taskbar->Send(m_chain.Drivers());
+    m_doc.requests.SetDriverEntries(CopyOutputDrivers(m_chain.Drivers()), m_taskbar->Names());
 }
 
 void CWorker::WithdrawDriverEntries()
@@ -283,7 +283,7 @@ void CWorker::WithdrawDriverEntries()
     App::CDocumentLock docLock(m_doc.mutex, false);
     // The document's map points into the entries: it lets them go first.
     m_doc.requests.SetDriverEntries({}, {});
-    m_taskbar->LoadOrSave(m_chain.m_drivers);
+    m_taskbar->LoadOrSave(m_chain.Drivers());
     m_taskbar.reset();
 }
 
@@ -303,7 +303,7 @@ const sRunPlan& CWorker::Plan()
 
 Protocol::sRunStateRecord CWorker::RunStateRecord()
 {
-    return {m_recording.m_run.state, m_displayWindowMode};
+    return {m_recording.Run().state, m_displayWindowMode};
 }
 
 bool CWorker::Redundancy()
@@ -561,8 +561,7 @@ int CWorker::Initialize()
     QLog::Log(QLog::Debug, "%s >>", kFunction);
     RaiseThreadPriority(true);
     m_online = m_doc.runState.GetRunMode() == App::RunModeOnline;
-    m_recording.m_run.Clear(m_online);
-    m_recording.m_startTime = GetCurrentUtcTime();
+    m_recording.StartRun(m_online);
     m_pacing.Configure();
     m_displayWindowMode = m_doc.setup.DisplayWindowMode();
 
@@ -593,14 +592,14 @@ int CWorker::Initialize()
     if (LockDocument(kFunction, __LINE__, true))
     {
         const std::map<int, std::vector<int>> systems =
-            MapDriverSystems(m_online ? m_chain.m_drivers : m_chain.m_replayDrivers);
+            MapDriverSystems(m_online ? m_chain.Drivers() : m_chain.m_replayDrivers);
         Results().driverSystems = systems;
         if (m_online)
             PublishDriverEntries();
         if (!m_online)
             m_triggers.SetReplayDevices(systems);
         if (!m_online && m_doc.recording.BatchList())
-            m_recording.m_batchList = m_doc.recording.BatchList();
+            m_recording.SetBatchList(m_doc.recording.BatchList());
         UnlockDocument(kFunction, __LINE__, true);
     }
     // The user interface shows the driver systems from the start on.
@@ -662,7 +661,7 @@ int CWorker::Run()
 {
     m_exit = false;
     m_cycle.Begin();
-    m_recording.m_run.Clear(m_online);
+    m_recording.StartRun(m_online);
     m_deviceNoticePending = false;
 
     if (!ExitRequested())
@@ -745,7 +744,7 @@ void CWorker::UpdateDisplaysAndCalibrations()
 bool CWorker::CheckExit()
 {
     if (m_online ? !WaitOnlineIdle()
-                 : !IsSet(m_cycleExitEvent.get(), (m_recording.m_run.playing && !m_recording.m_run.paused) ? 0 : 500))
+                 : !IsSet(m_cycleExitEvent.get(), (m_recording.Run().playing && !m_recording.Run().paused) ? 0 : 500))
         return false;
     Reset(m_cycleExitEvent.get());
     SendExitSequence();
@@ -756,11 +755,10 @@ bool CWorker::CheckExit()
         {
             const int error = out->GetStorageError();
             if (error != 0 && m_doc.runState.StorageWriteError() == 0)
-                m_doc.runState.SetUnwrittenRecording(m_recording.m_run.partPath);
+                m_doc.runState.SetUnwrittenRecording(m_recording.Run().partPath);
             m_doc.runState.SetStorageWriteError(error);
         }
-    m_recording.m_run.recording = m_recording.m_run.playing = m_recording.m_run.paused =
-        m_recording.m_run.pausedByAutoSurvey = m_recording.m_run.resumeAfterAlert = false;
+    m_recording.EndRun();
     m_exit = true;
     return true;
 }
@@ -780,7 +778,7 @@ bool CWorker::WaitOnlineIdle()
             handles.push_back(p->GetEventHandle(EVT_UPDATE_READY));
     // Only the drivers whose update-ready event the trigger collection
     // resets: an event nobody resets would end every wait at once.
-    for (const auto& d : m_chain.m_drivers)
+    for (const auto& d : m_chain.Drivers())
         if (d->process && d->reader && handles.size() < MAXIMUM_WAIT_OBJECTS)
             handles.push_back(d->process->GetEventHandle(EVT_UPDATE_READY));
     std::erase(handles, nullptr);
@@ -796,7 +794,7 @@ void CWorker::SendExitSequence()
     if (m_online)
         ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_EXIT);
     ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_EXIT);
-    for (const auto& entry : m_chain.m_drivers)
+    for (const auto& entry : m_chain.Drivers())
         ControlProcess(entry->process.get(), CMD_EXIT);
     ControlProcess(Slot(eModuleRole::PreProcessor), CMD_EXIT);
     ControlProcess(Slot(eModuleRole::Adjustment), CMD_EXIT);

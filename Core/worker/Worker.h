@@ -303,7 +303,7 @@ public:
 
     // Device control: the device list, the notifications and the device
     // commands.
-    int InitDeviceControl() { return m_deviceControl.Init(m_chain.m_drivers); }
+    int InitDeviceControl() { return m_deviceControl.Init(m_chain.Drivers()); }
     int HandleDeviceControl(const CRUXTime& now) { return m_deviceControl.Handle(now); }
 
     // The request dispatch's entry point of the recording part's.
@@ -368,7 +368,7 @@ private:
     }
     void BeginReplayRun() override;
     void SendChainedReplaySettings() override { m_senders.SendChainedReplaySettings(); }
-    void SetReplayCycle(int cycle) override { m_pacing.m_replayCycle = cycle; }
+    void SetReplayCycle(int cycle) override { m_pacing.SetReplayCycle(cycle); }
     int FixNumber() const override { return m_triggers.FixRecord().fixNumber; }
     void Notify(eFrameNotification id) override;
 
@@ -472,8 +472,8 @@ private:
 
     // The processing cycle's steps, as the worker does them.
     int UpdateLineOffset() override { return m_lineOffset.SetLineOffsetInfo(m_filterResults.get()); }
-    bool AutoSurveyByFixNumber() const override { return m_recording.m_autoSurvey.Type == 1; }
-    bool Playing() const override { return m_recording.m_run.playing; }
+    bool AutoSurveyByFixNumber() const override { return m_recording.AutoSurveyByFixNumber(); }
+    bool Playing() const override { return m_recording.Run().playing; }
     HANDLE ExitEventHandle() const override { return m_cycleExitEvent ? m_cycleExitEvent->GetHandle() : nullptr; }
     void StateEntered(int state) override
     {

@@ -33,9 +33,9 @@ void CWorkerRequests::CloseEvents()
 bool CWorkerRequests::InitRequestEvents()
 {
     if (!m_cycleEvent)
-        m_cycleEvent = std::make_unique<CIpcEvent>(CString(m_runState.CycleEventName().c_str()));
+        m_cycleEvent = std::make_unique<CIpcEvent>(CString(m_runState.EventNames().cycle.c_str()));
     if (!m_cycleReadyEvent)
-        m_cycleReadyEvent = std::make_unique<CIpcEvent>(CString(m_runState.CycleReadyEventName().c_str()));
+        m_cycleReadyEvent = std::make_unique<CIpcEvent>(CString(m_runState.EventNames().cycleReady.c_str()));
     return m_cycleEvent->GetHandle() && m_cycleReadyEvent->GetHandle();
 }
 

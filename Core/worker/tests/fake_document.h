@@ -44,9 +44,10 @@ public:
     bool BackupBusy() const override { return backupBusy; }
     void SetLastRecordingRequest(W::WorkerRequest request) override { lastRecordingRequest = request; }
     W::WorkerRequest TakeRequests() override { return W::RequestFromBits(requests.exchange(0)); }
-    std::string CycleEventName() const override { return "CYCLE_UI_FAKE_" + suffix; }
-    std::string CycleReadyEventName() const override { return "CYCLE_UI_READY_FAKE_" + suffix; }
-    std::string KeyEventName() const override { return "EVT_KEY_FAKE_" + suffix; }
+    Rux::Worker::sWorkerEventNames EventNames() const override
+    {
+        return {"CYCLE_UI_FAKE_" + suffix, "CYCLE_UI_READY_FAKE_" + suffix, "EVT_KEY_FAKE_" + suffix};
+    }
     void CloseWithoutConfirmation() override { ++closes; }
     void PushFrameNotification(App::sFrameNotification notification) override
     {
