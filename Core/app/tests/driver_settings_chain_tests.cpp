@@ -148,8 +148,9 @@ TEST(DriverSettingsChain, DtmSocketOutputsReachTheMultibeamModule)
 
 // The fix definition's one-time request (start the unique fix numbers again
 // at the first fix) reaches the fix generator once: the send clears it in the
-// document, so a later send of the fix definition does not restart the
-// numbers again.
+// document once it is in the module's buffer, so a later send of the fix
+// definition does not restart the numbers again, and a send the buffer
+// refused does not lose it.
 TEST(DriverSettingsChain, FixGeneratorTakesTheOneTimeResetOnce)
 {
     ScratchRegistry registry;
@@ -179,22 +180,8 @@ TEST(DriverSettingsChain, FixGeneratorTakesTheOneTimeResetOnce)
     chain.doc.Session().FixDef.m_nFlags = unique | FIX_FLAG_RESET_UNIQUE;
     worker.Senders().SendFixGeneratorSettings(Rux::Worker::CSettingsSenders::kClosureDefinitionBit);
     EXPECT_EQ(chain.doc.Session().FixDef.m_nFlags, unique | FIX_FLAG_RESET_UNIQUE);
-    worker.Shutdown(2000);
-}
-
-// The fix generator keeps its settings buffer locked past the writer's bound
-// (the send is refused): the one-time request stays in the document and goes
-// with the next send that reaches the buffer.
-TEST(DriverSettingsChain, FixGeneratorKeepsTheOneTimeResetWhileItsBufferIsLocked)
-{
-    ScratchRegistry registry;
-    chain_fixture::Chain chain(Rux::App::RunModeOnline);
-    auto& worker = *chain.worker;
-    worker.Initialize();
-    CChildProcess* generator = worker.Slot(Rux::Worker::eModuleRole::FixGenerator);
-    ASSERT_NE(generator, nullptr);
-    const int unique = FIX_FLAG_GENERATE_UNIQUE | FIX_FLAG_BEEP;
-    chain.doc.Session().FixDef.m_nFlags = unique | FIX_FLAG_RESET_UNIQUE;
+    // A buffer kept locked past the writer's bound refuses the send: the
+    // request stays in the document and goes with the next send.
     {
         CIpcBuffer reader = SettingsOf(generator);
         ASSERT_TRUE(reader.Lock());
@@ -202,14 +189,8 @@ TEST(DriverSettingsChain, FixGeneratorKeepsTheOneTimeResetWhileItsBufferIsLocked
         reader.Unlock();
     }
     EXPECT_EQ(chain.doc.Session().FixDef.m_nFlags, unique | FIX_FLAG_RESET_UNIQUE) << "the request was dropped";
-
     worker.Senders().SendFixGeneratorSettings(Rux::Worker::CSettingsSenders::kFixDefinitionBit);
-    CIpcBuffer buffer = SettingsOf(generator);
-    ASSERT_TRUE(buffer.Lock());
-    sFixRecord fix{};
-    EXPECT_EQ(buffer.ReadRecord(Rux::Protocol::FixGeneratorBlock::kFixDefinition, 1, &fix), 1);
-    buffer.Unlock();
-    EXPECT_EQ(int(fix.flags), unique | FIX_FLAG_RESET_UNIQUE);
+    EXPECT_EQ(sentFlags(), unique | FIX_FLAG_RESET_UNIQUE);
     EXPECT_EQ(chain.doc.Session().FixDef.m_nFlags, unique);
     worker.Shutdown(2000);
 }

@@ -3,8 +3,8 @@
 // an unchanged template carries its own session's history entry while the
 // template stays as it was; a full disk is told with the recording's name
 // while the user interface names the storage database as the session setup
-// does (scripts/tsan runs this under ThreadSanitizer, which reports a read of
-// the name that does not take the document mutex).
+// does, and so are splits (scripts/tsan runs this under ThreadSanitizer, which
+// reports a read of the name that does not take the document mutex).
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/app/RunState.h"
 #include "Core/app/StorageChecks.h"
@@ -46,6 +46,20 @@ std::string StoragePathOf(Rux::App::CControllerDoc& doc)
     Rux::App::CDocumentLock lock(doc.Mutex(), false);
     return lock.Owns() ? doc.Storage().GetStoragePath() : std::string();
 }
+
+// Records from outside (the remote Record) once the program has started; the
+// recording's storage database once its first write is on disk, empty when
+// it never was.
+std::string RecordFromOutside(controller_in_process::RunningController& c)
+{
+    if (!c.started || !RunUntil([&] { return c.Doc().RunState().IsStarted(); }) ||
+        !controller_in_process::SendRemote(3) || !RunUntil([&] { return c.Doc().RunState().IsRecording(); }))
+        return {};
+    const std::string recording = StoragePathOf(c.Doc());
+    if (recording.empty() || !RunUntil([&] { return fs::exists(recording) && fs::file_size(recording) > 0; }))
+        return {};
+    return recording;
+}
 } // namespace
 
 TEST(ControllerStorageProgram, ARecordingCarriesItsSessionsEntryAndTheTemplateStaysAsItWas)
@@ -85,13 +99,8 @@ TEST(ControllerStorageProgram, AFullDiskIsToldWhileTheStorageNameIsSet)
     const std::string full = root + "/disk-full";
     controller_in_process::RunningController c("storage-full", false, {},
                                                "--transcript " + root + "/transcript.txt --storage-full-while " + full);
-    ASSERT_TRUE(c.started);
-    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
-    ASSERT_TRUE(controller_in_process::SendRemote(3)) << "Record";
-    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsRecording(); })) << c.Messages();
-    const std::string recording = StoragePathOf(c.Doc());
-    ASSERT_FALSE(recording.empty());
-    ASSERT_TRUE(RunUntil([&] { return fs::exists(recording) && fs::file_size(recording) > 0; }));
+    const std::string recording = RecordFromOutside(c);
+    ASSERT_FALSE(recording.empty()) << c.Messages();
 
     const auto nameIt = [&] {
         Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
@@ -128,13 +137,8 @@ TEST(ControllerStorageProgram, AFullDiskAfterTheNextNameIsToldWithTheRecordingTh
     const std::string full = root + "/disk-full";
     controller_in_process::RunningController c("storage-full-next", false, {},
                                                "--transcript " + root + "/transcript.txt --storage-full-while " + full);
-    ASSERT_TRUE(c.started);
-    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
-    ASSERT_TRUE(controller_in_process::SendRemote(3)) << "Record";
-    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsRecording(); })) << c.Messages();
-    const std::string recording = StoragePathOf(c.Doc());
-    ASSERT_FALSE(recording.empty());
-    ASSERT_TRUE(RunUntil([&] { return fs::exists(recording) && fs::file_size(recording) > 0; }));
+    const std::string recording = RecordFromOutside(c);
+    ASSERT_FALSE(recording.empty()) << c.Messages();
 
     const std::string next = fs::path(recording).parent_path().string() + "/Next recording - 0001.db";
     {
