@@ -694,7 +694,7 @@ int CWorker::Run()
         HandleCycleTasks();
         if (m_exit)
             break;
-        Step();
+        m_cycle.Step();
         PublishResults();
     }
     // What the last pass changed before the exit.

@@ -183,7 +183,6 @@ public:
     }
     void SendCommandToDisplays(int command) override { m_chain.SendCommandToDisplays(command); }
     void SendCommandToIODrivers(int command) override { m_chain.SendCommandToIODrivers(command); }
-    void SendCommandToAll(int command) { m_chain.SendCommandToAll(command); }
     bool StartCalibrationTool(std::unique_ptr<sCalEntry> entry)
     {
         return m_chain.StartCalibrationTool(std::move(entry));
@@ -201,10 +200,6 @@ public:
     int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name) override
     {
         return m_layouts.InitDriverSettingsBuffer(entry, process, name);
-    }
-    int UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process)
-    {
-        return m_layouts.UpdateDriverSettingsBuffer(entry, process);
     }
 
     // The settings senders, which rewrite the modules' settings buffers from
@@ -250,8 +245,6 @@ public:
     bool CheckExit() override;
     // The idle wait online: true when the exit event is set.
     bool WaitOnlineIdle();
-    // One step of the processing cycle from the current state.
-    void Step() { m_cycle.Step(); }
     // True when the application has asked the worker to end (any thread).
     bool ExitRequested() const;
     // Sleeps up to ms, returning early when the exit is requested.
