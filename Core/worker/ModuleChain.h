@@ -187,6 +187,9 @@ public:
     // reset them or read their triggers.
     std::vector<std::unique_ptr<sDriverEntry>>& Drivers() { return m_drivers; }
     const std::vector<std::unique_ptr<sDriverEntry>>& Drivers() const { return m_drivers; }
+    // The calibration tools that run, for the worker's parts that write their
+    // settings or wait for their answers.
+    const std::vector<std::unique_ptr<sCalEntry>>& CalibrationTools() const { return m_calibrationTools; }
 
     // The chain's processes and lists, for the worker's parts and the tests.
     std::list<sProcessHandle> m_essentialProcesses;

@@ -394,7 +394,7 @@ void CWorker::SendCalibrationToolSettings()
         if (docLock.Owns())
         {
             TakeRunPlan();
-            for (const auto& tool : m_chain.m_calibrationTools)
+            for (const auto& tool : m_chain.CalibrationTools())
             {
                 CChildProcess* p = tool->process.get();
                 if (!p || !p->GetSettingsBuffer())
@@ -407,8 +407,7 @@ void CWorker::SendCalibrationToolSettings()
             }
         }
     }
-    for (const auto& tool : m_chain.m_calibrationTools)
-        ControlProcess(tool->process.get(), CMD_SETTINGS);
+    m_chain.SendCommandToCalibrationTools(CMD_SETTINGS);
 }
 } // namespace Rux::Worker
 
@@ -687,7 +686,7 @@ int CWorker::Run()
     if (m_hooks.onStarted)
         m_hooks.onStarted(*this);
     if (m_hooks.onState)
-        m_hooks.onState(*this, m_cycle.m_state);
+        m_hooks.onState(*this, m_cycle.State());
 
     while (!m_exit)
     {
@@ -732,12 +731,10 @@ void CWorker::UpdateDisplaysAndCalibrations()
         m_lastDisplayUpdate = now;
         PostMessageToFrame(eFrameNotification::Redraw, 0);
     }
-    if (m_cycle.m_pendingDisplayCommand != -1)
+    if (const int pending = m_cycle.TakePendingDisplayCommand(); pending != -1)
     {
-        SendCommandToDisplays(m_cycle.m_pendingDisplayCommand);
-        for (const auto& tool : m_chain.m_calibrationTools)
-            ControlProcess(tool->process.get(), m_cycle.m_pendingDisplayCommand);
-        m_cycle.m_pendingDisplayCommand = -1;
+        SendCommandToDisplays(pending);
+        m_chain.SendCommandToCalibrationTools(pending);
     }
 }
 
@@ -789,8 +786,7 @@ bool CWorker::WaitOnlineIdle()
 void CWorker::SendExitSequence()
 {
     SendCommandToDisplays(CMD_EXIT);
-    for (const auto& tool : m_chain.m_calibrationTools)
-        ControlProcess(tool->process.get(), CMD_EXIT);
+    m_chain.SendCommandToCalibrationTools(CMD_EXIT);
     if (m_online)
         ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_EXIT);
     ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_EXIT);

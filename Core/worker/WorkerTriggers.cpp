@@ -306,7 +306,7 @@ bool CWorkerTriggers::CollectTriggerTimes()
     }
     if (updated)
     {
-        for (const auto& tool : m_chain.m_calibrationTools)
+        for (const auto& tool : m_chain.CalibrationTools())
             m_chain.ControlProcess(tool->process.get(), CMD_RAW_UPDATE);
         m_chain.SendCommandToDisplays(CMD_RAW_UPDATE);
         m_chain.ControlProcess(m_chain.Slot(eModuleRole::Proxy), CMD_RAW_UPDATE);
@@ -360,7 +360,7 @@ bool CWorkerTriggers::CollectReplayTriggerTimes()
     EventReset(sys);
     if (updated)
     {
-        for (const auto& tool : m_chain.m_calibrationTools)
+        for (const auto& tool : m_chain.CalibrationTools())
             m_chain.ControlProcess(tool->process.get(), CMD_RAW_UPDATE);
         m_chain.SendCommandToDisplays(CMD_RAW_UPDATE);
         m_chain.ControlProcess(m_chain.Slot(eModuleRole::Proxy), CMD_RAW_UPDATE);
