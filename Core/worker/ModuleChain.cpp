@@ -258,6 +258,25 @@ void CModuleChain::SendCommandToAll(int command)
         ControlProcess(p, command);
 }
 
+void CModuleChain::ResetTimeSync()
+{
+    if (m_timeSync)
+        m_timeSync->Reset();
+}
+
+void CModuleChain::ForgetRunNames()
+{
+    m_replayEvents.clear();
+    m_registeredNames.clear();
+}
+
+void CModuleChain::CloseProcesses(int waitMs)
+{
+    RefreshDisplayProcesses();
+    CloseChildProcesses(m_essentialProcesses, waitMs);
+    CloseChildProcesses(m_displayProcesses, waitMs);
+}
+
 void CModuleChain::SendCommandToCalibrationTools(int command)
 {
     for (const auto& tool : m_calibrationTools)

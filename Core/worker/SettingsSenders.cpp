@@ -173,7 +173,7 @@ void CSettingsSenders::SendDrvDbInSettings()
             if (!c || !plan.IsActive(i))
                 continue;
             const int trigger = c->Record().triggerSystem;
-            for (const auto& e : m_chain.m_replayDrivers)
+            for (const auto& e : m_chain.ReplayDrivers())
             {
                 bool served = false;
                 for (const sSysDef& s : e->systems)

@@ -591,7 +591,7 @@ int CWorker::Initialize()
     if (LockDocument(kFunction, __LINE__, true))
     {
         const std::map<int, std::vector<int>> systems =
-            MapDriverSystems(m_online ? m_chain.Drivers() : m_chain.m_replayDrivers);
+            MapDriverSystems(m_online ? m_chain.Drivers() : m_chain.ReplayDrivers());
         Results().driverSystems = systems;
         if (m_online)
             PublishDriverEntries();
@@ -812,8 +812,7 @@ void CWorker::SendExitSequence()
 bool CWorker::CleanUp()
 {
     WithdrawDriverEntries();
-    if (m_chain.m_timeSync)
-        m_chain.m_timeSync->Reset();
+    m_chain.ResetTimeSync();
     m_triggers.ReleaseBuffers();
     m_adjustmentResults.reset();
     m_filterResults.reset();
@@ -822,13 +821,10 @@ bool CWorker::CleanUp()
     m_requests.CloseEvents();
     m_alertStartLogging.reset();
     m_alertStopLogging.reset();
-    m_chain.m_replayEvents.clear();
-    m_chain.m_registeredNames.clear();
+    m_chain.ForgetRunNames();
     // Whatever did not end on CMD_EXIT is ended now: every process is waited
     // for (and reaped) within the close time-out, then terminated.
-    m_chain.RefreshDisplayProcesses();
-    m_chain.CloseChildProcesses(m_chain.m_essentialProcesses, m_timings.closeWaitMs);
-    m_chain.CloseChildProcesses(m_chain.m_displayProcesses, m_timings.closeWaitMs);
+    m_chain.CloseProcesses(m_timings.closeWaitMs);
     for (CChildProcess* p : AllModules())
         if (!p->GetProcess().Wait(0))
         {
