@@ -228,32 +228,45 @@ bool CSessionRecording::CheckStorageBeforeRecording()
     return m_storage.CheckBeforeRecording(m_dtmStorageType, m_dtmPath, run.runMode == RunModeReplay);
 }
 
-// Naming type 0 names the storage database after the line alone, and the
-// counter starts at 1 again on every new line. A recording that the operator
-// did not confirm (an automatic start, a remote Record) would therefore write
-// the template over an earlier recording of the same line. Such a start moves
-// the counter on to the first name that no file has yet.
+// The counter starts at 1 again on every new line, and only a Stop moves the
+// prefix sequence on: a start after a crash, a second recording of a line or
+// a remote recording name would name a recording that is there already. A
+// recording that the operator did not confirm (an automatic start, a remote
+// Record) must not write the template over it, whatever the naming: the
+// counter moves on to the first name that no file has yet. Every naming
+// holds the counter (its own "#C" or the " - 0001" suffix), so a name that
+// stays the same while the counter moves on has no free name to give.
 bool CSessionRecording::AvoidOverwritingRecording()
 {
-    if (m_host.RunState().runMode != RunModeOnline || m_naming.namingType != 0 || m_host.StoragePath().empty())
+    if (m_host.RunState().runMode != RunModeOnline || m_host.StoragePath().empty())
         return true;
     if (!m_recordingFs->FileSize(m_host.StoragePath()))
         return true;
     const std::string taken = m_host.StoragePath();
     while (m_recordingFs->FileSize(m_host.StoragePath()))
     {
-        if (m_recordingCounter >= kLastRecordingCounter)
+        const std::string before = m_host.StoragePath();
+        if (m_recordingCounter < kLastRecordingCounter)
         {
-            QLog::Log(QLog::Error, "Recording '%s' exists and no free counter is left; nothing is recorded",
+            ++m_recordingCounter;
+            SettleRecordingFileNames(false);
+        }
+        if (m_host.StoragePath() == before)
+        {
+            QLog::Log(QLog::Error, "Recording '%s' exists and no free name is left; nothing is recorded",
                       taken.c_str());
             return false;
         }
-        ++m_recordingCounter;
-        SettleRecordingFileNames(false);
     }
     QLog::Log(QLog::Warning, "Recording '%s' exists: recording to '%s' instead", taken.c_str(),
               m_host.StoragePath().c_str());
     return true;
+}
+
+bool CSessionRecording::SettleFreeRecordingFileNames()
+{
+    SettleRecordingFileNames(false);
+    return AvoidOverwritingRecording();
 }
 
 bool CSessionRecording::OpenHistoryFile()

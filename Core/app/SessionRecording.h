@@ -153,11 +153,16 @@ public:
                                             path ? std::string(path) : m_dtmPath, ask);
     }
 
-    // With naming type 0 a Record nobody was asked about never writes over an
-    // earlier recording: the counter moves on to the next free name (logged).
-    // False only when no free name is left (then nothing may be recorded).
-    // The Record command alone runs it, before it asks the worker to record.
+    // A Record nobody was asked about never writes over an earlier
+    // recording, whatever the naming: the counter moves on to the next free
+    // name (logged). False only when no free name is left (then nothing may
+    // be recorded, and the log says why). The Record command runs it before
+    // it asks the worker to record.
     bool AvoidOverwritingRecording() override;
+    // The names of a new start: settled, then moved past a recording that is
+    // there already (a start after a crash would offer the crashed
+    // recording's own name again).
+    bool SettleFreeRecordingFileNames();
 
     // The history file of the recording, kept while the operator's "History
     // File Dump" setting is on (the main frame hands it over).

@@ -54,9 +54,10 @@ public:
     bool BackupBusy() const override { return m_doc.Recording().BackupBusy(); }
     void SetLastRecordingRequest(Worker::WorkerRequest request) override { m_state.SetLastRecordingRequest(request); }
     Worker::WorkerRequest TakeRequests() override { return m_state.TakeRequests(); }
-    std::string CycleEventName() const override { return m_state.CycleEventName(); }
-    std::string CycleReadyEventName() const override { return m_state.CycleReadyEventName(); }
-    std::string KeyEventName() const override { return m_state.KeyEventName(); }
+    Worker::sWorkerEventNames EventNames() const override
+    {
+        return {m_state.CycleEventName(), m_state.CycleReadyEventName(), m_state.KeyEventName()};
+    }
     void CloseWithoutConfirmation() override { m_doc.CloseWithoutConfirmation(); }
     void PushFrameNotification(sFrameNotification notification) override
     {
@@ -200,7 +201,7 @@ public:
     std::string GetStoragePath() const override { return m_doc.Storage().GetStoragePath(); }
     std::string StoredDtmPath() const override { return m_doc.Recording().StoredDtmPath(); }
     bool SaveDatabases(bool database, bool storage) override { return m_doc.SaveDatabases(database, storage); }
-    void SettleRecordingFileNames(bool split) override { m_doc.Recording().SettleRecordingFileNames(split); }
+    void SettleNewStartFileNames() override { m_doc.Recording().SettleFreeRecordingFileNames(); }
     std::string RecordingGuid() const override { return m_doc.Recording().RecordingGuid(); }
     CCtrlBatch* BatchList() const override { return m_doc.BatchRun().List(); }
     CBatchEntry CopyCurrentBatchEntry() const override { return m_doc.Sessions().CopyCurrentBatchEntry(); }

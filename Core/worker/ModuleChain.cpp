@@ -1,5 +1,6 @@
 #include "Core/worker/ModuleChain.h"
 
+#include "Core/worker/DocumentMutex.h"
 #include "Core/worker/ModuleCommands.h"
 #include "Core/worker/SettingsWriter.h"
 #include "libraries/core/QLog.h"
@@ -219,6 +220,18 @@ void CModuleChain::SuperviseCalibrationTools()
 
 void CModuleChain::SendCommandToIODrivers(int command)
 {
+    // A split hands the drivers the new part's names, which the user
+    // interface sets under the document mutex: they are copied under it. A
+    // worker that cannot take it in time still splits, as the drivers need
+    // the new part's names.
+    std::string storage, dtm;
+    if (command == CMD_SPLIT)
+    {
+        const App::CDocumentLock docLock(m_context.Document().mutex, false);
+        storage = m_context.Document().recording.GetStoragePath();
+        if (Slot(eModuleRole::Multibeam))
+            dtm = m_context.Document().recording.StoredDtmPath();
+    }
     for (auto& e : m_drivers)
     {
         if (!e->process)
@@ -229,12 +242,9 @@ void CModuleChain::SendCommandToIODrivers(int command)
             if (lock.Holds())
             {
                 CSettingsWriter w(*e->process->GetSettingsBuffer(), "CWorker::SendCommandToIODrivers");
-                if (w.WriteText(DriverBlock::kStoragePath, kFirstRecord,
-                                m_context.Document().recording.GetStoragePath()))
+                if (w.WriteText(DriverBlock::kStoragePath, kFirstRecord, storage))
                     w.SetCount(DriverBlock::kStoragePath, 1);
-                const bool dtm = Slot(eModuleRole::Multibeam);
-                if (w.WriteText(DriverBlock::kDtmFile, kFirstRecord,
-                                dtm ? m_context.Document().recording.StoredDtmPath() : std::string()))
+                if (w.WriteText(DriverBlock::kDtmFile, kFirstRecord, dtm))
                     w.SetCount(DriverBlock::kDtmFile, 1);
             }
         }
@@ -246,6 +256,25 @@ void CModuleChain::SendCommandToAll(int command)
 {
     for (CChildProcess* p : AllModules())
         ControlProcess(p, command);
+}
+
+void CModuleChain::ResetTimeSync()
+{
+    if (m_timeSync)
+        m_timeSync->Reset();
+}
+
+void CModuleChain::ForgetRunNames()
+{
+    m_replayEvents.clear();
+    m_registeredNames.clear();
+}
+
+void CModuleChain::CloseProcesses(int waitMs)
+{
+    RefreshDisplayProcesses();
+    CloseChildProcesses(m_essentialProcesses, waitMs);
+    CloseChildProcesses(m_displayProcesses, waitMs);
 }
 
 void CModuleChain::SendCommandToCalibrationTools(int command)

@@ -183,6 +183,23 @@ public:
     // Whether a process has ended (or never ran).
     static bool HasEnded(CChildProcess* process);
 
+    // The started drivers, for the worker's parts that write their settings,
+    // reset them or read their triggers.
+    std::vector<std::unique_ptr<sDriverEntry>>& Drivers() { return m_drivers; }
+    const std::vector<std::unique_ptr<sDriverEntry>>& Drivers() const { return m_drivers; }
+    // The drivers of the recording in replay.
+    const std::vector<std::unique_ptr<sDriverEntry>>& ReplayDrivers() const { return m_replayDrivers; }
+    // The end of a run: the system clock left to itself, the replay's events
+    // and the registered result names forgotten.
+    void ResetTimeSync();
+    void ForgetRunNames();
+    // Ends, within the wait each, the essential and display processes that
+    // are still running.
+    void CloseProcesses(int waitMs);
+    // The calibration tools that run, for the worker's parts that write their
+    // settings or wait for their answers.
+    const std::vector<std::unique_ptr<sCalEntry>>& CalibrationTools() const { return m_calibrationTools; }
+
     // The chain's processes and lists, for the worker's parts and the tests.
     std::list<sProcessHandle> m_essentialProcesses;
     std::list<sProcessHandle> m_displayProcesses;

@@ -89,13 +89,13 @@ void CModuleResets::OnResetSystemIO()
     // The systems of the I/O drivers that run.
     std::set<int> driverSystems;
     CChildProcess* heightAiding = m_chain.Slot(eModuleRole::HeightAidingDriver);
-    for (const auto& e : m_chain.m_drivers)
+    for (const auto& e : m_chain.Drivers())
         if (e->process && e->process.get() != heightAiding)
             for (const sSysDef& s : e->systems)
                 driverSystems.insert(s.id);
     if (!driverSystems.empty() && !selected.empty())
     {
-        for (const auto& e : m_chain.m_drivers)
+        for (const auto& e : m_chain.Drivers())
         {
             if (!e->process || e->process.get() == heightAiding)
                 continue;
@@ -190,7 +190,7 @@ void CModuleResets::ResetAllKalmanFilters()
 
 void CModuleResets::ResetAll()
 {
-    for (const auto& e : m_chain.m_drivers)
+    for (const auto& e : m_chain.Drivers())
         m_chain.ControlProcess(e->process.get(), CMD_RESET);
     m_chain.ControlProcess(m_chain.Slot(eModuleRole::PreProcessor), CMD_RESET);
     ResetAllAdjustments();

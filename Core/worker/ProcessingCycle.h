@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace Rux::Worker
 {
@@ -129,6 +130,11 @@ public:
     // ack, fail, or the same state on a time-out. Also ends the wait when the
     // exit is requested (the cycle is abandoned for the idle state).
     int WaitForModule(CChildProcess* module, int ack, int fail);
+    // The state the cycle is in now.
+    int State() const { return m_state; }
+    // The command the displays and calibration tools are to be given at this
+    // display update (-1 none); it is given once.
+    int TakePendingDisplayCommand() { return std::exchange(m_pendingDisplayCommand, -1); }
     // Whether a module is present; the first miss of each state is logged.
     bool Present(CChildProcess* module, int state);
 

@@ -206,7 +206,7 @@ void CRemoteControl::OpenKeyEvent(const char* caller)
     try
     {
         m_keyEvent =
-            std::make_unique<Rux::Win32::NamedEvent>(m_context.Document().runState.KeyEventName(), true, false);
+            std::make_unique<Rux::Win32::NamedEvent>(m_context.Document().runState.EventNames().key, true, false);
     }
     catch (const std::exception& e)
     {

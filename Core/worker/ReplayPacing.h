@@ -26,6 +26,13 @@ public:
     // The trigger-rate of a computation stored as `rate`, with the replay's
     // override applied (not online): below 1 it means no limit.
     double EffectiveRate(int rate, bool online) const;
+    // The document's cycle setting and trigger-rate override, as a replay
+    // takes them.
+    void SetReplayCycle(int cycle) { m_replayCycle = cycle; }
+    void SetTriggerRateOverride(int rate) { m_triggerRateOverride = rate; }
+    // The replay's triggers and epochs, which the calculator paces by.
+    void CountTrigger() { m_replayDelay.AddTrigger(); }
+    void CountEpoch(const SYSTEMTIME& time) { m_replayDelay.AddEpoch(time); }
 
     ReplayDelayCalculator m_replayDelay;
     int m_replayDelayMs = 0;       // the wait left before the next trigger

@@ -20,8 +20,7 @@ namespace Rux::Worker
 using namespace Rux::Protocol;
 
 bool CSettingsSenders::SendSettings(CChildProcess* module, const char* function,
-                                    const std::function<void(CSettingsWriter&)>& write,
-                                    const std::function<void()>& whileHeld)
+                                    const std::function<void(CSettingsWriter&)>& write)
 {
     if (!module)
         return false;
@@ -36,8 +35,6 @@ bool CSettingsSenders::SendSettings(CChildProcess* module, const char* function,
                 return false;
             }
             m_context.TakeRunPlan();
-            if (whileHeld)
-                whileHeld();
         }
         const CIpcBufferLock lock = LockSettingsBuffer(module->GetSettingsBuffer());
         if (lock.Holds())
@@ -90,7 +87,7 @@ void CSettingsSenders::SendDrvHeightAidingSettings()
             return;
         }
         m_context.TakeRunPlan();
-        for (auto& e : m_chain.m_drivers)
+        for (auto& e : m_chain.Drivers())
             if (e->process.get() == p && m_layouts.UpdateDriverSettingsBuffer(e.get(), p))
                 break;
         m_sharedSettings.UpdateTideSettingsBuffer();
@@ -176,7 +173,7 @@ void CSettingsSenders::SendDrvDbInSettings()
             if (!c || !plan.IsActive(i))
                 continue;
             const int trigger = c->Record().triggerSystem;
-            for (const auto& e : m_chain.m_replayDrivers)
+            for (const auto& e : m_chain.ReplayDrivers())
             {
                 bool served = false;
                 for (const sSysDef& s : e->systems)
@@ -249,13 +246,13 @@ void CSettingsSenders::SendDrvIOSettings()
         if (!docLock.Owns())
             return;
         m_context.TakeRunPlan();
-        for (auto& e : m_chain.m_drivers)
+        for (auto& e : m_chain.Drivers())
             if (e->process && e->process.get() != heightAiding && e->process.get() != replay)
                 m_layouts.UpdateDriverSettingsBuffer(e.get(), e->process.get());
         if (m_taskbar)
-            m_taskbar->Send(m_chain.m_drivers);
+            m_taskbar->Send(m_chain.Drivers());
     }
-    for (auto& e : m_chain.m_drivers)
+    for (auto& e : m_chain.Drivers())
         m_chain.ControlProcess(e->process.get(), CMD_SETTINGS);
 }
 
@@ -293,31 +290,39 @@ void CSettingsSenders::SendMultiBeamerSettings()
         m_sharedSettings.WriteAdcpSettings();
 }
 
-void CSettingsSenders::SendFixGeneratorSettings(uint64_t mask)
+void CSettingsSenders::SendFixGeneratorSettings(SettingsGroup::Mask mask)
 {
     if (!Plan().online)
         return;
-    SendSettings(
-        Slot(eModuleRole::FixGenerator), "CWorker::SendFixGeneratorSettings",
-        [this, mask](CSettingsWriter& w) {
-            if (mask & kFixDefinitionBit)
-            {
-                sFixRecord fix{};
-                fix = Plan().fix;
-                w.WriteRecord(FixGeneratorBlock::kFixDefinition, kFirstRecord, &fix, sizeof fix);
-            }
-            if (mask & kClosureDefinitionBit)
-            {
-                m_planBlocks.WriteClosure(w, FixGeneratorBlock::kClosure);
-            }
-        },
-        // The plan taken carries the one-time request; the document lets it
-        // go in the same hold, so that it is sent once and a request made
-        // after it is not lost.
-        [this, mask] {
-            if (mask & kFixDefinitionBit)
-                m_context.Document().setup.ClearFixDefinitionChanged();
-        });
+    // The one-time request (the unique fix numbers start again) goes out
+    // once: the document lets it go only when the definition that carries it
+    // is in the module's buffer. A buffer that stays locked keeps it for the
+    // next send. A request made while this one was written is met by it (the
+    // module restarts the numbers after both).
+    bool resetWritten = false;
+    SendSettings(Slot(eModuleRole::FixGenerator), "CWorker::SendFixGeneratorSettings",
+                 [this, mask, &resetWritten](CSettingsWriter& w) {
+                     if (mask & kFixDefinitionBit)
+                     {
+                         sFixRecord fix{};
+                         fix = Plan().fix;
+                         resetWritten =
+                             w.WriteRecord(FixGeneratorBlock::kFixDefinition, kFirstRecord, &fix, sizeof fix) &&
+                             (fix.flags & FIX_FLAG_RESET_UNIQUE) != 0;
+                     }
+                     if (mask & kClosureDefinitionBit)
+                     {
+                         m_planBlocks.WriteClosure(w, FixGeneratorBlock::kClosure);
+                     }
+                 });
+    if (!resetWritten)
+        return;
+    App::CDocumentLock docLock(m_context.Document().mutex, false);
+    if (docLock.Owns())
+        m_context.Document().setup.ClearFixDefinitionChanged();
+    else
+        QLog::Log(QLog::Warning, "CWorker::SendFixGeneratorSettings: document mutex could not be acquired; the fix "
+                                 "numbers' restart is sent again");
 }
 
 void CSettingsSenders::SendPostProcessorSettings()

@@ -22,6 +22,7 @@
 #include "Core/worker/PlanBlocks.h"
 #include "Core/worker/SharedSettingsBuffers.h"
 #include "Core/worker/WorkerContext.h"
+#include "Core/worker/WorkerRequest.h"
 #include "libraries/ipc/IpcBuffer.h"
 
 #include <cstdint>
@@ -37,8 +38,8 @@ class CSettingsSenders
 public:
     // The fix generator's two parts in the settings mask: the fix definition
     // and the closure.
-    static constexpr uint64_t kFixDefinitionBit = 0x10000;
-    static constexpr uint64_t kClosureDefinitionBit = 0x20000;
+    static constexpr SettingsGroup::Mask kFixDefinitionBit = SettingsGroup::FixDefinition;
+    static constexpr SettingsGroup::Mask kClosureDefinitionBit = SettingsGroup::ClosureDefinition;
 
     CSettingsSenders(IWorkerContext& context, CModuleChain& chain, CModuleLayouts& layouts, CPlanBlocks& planBlocks,
                      CSharedSettingsBuffers& sharedSettings, const std::unique_ptr<CTaskbarSettings>& taskbar,
@@ -66,7 +67,7 @@ public:
     // Then the ADCP settings beside the module's buffer.
     void SendMultiBeamerSettings();
     // Online only; mask: the parts above to rewrite.
-    void SendFixGeneratorSettings(uint64_t mask);
+    void SendFixGeneratorSettings(SettingsGroup::Mask mask);
     void SendPostProcessorSettings();
     // The display type settings to the proxy, then the steered-line blocks.
     void SendProxySettings();
@@ -87,9 +88,8 @@ public:
 private:
     // The common frame of a sender for one module.
     // False when nothing was sent (no module, or the document mutex refused).
-    // whileHeld runs after the plan is taken, in the same hold of the document.
-    bool SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write,
-                      const std::function<void()>& whileHeld = {});
+    // write runs only while the module's buffer is locked.
+    bool SendSettings(CChildProcess* module, const char* function, const std::function<void(CSettingsWriter&)>& write);
     CChildProcess* Slot(eModuleRole role) const { return m_chain.Slot(role); }
     const sRunPlan& Plan() { return m_context.Plan(); }
 

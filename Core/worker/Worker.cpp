@@ -84,12 +84,12 @@ void CWorker::HandleRedundancy()
         m_senders.SendDrvIOSettings();
 }
 
-void CWorker::ReportStorageFailure(const char* format)
+void CWorker::ReportStorageFailure(const char* format, const std::string& path)
 {
     // The path is put in as it stands (a '%' in it is no conversion).
     std::string text = format;
     if (const size_t at = text.find("%s"); at != std::string::npos)
-        text.replace(at, 2, m_recording.StoragePathNow());
+        text.replace(at, 2, path);
     QLog::LogText(QLog::Error, text);
     Rux::MessageBoxRequest request;
     request.text = text;
@@ -271,9 +271,9 @@ void CWorker::PublishDriverEntries()
     m_taskbar = std::make_unique<CTaskbarSettings>(
         GetProgramName().GetString(), sTaskbarPrograms{RoleProgramName(m_config, eModuleRole::HeightAidingDriver), "",
                                                        Slot(eModuleRole::HeightAidingDriver)});
-    m_taskbar->LoadOrSave(m_chain.m_drivers);
-    m_taskbar->Send(m_chain.m_drivers);
-    m_doc.requests.SetDriverEntries(CopyOutputDrivers(m_chain.m_drivers), m_taskbar->Names());
+    m_taskbar->LoadOrSave(m_chain.Drivers());
+    m_taskbar->Send(m_chain.Drivers());
+    m_doc.requests.SetDriverEntries(CopyOutputDrivers(m_chain.Drivers()), m_taskbar->Names());
 }
 
 void CWorker::WithdrawDriverEntries()
@@ -283,7 +283,7 @@ void CWorker::WithdrawDriverEntries()
     App::CDocumentLock docLock(m_doc.mutex, false);
     // The document's map points into the entries: it lets them go first.
     m_doc.requests.SetDriverEntries({}, {});
-    m_taskbar->LoadOrSave(m_chain.m_drivers);
+    m_taskbar->LoadOrSave(m_chain.Drivers());
     m_taskbar.reset();
 }
 
@@ -303,7 +303,7 @@ const sRunPlan& CWorker::Plan()
 
 Protocol::sRunStateRecord CWorker::RunStateRecord()
 {
-    return {m_recording.m_run.state, m_displayWindowMode};
+    return {m_recording.Run().state, m_displayWindowMode};
 }
 
 bool CWorker::Redundancy()
@@ -394,7 +394,7 @@ void CWorker::SendCalibrationToolSettings()
         if (docLock.Owns())
         {
             TakeRunPlan();
-            for (const auto& tool : m_chain.m_calibrationTools)
+            for (const auto& tool : m_chain.CalibrationTools())
             {
                 CChildProcess* p = tool->process.get();
                 if (!p || !p->GetSettingsBuffer())
@@ -407,8 +407,7 @@ void CWorker::SendCalibrationToolSettings()
             }
         }
     }
-    for (const auto& tool : m_chain.m_calibrationTools)
-        ControlProcess(tool->process.get(), CMD_SETTINGS);
+    m_chain.SendCommandToCalibrationTools(CMD_SETTINGS);
 }
 } // namespace Rux::Worker
 
@@ -561,8 +560,7 @@ int CWorker::Initialize()
     QLog::Log(QLog::Debug, "%s >>", kFunction);
     RaiseThreadPriority(true);
     m_online = m_doc.runState.GetRunMode() == App::RunModeOnline;
-    m_recording.m_run.Clear(m_online);
-    m_recording.m_startTime = GetCurrentUtcTime();
+    m_recording.StartRun(m_online);
     m_pacing.Configure();
     m_displayWindowMode = m_doc.setup.DisplayWindowMode();
 
@@ -593,14 +591,14 @@ int CWorker::Initialize()
     if (LockDocument(kFunction, __LINE__, true))
     {
         const std::map<int, std::vector<int>> systems =
-            MapDriverSystems(m_online ? m_chain.m_drivers : m_chain.m_replayDrivers);
+            MapDriverSystems(m_online ? m_chain.Drivers() : m_chain.ReplayDrivers());
         Results().driverSystems = systems;
         if (m_online)
             PublishDriverEntries();
         if (!m_online)
             m_triggers.SetReplayDevices(systems);
         if (!m_online && m_doc.recording.BatchList())
-            m_recording.m_batchList = m_doc.recording.BatchList();
+            m_recording.SetBatchList(m_doc.recording.BatchList());
         UnlockDocument(kFunction, __LINE__, true);
     }
     // The user interface shows the driver systems from the start on.
@@ -619,10 +617,10 @@ int CWorker::Initialize()
     }
     SendSessionSettings();
     // The storage names of a new start (online with a new recording
-    // identifier).
+    // identifier), past a recording that is there already.
     if (LockDocument(kFunction, __LINE__, true))
     {
-        m_doc.recording.SettleRecordingFileNames(false);
+        m_doc.recording.SettleNewStartFileNames();
         UnlockDocument(kFunction, __LINE__, true);
     }
     m_resultReaders.AttachRedundancyReader();
@@ -653,7 +651,7 @@ void CWorker::SendFirstSettings()
     InitDeviceControl();
     if (m_online)
     {
-        m_senders.SendFixGeneratorSettings(~uint64_t(0));
+        m_senders.SendFixGeneratorSettings(SettingsGroup::FixGenerator);
         m_senders.SendDrvDbOutSettings();
     }
 }
@@ -662,7 +660,7 @@ int CWorker::Run()
 {
     m_exit = false;
     m_cycle.Begin();
-    m_recording.m_run.Clear(m_online);
+    m_recording.StartRun(m_online);
     m_deviceNoticePending = false;
 
     if (!ExitRequested())
@@ -688,14 +686,14 @@ int CWorker::Run()
     if (m_hooks.onStarted)
         m_hooks.onStarted(*this);
     if (m_hooks.onState)
-        m_hooks.onState(*this, m_cycle.m_state);
+        m_hooks.onState(*this, m_cycle.State());
 
     while (!m_exit)
     {
         HandleCycleTasks();
         if (m_exit)
             break;
-        Step();
+        m_cycle.Step();
         PublishResults();
     }
     // What the last pass changed before the exit.
@@ -733,19 +731,17 @@ void CWorker::UpdateDisplaysAndCalibrations()
         m_lastDisplayUpdate = now;
         PostMessageToFrame(eFrameNotification::Redraw, 0);
     }
-    if (m_cycle.m_pendingDisplayCommand != -1)
+    if (const int pending = m_cycle.TakePendingDisplayCommand(); pending != -1)
     {
-        SendCommandToDisplays(m_cycle.m_pendingDisplayCommand);
-        for (const auto& tool : m_chain.m_calibrationTools)
-            ControlProcess(tool->process.get(), m_cycle.m_pendingDisplayCommand);
-        m_cycle.m_pendingDisplayCommand = -1;
+        SendCommandToDisplays(pending);
+        m_chain.SendCommandToCalibrationTools(pending);
     }
 }
 
 bool CWorker::CheckExit()
 {
     if (m_online ? !WaitOnlineIdle()
-                 : !IsSet(m_cycleExitEvent.get(), (m_recording.m_run.playing && !m_recording.m_run.paused) ? 0 : 500))
+                 : !IsSet(m_cycleExitEvent.get(), (m_recording.Run().playing && !m_recording.Run().paused) ? 0 : 500))
         return false;
     Reset(m_cycleExitEvent.get());
     SendExitSequence();
@@ -756,11 +752,10 @@ bool CWorker::CheckExit()
         {
             const int error = out->GetStorageError();
             if (error != 0 && m_doc.runState.StorageWriteError() == 0)
-                m_doc.runState.SetUnwrittenRecording(m_recording.m_run.partPath);
+                m_doc.runState.SetUnwrittenRecording(m_recording.Run().partPath);
             m_doc.runState.SetStorageWriteError(error);
         }
-    m_recording.m_run.recording = m_recording.m_run.playing = m_recording.m_run.paused =
-        m_recording.m_run.pausedByAutoSurvey = m_recording.m_run.resumeAfterAlert = false;
+    m_recording.EndRun();
     m_exit = true;
     return true;
 }
@@ -780,7 +775,7 @@ bool CWorker::WaitOnlineIdle()
             handles.push_back(p->GetEventHandle(EVT_UPDATE_READY));
     // Only the drivers whose update-ready event the trigger collection
     // resets: an event nobody resets would end every wait at once.
-    for (const auto& d : m_chain.m_drivers)
+    for (const auto& d : m_chain.Drivers())
         if (d->process && d->reader && handles.size() < MAXIMUM_WAIT_OBJECTS)
             handles.push_back(d->process->GetEventHandle(EVT_UPDATE_READY));
     std::erase(handles, nullptr);
@@ -791,12 +786,11 @@ bool CWorker::WaitOnlineIdle()
 void CWorker::SendExitSequence()
 {
     SendCommandToDisplays(CMD_EXIT);
-    for (const auto& tool : m_chain.m_calibrationTools)
-        ControlProcess(tool->process.get(), CMD_EXIT);
+    m_chain.SendCommandToCalibrationTools(CMD_EXIT);
     if (m_online)
         ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_EXIT);
     ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_EXIT);
-    for (const auto& entry : m_chain.m_drivers)
+    for (const auto& entry : m_chain.Drivers())
         ControlProcess(entry->process.get(), CMD_EXIT);
     ControlProcess(Slot(eModuleRole::PreProcessor), CMD_EXIT);
     ControlProcess(Slot(eModuleRole::Adjustment), CMD_EXIT);
@@ -818,8 +812,7 @@ void CWorker::SendExitSequence()
 bool CWorker::CleanUp()
 {
     WithdrawDriverEntries();
-    if (m_chain.m_timeSync)
-        m_chain.m_timeSync->Reset();
+    m_chain.ResetTimeSync();
     m_triggers.ReleaseBuffers();
     m_adjustmentResults.reset();
     m_filterResults.reset();
@@ -828,13 +821,10 @@ bool CWorker::CleanUp()
     m_requests.CloseEvents();
     m_alertStartLogging.reset();
     m_alertStopLogging.reset();
-    m_chain.m_replayEvents.clear();
-    m_chain.m_registeredNames.clear();
+    m_chain.ForgetRunNames();
     // Whatever did not end on CMD_EXIT is ended now: every process is waited
     // for (and reaped) within the close time-out, then terminated.
-    m_chain.RefreshDisplayProcesses();
-    m_chain.CloseChildProcesses(m_chain.m_essentialProcesses, m_timings.closeWaitMs);
-    m_chain.CloseChildProcesses(m_chain.m_displayProcesses, m_timings.closeWaitMs);
+    m_chain.CloseProcesses(m_timings.closeWaitMs);
     for (CChildProcess* p : AllModules())
         if (!p->GetProcess().Wait(0))
         {

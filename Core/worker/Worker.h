@@ -183,7 +183,6 @@ public:
     }
     void SendCommandToDisplays(int command) override { m_chain.SendCommandToDisplays(command); }
     void SendCommandToIODrivers(int command) override { m_chain.SendCommandToIODrivers(command); }
-    void SendCommandToAll(int command) { m_chain.SendCommandToAll(command); }
     bool StartCalibrationTool(std::unique_ptr<sCalEntry> entry)
     {
         return m_chain.StartCalibrationTool(std::move(entry));
@@ -201,10 +200,6 @@ public:
     int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name) override
     {
         return m_layouts.InitDriverSettingsBuffer(entry, process, name);
-    }
-    int UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process)
-    {
-        return m_layouts.UpdateDriverSettingsBuffer(entry, process);
     }
 
     // The settings senders, which rewrite the modules' settings buffers from
@@ -250,8 +245,6 @@ public:
     bool CheckExit() override;
     // The idle wait online: true when the exit event is set.
     bool WaitOnlineIdle();
-    // One step of the processing cycle from the current state.
-    void Step() { m_cycle.Step(); }
     // True when the application has asked the worker to end (any thread).
     bool ExitRequested() const;
     // Sleeps up to ms, returning early when the exit is requested.
@@ -303,7 +296,7 @@ public:
 
     // Device control: the device list, the notifications and the device
     // commands.
-    int InitDeviceControl() { return m_deviceControl.Init(m_chain.m_drivers); }
+    int InitDeviceControl() { return m_deviceControl.Init(m_chain.Drivers()); }
     int HandleDeviceControl(const CRUXTime& now) { return m_deviceControl.Handle(now); }
 
     // The request dispatch's entry point of the recording part's.
@@ -354,7 +347,7 @@ private:
     void ShowOnce(const std::string& text) override;
     void ShowOnceAndWait(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
-    void ReportStorageFailure(const char* format) override;
+    void ReportStorageFailure(const char* format, const std::string& path) override;
     int StorageWriteError() const override { return m_chain.StorageWriteError(); }
     // The module chain as the hot keys and remote commands see it.
     bool IsOwnProcess(unsigned long processId) override { return m_chain.IsOwnProcess(processId); }
@@ -368,7 +361,7 @@ private:
     }
     void BeginReplayRun() override;
     void SendChainedReplaySettings() override { m_senders.SendChainedReplaySettings(); }
-    void SetReplayCycle(int cycle) override { m_pacing.m_replayCycle = cycle; }
+    void SetReplayCycle(int cycle) override { m_pacing.SetReplayCycle(cycle); }
     int FixNumber() const override { return m_triggers.FixRecord().fixNumber; }
     void Notify(eFrameNotification id) override;
 
@@ -472,8 +465,8 @@ private:
 
     // The processing cycle's steps, as the worker does them.
     int UpdateLineOffset() override { return m_lineOffset.SetLineOffsetInfo(m_filterResults.get()); }
-    bool AutoSurveyByFixNumber() const override { return m_recording.m_autoSurvey.Type == 1; }
-    bool Playing() const override { return m_recording.m_run.playing; }
+    bool AutoSurveyByFixNumber() const override { return m_recording.AutoSurveyByFixNumber(); }
+    bool Playing() const override { return m_recording.Run().playing; }
     HANDLE ExitEventHandle() const override { return m_cycleExitEvent ? m_cycleExitEvent->GetHandle() : nullptr; }
     void StateEntered(int state) override
     {

@@ -63,6 +63,13 @@ struct sDriverEntry;
 
 // The run-state flags, the operator's request word and the names of the
 // events the user interface sets. Safe without the document mutex.
+// The events of this process that the user interface and the worker share:
+// a request is there, the worker took it, a hot key was pressed.
+struct sWorkerEventNames
+{
+    std::string cycle, cycleReady, key;
+};
+
 class IWorkerRunState
 {
 public:
@@ -87,9 +94,8 @@ public:
     virtual void SetLastRecordingRequest(WorkerRequest request) = 0;
     // The requests the user interface set since the last call, cleared.
     virtual WorkerRequest TakeRequests() = 0;
-    virtual std::string CycleEventName() const = 0;
-    virtual std::string CycleReadyEventName() const = 0;
-    virtual std::string KeyEventName() const = 0;
+    // The names of the events the user interface wakes the worker with.
+    virtual sWorkerEventNames EventNames() const = 0;
     // Closes the program without its exit question (after a module crash).
     virtual void CloseWithoutConfirmation() = 0;
     // Queues a notification for the main frame that carries more than an
@@ -206,7 +212,9 @@ public:
     // The DTM file, empty when no DTM is stored.
     virtual std::string StoredDtmPath() const = 0;
     virtual bool SaveDatabases(bool database, bool storage) = 0;
-    virtual void SettleRecordingFileNames(bool split) = 0;
+    // The names of a new start, moved past a recording that is there already
+    // (after a crash the last recording's name would come again).
+    virtual void SettleNewStartFileNames() = 0;
     virtual std::string RecordingGuid() const = 0;
     virtual CCtrlBatch* BatchList() const = 0;
     virtual CBatchEntry CopyCurrentBatchEntry() const = 0;

@@ -155,9 +155,9 @@ int CWorkerLineOffset::SetLineOffsetInfo(CIpcBuffer* positionResults)
 
     if (m_context.Document().runState.GetRunMode() != App::RunModeOnline)
     {
-        const double total = m_recording.m_batchList ? m_recording.m_batchList->m_totalSeconds : 0.0;
-        const double played = m_recording.m_batchList ? m_recording.m_batchList->m_playedSeconds : 0.0;
-        const double speed = m_recording.m_replaySpeedCalc.GetSpeedFactor();
+        const double total = m_recording.BatchList() ? m_recording.BatchList()->m_totalSeconds : 0.0;
+        const double played = m_recording.BatchList() ? m_recording.BatchList()->m_playedSeconds : 0.0;
+        const double speed = m_recording.ReplaySpeedFactor();
         m_context.Results().replayProgress = App::sReplayFigures{ReplayProgressPercent(played, total), speed,
                                                                  ReplayRemainingSeconds(played, total, speed)};
         m_context.Results().currentEpoch = m_epoch.time;

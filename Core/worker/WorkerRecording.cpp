@@ -146,15 +146,16 @@ void CWorkerRecording::StartRecording()
         // recording needs its database.
         const bool locked = m_context.LockDocument("CWorker::StartRecording", __LINE__, true);
         const bool saved = doc.recording.SaveDatabases(true, true);
+        const std::string storage = doc.recording.GetStoragePath();
         if (saved)
-            m_run.partPath = doc.recording.GetStoragePath();
+            m_run.partPath = storage;
         if (locked)
             m_context.UnlockDocument("CWorker::StartRecording", __LINE__, true);
         // Without its storage database there is no recording: the run
         // state stays as it was and the frame is told so.
         if (!saved)
         {
-            m_chain.ReportStorageFailure(kStorageFailedText);
+            m_chain.ReportStorageFailure(kStorageFailedText, storage);
             m_context.PostMessageToFrame(eFrameNotification::Stopped, 0);
             return;
         }
@@ -209,18 +210,28 @@ void CWorkerRecording::SplitRecording()
     const sWorkerDocument& doc = m_context.Document();
     if (doc.runState.GetRunMode() != App::RunModeOnline || !(m_run.recording || m_run.paused))
         return;
+    // The user interface settled the new part's names under the document
+    // mutex and may name the storage again at any time (the session setup's
+    // OK): the new part's database is written, and its names copied, in one
+    // hold. A worker that cannot take it in time still splits, as the
+    // modules need the new part's names.
+    const bool locked = m_context.LockDocument("CWorker::SplitRecording", __LINE__, true);
+    const bool saved = doc.recording.SaveDatabases(false, true);
+    const std::string storage = doc.recording.GetStoragePath();
+    const std::string dtm = doc.recording.StoredDtmPath();
+    const std::string guid = doc.recording.RecordingGuid();
+    if (locked)
+        m_context.UnlockDocument("CWorker::SplitRecording", __LINE__, true);
     // The modules would go on into a part that has no storage database: the
     // recording ends with the part that was written.
-    if (!doc.recording.SaveDatabases(false, true))
+    if (!saved)
     {
-        m_chain.ReportStorageFailure(kSplitFailedText);
+        m_chain.ReportStorageFailure(kSplitFailedText, storage);
         StopRecording();
         return;
     }
-    const std::string storage = doc.recording.GetStoragePath();
-    const std::string dtm = doc.recording.StoredDtmPath();
     std::array<uint8_t, kRecordingIdRecord> id{};
-    const auto idBytes = App::RecordingIdBytes(doc.recording.RecordingGuid());
+    const auto idBytes = App::RecordingIdBytes(guid);
     std::copy(idBytes.begin(), idBytes.end(), id.begin());
 
     auto text = [](CSettingsWriter& w, int block, const std::string& value) {
@@ -395,7 +406,9 @@ void CWorkerRecording::CheckRecordingWrites()
     if (error == before)
         return;
     // The part that was recorded when writing failed is the one that waits,
-    // whatever the next recording is named by then.
+    // whatever the next recording is named by then (a Stop names it at once):
+    // the box, the line that it is written again and the close's message all
+    // name the one that waits.
     if (before == 0)
         doc.runState.SetUnwrittenRecording(m_run.partPath.empty() ? StoragePathNow() : m_run.partPath);
     doc.runState.SetStorageWriteError(error);
@@ -407,7 +420,7 @@ void CWorkerRecording::CheckRecordingWrites()
             std::string("The recording could not be written to\n%s\n(") + std::strerror(error) +
             ").\n\nNothing is being recorded to disk. What was received is kept and written as soon as there is "
             "space again: free some space in the project's Database folder.";
-        m_chain.ReportStorageFailure(format.c_str());
+        m_chain.ReportStorageFailure(format.c_str(), doc.runState.UnwrittenRecording());
     }
     else
     {

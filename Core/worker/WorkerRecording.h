@@ -126,8 +126,9 @@ public:
     virtual int TransferFixInfoToDoc() = 0;
     // The fix number of the latest fix record.
     virtual int FixNumber() const = 0;
-    // A storage database that could not be written: logged and shown.
-    virtual void ReportStorageFailure(const char* format) = 0;
+    // A storage database that could not be written: logged and shown, the
+    // path (the recording that failed) put in for the format's "%s".
+    virtual void ReportStorageFailure(const char* format, const std::string& path) = 0;
     // The error the recording driver reports writing its storage database
     // (0 when it writes, or does not run).
     virtual int StorageWriteError() const = 0;
@@ -179,6 +180,28 @@ public:
     // sets it under the document mutex, so it is read under it (empty when
     // the mutex is refused).
     std::string StoragePathNow() const;
+
+    // The run state, read by the worker's other parts.
+    const sRunState& Run() const { return m_run; }
+    // A new run starts with the flags of no recording and no replay.
+    void StartRun(bool online)
+    {
+        m_run.Clear(online);
+        m_startTime = GetCurrentUtcTime();
+    }
+    // The exit ends whatever recorded or played.
+    void EndRun()
+    {
+        m_run.recording = m_run.playing = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
+    }
+    // Whether the automatic survey goes by fix numbers.
+    bool AutoSurveyByFixNumber() const { return m_autoSurvey.Type == 1; }
+    // The application's batch list as the document hands it over.
+    void SetBatchList(CCtrlBatch* list) { m_batchList = list; }
+    const CCtrlBatch* BatchList() const { return m_batchList; }
+    const CBatchEntry& BatchEntry() const { return m_batchEntry; }
+    // The replay's speed factor as the replay-speed calculator has it.
+    double ReplaySpeedFactor() const { return m_replaySpeedCalc.GetSpeedFactor(); }
 
     // The run state and its flags; changed only by the recording and replay
     // commands and the exit test.

@@ -19,23 +19,23 @@ enum class WorkerRequest : uint64_t
 {
     None = 0,
     // Settings requests: what changed, and the settings groups it sends.
-    Computations = 0x1,          // a new priority computation, the computations (0x4F3F0)
-    FilterDefinitions = 0x2,     // only the position filter definitions (0x2080)
-    Objects = 0x4,               // the objects or the tide settings (0x70F0)
-    MonitoringAreas = 0x8,       // the session's monitoring areas (0x80000)
-    CatenarySettings = 0x10,     // the anchor and barge-track pages' catenaries (0x5010)
-    OutputDefinitions = 0x20,    // the output definitions, the drivers' command flags (0x1000)
-    Echosounders = 0x40,         // dredge heads, echosounders, DTM sockets (0x7000)
-    StorageAndSession = 0x80,    // the session, lines or storage, copied over first (0x1FA31)
-    FixDefinition = 0x100,       // the session's fix definition (0x10000)
-    ClosureDefinition = 0x200,   // the session's closure definition (0x20000)
-    AnchorSettings = 0x400,      // the anchor pages, the local anchor events (0x5010)
-    EventDefinitions = 0x80000,  // the session's event definitions (0x4202)
-    VelocityProfile = 0x4000000, // a new sound-velocity profile (0x7810)
-    Nodes = 0x8000000,           // the computation setup's nodes (0x5020)
-    Observations = 0x10000000,   // the computation setup's observations (0x5020)
-    Systems = 0x20000000,        // the computation setup's systems (0x5020)
-    DisplayOptions = 0x40000000, // the display options or set, window mode redone first (0x4000)
+    Computations = 0x1,          // a new priority computation, the computations
+    FilterDefinitions = 0x2,     // only the position filter definitions
+    Objects = 0x4,               // the objects or the tide settings
+    MonitoringAreas = 0x8,       // the session's monitoring areas
+    CatenarySettings = 0x10,     // the anchor and barge-track pages' catenaries
+    OutputDefinitions = 0x20,    // the output definitions, the drivers' command flags
+    Echosounders = 0x40,         // dredge heads, echosounders, DTM sockets
+    StorageAndSession = 0x80,    // the session, lines or storage, copied over first
+    FixDefinition = 0x100,       // the session's fix definition
+    ClosureDefinition = 0x200,   // the session's closure definition
+    AnchorSettings = 0x400,      // the anchor pages, the local anchor events
+    EventDefinitions = 0x80000,  // the session's event definitions
+    VelocityProfile = 0x4000000, // a new sound-velocity profile
+    Nodes = 0x8000000,           // the computation setup's nodes
+    Observations = 0x10000000,   // the computation setup's observations
+    Systems = 0x20000000,        // the computation setup's systems
+    DisplayOptions = 0x40000000, // the display options or set, window mode redone first
 
     // Actions, run after the senders in the worker's fixed order.
     Play = 0x800,
@@ -50,7 +50,7 @@ enum class WorkerRequest : uint64_t
     ResetSystemIO = 0x200000,
     ResetComputations = 0x400000,
     ResetPositionFilters = 0x800000,
-    SplitRecording = 0x1000000, // also resends the displays' settings (0x4000)
+    SplitRecording = 0x1000000, // also resends the displays' settings
     TugPosition = 0x2000000,
     TideManager = uint64_t(1) << 33,
 };
@@ -97,43 +97,75 @@ constexpr WorkerRequest RequestFromBits(uint64_t bits)
     return WorkerRequest(bits);
 }
 
-// The settings groups each request asks for (the worker's settings mask:
-// bit 0x1 session, 0x2 eventing, 0x10 pre-processor, 0x20 height aiding,
-// 0x40 adjustment, 0x80 position filter, 0x100 skewer, 0x200 result output,
-// 0x400 database input, 0x800 raw-database output, 0x1000 I/O drivers,
-// 0x2000 multibeam, 0x4000 displays and proxy, 0x8000 calibration tools,
-// 0x10000/0x20000 fix generator's fix and closure, 0x40000 post-processor,
-// 0x80000 monitors).
+// The settings groups: each names the modules whose settings buffers a
+// request has written again, one bit of the worker's settings mask each
+// (the only place that gives a group its bit).
+namespace SettingsGroup
+{
+using Mask = uint32_t;
+inline constexpr Mask Session = Mask(1) << 0;            // the session (the worker itself)
+inline constexpr Mask Eventing = Mask(1) << 1;           // the eventing settings
+inline constexpr Mask PreProcessor = Mask(1) << 4;       // the pre-processor
+inline constexpr Mask HeightAiding = Mask(1) << 5;       // the height-aiding driver
+inline constexpr Mask Adjustment = Mask(1) << 6;         // the adjustment
+inline constexpr Mask PositionFilter = Mask(1) << 7;     // the position filter
+inline constexpr Mask Skewer = Mask(1) << 8;             // the position skewer
+inline constexpr Mask ResultOutput = Mask(1) << 9;       // the result output
+inline constexpr Mask DatabaseInput = Mask(1) << 10;     // the database input (replay)
+inline constexpr Mask RawDatabaseOutput = Mask(1) << 11; // the raw-database output
+inline constexpr Mask IoDrivers = Mask(1) << 12;         // the I/O drivers
+inline constexpr Mask Multibeam = Mask(1) << 13;         // the multibeam module
+inline constexpr Mask Displays = Mask(1) << 14;          // the displays and the proxy
+inline constexpr Mask CalibrationTools = Mask(1) << 15;  // the calibration tools
+inline constexpr Mask FixDefinition = Mask(1) << 16;     // the fix generator's fix definition
+inline constexpr Mask ClosureDefinition = Mask(1) << 17; // the fix generator's closure definition
+inline constexpr Mask PostProcessor = Mask(1) << 18;     // the post-processor
+inline constexpr Mask Monitors = Mask(1) << 19;          // the monitors
+// The fix generator takes both of its definitions from the mask.
+inline constexpr Mask FixGenerator = FixDefinition | ClosureDefinition;
+} // namespace SettingsGroup
+
+// The settings groups each request asks for.
 struct sWorkerRequestSettings
 {
     WorkerRequest request;
-    uint32_t settings;
+    SettingsGroup::Mask settings;
 };
 inline constexpr sWorkerRequestSettings kWorkerRequestSettings[] = {
-    {WorkerRequest::Computations, 0x4F3F0},
-    {WorkerRequest::FilterDefinitions, 0x2080},
-    {WorkerRequest::Objects, 0x70F0},
-    {WorkerRequest::MonitoringAreas, 0x80000},
-    {WorkerRequest::CatenarySettings, 0x5010},
-    {WorkerRequest::OutputDefinitions, 0x1000},
-    {WorkerRequest::Echosounders, 0x7000},
-    {WorkerRequest::StorageAndSession, 0x1FA31},
-    {WorkerRequest::FixDefinition, 0x10000},
-    {WorkerRequest::ClosureDefinition, 0x20000},
-    {WorkerRequest::AnchorSettings, 0x5010},
-    {WorkerRequest::EventDefinitions, 0x4202},
-    {WorkerRequest::SplitRecording, 0x4000},
-    {WorkerRequest::VelocityProfile, 0x7810},
-    {WorkerRequest::Nodes, 0x5020},
-    {WorkerRequest::Observations, 0x5020},
-    {WorkerRequest::Systems, 0x5020},
-    {WorkerRequest::DisplayOptions, 0x4000},
+    {WorkerRequest::Computations, SettingsGroup::PreProcessor | SettingsGroup::HeightAiding |
+                                      SettingsGroup::Adjustment | SettingsGroup::PositionFilter |
+                                      SettingsGroup::Skewer | SettingsGroup::ResultOutput | SettingsGroup::IoDrivers |
+                                      SettingsGroup::Multibeam | SettingsGroup::Displays |
+                                      SettingsGroup::CalibrationTools | SettingsGroup::PostProcessor},
+    {WorkerRequest::FilterDefinitions, SettingsGroup::PositionFilter | SettingsGroup::Multibeam},
+    {WorkerRequest::Objects, SettingsGroup::PreProcessor | SettingsGroup::HeightAiding | SettingsGroup::Adjustment |
+                                 SettingsGroup::PositionFilter | SettingsGroup::IoDrivers | SettingsGroup::Multibeam |
+                                 SettingsGroup::Displays},
+    {WorkerRequest::MonitoringAreas, SettingsGroup::Monitors},
+    {WorkerRequest::CatenarySettings, SettingsGroup::PreProcessor | SettingsGroup::IoDrivers | SettingsGroup::Displays},
+    {WorkerRequest::OutputDefinitions, SettingsGroup::IoDrivers},
+    {WorkerRequest::Echosounders, SettingsGroup::IoDrivers | SettingsGroup::Multibeam | SettingsGroup::Displays},
+    {WorkerRequest::StorageAndSession,
+     SettingsGroup::Session | SettingsGroup::PreProcessor | SettingsGroup::HeightAiding | SettingsGroup::ResultOutput |
+         SettingsGroup::RawDatabaseOutput | SettingsGroup::IoDrivers | SettingsGroup::Multibeam |
+         SettingsGroup::Displays | SettingsGroup::CalibrationTools | SettingsGroup::FixDefinition},
+    {WorkerRequest::FixDefinition, SettingsGroup::FixDefinition},
+    {WorkerRequest::ClosureDefinition, SettingsGroup::ClosureDefinition},
+    {WorkerRequest::AnchorSettings, SettingsGroup::PreProcessor | SettingsGroup::IoDrivers | SettingsGroup::Displays},
+    {WorkerRequest::EventDefinitions, SettingsGroup::Eventing | SettingsGroup::ResultOutput | SettingsGroup::Displays},
+    {WorkerRequest::SplitRecording, SettingsGroup::Displays},
+    {WorkerRequest::VelocityProfile, SettingsGroup::PreProcessor | SettingsGroup::RawDatabaseOutput |
+                                         SettingsGroup::IoDrivers | SettingsGroup::Multibeam | SettingsGroup::Displays},
+    {WorkerRequest::Nodes, SettingsGroup::HeightAiding | SettingsGroup::IoDrivers | SettingsGroup::Displays},
+    {WorkerRequest::Observations, SettingsGroup::HeightAiding | SettingsGroup::IoDrivers | SettingsGroup::Displays},
+    {WorkerRequest::Systems, SettingsGroup::HeightAiding | SettingsGroup::IoDrivers | SettingsGroup::Displays},
+    {WorkerRequest::DisplayOptions, SettingsGroup::Displays},
 };
 
 // The settings mask the requests stand for.
-constexpr uint32_t SettingsMaskForRequests(WorkerRequest requests)
+constexpr SettingsGroup::Mask SettingsMaskForRequests(WorkerRequest requests)
 {
-    uint32_t mask = 0;
+    SettingsGroup::Mask mask = 0;
     for (const sWorkerRequestSettings& r : kWorkerRequestSettings)
         if (Has(requests, r.request))
             mask |= r.settings;

@@ -11,14 +11,6 @@
 
 namespace Rux::Worker
 {
-namespace
-{
-constexpr uint32_t kSettingsDisplays = 0x4000;
-constexpr uint32_t kSettingsCalibrationTools = 0x8000;
-constexpr uint32_t kSettingsFixGenerator =
-    uint32_t(CSettingsSenders::kFixDefinitionBit | CSettingsSenders::kClosureDefinitionBit);
-} // namespace
-
 CWorkerRequests::CWorkerRequests(IWorkerRequestSteps& steps, CSettingsSenders& senders, IWorkerRunState& runState,
                                  const std::function<void(const char*)>& trace)
     : m_steps(steps), m_senders(senders), m_runState(runState), m_trace(trace)
@@ -41,9 +33,9 @@ void CWorkerRequests::CloseEvents()
 bool CWorkerRequests::InitRequestEvents()
 {
     if (!m_cycleEvent)
-        m_cycleEvent = std::make_unique<CIpcEvent>(CString(m_runState.CycleEventName().c_str()));
+        m_cycleEvent = std::make_unique<CIpcEvent>(CString(m_runState.EventNames().cycle.c_str()));
     if (!m_cycleReadyEvent)
-        m_cycleReadyEvent = std::make_unique<CIpcEvent>(CString(m_runState.CycleReadyEventName().c_str()));
+        m_cycleReadyEvent = std::make_unique<CIpcEvent>(CString(m_runState.EventNames().cycleReady.c_str()));
     return m_cycleEvent->GetHandle() && m_cycleReadyEvent->GetHandle();
 }
 
@@ -111,38 +103,39 @@ void CWorkerRequests::HandleUIRequests()
     }
 }
 
-void CWorkerRequests::SendSettings(uint32_t mask)
+void CWorkerRequests::SendSettings(SettingsGroup::Mask mask)
 {
+    namespace G = SettingsGroup;
     // A group is sent by the worker (step) or by the settings senders
     // (send); the fix generator's takes its two parts from the mask.
     using Step = void (IWorkerRequestSteps::*)();
     using Send = void (CSettingsSenders::*)();
     struct sSender
     {
-        uint32_t bits;
+        SettingsGroup::Mask bits;
         const char* name;
         Step step;
         Send send;
     };
     static const sSender kSenders[] = {
-        {0x1, "SendSessionSettings", &IWorkerRequestSteps::SendSessionSettings, nullptr},
-        {0x2, "UpdateEventingSettingsBuffer", &IWorkerRequestSteps::UpdateEventingSettings, nullptr},
-        {0x10, "SendPreProcessorSettings", nullptr, &CSettingsSenders::SendPreProcessorSettings},
-        {0x20, "SendDrvHeightAidingSettings", nullptr, &CSettingsSenders::SendDrvHeightAidingSettings},
-        {0x40, "SendAdjustmentSettings", nullptr, &CSettingsSenders::SendAdjustmentSettings},
-        {0x80, "SendPositionFilterSettings", nullptr, &CSettingsSenders::SendPositionFilterSettings},
-        {0x100, "SendPositionSkewerSettings", nullptr, &CSettingsSenders::SendPositionSkewerSettings},
-        {0x200, "SendDrvResultOutSettings", nullptr, &CSettingsSenders::SendDrvResultOutSettings},
-        {0x400, "SendDrvDbInSettings", nullptr, &CSettingsSenders::SendDrvDbInSettings},
-        {0x800, "SendDrvDbOutSettings", nullptr, &CSettingsSenders::SendDrvDbOutSettings},
-        {0x1000, "SendDrvIOSettings", nullptr, &CSettingsSenders::SendDrvIOSettings},
-        {0x2000, "SendMultiBeamerSettings", nullptr, &CSettingsSenders::SendMultiBeamerSettings},
-        {kSettingsDisplays, "SendDisplaySettings", &IWorkerRequestSteps::SendDisplaySettings, nullptr},
-        {kSettingsCalibrationTools, "SendCalibrationToolSettings", &IWorkerRequestSteps::SendCalibrationToolSettings,
+        {G::Session, "SendSessionSettings", &IWorkerRequestSteps::SendSessionSettings, nullptr},
+        {G::Eventing, "UpdateEventingSettingsBuffer", &IWorkerRequestSteps::UpdateEventingSettings, nullptr},
+        {G::PreProcessor, "SendPreProcessorSettings", nullptr, &CSettingsSenders::SendPreProcessorSettings},
+        {G::HeightAiding, "SendDrvHeightAidingSettings", nullptr, &CSettingsSenders::SendDrvHeightAidingSettings},
+        {G::Adjustment, "SendAdjustmentSettings", nullptr, &CSettingsSenders::SendAdjustmentSettings},
+        {G::PositionFilter, "SendPositionFilterSettings", nullptr, &CSettingsSenders::SendPositionFilterSettings},
+        {G::Skewer, "SendPositionSkewerSettings", nullptr, &CSettingsSenders::SendPositionSkewerSettings},
+        {G::ResultOutput, "SendDrvResultOutSettings", nullptr, &CSettingsSenders::SendDrvResultOutSettings},
+        {G::DatabaseInput, "SendDrvDbInSettings", nullptr, &CSettingsSenders::SendDrvDbInSettings},
+        {G::RawDatabaseOutput, "SendDrvDbOutSettings", nullptr, &CSettingsSenders::SendDrvDbOutSettings},
+        {G::IoDrivers, "SendDrvIOSettings", nullptr, &CSettingsSenders::SendDrvIOSettings},
+        {G::Multibeam, "SendMultiBeamerSettings", nullptr, &CSettingsSenders::SendMultiBeamerSettings},
+        {G::Displays, "SendDisplaySettings", &IWorkerRequestSteps::SendDisplaySettings, nullptr},
+        {G::CalibrationTools, "SendCalibrationToolSettings", &IWorkerRequestSteps::SendCalibrationToolSettings,
          nullptr},
-        {kSettingsFixGenerator, "SendFixGeneratorSettings", nullptr, nullptr},
-        {0x40000, "SendPostProcessorSettings", nullptr, &CSettingsSenders::SendPostProcessorSettings},
-        {0x80000, "SendMonitorSettings", nullptr, &CSettingsSenders::SendMonitorSettings},
+        {G::FixGenerator, "SendFixGeneratorSettings", nullptr, nullptr},
+        {G::PostProcessor, "SendPostProcessorSettings", nullptr, &CSettingsSenders::SendPostProcessorSettings},
+        {G::Monitors, "SendMonitorSettings", nullptr, &CSettingsSenders::SendMonitorSettings},
     };
     for (const sSender& s : kSenders)
     {
@@ -151,7 +144,7 @@ void CWorkerRequests::SendSettings(uint32_t mask)
         Trace(s.name);
         // The I/O drivers' group starts, in replay, with the replay driver:
         // it must know the trigger systems before the others.
-        if (s.bits == 0x1000 && m_runState.GetRunMode() != App::RunModeOnline)
+        if (s.bits == G::IoDrivers && m_runState.GetRunMode() != App::RunModeOnline)
         {
             m_steps.TakeReplaySettingsFromDoc();
             m_senders.SendDrvDbInSettings();
@@ -161,7 +154,7 @@ void CWorkerRequests::SendSettings(uint32_t mask)
         else if (s.send)
             (m_senders.*s.send)();
         else
-            m_senders.SendFixGeneratorSettings(mask & kSettingsFixGenerator);
+            m_senders.SendFixGeneratorSettings(mask & G::FixGenerator);
     }
 }
 

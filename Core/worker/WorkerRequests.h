@@ -89,7 +89,7 @@ public:
     // Serves one batch of requests when "CYCLE_UI" is set (the idle state).
     void HandleUIRequests();
     // Runs the settings senders of the mask's bits in their fixed order.
-    void SendSettings(uint32_t mask);
+    void SendSettings(SettingsGroup::Mask mask);
 
 private:
     void Trace(const char* name) const;

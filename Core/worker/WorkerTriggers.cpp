@@ -92,7 +92,7 @@ int CWorkerTriggers::ReplayPacing()
     }
     m_pacing.PlanNextWait();
     m_chain.ControlProcess(m_chain.Slot(eModuleRole::DbInDriver), CMD_TRIGGER);
-    m_pacing.m_replayDelay.AddTrigger();
+    m_pacing.CountTrigger();
     return STATE_DRIVER_TRIGGER_WAIT;
 }
 
@@ -176,7 +176,7 @@ int CWorkerTriggers::OnFixReady(CIpcEvent* event)
         fix->ResetEvent(EVT_UPDATE_READY);
     CIpcBuffer* results = m_host.Online()
                               ? m_fixResults.get()
-                              : (m_chain.m_drivers.empty() ? nullptr : m_chain.m_drivers.front()->reader.get());
+                              : (m_chain.Drivers().empty() ? nullptr : m_chain.Drivers().front()->reader.get());
     bool read = false;
     if (results && results->Lock())
     {
@@ -216,8 +216,8 @@ int CWorkerTriggers::TransferFixInfoToDoc()
 void CWorkerTriggers::ReadCurrentEpoch()
 {
     CIpcBuffer* results = m_heartbeatResults.get();
-    if (!m_host.Online() && !m_chain.m_drivers.empty() && m_chain.m_drivers.front()->reader)
-        results = m_chain.m_drivers.front()->reader.get();
+    if (!m_host.Online() && !m_chain.Drivers().empty() && m_chain.Drivers().front()->reader)
+        results = m_chain.Drivers().front()->reader.get();
     if (!results || !results->Lock())
         return;
     ReadEpochRecord(results->GetBuffer(), m_epoch.time, m_epoch.value);
@@ -231,7 +231,7 @@ int CWorkerTriggers::OnHeartbeat(CIpcEvent* event)
     else if (CChildProcess* heartbeat = m_chain.Slot(eModuleRole::Heartbeat))
         heartbeat->ResetEvent(EVT_UPDATE_READY);
     ReadCurrentEpoch();
-    m_pacing.m_replayDelay.AddEpoch(m_epoch.time);
+    m_pacing.CountEpoch(m_epoch.time);
     const CRUXTime epoch = ToTime(m_epoch.time);
     if (!m_host.Online())
         m_replayedRecordTime = m_epoch.time;
@@ -246,7 +246,7 @@ int CWorkerTriggers::OnHeartbeat(CIpcEvent* event)
 int CWorkerTriggers::OnReplayEvent(CIpcEvent* event)
 {
     EventReset(event);
-    CIpcBuffer* results = m_chain.m_drivers.empty() ? nullptr : m_chain.m_drivers.front()->reader.get();
+    CIpcBuffer* results = m_chain.Drivers().empty() ? nullptr : m_chain.Drivers().front()->reader.get();
     bool read = false;
     if (results && results->Lock())
     {
@@ -277,7 +277,7 @@ bool CWorkerTriggers::CollectTriggerTimes()
     if (m_table.AnyUpdated())
         return false;
     bool updated = false;
-    for (const auto& driver : m_chain.m_drivers)
+    for (const auto& driver : m_chain.Drivers())
     {
         CChildProcess* p = driver->process.get();
         if (!p || !driver->reader || !p->IsEventSet(EVT_UPDATE_READY, 0))
@@ -306,7 +306,7 @@ bool CWorkerTriggers::CollectTriggerTimes()
     }
     if (updated)
     {
-        for (const auto& tool : m_chain.m_calibrationTools)
+        for (const auto& tool : m_chain.CalibrationTools())
             m_chain.ControlProcess(tool->process.get(), CMD_RAW_UPDATE);
         m_chain.SendCommandToDisplays(CMD_RAW_UPDATE);
         m_chain.ControlProcess(m_chain.Slot(eModuleRole::Proxy), CMD_RAW_UPDATE);
@@ -321,7 +321,7 @@ bool CWorkerTriggers::CollectReplayTriggerTimes()
         return false;
     bool updated = false;
     CChildProcess* heightAiding = m_chain.Slot(eModuleRole::HeightAidingDriver);
-    for (const auto& driver : m_chain.m_drivers)
+    for (const auto& driver : m_chain.Drivers())
     {
         if (!driver->reader || (heightAiding && driver->process.get() == heightAiding))
             continue;
@@ -360,7 +360,7 @@ bool CWorkerTriggers::CollectReplayTriggerTimes()
     EventReset(sys);
     if (updated)
     {
-        for (const auto& tool : m_chain.m_calibrationTools)
+        for (const auto& tool : m_chain.CalibrationTools())
             m_chain.ControlProcess(tool->process.get(), CMD_RAW_UPDATE);
         m_chain.SendCommandToDisplays(CMD_RAW_UPDATE);
         m_chain.ControlProcess(m_chain.Slot(eModuleRole::Proxy), CMD_RAW_UPDATE);
@@ -425,7 +425,7 @@ void CWorkerTriggers::HandleReplayEventRecord()
         // A recorded start or split of a line: the replayed line is recorded
         // again by the modules that write lines. A database that continues
         // the previous one of its chain splits their files instead.
-        const uint32_t flags = m_recording.m_batchEntry.m_flags;
+        const uint32_t flags = m_recording.BatchEntry().m_flags;
         const int command =
             !(flags & CBatchEntry::kChained) || (flags & CBatchEntry::kChainFirst) ? CMD_RECORD : CMD_SPLIT;
         m_chain.ControlProcess(m_chain.Slot(eModuleRole::Multibeam) ? m_chain.Slot(eModuleRole::Multibeam)
@@ -438,7 +438,7 @@ void CWorkerTriggers::HandleReplayEventRecord()
     case 3:
         // A reset of the recording's computations: repeated only where the
         // recording had a gap (the entry's heartbeat gaps, widened by 1 s).
-        if (m_recording.m_batchEntry.IsInHeartbeatGap(CRUXTime(SystemTimeToMjdTime(m_replayEventRecord.time)), 1.0))
+        if (m_recording.BatchEntry().IsInHeartbeatGap(CRUXTime(SystemTimeToMjdTime(m_replayEventRecord.time)), 1.0))
             m_resets.ResetAll();
         break;
     default: break;
@@ -462,8 +462,8 @@ void CWorkerTriggers::TakeReplaySettingsFromDoc()
         return;
     if (!m_context.LockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true))
         return;
-    m_pacing.m_replayCycle = m_context.Document().requests.WorkerRequests().replayCycle;
-    m_pacing.m_triggerRateOverride = m_context.Document().requests.WorkerRequests().maxTriggerFrequency;
+    m_pacing.SetReplayCycle(m_context.Document().requests.WorkerRequests().replayCycle);
+    m_pacing.SetTriggerRateOverride(m_context.Document().requests.WorkerRequests().maxTriggerFrequency);
     m_context.UnlockDocument("CWorker::TakeReplaySettingsFromDoc", __LINE__, true);
 }
 

@@ -148,8 +148,9 @@ TEST(DriverSettingsChain, DtmSocketOutputsReachTheMultibeamModule)
 
 // The fix definition's one-time request (start the unique fix numbers again
 // at the first fix) reaches the fix generator once: the send clears it in the
-// document, so a later send of the fix definition does not restart the
-// numbers again.
+// document once it is in the module's buffer, so a later send of the fix
+// definition does not restart the numbers again, and a send the buffer
+// refused does not lose it.
 TEST(DriverSettingsChain, FixGeneratorTakesTheOneTimeResetOnce)
 {
     ScratchRegistry registry;
@@ -179,5 +180,17 @@ TEST(DriverSettingsChain, FixGeneratorTakesTheOneTimeResetOnce)
     chain.doc.Session().FixDef.m_nFlags = unique | FIX_FLAG_RESET_UNIQUE;
     worker.Senders().SendFixGeneratorSettings(Rux::Worker::CSettingsSenders::kClosureDefinitionBit);
     EXPECT_EQ(chain.doc.Session().FixDef.m_nFlags, unique | FIX_FLAG_RESET_UNIQUE);
+    // A buffer kept locked past the writer's bound refuses the send: the
+    // request stays in the document and goes with the next send.
+    {
+        CIpcBuffer reader = SettingsOf(generator);
+        ASSERT_TRUE(reader.Lock());
+        worker.Senders().SendFixGeneratorSettings(Rux::Worker::CSettingsSenders::kFixDefinitionBit);
+        reader.Unlock();
+    }
+    EXPECT_EQ(chain.doc.Session().FixDef.m_nFlags, unique | FIX_FLAG_RESET_UNIQUE) << "the request was dropped";
+    worker.Senders().SendFixGeneratorSettings(Rux::Worker::CSettingsSenders::kFixDefinitionBit);
+    EXPECT_EQ(sentFlags(), unique | FIX_FLAG_RESET_UNIQUE);
+    EXPECT_EQ(chain.doc.Session().FixDef.m_nFlags, unique);
     worker.Shutdown(2000);
 }

@@ -1,5 +1,5 @@
-// A recording nobody confirmed never writes over an earlier recording of the
-// same line.
+// A recording nobody confirmed never writes over an earlier recording,
+// whatever the naming.
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/fake_recording_host.h"
@@ -47,13 +47,36 @@ TEST(RecordingOverwrite, UnconfirmedRecordMovesToTheNextFreeCounter)
          true,
          "./Database/L1 - 0003.db",
          3},
-        {"another naming type",
+        // Every naming holds the counter; a Stop alone moves the prefix
+        // sequence on, so after a crash the prefixed names come again too.
+        {"the sequence and the line",
          RunModeOnline,
          1,
          {"./Database/0000 - L1 - 0001.db"},
          true,
-         "./Database/0000 - L1 - 0001.db",
-         1},
+         "./Database/0000 - L1 - 0002.db",
+         2},
+        {"the sequence and a remote name",
+         RunModeOnline,
+         2,
+         {"./Database/0000 - Walk - 0001.db"},
+         true,
+         "./Database/0000 - Walk - 0002.db",
+         2},
+        {"the name alone",
+         RunModeOnline,
+         5,
+         {"./Database/Walk - 0001.db", "./Database/Walk - 0002.db"},
+         true,
+         "./Database/Walk - 0003.db",
+         3},
+        {"the name's own counter",
+         RunModeOnline,
+         6,
+         {"./Database/0001 - Walk.db"},
+         true,
+         "./Database/0002 - Walk.db",
+         2},
     };
     for (const Case& c : cases)
     {
@@ -66,6 +89,7 @@ TEST(RecordingOverwrite, UnconfirmedRecordMovesToTheNextFreeCounter)
             files->existing.insert(name);
         part.SetRecordingFileSystem(files);
         DocAccess::naming(part).namingType = c.namingType;
+        DocAccess::naming(part).userDefinedName = "Walk";
         DocAccess::nameSource(part).lineName = "L1";
         part.SettleRecordingFileNames(false);
         EXPECT_EQ(c.mayWrite, part.AvoidOverwritingRecording());

@@ -44,9 +44,10 @@ public:
     bool BackupBusy() const override { return backupBusy; }
     void SetLastRecordingRequest(W::WorkerRequest request) override { lastRecordingRequest = request; }
     W::WorkerRequest TakeRequests() override { return W::RequestFromBits(requests.exchange(0)); }
-    std::string CycleEventName() const override { return "CYCLE_UI_FAKE_" + suffix; }
-    std::string CycleReadyEventName() const override { return "CYCLE_UI_READY_FAKE_" + suffix; }
-    std::string KeyEventName() const override { return "EVT_KEY_FAKE_" + suffix; }
+    Rux::Worker::sWorkerEventNames EventNames() const override
+    {
+        return {"CYCLE_UI_FAKE_" + suffix, "CYCLE_UI_READY_FAKE_" + suffix, "EVT_KEY_FAKE_" + suffix};
+    }
     void CloseWithoutConfirmation() override { ++closes; }
     void PushFrameNotification(App::sFrameNotification notification) override
     {
@@ -209,7 +210,7 @@ public:
             duringSave();
         return saveResult;
     }
-    void SettleRecordingFileNames(bool split) override { settled.push_back(split); }
+    void SettleNewStartFileNames() override { ++newStartSettles; }
     std::string RecordingGuid() const override { return guid; }
     CCtrlBatch* BatchList() const override { return batch; }
     CBatchEntry CopyCurrentBatchEntry() const override { return CBatchEntry(); }
@@ -221,7 +222,7 @@ public:
     std::vector<std::array<bool, 2>> saves;
     // Runs inside each save (what else the save sees).
     std::function<void()> duringSave;
-    std::vector<bool> settled;
+    int newStartSettles = 0;
     std::vector<int> qualityEntries;
 };
 

@@ -825,3 +825,85 @@ TEST(ControllerRecording, ReplayTwiceLeavesTheRecordingAsItWas)
     EXPECT_EQ(ReadAll(run.Recording()), before) << "the close changed the recording";
     EXPECT_FALSE(fs::exists(root + "/project/Database/Backup"));
 }
+
+// A recording ends in a crash (the program killed while it records). The next
+// start names the next recording past it, and a Record from outside, which
+// nobody confirms, records into a file of its own and says so in the log:
+// the crashed recording keeps every byte it had. Every naming alike (the
+// prefixed ones come back after a crash, as only a Stop moves the prefix on).
+TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecording)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/recording-after-crash";
+    const sSettingsRemovedAtEnd cleanup;
+    for (int naming = 0; naming <= 6; ++naming)
+    {
+        SCOPED_TRACE("naming " + std::to_string(naming));
+        fs::remove_all(root);
+        ControllerRun run(root);
+        PrepareRecordingProject(run, naming);
+        CRUXRegistry program("Controller", 2, 1);
+        program.WriteInt("Logging Mode", 1);
+        program.WriteInt("Logging Level", 2);
+        const std::string transcript = root + "/transcript.txt";
+        const std::vector<std::pair<std::string, std::string>> standIns{
+            {"RUX_STAND_IN_ARGS", "--transcript " + transcript}};
+        const auto recorded = [&](Rux::Process& controller, size_t nth) {
+            std::string storage;
+            WaitFor(controller, transcript, [&](const auto& lines) {
+                const sModuleLine* record = Find(lines, "DbOut", "CMD_RECORD", nth);
+                storage = record ? record->storage : std::string();
+                return !storage.empty();
+            });
+            return storage;
+        };
+        const auto started = [&](Rux::Process& controller, size_t nth) {
+            std::set<pid_t> children;
+            return ControllerRun::WaitForFirstModule(controller, children) &&
+                   WaitFor(controller, transcript,
+                           [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT", nth) != nullptr; });
+        };
+
+        std::string crashed;
+        {
+            Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
+            const sEndsWithTest guard{controller};
+            ASSERT_TRUE(started(controller, 0));
+            ASSERT_TRUE(SendRemote(3)); // Record
+            crashed = recorded(controller, 0);
+            ASSERT_FALSE(crashed.empty());
+            ASSERT_TRUE(WaitForGrowth(crashed, 0)) << crashed;
+            std::set<pid_t> children;
+            ControllerRun::CollectChildren(controller, children);
+            ::kill(controller.Pid(), SIGKILL);
+            controller.Wait(10000);
+            for (pid_t child : children)
+                ::kill(child, SIGKILL);
+        }
+        // What the crash left: the bytes of the recording as it was written.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::string before = ReadAll(crashed);
+        ASSERT_FALSE(before.empty());
+
+        const controller_run::ProgramLog log(root);
+        const size_t toldBefore = log.Count("' exists: recording to '");
+        Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
+        const sEndsWithTest guard{controller};
+        ASSERT_TRUE(started(controller, 1));
+        ASSERT_TRUE(SendRemote(3)); // Record
+        const std::string next = recorded(controller, 1);
+        ASSERT_FALSE(next.empty());
+        EXPECT_NE(next, crashed) << "the Record nobody confirmed records into the crashed recording";
+        ASSERT_TRUE(WaitForGrowth(next, 0)) << next;
+        ASSERT_TRUE(WaitForGrowth(next, SizeOf(next))) << next;
+        EXPECT_TRUE(ReadAll(crashed) == before) << "the crashed recording " << crashed << " was written";
+        ASSERT_TRUE(SendRemote(5)); // Stop
+        ASSERT_TRUE(
+            WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+        EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+        // The namings with the time in the name meet no earlier recording.
+        if (naming != 3 && naming != 4)
+        {
+            EXPECT_GT(log.Count("' exists: recording to '"), toldBefore) << "the log does not say where it recorded";
+        }
+    }
+}

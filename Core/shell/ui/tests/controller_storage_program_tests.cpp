@@ -3,8 +3,8 @@
 // an unchanged template carries its own session's history entry while the
 // template stays as it was; a full disk is told with the recording's name
 // while the user interface names the storage database as the session setup
-// does (scripts/tsan runs this under ThreadSanitizer, which reports a read of
-// the name that does not take the document mutex).
+// does, and so are splits (scripts/tsan runs this under ThreadSanitizer, which
+// reports a read of the name that does not take the document mutex).
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/app/RunState.h"
 #include "Core/app/StorageChecks.h"
@@ -16,6 +16,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -42,6 +45,20 @@ std::string StoragePathOf(Rux::App::CControllerDoc& doc)
 {
     Rux::App::CDocumentLock lock(doc.Mutex(), false);
     return lock.Owns() ? doc.Storage().GetStoragePath() : std::string();
+}
+
+// Records from outside (the remote Record) once the program has started; the
+// recording's storage database once its first write is on disk, empty when
+// it never was.
+std::string RecordFromOutside(controller_in_process::RunningController& c)
+{
+    if (!c.started || !RunUntil([&] { return c.Doc().RunState().IsStarted(); }) ||
+        !controller_in_process::SendRemote(3) || !RunUntil([&] { return c.Doc().RunState().IsRecording(); }))
+        return {};
+    const std::string recording = StoragePathOf(c.Doc());
+    if (recording.empty() || !RunUntil([&] { return fs::exists(recording) && fs::file_size(recording) > 0; }))
+        return {};
+    return recording;
 }
 } // namespace
 
@@ -82,13 +99,8 @@ TEST(ControllerStorageProgram, AFullDiskIsToldWhileTheStorageNameIsSet)
     const std::string full = root + "/disk-full";
     controller_in_process::RunningController c("storage-full", false, {},
                                                "--transcript " + root + "/transcript.txt --storage-full-while " + full);
-    ASSERT_TRUE(c.started);
-    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
-    ASSERT_TRUE(controller_in_process::SendRemote(3)) << "Record";
-    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsRecording(); })) << c.Messages();
-    const std::string recording = StoragePathOf(c.Doc());
-    ASSERT_FALSE(recording.empty());
-    ASSERT_TRUE(RunUntil([&] { return fs::exists(recording) && fs::file_size(recording) > 0; }));
+    const std::string recording = RecordFromOutside(c);
+    ASSERT_FALSE(recording.empty()) << c.Messages();
 
     const auto nameIt = [&] {
         Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
@@ -111,6 +123,85 @@ TEST(ControllerStorageProgram, AFullDiskIsToldWhileTheStorageNameIsSet)
             return c.Doc().RunState().StorageWriteError() == 0;
         }));
     }
+    ASSERT_TRUE(controller_in_process::SendRemote(5)) << "Stop";
+    ASSERT_TRUE(RunUntil([&] { return !c.Doc().RunState().IsRecording(); }));
+}
+
+// The user interface names the next recording while the one that records
+// has not failed yet (a Stop names the next one at once); then the disk
+// fills. The box, the line that it is written again and the storage error
+// all name the recording that waits, never the next one.
+TEST(ControllerStorageProgram, AFullDiskAfterTheNextNameIsToldWithTheRecordingThatWaits)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/storage-full-next";
+    const std::string full = root + "/disk-full";
+    controller_in_process::RunningController c("storage-full-next", false, {},
+                                               "--transcript " + root + "/transcript.txt --storage-full-while " + full);
+    const std::string recording = RecordFromOutside(c);
+    ASSERT_FALSE(recording.empty()) << c.Messages();
+
+    const std::string next = fs::path(recording).parent_path().string() + "/Next recording - 0001.db";
+    {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        c.Doc().Storage().SetStoragePath(next);
+    }
+    std::ofstream(full).put('x');
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().StorageWriteError() != 0; }));
+    EXPECT_TRUE(RunUntil([&] {
+        return controller_in_process::CountOf(c.Messages(), "The recording could not be written to\n") == 1;
+    })) << c.Messages();
+    EXPECT_EQ(
+        controller_in_process::CountOf(c.Messages(), "The recording could not be written to\n" + recording + "\n"), 1u)
+        << c.Messages();
+    EXPECT_EQ(controller_in_process::CountOf(c.Messages(), next), 0u) << c.Messages();
+    EXPECT_EQ(c.Doc().RunState().UnwrittenRecording(), recording);
+    fs::remove(full);
+    EXPECT_TRUE(RunUntil([&] { return c.Doc().RunState().StorageWriteError() == 0; }));
+    ASSERT_TRUE(controller_in_process::SendRemote(5)) << "Stop";
+    ASSERT_TRUE(RunUntil([&] { return !c.Doc().RunState().IsRecording(); }));
+}
+
+// Splits from outside while the user interface names the storage database
+// again and again under the document mutex, as the session setup's OK does:
+// each split hands the modules the part the user interface settled
+// (scripts/tsan reports a split that reads the names without the mutex).
+TEST(ControllerStorageProgram, SplitsWhileTheStorageNameIsSet)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/storage-split";
+    const std::string transcript = root + "/transcript.txt";
+    controller_in_process::RunningController c("storage-split", false, {}, "--transcript " + transcript);
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    ASSERT_TRUE(controller_in_process::SendRemote(3)) << "Record";
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsRecording(); })) << c.Messages();
+
+    const auto nameIt = [&] {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        if (lock.Owns())
+            c.Doc().Storage().SetStoragePath(c.Doc().Storage().GetStoragePath());
+    };
+    // The storage names the raw-database output was given at its splits.
+    const auto splitParts = [&] {
+        std::vector<std::string> parts;
+        std::istringstream in(ReadText(transcript));
+        for (std::string line; std::getline(in, line);)
+            if (line.find(" CMD_SPLIT") != std::string::npos && line.find(" role=DbOut ") != std::string::npos)
+                parts.push_back(controller_in_process::LineWord(line, "storage", " dtm="));
+        return parts;
+    };
+    std::vector<std::string> settled;
+    for (size_t split = 1; split <= 3; ++split)
+    {
+        SCOPED_TRACE(split);
+        ASSERT_TRUE(controller_in_process::SendRemote(6)) << "Split";
+        EXPECT_TRUE(RunUntil([&] {
+            nameIt();
+            return splitParts().size() == split;
+        })) << c.Messages();
+        settled.push_back(StoragePathOf(c.Doc()));
+    }
+    EXPECT_EQ(splitParts(), settled);
     ASSERT_TRUE(controller_in_process::SendRemote(5)) << "Stop";
     ASSERT_TRUE(RunUntil([&] { return !c.Doc().RunState().IsRecording(); }));
 }
