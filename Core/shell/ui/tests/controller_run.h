@@ -1,8 +1,11 @@
 #pragma once
 // The Controller program as a surveyor starts it, offscreen, on a
 // demonstration project written for the test, with the stand-in modules; each
-// run has its own root folder. Program tests start it, let it work, drive it
-// from outside (signals, remote commands, files) and ask it to close.
+// run has its own root folder and its own settings store in it (the test's
+// own reads and writes of the store go there too while the run lives), so
+// that no run reads what another left under the same project name. Program
+// tests start it, let it work, drive it from outside (signals, remote
+// commands, files) and ask it to close.
 #include "platform/win32/Process.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -21,12 +25,43 @@
 
 namespace controller_run
 {
+// The settings store of the process (and of what it starts) is the one in
+// the folder for as long as the object lives.
+class ScopedSettingsStore
+{
+public:
+    explicit ScopedSettingsStore(const std::string& folder)
+    {
+        if (const char* v = std::getenv(kVariable))
+        {
+            m_hadPrevious = true;
+            m_previous = v;
+        }
+        ::setenv(kVariable, folder.c_str(), 1);
+    }
+    ~ScopedSettingsStore()
+    {
+        if (m_hadPrevious)
+            ::setenv(kVariable, m_previous.c_str(), 1);
+        else
+            ::unsetenv(kVariable);
+    }
+    ScopedSettingsStore(const ScopedSettingsStore&) = delete;
+    ScopedSettingsStore& operator=(const ScopedSettingsStore&) = delete;
+
+private:
+    static constexpr const char* kVariable = "XDG_CONFIG_HOME";
+    bool m_hadPrevious = false;
+    std::string m_previous;
+};
+
 class ControllerRun
 {
 public:
     // Writes the demonstration project under root (extra arguments go to the
     // project writer).
-    explicit ControllerRun(const std::string& root, std::vector<std::string> projectArgs = {}) : m_root(root)
+    explicit ControllerRun(const std::string& root, std::vector<std::string> projectArgs = {})
+        : m_root(root), m_store(SettingsStoreOf(root))
     {
         Rux::SpawnOptions make;
         make.program = RUX_DEMO_PROJECT;
@@ -43,7 +78,12 @@ public:
     // A run on the project an earlier run wrote under root (a restart).
     struct Existing
     {};
-    ControllerRun(const std::string& root, Existing) : m_root(root) {}
+    ControllerRun(const std::string& root, Existing) : m_root(root), m_store(SettingsStoreOf(root)) {}
+    ControllerRun(const ControllerRun&) = delete;
+    ControllerRun& operator=(const ControllerRun&) = delete;
+
+    // The folder of the run's settings store.
+    static std::string SettingsStoreOf(const std::string& root) { return root + "/config"; }
 
     const std::string& Root() const { return m_root; }
     std::string Database() const { return m_root + "/project/Database/Demo.db"; }
@@ -136,6 +176,7 @@ public:
 
 private:
     std::string m_root;
+    ScopedSettingsStore m_store;
 };
 
 // rux-remote with the arguments (a command returns once the program took
