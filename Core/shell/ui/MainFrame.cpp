@@ -982,10 +982,13 @@ void CMainFrame::FinishClose()
     // The post-processing program, when asked for, once the worker has ended.
     if (m_startPelgraAtExit && m_doc)
         m_doc->Commands().StartPelgra();
-    // The document closes with the program: the daily log's last event and
-    // the document's registry settings.
+    // The document closes with the program: the daily log's last event, the
+    // document's registry settings, then the frame's settings, which are
+    // read from the document before it is emptied.
     if (m_doc)
-        m_doc->OnCloseDocument();
+        m_doc->OnCloseDocument([this]() { OnDestroy(); });
+    else
+        OnDestroy();
 }
 
 bool CMainFrame::OnClose()
@@ -1034,7 +1037,6 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (OnClose())
     {
-        OnDestroy();
         event->accept();
         EndProgramWindows();
     }

@@ -19,6 +19,7 @@
 
 namespace
 {
+using controller_in_process::ExitFromTheMenu;
 using controller_in_process::RunUntil;
 
 // The program's settings store, as it left it.
@@ -28,16 +29,6 @@ std::string StoredLastActiveSet(controller_in_process::RunningController& run)
     if (!run.app.m_programRegistry || !run.app.m_programRegistry->ReadString("Last Active Display Set", name))
         return "(none)";
     return name.GetString();
-}
-
-// File > Exit as the operator chooses it, answered OK.
-void ExitFromTheMenu(controller_in_process::RunningController& run)
-{
-    QAction* exit = run.frame->MenuAction(Rux::Shell::Cmd::Exit);
-    ASSERT_NE(exit, nullptr);
-    ASSERT_TRUE(exit->isEnabled());
-    exit->trigger();
-    ASSERT_TRUE(RunUntil([&] { return !run.frame->isVisible(); }));
 }
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Process.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 
@@ -219,4 +220,14 @@ struct RunningController
     std::unique_ptr<Rux::Shell::CMainFrame> frame;
     bool started = false;
 };
+// File > Exit as the operator chooses it (the question answered OK), until
+// the window has closed.
+inline void ExitFromTheMenu(RunningController& run)
+{
+    QAction* exit = run.frame->MenuAction(Rux::Shell::Cmd::Exit);
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(exit->isEnabled());
+    exit->trigger();
+    ASSERT_TRUE(RunUntil([&] { return !run.frame->isVisible(); }));
+}
 } // namespace controller_in_process
