@@ -978,6 +978,12 @@ bool CMainFrame::AskToLoseUnwrittenRecording()
 void CMainFrame::FinishClose()
 {
     m_closing = true;
+    // Whichever way the program closes (the operator's confirmed close, the
+    // remote close, the desktop's, a batch's end), the next start opens the
+    // display set that is open now. The sets are started right after the
+    // frame is first shown: before that there is none to keep.
+    if (m_doc && m_activated)
+        m_doc->Displays().WriteActiveDisplaySet();
     m_app.EndWorkerThread();
     // The post-processing program, when asked for, once the worker has ended.
     if (m_startPelgraAtExit && m_doc)
@@ -1027,7 +1033,6 @@ bool CMainFrame::OnClose()
         return false;
     if (!AskToEnd())
         return false;
-    m_doc->Displays().WriteActiveDisplaySet();
     m_doc->OpenSteps().SaveDisplaySetAtExit();
     FinishClose();
     return true;
