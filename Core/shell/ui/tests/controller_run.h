@@ -6,6 +6,7 @@
 // that no run reads what another left under the same project name. Program
 // tests start it, let it work, drive it from outside (signals, remote
 // commands, files) and ask it to close.
+#include "Core/shell/tests/shell_test_environment.h"
 #include "platform/win32/Process.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -25,36 +25,6 @@
 
 namespace controller_run
 {
-// The settings store of the process (and of what it starts) is the one in
-// the folder for as long as the object lives.
-class ScopedSettingsStore
-{
-public:
-    explicit ScopedSettingsStore(const std::string& folder)
-    {
-        if (const char* v = std::getenv(kVariable))
-        {
-            m_hadPrevious = true;
-            m_previous = v;
-        }
-        ::setenv(kVariable, folder.c_str(), 1);
-    }
-    ~ScopedSettingsStore()
-    {
-        if (m_hadPrevious)
-            ::setenv(kVariable, m_previous.c_str(), 1);
-        else
-            ::unsetenv(kVariable);
-    }
-    ScopedSettingsStore(const ScopedSettingsStore&) = delete;
-    ScopedSettingsStore& operator=(const ScopedSettingsStore&) = delete;
-
-private:
-    static constexpr const char* kVariable = "XDG_CONFIG_HOME";
-    bool m_hadPrevious = false;
-    std::string m_previous;
-};
-
 class ControllerRun
 {
 public:
@@ -176,7 +146,7 @@ public:
 
 private:
     std::string m_root;
-    ScopedSettingsStore m_store;
+    shell_test::ScopedSettingsStore m_store;
 };
 
 // rux-remote with the arguments (a command returns once the program took
