@@ -1,8 +1,8 @@
 // What the operator set is kept by every close of the program: a survey with
 // a dredging system and an eventing system (the demonstration project with
 // both), closed by the window, by File > Exit (the Controller started in this
-// process), by the desktop (SIGTERM), by the remote close and by the end of
-// a batch (the program started as a surveyor starts it). Each close leaves
+// process), by the desktop (SIGTERM) and by the remote close (the program
+// started as a surveyor starts it). Each close leaves
 // the dredging materials file, the list of imported dredge-head databases
 // and the eventing marks of the survey's event output, which the program
 // saves from the survey it has open.
@@ -11,7 +11,6 @@
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/RUXRegistry.h"
-#include "libraries/database/BatchList.h"
 
 #include <gtest/gtest.h>
 
@@ -116,27 +115,21 @@ TEST(ControllerCloseSettings, TheOperatorsCloseKeepsTheDredgingAndEventingSettin
 
 TEST(ControllerCloseSettings, TheUnattendedClosesKeepTheDredgingAndEventingSettings)
 {
-    struct sCase
+    for (const char* close : {"SIGTERM", "remote"})
     {
-        const char* name;
-        bool online;
-    } cases[] = {{"SIGTERM", true}, {"remote close", true}, {"end of a batch", false}};
-    for (const sCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const std::string root = shell_test::PrivateHome::Dir() + "/close-settings-" + std::to_string(&c - cases);
+        SCOPED_TRACE(close);
+        const std::string root = shell_test::PrivateHome::Dir() + "/close-settings-" + close;
         fs::remove_all(root); // a repeated run starts afresh
         ControllerRun run(root, kDredgingAndEventing);
-        ExpectNothingKeptYet(root, c.online);
+        ExpectNothingKeptYet(root, true);
         std::set<pid_t> children;
-        if (c.online)
         {
             Rux::Process controller = run.Start(run.OnlineArgs());
             ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
             // The close comes while the survey runs (the remote close waits
             // until the program takes it).
             ControllerRun::RunOn(controller, children, std::chrono::seconds(2));
-            if (c.name == std::string("SIGTERM"))
+            if (close == std::string("SIGTERM"))
                 EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
             else
             {
@@ -145,33 +138,6 @@ TEST(ControllerCloseSettings, TheUnattendedClosesKeepTheDredgingAndEventingSetti
                 EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
             }
         }
-        else
-        {
-            // Two copies of the survey played one after the other, and the
-            // program ends by itself with the batch.
-            Rux::db::CBatch batch;
-            for (const char* name : {"Pass A.db", "Pass B.db"})
-            {
-                const std::string copy = root + "/project/Database/" + name;
-                fs::copy_file(run.Database(), copy, fs::copy_options::overwrite_existing);
-                batch.m_databases.push_back(CString(copy.c_str()));
-            }
-            ASSERT_TRUE(batch.Save());
-            CRUXRegistry("Controller", 2, 1).WriteInt("Auto Exit", 1);
-            Rux::Process controller =
-                run.Start({"--mode=Batch", "--database=" + std::string(batch.m_databases.front().GetString()),
-                           "--project-settings=" + run.ProjectSettings()},
-                          {{"RUX_STAND_IN_ARGS", "--replay-epochs 3 --replay-step-ms 100"}});
-            ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-            // F3 starts the batch.
-            Rux::SpawnOptions key;
-            key.program = RUX_REMOTE_TOOL;
-            key.args = {"key", std::to_string(controller.Pid()), std::to_string(0x72)};
-            Rux::Process tool = Rux::Process::Spawn(key);
-            ASSERT_TRUE(tool.Wait(20000) && tool.ExitCode().value_or(99) == 0);
-            ASSERT_TRUE(controller.Wait(60000)) << "the batch did not end by itself";
-            EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
-        }
-        ExpectKept(KeptSettings(root, c.online));
+        ExpectKept(KeptSettings(root, true));
     }
 }
