@@ -321,13 +321,21 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
     return true;
 }
 
-void CControllerDoc::OnCloseDocument()
+void CControllerDoc::OnCloseDocument(const std::function<void()>& closeWindows)
 {
     // Once per open database: a second close finds none open.
     if (m_parts->file.GetDatabasePath().empty())
+    {
+        if (closeWindows)
+            closeWindows();
         return;
+    }
     m_parts->quality.LogDailyQualityEventNow(2);
     m_parts->settings.WriteRegistrySettings();
+    // The windows keep what they show of the document (the main frame
+    // saves its settings from it): they close while it is still whole.
+    if (closeWindows)
+        closeWindows();
     DeleteContents();
 }
 

@@ -13,6 +13,7 @@
 // is tested headless.
 // Online state changes only while the document mutex is held; the run-state
 // flags that are read without it are atomics.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -97,7 +98,9 @@ public:
     // Opening and saving.
     bool OnOpenDocument(const std::string& path, const sOpenOptions& options);
     void DeleteContents();
-    void OnCloseDocument();
+    // Logs the close, writes the document's registry settings, closes the
+    // windows on the document (when given) and then empties it.
+    void OnCloseDocument(const std::function<void()>& closeWindows = {});
     bool OnSaveDocument(const std::string& path) { return SaveDatabase(path); }
     // Writes the database back unless it is read only; never asks.
     bool SaveModified();

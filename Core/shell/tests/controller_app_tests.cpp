@@ -432,6 +432,9 @@ TEST(ControllerApp, TheWorkerTakesTheLargestClockStepFromTheSettings)
 // application lets go of the rest.
 TEST(ControllerApp, OnlineStartAndShutdownOrder)
 {
+    // A settings store of the test's own: a storage database another start
+    // of the process left there would be this start's.
+    const shell_test::ScopedSettingsStore store(shell_test::PrivateHome::Dir() + "/online-start-store");
     AppDriverInstall install;
     ClearStartEnvironment();
     const std::string database = AppTemplate("online.db");

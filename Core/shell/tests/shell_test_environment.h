@@ -39,4 +39,34 @@ public:
 private:
     static inline std::string s_dir;
 };
+
+// The settings store of the process (and of what it starts) is the one in
+// the folder for as long as the object lives.
+class ScopedSettingsStore
+{
+public:
+    explicit ScopedSettingsStore(const std::string& folder)
+    {
+        if (const char* v = std::getenv(kVariable))
+        {
+            m_hadPrevious = true;
+            m_previous = v;
+        }
+        ::setenv(kVariable, folder.c_str(), 1);
+    }
+    ~ScopedSettingsStore()
+    {
+        if (m_hadPrevious)
+            ::setenv(kVariable, m_previous.c_str(), 1);
+        else
+            ::unsetenv(kVariable);
+    }
+    ScopedSettingsStore(const ScopedSettingsStore&) = delete;
+    ScopedSettingsStore& operator=(const ScopedSettingsStore&) = delete;
+
+private:
+    static constexpr const char* kVariable = "XDG_CONFIG_HOME";
+    bool m_hadPrevious = false;
+    std::string m_previous;
+};
 } // namespace shell_test

@@ -1013,14 +1013,23 @@ bool CMainFrame::AskToLoseUnwrittenRecording()
 void CMainFrame::FinishClose()
 {
     m_closing = true;
+    // Whichever way the program closes (the operator's confirmed close, the
+    // remote close, the desktop's, a batch's end), the next start opens the
+    // display set that is open now. The sets are started right after the
+    // frame is first shown: before that there is none to keep.
+    if (m_doc && m_activated)
+        m_doc->Displays().WriteActiveDisplaySet();
     m_app.EndWorkerThread();
     // The post-processing program, when asked for, once the worker has ended.
     if (m_startPelgraAtExit && m_doc)
         m_doc->Commands().StartPelgra();
-    // The document closes with the program: the daily log's last event and
-    // the document's registry settings.
+    // The document closes with the program: the daily log's last event, the
+    // document's registry settings, then the frame's settings, which are
+    // read from the document before it is emptied.
     if (m_doc)
-        m_doc->OnCloseDocument();
+        m_doc->OnCloseDocument([this]() { OnDestroy(); });
+    else
+        OnDestroy();
 }
 
 bool CMainFrame::OnClose()
@@ -1059,7 +1068,6 @@ bool CMainFrame::OnClose()
         return false;
     if (!AskToEnd())
         return false;
-    m_doc->Displays().WriteActiveDisplaySet();
     m_doc->OpenSteps().SaveDisplaySetAtExit();
     FinishClose();
     return true;
@@ -1069,7 +1077,6 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (OnClose())
     {
-        OnDestroy();
         event->accept();
         EndProgramWindows();
     }

@@ -2,23 +2,33 @@
 // again at its next start: the Controller started in this process online on
 // the demonstration project, a set of the project's picked in the main
 // window's display-set list, File > Exit, and a second start on what the
-// first left (its settings store and the active display set file).
+// first left (its settings store and the active display set file). Every
+// close keeps the set that is open: the window's, File > Exit, the remote
+// close, and the desktop's (SIGTERM, the program started as a surveyor
+// starts it).
 #include "Core/displays/DisplaySet.h"
 #include "Core/displays/ui/ToolbarCombos.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "libraries/core/ProjectFolders.h"
 #include "Core/app/DisplaySets.h"
 #include "Core/app/RunState.h"
+#include "Core/shell/ui/tests/controller_run.h"
+#include "libraries/core/RUXSettings.h"
 
 #include <QAction>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace
 {
+using controller_in_process::ExitFromTheMenu;
 using controller_in_process::RunUntil;
 
 // The program's settings store, as it left it.
@@ -30,14 +40,31 @@ std::string StoredLastActiveSet(controller_in_process::RunningController& run)
     return name.GetString();
 }
 
-// File > Exit as the operator chooses it, answered OK.
-void ExitFromTheMenu(controller_in_process::RunningController& run)
+std::string DisplaySettingsFolder()
 {
-    QAction* exit = run.frame->MenuAction(Rux::Shell::Cmd::Exit);
-    ASSERT_NE(exit, nullptr);
-    ASSERT_TRUE(exit->isEnabled());
-    exit->trigger();
-    ASSERT_TRUE(RunUntil([&] { return !run.frame->isVisible(); }));
+    return CProjectSettings::Instance().GetFolder(kProjectFolderDisplaySettings, false).GetString();
+}
+
+// The operator steps through the toolbar's list with the arrow keys until
+// the set is the one shown.
+void PickDisplaySet(controller_in_process::RunningController& run, const CString& name)
+{
+    CDisplaySetComboBox& combo = run.frame->ToolBars().m_displaySetCombo;
+    combo.setFocus();
+    QTest::keyClick(&combo, Qt::Key_Home);
+    for (int i = 0; i < combo.count() && combo.GetSelectedSetName() != name; ++i)
+        QTest::keyClick(&combo, Qt::Key_Down);
+    ASSERT_EQ(combo.GetSelectedSetName(), name) << run.Messages();
+    ASSERT_EQ(run.Doc().Displays().GetActiveDisplaySetName(), name.GetString()) << run.Messages();
+}
+
+// The "ActiveSet" of the active display set file in the folder; "(none)"
+// without a file.
+std::string ActiveSetInFile(const std::string& folder)
+{
+    std::string active = "(none)";
+    Rux::App::ReadActiveDisplaySetFile(folder, "fallback", active);
+    return active;
 }
 } // namespace
 
@@ -53,15 +80,7 @@ TEST(ControllerDisplaySets, TheSetOpenAtExitOpensAgainAtTheNextStart)
         ASSERT_EQ(dm::CreateDefaultDisplaySet(displays.c_str(), "Walk Set", "Walk", "", "Controller"),
                   CString("Walk Set"));
         run.frame->FillDisplaySetCombo(displays, run.Doc().Displays().GetActiveDisplaySetName());
-        // The operator steps through the toolbar's list with the arrow keys
-        // until the new set is the one shown.
-        CDisplaySetComboBox& combo = run.frame->ToolBars().m_displaySetCombo;
-        combo.setFocus();
-        QTest::keyClick(&combo, Qt::Key_Home);
-        for (int i = 0; i < combo.count() && combo.GetSelectedSetName() != CString("Walk Set"); ++i)
-            QTest::keyClick(&combo, Qt::Key_Down);
-        ASSERT_EQ(combo.GetSelectedSetName(), CString("Walk Set")) << run.Messages();
-        ASSERT_EQ(run.Doc().Displays().GetActiveDisplaySetName(), "Walk Set") << run.Messages();
+        PickDisplaySet(run, "Walk Set");
         // Launch the last selected set on start-up.
         EXPECT_EQ(run.Doc().Displays().State().retrieveMode, 1);
         ExitFromTheMenu(run);
@@ -77,4 +96,83 @@ TEST(ControllerDisplaySets, TheSetOpenAtExitOpensAgainAtTheNextStart)
         ExitFromTheMenu(run);
         EXPECT_EQ(StoredLastActiveSet(run), "Walk Set") << "kept for the start after";
     }
+}
+
+// The operator switches back to the project's own set and the program is
+// closed another way: the next start shows the set that was open then, not
+// the one of the close before.
+TEST(ControllerDisplaySets, EveryCloseKeepsTheSetThatIsOpen)
+{
+    struct sClose
+    {
+        const char* name;
+        std::function<void(controller_in_process::RunningController&)> close;
+    };
+    const sClose closes[] = {
+        {"window", [](controller_in_process::RunningController& run) { run.frame->close(); }},
+        {"exit", ExitFromTheMenu},
+        {"remote",
+         [](controller_in_process::RunningController&) { EXPECT_TRUE(controller_in_process::SendRemote(14)); }},
+    };
+    for (const sClose& c : closes)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string folder = std::string("display-set-close-") + c.name;
+        std::string projectSet;
+        {
+            controller_in_process::RunningController run(folder);
+            ASSERT_TRUE(run.started);
+            ASSERT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }));
+            projectSet = run.Doc().Displays().GetActiveDisplaySetName();
+            ASSERT_FALSE(projectSet.empty()) << "a first start opens the project's set";
+            ASSERT_EQ(
+                dm::CreateDefaultDisplaySet(DisplaySettingsFolder().c_str(), "Walk Set", "Walk", "", "Controller"),
+                CString("Walk Set"));
+            run.frame->FillDisplaySetCombo(DisplaySettingsFolder(), projectSet);
+            PickDisplaySet(run, "Walk Set");
+            ExitFromTheMenu(run);
+        }
+        {
+            controller_in_process::RunningController run(folder, true);
+            ASSERT_TRUE(run.started);
+            ASSERT_EQ(run.Doc().Displays().GetActiveDisplaySetName(), "Walk Set");
+            ASSERT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }));
+            PickDisplaySet(run, CString(projectSet.c_str()));
+            c.close(run);
+            ASSERT_TRUE(RunUntil([&] { return !run.frame->isVisible(); }));
+            EXPECT_EQ(ActiveSetInFile(DisplaySettingsFolder()), projectSet);
+        }
+        {
+            controller_in_process::RunningController run(folder, true);
+            ASSERT_TRUE(run.started);
+            EXPECT_EQ(run.Doc().Displays().GetActiveDisplaySetName(), projectSet);
+        }
+    }
+}
+
+// Closed by the desktop, the program keeps the set it had open in the
+// active display set file too, and the next start opens it.
+TEST(ControllerDisplaySets, TheDesktopsCloseKeepsTheSetThatIsOpen)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/display-set-sigterm";
+    const std::string displays = root + "/project/Settings/Display";
+    const auto storedSet = []() {
+        CString stored;
+        return CRUXRegistry("Controller", 2, 1).ReadString("Last Active Display Set", stored)
+                   ? std::string(stored.GetString())
+                   : std::string("(none)");
+    };
+    controller_run::ControllerRun run(root);
+    ASSERT_EQ(ActiveSetInFile(displays), "(none)");
+    std::set<pid_t> children;
+    EXPECT_EQ(run.RunFor(std::chrono::seconds(2), children), std::optional<uint32_t>(0u));
+    const std::string shown = storedSet();
+    ASSERT_NE(shown, "(none)");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(ActiveSetInFile(displays), shown);
+
+    controller_run::ControllerRun restart(root, controller_run::ControllerRun::Existing{});
+    EXPECT_EQ(restart.RunFor(std::chrono::seconds(2), children), std::optional<uint32_t>(0u));
+    EXPECT_EQ(storedSet(), shown) << "the next start opened another set";
+    EXPECT_EQ(ActiveSetInFile(displays), shown);
 }

@@ -17,6 +17,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Process.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 
@@ -239,5 +240,16 @@ inline std::string ViewText(Rux::Shell::CMainFrame& frame)
         text += "\n";
     }
     return text;
+}
+
+// File > Exit as the operator chooses it (the question answered OK), until
+// the window has closed.
+inline void ExitFromTheMenu(RunningController& run)
+{
+    QAction* exit = run.frame->MenuAction(Rux::Shell::Cmd::Exit);
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(exit->isEnabled());
+    exit->trigger();
+    ASSERT_TRUE(RunUntil([&] { return !run.frame->isVisible(); }));
 }
 } // namespace controller_in_process

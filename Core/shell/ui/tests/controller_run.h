@@ -1,8 +1,12 @@
 #pragma once
 // The Controller program as a surveyor starts it, offscreen, on a
 // demonstration project written for the test, with the stand-in modules; each
-// run has its own root folder. Program tests start it, let it work, drive it
-// from outside (signals, remote commands, files) and ask it to close.
+// run has its own root folder and its own settings store in it (the test's
+// own reads and writes of the store go there too while the run lives), so
+// that no run reads what another left under the same project name. Program
+// tests start it, let it work, drive it from outside (signals, remote
+// commands, files) and ask it to close.
+#include "Core/shell/tests/shell_test_environment.h"
 #include "platform/win32/Process.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +30,8 @@ class ControllerRun
 public:
     // Writes the demonstration project under root (extra arguments go to the
     // project writer).
-    explicit ControllerRun(const std::string& root, std::vector<std::string> projectArgs = {}) : m_root(root)
+    explicit ControllerRun(const std::string& root, std::vector<std::string> projectArgs = {})
+        : m_root(root), m_store(SettingsStoreOf(root))
     {
         Rux::SpawnOptions make;
         make.program = RUX_DEMO_PROJECT;
@@ -43,7 +48,12 @@ public:
     // A run on the project an earlier run wrote under root (a restart).
     struct Existing
     {};
-    ControllerRun(const std::string& root, Existing) : m_root(root) {}
+    ControllerRun(const std::string& root, Existing) : m_root(root), m_store(SettingsStoreOf(root)) {}
+    ControllerRun(const ControllerRun&) = delete;
+    ControllerRun& operator=(const ControllerRun&) = delete;
+
+    // The folder of the run's settings store.
+    static std::string SettingsStoreOf(const std::string& root) { return root + "/config"; }
 
     const std::string& Root() const { return m_root; }
     std::string Database() const { return m_root + "/project/Database/Demo.db"; }
@@ -136,6 +146,7 @@ public:
 
 private:
     std::string m_root;
+    shell_test::ScopedSettingsStore m_store;
 };
 
 // rux-remote with the arguments (a command returns once the program took

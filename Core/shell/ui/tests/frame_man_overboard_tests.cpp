@@ -58,6 +58,8 @@ struct MobFrame
         root = pdf_reader::TempPath("frame-mob");
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
+        // What a test before printed is not this test's printout.
+        std::filesystem::remove(pdf);
         app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameManOverBoard", 2, 1);
         CRUXRegistry("Controller", 2, 1).WriteString(Rux::Reports::kPrinterSetting, CString(pdf.c_str()));
         EXPECT_TRUE(frame.Create(app.Document()));

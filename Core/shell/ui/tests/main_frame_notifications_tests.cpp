@@ -16,6 +16,7 @@
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/ui/FrameSettings.h"
 #include "libraries/ui/base/GridRows.h"
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/FixDef.h"
@@ -30,12 +31,20 @@ using Rux::Worker::eFrameNotification;
 
 class MainFrameNotificationsTest : public ::testing::Test
 {
+public:
+    static constexpr const char* kProjectName = "NotificationsProject";
+
 protected:
     void SetUp() override
     {
         std::string tmpl = (std::filesystem::temp_directory_path() / "ruxmainframeXXXXXX").string();
         m_dir = mkdtemp(tmpl.data());
+        // A settings store and a project of the test's own: what another
+        // test of the process left (its project, what it stored under that
+        // project's name) is not read back here.
         Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (m_dir / "user.db").string());
+        m_foldersBefore = Rux::GetProjectFolders();
+        Rux::SetProjectFolders(std::make_shared<Rux::FixedProjectFolders>(CString((m_dir / kProjectName).c_str())));
         app.m_programRegistry = std::make_unique<CRUXRegistry>("Controller", 2, 1);
         frame = std::make_unique<CMainFrame>(app);
         ASSERT_TRUE(frame->Create(doc));
@@ -44,11 +53,13 @@ protected:
     {
         frame.reset();
         app.m_programRegistry.reset();
+        Rux::SetProjectFolders(m_foldersBefore);
         Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);
     }
     std::filesystem::path m_dir;
+    std::shared_ptr<Rux::IProjectFolders> m_foldersBefore;
     CControllerApp app;
     CControllerDoc doc;
     std::unique_ptr<CMainFrame> frame;
@@ -222,9 +233,12 @@ TEST_F(MainFrameNotificationsTest, StartupSettingsCheckTheFixDefinition)
         const int level = QLog::SetLevel(3);
         doc.SetRunMode(c.runMode);
         DocAccess::comPortProbe(doc) = [&](int port) { return port == 4 && c.portOpens; };
-        doc.Session().FixDef.m_nMode = c.mode;
-        doc.Session().FixDef.m_nPortNumber = 4;
-        doc.Session().FixDef.m_nIncrement = c.increment;
+        // The session the start brings, as the last run kept it for the project.
+        CSession stored;
+        stored.FixDef.m_nMode = c.mode;
+        stored.FixDef.m_nPortNumber = 4;
+        stored.FixDef.m_nIncrement = c.increment;
+        SaveProjectSession(stored, kProjectName, "", c.runMode == Rux::App::RunModeOnline);
         frame->LoadSettings();
         QLog::SetLevel(level);
         QLog::SetMessageBoxes(false, false);

@@ -637,6 +637,8 @@ TEST(BMPStatusBar, PaneDrawingAndRepaints)
 // default; one naming an unknown command is ignored as a whole.
 TEST(ToolbarDefinitions, StoredListsAndTheirChecks)
 {
+    // A store of the test's own: the lists it leaves are no other test's.
+    const shell_test::ScopedSettingsStore ownStore(shell_test::PrivateHome::Dir() + "/toolbar-definitions");
     Rux::Shell::CCommandSet commands;
     CRUXRegistry store(GetProgramName().GetString(), Rux::Shell::CToolbarDefinitions::kSection, 2, 1);
     auto storeIds = [&](const std::vector<int32_t>& ids) {

@@ -3,7 +3,7 @@
 //
 //   rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] [--anchors N]
 //                    [--tugs N [--program NAME]] [--closure ID] [--tide-gauge ID] [--quality-report KIND] [--dredger ID]
-//                    [--module-data ID]
+//                    [--module-data ID] [--eventing ID]
 //
 //   DIR/install/            the installation: the driver catalogue (the
 //                           template's GNSS driver and the generic logger)
@@ -71,6 +71,11 @@
 // ASCII logger's driver, with three hopper bays of which the first two have
 // a door worked by hand, so that the Controller runs with its dredging
 // setup and the session setup shows the dredging pages.
+//
+// With --eventing the survey also has an eventing system, system ID, on the
+// ASCII logger's driver, whose event observation takes its event templates
+// from the demonstration's event definition (DemoEvents.xml), so that the
+// Controller keeps fire definitions (the eventing marks) for it.
 //
 // With --module-data the survey also holds what each module's settings
 // carry: an ADCP, system ID, with an ADCP speed observation and its cell
@@ -152,6 +157,7 @@ constexpr int kEchosounderSystemType = 1;
 constexpr int kClosureOutputSystemType = 17;
 constexpr int kAsciiLoggerDriver = 150133;
 constexpr int kDredgingSystemType = 29;
+constexpr int kEventingSystemType = 28;
 
 // The side-scan sonar's driver in the catalogue.
 const char* const kSidescanDriver = R"(,
@@ -507,6 +513,19 @@ void AddDredger(int systemId, CHdrList& header, CSysDefList& systems)
         doctest_template::PutTemplateRecord(header, 217, words(200, {{4, bay}, {8, systemId}}));
 }
 
+// The eventing system with its definition file and its event record (the
+// system's number behind the event format), which makes its event observation.
+void AddEventing(int systemId, CHdrList& header, CSysDefList& systems)
+{
+    doctest_template::AddTemplateSystem(systems, systemId, kEventingSystemType, kAsciiLoggerDriver, "Events");
+    std::strncpy(systems.FindById(systemId)->path1, "DemoEvents.xml", sizeof(sSysDef::path1) - 1);
+    sHdrNumberedSystemRecord events{};
+    events.number = systemId;
+    const auto* bytes = reinterpret_cast<const BYTE*>(&events);
+    doctest_template::PutTemplateRecord(header, HdrId::Eventing_iQ8602,
+                                        std::vector<BYTE>(bytes, bytes + sizeof events));
+}
+
 // Tug k (object and variable node 1 + k, the node id 40001 + k) with its roller node.
 void AddTug(CHdrList& header, int k)
 {
@@ -628,7 +647,7 @@ void StoreWaterColumnData(const std::string& projectName)
 constexpr const char* kDemoUsage =
     "usage: rux-demo-project --out DIR --schema DIR [--echosounder ID] [--multibeam ID] [--sidescan ID] "
     "[--anchors N] [--tugs N [--program NAME]] [--closure ID] [--tide-gauge ID] [--quality-report KIND] "
-    "[--dredger ID] [--module-data ID]\n";
+    "[--dredger ID] [--module-data ID] [--eventing ID]\n";
 
 int DemoUsage()
 {
@@ -641,7 +660,7 @@ int main(int argc, char** argv)
 {
     std::string out, schema;
     int echosounder = 0, sidescan = 0, anchors = 0, closure = 0, tideGauge = 0, qualityReport = -1, dredger = 0,
-        tugs = 0, moduleData = 0;
+        tugs = 0, moduleData = 0, eventing = 0;
     std::string program = "Controller";
     bool multibeam = false;
     if (argc == 2 && std::string(argv[1]) == "--help")
@@ -688,6 +707,12 @@ int main(int argc, char** argv)
             if (tideGauge <= 1)
                 return DemoUsage();
         }
+        else if (key == "--eventing")
+        {
+            eventing = std::atoi(argv[i + 1]);
+            if (eventing <= 1)
+                return DemoUsage();
+        }
         else if (key == "--module-data")
         {
             moduleData = std::atoi(argv[i + 1]);
@@ -719,6 +744,9 @@ int main(int argc, char** argv)
         if (clash(tideGauge, other))
             return DemoUsage();
     for (int other : {echosounder, sidescan, closure, dredger, tideGauge})
+        if (clash(eventing, other))
+            return DemoUsage();
+    for (int other : {echosounder, sidescan, closure, dredger, tideGauge, eventing})
         if (clash(moduleData, other) || clash(moduleData + 1, other))
             return DemoUsage();
     try
@@ -733,6 +761,8 @@ int main(int argc, char** argv)
         // it); without it every surveyed or replayed pass is left out of the
         // history file.
         fs::create_directories(root / "project/Export/VRX");
+        // Likewise its support folder, where the dredging materials are kept.
+        fs::create_directories(root / "project/Support");
         fs::copy(schema, root / "install/Drivers/Schema",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::string catalogue = kDemoCatalogue;
@@ -802,6 +832,12 @@ int main(int argc, char** argv)
             if (multibeam)
                 AddEchosounderDefinition(echosounder, blocks);
         };
+        if (eventing)
+            survey.extra = [base = survey.extra, eventing](CHdrList& header, CSysDefList& systems,
+                                                           CDbSettingsBlocks& blocks) {
+                base(header, systems, blocks);
+                AddEventing(eventing, header, systems);
+            };
         if (tideGauge)
             survey.extra = [base = survey.extra, tideGauge](CHdrList& header, CSysDefList& systems,
                                                             CDbSettingsBlocks& blocks) {

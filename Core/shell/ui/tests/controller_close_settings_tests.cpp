@@ -1,0 +1,143 @@
+// What the operator set is kept by every close of the program: a survey with
+// a dredging system and an eventing system (the demonstration project with
+// both), closed by the window, by File > Exit (the Controller started in this
+// process), by the desktop (SIGTERM) and by the remote close (the program
+// started as a surveyor starts it). Each close leaves
+// the dredging materials file, the list of imported dredge-head databases
+// and the eventing marks of the survey's event output, which the program
+// saves from the survey it has open.
+#include "Core/app/RunState.h"
+#include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/ui/tests/controller_in_process.h"
+#include "Core/shell/ui/tests/controller_run.h"
+#include "libraries/core/RUXRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace controller_close_settings
+{
+namespace fs = std::filesystem;
+using controller_in_process::RunUntil;
+using controller_run::ControllerRun;
+
+const std::vector<std::string> kDredgingAndEventing = {"--dredger", "50", "--eventing", "51"};
+constexpr const char* kMaterialsFile = "DredgingMaterials.xml";
+
+// The file of that name below the folder; empty when there is none.
+std::string FindBelow(const std::string& folder, const std::string& name)
+{
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() == name)
+            return it->path().string();
+    return {};
+}
+
+// What the close left of the operator's settings in the run's store and
+// project; online: whose session holds the marks (else the replay's).
+struct sKeptSettings
+{
+    bool dredgeHeadList = false;
+    bool materialsFile = false;
+    int markCollections = -1;
+};
+
+sKeptSettings KeptSettings(const std::string& root, bool online)
+{
+    sKeptSettings kept;
+    CRUXRegistry project(Rux::Shell::ProjectSectionName("project").c_str(), Rux::Shell::kFrameRegistryProduct,
+                         Rux::Shell::kFrameRegistryComponent);
+    int count = 0;
+    kept.dredgeHeadList = project.ReadInt("Dredge Head Models External Db Count", count);
+    kept.materialsFile = !FindBelow(root + "/project", kMaterialsFile).empty();
+    CRUXRegistry session(Rux::Shell::ProjectSectionName("project").c_str(),
+                         online ? "Session\\Online" : "Session\\Replay", Rux::Shell::kFrameRegistryProduct,
+                         Rux::Shell::kFrameRegistryComponent);
+    if (!session.ReadInt("Mark Collection Count", kept.markCollections))
+        kept.markCollections = -1;
+    return kept;
+}
+
+void ExpectKept(const sKeptSettings& kept)
+{
+    EXPECT_TRUE(kept.dredgeHeadList) << "the imported dredge-head databases were not kept";
+    EXPECT_TRUE(kept.materialsFile) << "the dredging materials were not written";
+    EXPECT_EQ(kept.markCollections, 1) << "the eventing marks of the event output were not kept";
+}
+
+// The project as written, before any close saved anything into it.
+void ExpectNothingKeptYet(const std::string& root, bool online)
+{
+    const sKeptSettings before = KeptSettings(root, online);
+    ASSERT_FALSE(before.dredgeHeadList);
+    ASSERT_FALSE(before.materialsFile);
+    ASSERT_EQ(before.markCollections, -1);
+}
+
+// The closes of the program started in this process, as the operator closes it.
+struct sWindowClose
+{
+    const char* name;
+    std::function<void(controller_in_process::RunningController&)> close;
+};
+
+void CloseTheWindow(controller_in_process::RunningController& run)
+{
+    run.frame->close();
+}
+} // namespace controller_close_settings
+
+using namespace controller_close_settings;
+
+TEST(ControllerCloseSettings, TheOperatorsCloseKeepsTheDredgingAndEventingSettings)
+{
+    // The window's close button, and File > Exit; both answered OK.
+    const sWindowClose closes[] = {{"window", CloseTheWindow}, {"exit", controller_in_process::ExitFromTheMenu}};
+    for (const sWindowClose& c : closes)
+    {
+        SCOPED_TRACE(c.name);
+        controller_in_process::RunningController run(std::string("close-settings-") + c.name, kDredgingAndEventing);
+        ASSERT_TRUE(run.started) << run.Messages();
+        ExpectNothingKeptYet(run.root, true);
+        ASSERT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }));
+        c.close(run);
+        ASSERT_TRUE(RunUntil([&] { return !run.frame->isVisible(); }));
+        ExpectKept(KeptSettings(run.root, true));
+    }
+}
+
+TEST(ControllerCloseSettings, TheUnattendedClosesKeepTheDredgingAndEventingSettings)
+{
+    for (const char* close : {"SIGTERM", "remote"})
+    {
+        SCOPED_TRACE(close);
+        const std::string root = shell_test::PrivateHome::Dir() + "/close-settings-" + close;
+        fs::remove_all(root); // a repeated run starts afresh
+        ControllerRun run(root, kDredgingAndEventing);
+        ExpectNothingKeptYet(root, true);
+        std::set<pid_t> children;
+        {
+            Rux::Process controller = run.Start(run.OnlineArgs());
+            ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+            // The close comes while the survey runs (the remote close waits
+            // until the program takes it).
+            ControllerRun::RunOn(controller, children, std::chrono::seconds(2));
+            if (close == std::string("SIGTERM"))
+                EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+            else
+            {
+                ASSERT_EQ(controller_run::Remote({"cmd", "14"}), 0);
+                ASSERT_TRUE(controller.Wait(60000));
+                EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
+            }
+        }
+        ExpectKept(KeptSettings(root, true));
+    }
+}
