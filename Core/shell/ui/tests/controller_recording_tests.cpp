@@ -833,11 +833,13 @@ TEST(ControllerRecording, ReplayTwiceLeavesTheRecordingAsItWas)
 // prefixed ones come back after a crash, as only a Stop moves the prefix on).
 TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecording)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/recording-after-crash";
     const sSettingsRemovedAtEnd cleanup;
     for (int naming = 0; naming <= 6; ++naming)
     {
         SCOPED_TRACE("naming " + std::to_string(naming));
+        // A folder (and so a settings store) of each naming's own: the store
+        // this process holds open would outlive a folder removed under it.
+        const std::string root = shell_test::PrivateHome::Dir() + "/recording-after-crash-" + std::to_string(naming);
         fs::remove_all(root);
         ControllerRun run(root);
         PrepareRecordingProject(run, naming);
