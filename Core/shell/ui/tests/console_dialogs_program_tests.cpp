@@ -617,7 +617,11 @@ TEST(ConsoleDialogsProgram, UtilityWindowsSayWhatTheyAreAndOpenBesideTheMainWind
         ASSERT_TRUE(c.started);
         ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
         c.frame->setGeometry(QRect(10, 40, 280, 300));
-        auto requests = [&c]() -> const Rux::App::sWorkerRequestData& { return c.Doc().Exchange().Requests(); };
+        // The worker writes the utilities' process ids under the document mutex.
+        auto requests = [&c]() {
+            Rux::App::CDocumentLock lock(c.Doc().Mutex());
+            return c.Doc().Exchange().Requests();
+        };
 
         ASSERT_TRUE(c.frame->RunCommand(Rux::Shell::Cmd::SocketServer));
         std::string title;
@@ -644,7 +648,12 @@ TEST(ConsoleDialogsProgram, UtilityWindowsSayWhatTheyAreAndOpenBesideTheMainWind
     std::string title;
     QRect rect;
     EXPECT_TRUE(ShownBesideTheFrame(
-        again, [&] { return again.Doc().Exchange().Requests().socketServer.processId; }, title, rect))
+        again,
+        [&] {
+            Rux::App::CDocumentLock lock(again.Doc().Mutex());
+            return again.Doc().Exchange().Requests().socketServer.processId;
+        },
+        title, rect))
         << title << " at " << rect.left() << "," << rect.top() << " " << rect.width() << "x" << rect.height();
     EXPECT_EQ(title, "Socket Server");
     Rux::SetWindowFinder(nullptr);
