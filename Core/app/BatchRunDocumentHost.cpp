@@ -6,8 +6,6 @@
 #include "Core/app/DocumentServices.h"
 #include "Core/app/LineCommands.h"
 #include "Core/app/SurveyTemplate.h"
-#include "Core/worker/DocumentMutex.h"
-#include "libraries/core/QLog.h"
 
 namespace Rux::App
 {
@@ -19,15 +17,6 @@ public:
     explicit CBatchRunDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
     bool OpenDatabase(const std::string& path) override
     {
-        // The worker sends its settings from the document under the document
-        // mutex: the open empties and refills the document only while it holds
-        // the mutex, once the worker's send for the database before has ended.
-        CDocumentLock lock(m_doc.Mutex(), false);
-        if (!lock.Owns())
-        {
-            QLog::Log(QLog::Error, "The batch could not open %s: the document is busy", path.c_str());
-            return false;
-        }
         sOpenOptions options;
         options.templateRunMode = m_doc.TemplateRunMode();
         return m_doc.OnOpenDocument(path, options);
