@@ -55,6 +55,9 @@ std::shared_ptr<const Worker::sRunPlan> MakeRunPlan(CControllerDoc& doc)
     // counted again now, as the settings that carry them are written.
     plan->activeComputations = doc.ComputationSet().RecountActiveComputations();
     plan->computations.Copy(doc.Template().computations);
+    // The copied entries still point into the document's observations and
+    // nodes, which a database open frees: they point into the plan's own.
+    plan->computations.Relink(&plan->nodes, &plan->observations);
     for (int i = 0; i < doc.Template().computations.GetCount(); ++i)
     {
         const CAdjustDef* c = doc.Template().computations.GetAt(i);

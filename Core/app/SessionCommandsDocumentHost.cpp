@@ -7,6 +7,8 @@
 #include "Core/app/RunState.h"
 #include "Core/app/SessionCommands.h"
 #include "Core/app/SurveyTemplate.h"
+#include "Core/worker/DocumentMutex.h"
+#include "libraries/core/QLog.h"
 
 namespace Rux::App
 {
@@ -18,7 +20,20 @@ public:
     bool IsPaused() const override { return m_doc.RunState().IsPaused(); }
     std::string GetStoragePath() const override { return m_doc.Storage().GetStoragePath(); }
     const std::string& GetDatabasePath() const override { return m_doc.Database().GetDatabasePath(); }
-    bool OpenNextBatchDatabase() override { return m_doc.BatchRun().OpenNextDatabase(); }
+    bool OpenNextBatchDatabase() override
+    {
+        // The worker sends its settings from the document under the document
+        // mutex: the batch empties and refills the document, and follows its
+        // lines and storage into the new database, only while it holds the
+        // mutex, once the worker's send for the database before has ended.
+        CDocumentLock lock(m_doc.Mutex(), false);
+        if (!lock.Owns())
+        {
+            QLog::Log(QLog::Error, "The batch could not open its next database: the document is busy");
+            return false;
+        }
+        return m_doc.BatchRun().OpenNextDatabase();
+    }
     void CloseWithoutConfirmation() override { m_doc.CloseWithoutConfirmation(); }
     void SetLastRecordingRequest(WorkerRequest request) override { m_doc.RunState().SetLastRecordingRequest(request); }
     int ShowDocumentBox(const std::string& text, UINT style) override { return m_doc.Boxes().Show(text, style); }

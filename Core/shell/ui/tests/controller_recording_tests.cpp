@@ -513,6 +513,49 @@ TEST(ControllerRecording, BatchOfThreeWithAutoExitEndsWithZero)
     EXPECT_EQ(played, (std::vector<std::string>{"Line A.db", "Line B.db", "Line C.db"}));
 }
 
+// The survey with a dredging system and an eventing system (its computations
+// take their prediction age from the filters) through a batch of two with
+// "Auto Exit": the program opens the second database while the worker may
+// still be sending the first one's settings, and each run must play both and
+// end with 0. The runs are repeated: the moment the worker sends is not the
+// test's to choose.
+TEST(ControllerRecording, BatchOfADredgingAndEventingSurveyPlaysEachDatabase)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/batch-dredging";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root, {"--dredger", "50", "--eventing", "51"});
+    const Rux::db::CBatch batch = PrepareBatch(run, root, run.Database(), {"Dredge A.db", "Dredge B.db"});
+    ASSERT_EQ(batch.m_databases.size(), 2u);
+    CRUXRegistry("Controller", 2, 1).WriteInt("Auto Exit", 1);
+
+    for (int round = 1; round <= 4; ++round)
+    {
+        SCOPED_TRACE("run " + std::to_string(round));
+        const std::string transcript = root + "/transcript-" + std::to_string(round) + ".txt";
+        Rux::Process controller = run.Start(
+            {"--mode=Batch", "--database=" + std::string(batch.m_databases.front().GetString()),
+             "--project-settings=" + run.ProjectSettings()},
+            {{"RUX_STAND_IN_ARGS", "--transcript " + transcript + " --replay-epochs 5 --replay-step-ms 100"}});
+        const sEndsWithTest guard{controller};
+        std::set<pid_t> children;
+        ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+        // Play as soon as the program takes keys, while it may still be
+        // sending the displays their first settings.
+        ASSERT_TRUE(PressKey(controller, 0x72));
+        ASSERT_TRUE(controller.Wait(60000)) << "the batch did not end by itself";
+        EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u)) << ReadAll(run.Log());
+
+        std::vector<std::string> played;
+        for (const auto& l : ReadModuleLines(transcript))
+            if (l.role == "ResultOut" && l.command == "CMD_PLAY")
+                played.push_back(fs::path(l.storage).filename().string());
+        EXPECT_EQ(played, (std::vector<std::string>{"Dredge A.db", "Dredge B.db"}));
+        if (HasFailure())
+            break;
+    }
+}
+
 // A batch of the demonstration's recording twice, without "Auto Exit": the
 // operator starts it (F3), the second database follows the first, and once
 // both are played the view says so and the program waits with the first
