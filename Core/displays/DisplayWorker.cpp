@@ -125,6 +125,11 @@ dmWorker::dmWorker() = default;
 
 dmWorker::~dmWorker() = default;
 
+bool dmWorker::ControlDisplay(CChildProcess* process, int command, DWORD timeoutMs)
+{
+    return m_commands && m_commands->ControlProcess(process, command, timeoutMs);
+}
+
 sDspEntry* dmWorker::FindRunningDisplay(const sDspEntry& record)
 {
     for (auto& running : m_running)
@@ -318,7 +323,7 @@ void dmWorker::ApplyDisplayChanges(const dm::CSet& set, const dm::CDspLayOutMap&
         for (auto& entry : m_running)
             if (entry->m_id == id)
             {
-                ControlProcess(entry->m_process.get(), CMD_EXIT, 0);
+                ControlDisplay(entry->m_process.get(), CMD_EXIT, 0);
                 break;
             }
     }
@@ -495,7 +500,7 @@ bool dmWorker::StartDisplayProcess(std::unique_ptr<sDspEntry> record, const dm::
     {
         if (context.writeSettings)
             context.writeSettings(*process);
-        ControlProcess(process.get(), CMD_INIT, context.initTimeout);
+        ControlDisplay(process.get(), CMD_INIT, context.initTimeout);
     }
     if (context.registerProcess)
         context.registerProcess(*process);

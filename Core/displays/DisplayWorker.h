@@ -76,6 +76,17 @@ struct DisplayStartContext
     std::function<void(CChildProcess&)> writeSettings; // settings blocks for every display
     std::function<void(CChildProcess&)> registerProcess;
 };
+// What commands the display processes with the module handshake (the
+// program's module chain): a command and the wait for its answer; true when
+// the process answered in time.
+class IDisplayCommands
+{
+public:
+    virtual bool ControlProcess(CChildProcess* process, int command, DWORD timeoutMs) = 0;
+
+protected:
+    ~IDisplayCommands() = default;
+};
 } // namespace dm
 
 class dmWorker
@@ -107,7 +118,6 @@ public:
 protected:
     virtual bool LockDocument(const char* caller, int line, bool logFailure) = 0;
     virtual bool UnlockDocument(const char* caller, int line, bool logFailure) = 0;
-    virtual bool ControlProcess(CChildProcess* process, int command, DWORD timeoutMs) = 0;
     virtual dm::CSet& GetActiveDisplaySet() = 0;
     virtual bool StartDisplay(std::unique_ptr<sDspEntry> record) = 0;
 
@@ -116,11 +126,16 @@ protected:
     // set folder] (or without the set folder for standalone displays), writes
     // its settings, sends CMD_INIT and records it as running.
     bool StartDisplayProcess(std::unique_ptr<sDspEntry> record, const dm::DisplayStartContext& context);
+    // What commands the displays; set once it is built (before the first
+    // update). Without it no command reaches a display.
+    void CommandDisplaysThrough(dm::IDisplayCommands& commands) { m_commands = &commands; }
 
 private:
     // The display's visible, titled window (0 when it shows none yet).
     static Rux::WindowHandle DisplayWindow(sDspEntry& record);
+    bool ControlDisplay(CChildProcess* process, int command, DWORD timeoutMs);
 
+    dm::IDisplayCommands* m_commands = nullptr;
     std::list<std::unique_ptr<sDspEntry>> m_running;
     std::list<DWORD> m_processIds;
     int32_t m_lastAppliedChange = 0;

@@ -33,11 +33,13 @@ public:
     }
 };
 
-class TestWorker : public dmWorker
+class TestWorker : public dmWorker, private dm::IDisplayCommands
 {
 public:
     TestWorker(fs::path programs, fs::path displays) : m_programs(std::move(programs)), m_displays(std::move(displays))
-    {}
+    {
+        CommandDisplaysThrough(*this);
+    }
     ~TestWorker() override
     {
         // Ends what is still running, as the worker does when it stops.
