@@ -156,7 +156,7 @@ dm::DisplayStartContext CModuleChain::DisplayContext(const std::string& displays
         if (!lock.Holds())
             return;
         CSettingsWriter w(*process.GetSettingsBuffer(), "CWorker::StartDisplayProcess");
-        m_host.WriteDisplayLayout(w, nullptr);
+        m_layouts.WriteDisplayLayout(w, nullptr);
     };
     context.registerProcess = [this](CChildProcess& process) { m_windowProcesses.push_back(process.GetProcessId()); };
     return context;
@@ -176,7 +176,7 @@ bool CModuleChain::StartCalibrationTool(std::unique_ptr<sCalEntry> entry)
         if (lock.Holds())
         {
             CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::StartCalibrationTool");
-            m_host.WriteDisplayLayout(w, entry.get());
+            m_layouts.WriteDisplayLayout(w, entry.get());
             written = true;
         }
     }
@@ -356,7 +356,7 @@ bool CModuleChain::StartModule(eModuleRole role, const char* function, const std
         if (lock.Holds())
         {
             CSettingsWriter w(*slot.process->GetSettingsBuffer(), function);
-            m_host.WriteStartLayout(role, w);
+            m_layouts.WriteStartLayout(role, w);
             written = true;
         }
     }
@@ -445,7 +445,7 @@ bool CModuleChain::StartDriver(sDriverEntry* entry)
     QLog::Log(QLog::Debug, "%s '%s' IOBufferName %s", "CWorker::StartDriver", entry->commandLine.c_str(),
               process->GetPrefix().GetString());
     CChildProcess* p = process.get();
-    m_host.InitDriverSettingsBuffer(entry, p, p->GetPrefix().GetString());
+    m_layouts.InitDriverSettingsBuffer(entry, p, p->GetPrefix().GetString());
     ControlProcess(p, CMD_INIT);
     entry->process = std::move(process);
     entry->listed = true;
@@ -485,8 +485,8 @@ bool CModuleChain::StartHeightAidingDriver()
     m_slots[size_t(eModuleRole::HeightAidingDriver)].process = p;
     auto entry = std::make_unique<sDriverEntry>();
     entry->commandLine = program->second;
-    m_host.InitDriverSettingsBuffer(entry.get(), p, App::kHeightAidingResults);
-    m_host.InitHeightAidingBuffers();
+    m_layouts.InitDriverSettingsBuffer(entry.get(), p, App::kHeightAidingResults);
+    m_layouts.InitHeightAidingBuffers();
     ControlProcess(p, CMD_INIT);
     entry->process = std::move(process);
     try
@@ -544,7 +544,7 @@ bool CModuleChain::StartDBInDriver()
             if (lock.Holds())
             {
                 CSettingsWriter w(*process->GetSettingsBuffer(), kFunction);
-                m_host.WriteDbInLayout(w, prefix);
+                m_layouts.WriteDbInBlocks(w, prefix);
                 written = true;
             }
         }

@@ -11,10 +11,11 @@
 // program runs: when one does, the chain stops itself once, tells the
 // operator and closes the program.
 //
-// The chain reads the document and the run plan through IWorkerContext and
-// asks the rest of the worker, through IModuleChainHost, for what only the
-// worker knows: the settings layouts of each module, the shared buffers a
-// module reads at its start, and the operator's messages. CWorker owns it.
+// The chain reads the document and the run plan through IWorkerContext, asks
+// the module layouts (IModuleStartLayouts) for what each module finds in its
+// settings buffer and the shared buffers it reads at its start, and asks the
+// worker itself (IModuleChainHost) for the operator's messages, the display
+// processes and the program's close. CWorker owns it.
 // Calls run on the worker thread.
 #include "Core/displays/DisplayWorker.h"
 #include "Core/worker/DriverList.h"
@@ -69,8 +70,9 @@ struct sWorkerTimings
     double timeSyncMaxClockStep = 0.0;
 };
 
-// What the chain asks of the rest of the worker.
-class IModuleChainHost
+// What a module finds in its settings buffer at its start: the layouts the
+// chain asks for as it starts the modules (CModuleLayouts).
+class IModuleStartLayouts
 {
 public:
     // Fills the settings buffer of a module of a role at its start (the
@@ -78,7 +80,7 @@ public:
     // module reads at CMD_INIT.
     virtual void WriteStartLayout(eModuleRole role, CSettingsWriter& w) = 0;
     // The replay driver's blocks, for the buffer name prefix it was given.
-    virtual void WriteDbInLayout(CSettingsWriter& w, const std::string& prefix) = 0;
+    virtual void WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix) = 0;
     // A display's or calibration tool's blocks and settings (tool null for
     // a display).
     virtual void WriteDisplayLayout(CSettingsWriter& w, const sCalEntry* tool) = 0;
@@ -86,6 +88,39 @@ public:
     virtual int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name) = 0;
     // The height-aiding driver's shared buffers, before its CMD_INIT.
     virtual void InitHeightAidingBuffers() = 0;
+
+protected:
+    ~IModuleStartLayouts() = default;
+};
+
+// What the hot keys and remote commands ask of the module chain.
+class IRemoteControlChain
+{
+public:
+    // Whether a process is the controller or one of its display processes.
+    virtual bool IsOwnProcess(unsigned long processId) = 0;
+    // CMD_TRIGGER to the fix generator (nothing when it does not run).
+    virtual void TriggerManualFix() = 0;
+
+protected:
+    ~IRemoteControlChain() = default;
+};
+
+// The module chain as device control commands it.
+class IDeviceControlChain
+{
+public:
+    // Sends a module command; true when the module answered in time.
+    virtual bool ControlProcess(CChildProcess* module, int command, DWORD timeout) = 0;
+
+protected:
+    ~IDeviceControlChain() = default;
+};
+
+// What the chain asks of the worker itself.
+class IModuleChainHost
+{
+public:
     // Told after every module command whether it was answered in time.
     virtual void CommandAnswered(const CChildProcess* module, int command, bool answered) = 0;
     // A start-up notification for the main frame.
@@ -107,7 +142,7 @@ protected:
     ~IModuleChainHost() = default;
 };
 
-class CModuleChain
+class CModuleChain : public IRemoteControlChain, public IDeviceControlChain, public dm::IDisplayCommands
 {
 public:
     static constexpr const char* kCrashText =
@@ -117,9 +152,10 @@ public:
     // The longest wait for a terminated process to end and be reaped.
     static constexpr int kKilledProcessWaitMs = 5000;
 
-    CModuleChain(IWorkerContext& context, IModuleChainHost& host, const sModuleConfig& config,
-                 const std::shared_ptr<const IDriverCatalogue>& catalogue, DWORD processId)
-        : m_context(context), m_host(host), m_config(config), m_catalogue(catalogue), m_processId(processId)
+    CModuleChain(IWorkerContext& context, IModuleChainHost& host, IModuleStartLayouts& layouts,
+                 const sModuleConfig& config, const std::shared_ptr<const IDriverCatalogue>& catalogue, DWORD processId)
+        : m_context(context), m_host(host), m_layouts(layouts), m_config(config), m_catalogue(catalogue),
+          m_processId(processId)
     {}
     CModuleChain(const CModuleChain&) = delete;
     CModuleChain& operator=(const CModuleChain&) = delete;
@@ -129,14 +165,16 @@ public:
     bool StartModules();
 
     // Module commands; true when the module answered in time.
-    bool ControlProcess(CChildProcess* module, int command, DWORD timeout = 0);
+    bool ControlProcess(CChildProcess* module, int command, DWORD timeout = 0) override;
+    // The command to the module of a role (nothing when it does not run).
+    void CommandModule(eModuleRole role, int command) { ControlProcess(Slot(role), command); }
     void SendCommandToDisplays(int command);
     void SendCommandToIODrivers(int command);
     void SendCommandToAll(int command);
     void SendCommandToCalibrationTools(int command);
     // CMD_TRIGGER to the fix generator: a fix taken by hand (nothing when it
     // does not run).
-    void TriggerManualFix() { ControlProcess(Slot(eModuleRole::FixGenerator), CMD_TRIGGER); }
+    void TriggerManualFix() override { ControlProcess(Slot(eModuleRole::FixGenerator), CMD_TRIGGER); }
 
     // What the display manager's start of a display needs of the chain: the
     // program folder, the prefix counter, the settings layout and the window
@@ -170,7 +208,7 @@ public:
     void RefreshDisplayProcesses();
     // Whether a process is the controller or one of its display processes
     // (the display list is taken anew).
-    bool IsOwnProcess(unsigned long processId);
+    bool IsOwnProcess(unsigned long processId) override;
 
     CChildProcess* Slot(eModuleRole role) const { return m_slots[size_t(role)].process; }
     // The error the recording driver reports writing its storage database
@@ -236,6 +274,7 @@ private:
 
     IWorkerContext& m_context;
     IModuleChainHost& m_host;
+    IModuleStartLayouts& m_layouts;
     const sModuleConfig& m_config;
     const std::shared_ptr<const IDriverCatalogue>& m_catalogue;
     DWORD m_processId;

@@ -5,6 +5,8 @@
 #include "Core/worker/ArchiveBlocks.h"
 #include "Core/worker/SettingsWriter.h"
 #include "Core/worker/ModuleLayouts.h"
+#include "Core/worker/ResultReaders.h"
+#include "Core/worker/SharedSettingsBuffers.h"
 
 #include "libraries/core/QLog.h"
 #include "libraries/database/AdjDefList.h"
@@ -235,7 +237,7 @@ int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProces
     {
         if (const sSysDef* s = m_context.Plan().systems.FindById(*entry->markedSystems.begin()))
         {
-            const uint8_t flag = s->settingD == 0 ? (m_context.Redundancy() ? 1 : 0) : s->settingD == 2 ? 0 : 1;
+            const uint8_t flag = s->settingD == 0 ? (m_readers.Redundancy() ? 1 : 0) : s->settingD == 2 ? 0 : 1;
             if (w.WriteRecord(B::kRedundancy, kFirstRecord, &flag, sizeof flag))
                 w.SetCount(B::kRedundancy, 1);
         }
@@ -605,5 +607,46 @@ void CModuleLayouts::UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, c
     RemoveTail(w, B::kHeader193);
     WriteHeaderSubListBlocks(w);
     WriteComputationBlocks(w, B::kFirstComputation);
+}
+// ---------------------------------------------------------------------------
+// What the chain asks for as it starts the modules
+
+void CModuleLayouts::WriteStartLayout(eModuleRole role, CSettingsWriter& w)
+{
+    switch (role)
+    {
+    case eModuleRole::PreProcessor: WritePreProcessorBlocks(w); break;
+    case eModuleRole::FixGenerator: WriteFixGeneratorBlocks(w); break;
+    case eModuleRole::DbOutDriver: WriteDbOutBlocks(w); break;
+    case eModuleRole::Adjustment: WriteAdjustmentBlocks(w); break;
+    case eModuleRole::PositionFilter: WritePositionFilterBlocks(w); break;
+    case eModuleRole::PositionSkewer: WriteSkewerBlocks(w); break;
+    case eModuleRole::Multibeam:
+    case eModuleRole::MultibeamOld:
+        WriteMultibeamBlocks(w);
+        m_sharedSettings.InitAdcpSettingsBuffer();
+        break;
+    case eModuleRole::ResultOutDriver: WriteResultOutBlocks(w); break;
+    // The shared settings buffers are ready before the module that reads
+    // them gets CMD_INIT.
+    case eModuleRole::PostProcessor:
+        WritePostProcessorBlocks(w);
+        m_sharedSettings.InitMonitorSettingsBuffer();
+        break;
+    case eModuleRole::Proxy: WriteDisplayTypeBlocks(w, true); break;
+    // The heartbeat and the organiser have no settings of their own.
+    default: break;
+    }
+}
+
+void CModuleLayouts::WriteDisplayLayout(CSettingsWriter& w, const sCalEntry* tool)
+{
+    WriteDisplayTypeBlocks(w, false, tool);
+    UpdateDisplayTypeSettings(w, false, tool);
+}
+
+void CModuleLayouts::InitHeightAidingBuffers()
+{
+    m_sharedSettings.InitTideSettingsBuffer();
 }
 } // namespace Rux::Worker

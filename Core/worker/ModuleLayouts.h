@@ -7,8 +7,11 @@
 // interface (named in libraries/ipc/ModuleProtocol.h).
 //
 // The layouts are written from the run plan alone (IWorkerContext), with the
-// names of the modules the chain runs (CModuleChain) and the blocks the plan
-// gives (CPlanBlocks). The caller holds the buffer's lock. CWorker owns it.
+// names of the modules the chain runs (CModuleChain), the blocks the plan
+// gives (CPlanBlocks) and the redundancy switch (CResultReaders); a module's
+// start also makes the shared buffers it reads (CSharedSettingsBuffers). The
+// chain asks for them as it starts the modules (IModuleStartLayouts). The
+// caller holds the buffer's lock. CWorker owns it.
 #include "Core/worker/ModuleChain.h"
 #include "Core/worker/PlanBlocks.h"
 #include "Core/worker/WorkerContext.h"
@@ -22,23 +25,35 @@
 
 namespace Rux::Worker
 {
+class CResultReaders;
 class CSettingsWriter;
+class CSharedSettingsBuffers;
 
-class CModuleLayouts
+class CModuleLayouts : public IModuleStartLayouts
 {
 public:
+    // readers: the redundancy switch the drivers' blocks carry.
     CModuleLayouts(IWorkerContext& context, CModuleChain& chain, CPlanBlocks& planBlocks,
+                   CSharedSettingsBuffers& sharedSettings, const CResultReaders& readers,
                    const std::unique_ptr<CIpcBuffer>& steered, std::string steeredName)
-        : m_context(context), m_chain(chain), m_planBlocks(planBlocks), m_steered(steered),
-          m_steeredName(std::move(steeredName))
+        : m_context(context), m_chain(chain), m_planBlocks(planBlocks), m_sharedSettings(sharedSettings),
+          m_readers(readers), m_steered(steered), m_steeredName(std::move(steeredName))
     {}
     CModuleLayouts(const CModuleLayouts&) = delete;
     CModuleLayouts& operator=(const CModuleLayouts&) = delete;
 
+    // What a module of a role finds in its settings buffer at its start,
+    // and the shared buffers it reads at CMD_INIT made before.
+    void WriteStartLayout(eModuleRole role, CSettingsWriter& w) override;
+    // A display's or calibration tool's blocks with their settings.
+    void WriteDisplayLayout(CSettingsWriter& w, const sCalEntry* tool) override;
+    // The height-aiding driver's tide settings buffer.
+    void InitHeightAidingBuffers() override;
+
     // Start layouts, one per module kind.
     void WritePreProcessorBlocks(CSettingsWriter& w);
     void WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const std::string& name, bool heightAiding);
-    void WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix);
+    void WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix) override;
     void WriteDbOutBlocks(CSettingsWriter& w);
     void WriteResultOutBlocks(CSettingsWriter& w);
     void WriteAdjustmentBlocks(CSettingsWriter& w);
@@ -54,7 +69,7 @@ public:
 
     // A driver's settings buffer: laid out under its name at the start (1), or
     // rewritten from the run plan later (1; 0 when it could not be).
-    int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name);
+    int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name) override;
     int UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process);
     // The display-type blocks rewritten from the run plan.
     void UpdateDisplayTypeSettings(CSettingsWriter& w, bool proxy, const sCalEntry* tool = nullptr);
@@ -79,6 +94,8 @@ private:
     IWorkerContext& m_context;
     CModuleChain& m_chain;
     CPlanBlocks& m_planBlocks;
+    CSharedSettingsBuffers& m_sharedSettings;
+    const CResultReaders& m_readers;
     const std::unique_ptr<CIpcBuffer>& m_steered;
     std::string m_steeredName;
 };

@@ -81,7 +81,7 @@ int CProcessingCycle::WaitForModule(CChildProcess* module, int ack, int fail)
 {
     if (!module)
         return fail;
-    HANDLE handles[2] = {module->GetEventHandle(EVT_UPDATE_READY), m_steps.ExitEventHandle()};
+    HANDLE handles[2] = {module->GetEventHandle(EVT_UPDATE_READY), m_parts.worker.ExitEventHandle()};
     const DWORD count = handles[1] ? 2 : 1;
     const DWORD r = Rux::Win32::WaitForMultipleObjects(count, handles, FALSE, kModuleWaitMs);
     if (r == WAIT_OBJECT_0)
@@ -122,20 +122,20 @@ void CProcessingCycle::Step()
     switch (state)
     {
     case STATE_LOOP_IDLE:
-        m_steps.HandleUIRequests();
-        if (m_steps.Online())
+        m_parts.requests.HandleUIRequests();
+        if (m_parts.worker.Online())
         {
-            m_steps.ReadLoggingAlerts();
-            m_steps.CheckRecordingWrites();
+            m_parts.worker.ReadLoggingAlerts();
+            m_parts.recording.CheckRecordingWrites();
         }
-        if (m_steps.CheckExit())
+        if (m_parts.worker.CheckExit())
             break;
-        next =
-            m_steps.Online() ? STATE_DRIVER_TRIGGER_WAIT : (m_steps.Playing() ? STATE_DRIVER_TRIGGER : STATE_LOOP_IDLE);
+        next = m_parts.worker.Online() ? STATE_DRIVER_TRIGGER_WAIT
+                                       : (m_parts.recording.Playing() ? STATE_DRIVER_TRIGGER : STATE_LOOP_IDLE);
         break;
-    case STATE_DRIVER_TRIGGER: next = m_steps.ReplayPacing(); break;
+    case STATE_DRIVER_TRIGGER: next = m_parts.triggers.ReplayPacing(); break;
     case STATE_DRIVER_TRIGGER_WAIT:
-        next = m_steps.WaitForDriverTrigger();
+        next = m_parts.triggers.WaitForDriverTrigger();
         if (next == STATE_PREPROCESSOR_TRIGGER)
             ++m_triggerCycles;
         else if (next == STATE_PREPROCESSOR_HEARTBEAT)
@@ -210,11 +210,11 @@ void CProcessingCycle::Step()
         break;
     case STATE_DRVRESULTOUT_FIXUPDATE:
         m_pendingDisplayCommand = CMD_FIX_UPDATE;
-        if (m_steps.Online())
+        if (m_parts.worker.Online())
         {
             m_chain.SendCommandToIODrivers(CMD_FIX_UPDATE);
-            if (m_steps.AutoSurveyByFixNumber())
-                m_steps.CheckAutoSurvey();
+            if (m_parts.recording.AutoSurveyByFixNumber())
+                m_parts.recording.CheckAutoSurvey();
         }
         next = send(resultOut, CMD_FIX_UPDATE, STATE_DRVRESULTOUT_FIXUPDATE_WAIT, STATE_MULTIBEAMER_FIXUPDATE);
         break;
@@ -226,7 +226,7 @@ void CProcessingCycle::Step()
         break;
     case STATE_DRVRESULTOUT_TRIGGER_WAIT: next = WaitForModule(resultOut, STATE_LOOP_IDLE, STATE_LOOP_IDLE); break;
     case STATE_UPDATE_DISPLAYS_CALIBRATIONS:
-        m_steps.UpdateDisplaysAndCalibrations();
+        m_parts.worker.UpdateDisplaysAndCalibrations();
         next = STATE_LOOP_IDLE;
         break;
     case STATE_PREPROCESSOR_TRIGGER:
@@ -246,14 +246,14 @@ void CProcessingCycle::Step()
         next = WaitForModule(pre, STATE_POSTPROCESSOR_RESUPDATE, STATE_LOOP_IDLE);
         break;
     case STATE_POSTPROCESSOR_RESUPDATE: {
-        const int offset = m_steps.UpdateLineOffset();
+        const int offset = m_parts.lineOffset.UpdateLineOffset();
         m_pendingDisplayCommand = CMD_RES_UPDATE;
-        if (m_steps.Online())
+        if (m_parts.worker.Online())
         {
             if (offset != 0)
                 m_chain.ControlProcess(m_chain.Slot(eModuleRole::FixGenerator), CMD_RES_UPDATE);
-            if (!m_steps.AutoSurveyByFixNumber())
-                m_steps.CheckAutoSurvey();
+            if (!m_parts.recording.AutoSurveyByFixNumber())
+                m_parts.recording.CheckAutoSurvey();
         }
         next = send(post, CMD_RES_UPDATE, STATE_POSTPROCESSOR_RESUPDATE_WAIT, STATE_DRVRESULTOUT_RESUPDATE);
         break;
@@ -271,7 +271,7 @@ void CProcessingCycle::Step()
     {
         m_previousState = state;
         m_state = next;
-        m_steps.StateEntered(next);
+        m_parts.worker.StateEntered(next);
     }
 }
 } // namespace Rux::Worker

@@ -9,10 +9,12 @@
 // the exit event ends any wait and takes the machine back to idle.
 //
 // The machine commands the modules through the chain (CModuleChain) and
-// asks the worker, through ICycleSteps, for the work of the states that are
-// not module commands: the user interface's requests, the trigger wait, the
-// replay pacing, the line offset, the displays. CWorker owns it; it runs on
-// the worker thread, and its state may be watched from any thread.
+// asks the parts that do it, each through its face (CycleSteps.h), for the
+// work of the states that are not module commands: the user interface's
+// requests, the trigger wait, the replay pacing, the recording's checks, the
+// line offset, the displays. CWorker owns it and hands it those parts; it
+// runs on the worker thread, and its state may be watched from any thread.
+#include "Core/worker/CycleSteps.h"
 #include "Core/worker/ModuleChain.h"
 
 #include <atomic>
@@ -23,96 +25,21 @@
 
 namespace Rux::Worker
 {
-// The states of the processing cycle; CProcessingCycle::GetStateName gives
-// their texts. The worker and the cycle share them as a base.
-struct sCycleStates
+// The parts whose work the cycle's states run, each through its face.
+struct sCycleParts
 {
-    enum eState : int
-    {
-        STATE_LOOP_IDLE = 0,
-        STATE_DRIVER_TRIGGER,
-        STATE_DRIVER_TRIGGER_WAIT,
-        STATE_HEIGHTAIDING_TRIGGER,
-        STATE_HEIGHTAIDING_TRIGGER_WAIT,
-        STATE_HEIGHTAIDING_RESUPDATE,
-        STATE_HEIGHTAIDING_RESUPDATE_WAIT,
-        STATE_HEIGHTAIDING_HEARTBEAT,
-        STATE_HEIGHTAIDING_HEARTBEAT_WAIT,
-        STATE_ADJUSTMENT_TRIGGER,
-        STATE_ADJUSTMENT_TRIGGER_WAIT,
-        STATE_ADJUSTMENT_RESUPDATE,
-        STATE_ADJUSTMENT_RESUPDATE_WAIT,
-        STATE_POSITIONFILTER_TRIGGER,
-        STATE_POSITIONFILTER_TRIGGER_WAIT,
-        STATE_POSITIONFILTER_RESUPDATE,
-        STATE_POSITIONFILTER_RESUPDATE_WAIT,
-        STATE_POSITIONFILTER_HEARTBEAT,
-        STATE_POSITIONFILTER_HEARTBEAT_WAIT,
-        STATE_POSITIONSKEWER_FIXUPDATE,
-        STATE_POSITIONSKEWER_FIXUPDATE_WAIT,
-        STATE_MULTIBEAMER_TRIGGER,
-        STATE_MULTIBEAMER_TRIGGER_WAIT,
-        STATE_MULTIBEAMER_RESUPDATE,
-        STATE_MULTIBEAMER_RESUPDATE_WAIT,
-        STATE_MULTIBEAMER_FIXUPDATE,
-        STATE_MULTIBEAMER_FIXUPDATE_WAIT,
-        STATE_DRVRESULTOUT_RESUPDATE,
-        STATE_DRVRESULTOUT_RESUPDATE_WAIT,
-        STATE_DRVRESULTOUT_FIXUPDATE,
-        STATE_DRVRESULTOUT_FIXUPDATE_WAIT,
-        STATE_DRVRESULTOUT_TRIGGER,
-        STATE_DRVRESULTOUT_TRIGGER_WAIT,
-        STATE_UPDATE_DISPLAYS_CALIBRATIONS,
-        STATE_PREPROCESSOR_TRIGGER,
-        STATE_PREPROCESSOR_TRIGGER_WAIT,
-        STATE_PREPROCESSOR_HEARTBEAT,
-        STATE_PREPROCESSOR_HEARTBEAT_WAIT,
-        STATE_PREPROCESSOR_RESUPDATE,
-        STATE_PREPROCESSOR_RESUPDATE_WAIT,
-        STATE_POSTPROCESSOR_RESUPDATE,
-        STATE_POSTPROCESSOR_RESUPDATE_WAIT,
-        STATE_COUNT
-    };
-};
-
-// The work of the states that are not module commands.
-class ICycleSteps
-{
-public:
-    // The idle state: the user interface's requests, the logging alerts
-    // (online), and the exit test (true when the worker is to end).
-    virtual void HandleUIRequests() = 0;
-    virtual void ReadLoggingAlerts() = 0;
-    // Online: takes up what the raw-database output reports on its writes.
-    virtual void CheckRecordingWrites() {}
-    virtual bool CheckExit() = 0;
-    // The replay trigger after its pacing wait: the next state.
-    virtual int ReplayPacing() = 0;
-    // The wait for what starts a cycle: the next state.
-    virtual int WaitForDriverTrigger() = 0;
-    virtual void CheckAutoSurvey() = 0;
-    // Whether the automatic survey goes by fix number (its check then runs
-    // after the fix update instead of after the result update).
-    virtual bool AutoSurveyByFixNumber() const = 0;
-    virtual void UpdateDisplaysAndCalibrations() = 0;
-    // The line offset from the position filter's results: non-zero when a
-    // result with a new time was found.
-    virtual int UpdateLineOffset() = 0;
-    virtual bool Online() const = 0;
-    virtual bool Playing() const = 0;
-    // The cycle's exit event (null when there is none).
-    virtual HANDLE ExitEventHandle() const = 0;
-    // Told of every state entered.
-    virtual void StateEntered(int state) = 0;
-
-protected:
-    ~ICycleSteps() = default;
+    ICycleSteps& worker;
+    ICycleRequests& requests;
+    ICycleTriggers& triggers;
+    ICycleRecording& recording;
+    ICycleLineOffset& lineOffset;
+    CModuleChain& chain;
 };
 
 class CProcessingCycle : public sCycleStates
 {
 public:
-    CProcessingCycle(ICycleSteps& steps, CModuleChain& chain) : m_steps(steps), m_chain(chain) {}
+    explicit CProcessingCycle(const sCycleParts& parts) : m_parts(parts), m_chain(parts.chain) {}
     CProcessingCycle(const CProcessingCycle&) = delete;
     CProcessingCycle& operator=(const CProcessingCycle&) = delete;
 
@@ -149,7 +76,7 @@ public:
     std::atomic<uint64_t> m_triggerCycles{0}, m_heartbeatCycles{0}, m_fixCycles{0}, m_multibeamCycles{0};
 
 private:
-    ICycleSteps& m_steps;
+    sCycleParts m_parts;
     CModuleChain& m_chain;
     // States whose missing module was logged, each once.
     std::set<int> m_absentLogged;

@@ -7,7 +7,8 @@
 //
 // CRemoteControl owns the key event and the remote command reader; it reaches
 // the document through IWorkerContext and the module chain through
-// IRemoteControlChain. CWorker owns it.
+// IRemoteControlChain (the chain's face). CWorker owns it.
+#include "Core/worker/ModuleChain.h"
 #include "Core/worker/RemoteCommands.h"
 #include "Core/worker/WorkerContext.h"
 #include "libraries/ipc/RemoteCmd.h"
@@ -17,19 +18,6 @@
 
 namespace Rux::Worker
 {
-// What the hot keys and remote commands ask of the module chain.
-class IRemoteControlChain
-{
-public:
-    // Whether a process is the controller or one of its display processes.
-    virtual bool IsOwnProcess(unsigned long processId) = 0;
-    // CMD_TRIGGER to the fix generator (nothing when it does not run).
-    virtual void TriggerManualFix() = 0;
-
-protected:
-    ~IRemoteControlChain() = default;
-};
-
 class CRemoteControl
 {
 public:

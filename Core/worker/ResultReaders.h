@@ -37,6 +37,9 @@ public:
     // Attaches the redundancy reader to the plan's redundancy observation.
     void AttachRedundancyReader();
 
+    // The side the drivers follow (true: primary).
+    bool Redundancy() const { return m_redundancy; }
+
     // The drivers follow the redundancy switch (true: primary).
     bool m_redundancy = true;
     QObsReader m_redundancyReader;

@@ -33,6 +33,8 @@ CWorker::CWorker(const sWorkerDocument& doc, sModuleConfig config, std::shared_p
 {
     // After a module crash the program closes without its exit question.
     m_hooks.closeProgram = [this] { m_doc.runState.CloseWithoutConfirmation(); };
+    // The display manager commands its displays through the chain.
+    CommandDisplaysThrough(m_chain);
 }
 
 CWorker::~CWorker()
@@ -40,7 +42,7 @@ CWorker::~CWorker()
     // The document must not keep pointers into the driver entries.
     WithdrawDriverEntries();
     // Whatever still runs ends with the worker; nothing is left behind.
-    for (CChildProcess* p : AllModules())
+    for (CChildProcess* p : m_chain.AllModules())
         if (!CModuleChain::HasEnded(p))
             p->Terminate();
     for (const auto& r : RunningDisplays())
@@ -64,14 +66,14 @@ void CWorker::HandleCycleTasks()
 {
     const CRUXTime now = GetCurrentUtcTime();
     DMUpdate();
-    SuperviseCalibrationTools();
-    SuperviseUtilities();
+    m_chain.SuperviseCalibrationTools();
+    m_utilityPrograms.SuperviseUtilities();
     m_chain.RefreshDisplayProcesses();
-    SuperviseEssentialProcesses();
-    HandleGlobalKeys();
-    HandleRemoteCommands();
+    m_chain.SuperviseEssentialProcesses();
+    m_remote.HandleGlobalKeys();
+    m_remote.HandleRemoteCommands();
     if (m_doc.runState.GetRunMode() == App::RunModeOnline)
-        HandleDeviceControl(now);
+        m_deviceControl.Handle(now);
     HandleRedundancy();
     m_resultReaders.HandleObsReaderWingLines(now);
     m_resultReaders.HandleAnchorAndCatenaryResults(now);
@@ -100,11 +102,6 @@ void CWorker::ReportStorageFailure(const char* format, const std::string& path)
         m_hooks.postMessageBox(request);
     else
         Rux::GetMessageBoxService()->Show(request);
-}
-
-void CWorker::BeginReplayRun()
-{
-    m_triggers.ResetReplayRun();
 }
 
 void CWorker::ShowOnce(const std::string& text)
@@ -219,43 +216,20 @@ bool CWorker::StartModules()
     return m_chain.StartModules();
 }
 
+void CWorker::Shutdown(int waitMs)
+{
+    WithdrawDriverEntries();
+    m_chain.Shutdown(waitMs);
+}
+
+void CWorker::RestoreDisplaySets()
+{
+    DMRestoreSet(m_availableDisplays, CString(m_displaysFolder.c_str()));
+}
+
 bool CWorker::StartDisplay(std::unique_ptr<sDspEntry> record)
 {
     return StartDisplayProcess(std::move(record), m_chain.DisplayContext(m_displaysFolder));
-}
-
-void CWorker::WriteStartLayout(eModuleRole role, CSettingsWriter& w)
-{
-    switch (role)
-    {
-    case eModuleRole::PreProcessor: m_layouts.WritePreProcessorBlocks(w); break;
-    case eModuleRole::FixGenerator: m_layouts.WriteFixGeneratorBlocks(w); break;
-    case eModuleRole::DbOutDriver: m_layouts.WriteDbOutBlocks(w); break;
-    case eModuleRole::Adjustment: m_layouts.WriteAdjustmentBlocks(w); break;
-    case eModuleRole::PositionFilter: m_layouts.WritePositionFilterBlocks(w); break;
-    case eModuleRole::PositionSkewer: m_layouts.WriteSkewerBlocks(w); break;
-    case eModuleRole::Multibeam:
-    case eModuleRole::MultibeamOld:
-        m_layouts.WriteMultibeamBlocks(w);
-        m_sharedSettings.InitAdcpSettingsBuffer();
-        break;
-    case eModuleRole::ResultOutDriver: m_layouts.WriteResultOutBlocks(w); break;
-    // The shared settings buffers are ready before the module that reads
-    // them gets CMD_INIT.
-    case eModuleRole::PostProcessor:
-        m_layouts.WritePostProcessorBlocks(w);
-        m_sharedSettings.InitMonitorSettingsBuffer();
-        break;
-    case eModuleRole::Proxy: m_layouts.WriteDisplayTypeBlocks(w, true); break;
-    // The heartbeat and the organiser have no settings of their own.
-    default: break;
-    }
-}
-
-void CWorker::WriteDisplayLayout(CSettingsWriter& w, const sCalEntry* tool)
-{
-    m_layouts.WriteDisplayTypeBlocks(w, false, tool);
-    m_layouts.UpdateDisplayTypeSettings(w, false, tool);
 }
 
 std::vector<CChildProcess*> CWorker::DisplayProcesses() const
@@ -270,7 +244,7 @@ void CWorker::PublishDriverEntries()
 {
     m_taskbar = std::make_unique<CTaskbarSettings>(
         GetProgramName().GetString(), sTaskbarPrograms{RoleProgramName(m_config, eModuleRole::HeightAidingDriver), "",
-                                                       Slot(eModuleRole::HeightAidingDriver)});
+                                                       m_chain.Slot(eModuleRole::HeightAidingDriver)});
     m_taskbar->LoadOrSave(m_chain.Drivers());
     m_taskbar->Send(m_chain.Drivers());
     m_doc.requests.SetDriverEntries(CopyOutputDrivers(m_chain.Drivers()), m_taskbar->Names());
@@ -304,11 +278,6 @@ const sRunPlan& CWorker::Plan()
 Protocol::sRunStateRecord CWorker::RunStateRecord()
 {
     return {m_recording.Run().state, m_displayWindowMode};
-}
-
-bool CWorker::Redundancy()
-{
-    return m_resultReaders.m_redundancy;
 }
 
 // ---------------------------------------------------------------------------
@@ -383,7 +352,7 @@ void CWorker::SendDisplaySettings()
             }
         }
     }
-    SendCommandToDisplays(CMD_SETTINGS);
+    m_chain.SendCommandToDisplays(CMD_SETTINGS);
     m_senders.SendProxySettings();
 }
 
@@ -580,10 +549,11 @@ int CWorker::Initialize()
     if (!ExitRequested())
         StartModules();
 
-    m_triggers.SetResultReaders(OpenReader(Slot(eModuleRole::Heartbeat)), OpenReader(Slot(eModuleRole::FixGenerator)));
-    m_adjustmentResults = OpenReader(Slot(eModuleRole::Adjustment));
-    m_filterResults = OpenReader(Slot(eModuleRole::PositionFilter));
-    m_skewerResults = OpenReader(Slot(eModuleRole::PositionSkewer));
+    m_triggers.SetResultReaders(OpenReader(m_chain.Slot(eModuleRole::Heartbeat)),
+                                OpenReader(m_chain.Slot(eModuleRole::FixGenerator)));
+    m_adjustmentResults = OpenReader(m_chain.Slot(eModuleRole::Adjustment));
+    m_filterResults = OpenReader(m_chain.Slot(eModuleRole::PositionFilter));
+    m_skewerResults = OpenReader(m_chain.Slot(eModuleRole::PositionSkewer));
     // The document keeps which systems share a driver process (in replay the
     // drivers are never started: the list built from the systems). The
     // worker takes the batch list the document has (replay): from now on it
@@ -607,8 +577,8 @@ int CWorker::Initialize()
     // The time-sync display watches the clock synchronisation the chain's
     // start set going (only with time-sync systems).
     if (m_online && !ExitRequested())
-        OnOptionsDspTimeSync();
-    OnOptionsDspLogEditor();
+        m_utilityPrograms.OnOptionsDspTimeSync();
+    m_utilityPrograms.OnOptionsDspLogEditor();
     // The history a previous run left is what the modules start from.
     if (LockDocument(kFunction, __LINE__, true))
     {
@@ -642,13 +612,13 @@ void CWorker::SendFirstSettings()
     m_senders.SendDrvResultOutSettings();
     if (!m_online)
     {
-        TakeReplaySettingsFromDoc();
+        m_triggers.TakeReplaySettingsFromDoc();
         m_senders.SendDrvDbInSettings();
     }
     m_senders.SendDrvIOSettings();
     m_senders.SendPostProcessorSettings();
     m_senders.SendMonitorSettings();
-    InitDeviceControl();
+    m_deviceControl.Init(m_chain.Drivers());
     if (m_online)
     {
         m_senders.SendFixGeneratorSettings(SettingsGroup::FixGenerator);
@@ -677,7 +647,7 @@ int CWorker::Run()
         UnlockDocument("CWorker::Run", __LINE__, true);
     }
     if (startSocketServer && !ExitRequested())
-        OnOptionsSocketServer();
+        m_utilityPrograms.OnOptionsSocketServer();
     if (openEchosounderSettings)
         PostMessageToFrame(eFrameNotification::EchosounderSettingsAtStart, 0);
     // An active set's layout is applied by the next display-manager update.
@@ -709,17 +679,13 @@ void CWorker::ReadLoggingAlerts()
     if (IsSet(m_alertStopLogging.get()))
     {
         Reset(m_alertStopLogging.get());
-        if (OnStopLoggingAlert(m_recording.m_run))
-        {
-            PauseRecording();
+        if (m_recording.TakeStopLoggingAlert())
             m_doc.runState.SetLastRecordingRequest(WorkerRequest::Pause);
-        }
     }
     if (IsSet(m_alertStartLogging.get()))
     {
         Reset(m_alertStartLogging.get());
-        if (OnStartLoggingAlert(m_recording.m_run))
-            StartRecording();
+        m_recording.TakeStartLoggingAlert();
     }
 }
 
@@ -733,7 +699,7 @@ void CWorker::UpdateDisplaysAndCalibrations()
     }
     if (const int pending = m_cycle.TakePendingDisplayCommand(); pending != -1)
     {
-        SendCommandToDisplays(pending);
+        m_chain.SendCommandToDisplays(pending);
         m_chain.SendCommandToCalibrationTools(pending);
     }
 }
@@ -748,7 +714,7 @@ bool CWorker::CheckExit()
     // The raw-database output made its last try at CMD_EXIT: what it could
     // not write is what the program's exit reports.
     if (m_online)
-        if (CChildProcess* out = Slot(eModuleRole::DbOutDriver))
+        if (CChildProcess* out = m_chain.Slot(eModuleRole::DbOutDriver))
         {
             const int error = out->GetStorageError();
             if (error != 0 && m_doc.runState.StorageWriteError() == 0)
@@ -771,7 +737,7 @@ bool CWorker::WaitOnlineIdle()
         return false;
     std::vector<HANDLE> handles{m_cycleExitEvent->GetHandle()};
     for (eModuleRole role : {eModuleRole::FixGenerator, eModuleRole::Heartbeat})
-        if (CChildProcess* p = Slot(role))
+        if (CChildProcess* p = m_chain.Slot(role))
             handles.push_back(p->GetEventHandle(EVT_UPDATE_READY));
     // Only the drivers whose update-ready event the trigger collection
     // resets: an event nobody resets would end every wait at once.
@@ -785,28 +751,29 @@ bool CWorker::WaitOnlineIdle()
 
 void CWorker::SendExitSequence()
 {
-    SendCommandToDisplays(CMD_EXIT);
+    m_chain.SendCommandToDisplays(CMD_EXIT);
     m_chain.SendCommandToCalibrationTools(CMD_EXIT);
     if (m_online)
-        ControlProcess(Slot(eModuleRole::DbOutDriver), CMD_EXIT);
-    ControlProcess(Slot(eModuleRole::ResultOutDriver), CMD_EXIT);
+        m_chain.ControlProcess(m_chain.Slot(eModuleRole::DbOutDriver), CMD_EXIT);
+    m_chain.ControlProcess(m_chain.Slot(eModuleRole::ResultOutDriver), CMD_EXIT);
     for (const auto& entry : m_chain.Drivers())
-        ControlProcess(entry->process.get(), CMD_EXIT);
-    ControlProcess(Slot(eModuleRole::PreProcessor), CMD_EXIT);
-    ControlProcess(Slot(eModuleRole::Adjustment), CMD_EXIT);
-    ControlProcess(Slot(eModuleRole::PositionFilter), CMD_EXIT);
+        m_chain.ControlProcess(entry->process.get(), CMD_EXIT);
+    m_chain.ControlProcess(m_chain.Slot(eModuleRole::PreProcessor), CMD_EXIT);
+    m_chain.ControlProcess(m_chain.Slot(eModuleRole::Adjustment), CMD_EXIT);
+    m_chain.ControlProcess(m_chain.Slot(eModuleRole::PositionFilter), CMD_EXIT);
     if (m_online)
     {
-        ControlProcess(Slot(eModuleRole::FixGenerator), CMD_EXIT);
-        ControlProcess(Slot(eModuleRole::Heartbeat), CMD_EXIT);
+        m_chain.ControlProcess(m_chain.Slot(eModuleRole::FixGenerator), CMD_EXIT);
+        m_chain.ControlProcess(m_chain.Slot(eModuleRole::Heartbeat), CMD_EXIT);
     }
-    ControlProcess(Slot(eModuleRole::PositionSkewer), CMD_EXIT);
-    ControlProcess(Slot(eModuleRole::Multibeam), CMD_EXIT);
-    ControlProcess(Slot(eModuleRole::MultibeamOld), CMD_EXIT);
+    m_chain.ControlProcess(m_chain.Slot(eModuleRole::PositionSkewer), CMD_EXIT);
+    m_chain.ControlProcess(m_chain.Slot(eModuleRole::Multibeam), CMD_EXIT);
+    m_chain.ControlProcess(m_chain.Slot(eModuleRole::MultibeamOld), CMD_EXIT);
     // The organiser may take long to finish its files, but not for ever.
-    ControlProcess(Slot(eModuleRole::KvtOrganizer), CMD_EXIT, DWORD(std::max(m_timings.organizerExitWaitMs, 1)));
-    ControlProcess(Slot(eModuleRole::Proxy), CMD_EXIT);
-    ControlProcess(Slot(eModuleRole::PostProcessor), CMD_EXIT);
+    m_chain.ControlProcess(m_chain.Slot(eModuleRole::KvtOrganizer), CMD_EXIT,
+                           DWORD(std::max(m_timings.organizerExitWaitMs, 1)));
+    m_chain.ControlProcess(m_chain.Slot(eModuleRole::Proxy), CMD_EXIT);
+    m_chain.ControlProcess(m_chain.Slot(eModuleRole::PostProcessor), CMD_EXIT);
 }
 
 bool CWorker::CleanUp()
@@ -825,7 +792,7 @@ bool CWorker::CleanUp()
     // Whatever did not end on CMD_EXIT is ended now: every process is waited
     // for (and reaped) within the close time-out, then terminated.
     m_chain.CloseProcesses(m_timings.closeWaitMs);
-    for (CChildProcess* p : AllModules())
+    for (CChildProcess* p : m_chain.AllModules())
         if (!p->GetProcess().Wait(0))
         {
             QLog::Log(QLog::Warning, "CWorker::CleanUp: terminating process %d", int(p->GetProcessId()));

@@ -110,9 +110,7 @@ struct sWorkerHooks
 
 class CWorker : public dmWorker,
                 private IWorkerContext,
-                private IRecordingChain,
-                private IRemoteControlChain,
-                private IDeviceControlChain,
+                private IRecordingHost,
                 private IModuleChainHost,
                 private ICycleSteps,
                 private IUtilityHost,
@@ -134,7 +132,8 @@ public:
     sWorkerTimings& Timings() { return m_timings; }
     const sWorkerTimings& Timings() const override { return m_timings; }
 
-    // The worker's parts, for the thread entry, headless runs and tests.
+    // The worker's parts, for the thread entry, headless runs and tests: each
+    // part is called directly, the worker passes no call on.
     CModuleChain& Chain() { return m_chain; }
     const CModuleChain& Chain() const { return m_chain; }
     CProcessingCycle& Cycle() { return m_cycle; }
@@ -152,12 +151,17 @@ public:
     CWorkerDeviceControl& DeviceControl() { return m_deviceControl; }
     CModuleResets& Resets() { return m_resets; }
     CWorkerLineOffset& LineOffset() { return m_lineOffset; }
+    CUtilityPrograms& Utilities() { return m_utilityPrograms; }
+    CRemoteControl& Remote() { return m_remote; }
+    // The user interface's requests: their events and their dispatch.
+    CWorkerRequests& Requests() { return m_requests; }
+    // The settings senders, which rewrite the modules' settings buffers from
+    // the run plan and tell the modules.
+    CSettingsSenders& Senders() { return m_senders; }
 
     // Whether the worker runs online (else it replays).
     bool Online() const override { return m_online; }
     void SetOnline(bool online) { m_online = online; }
-    // The user interface's requests: their events and their dispatch.
-    CWorkerRequests& Requests() { return m_requests; }
     // The project's displays folder, one folder per display set.
     void SetDisplaysFolder(std::string folder) { m_displaysFolder = std::move(folder); }
 
@@ -166,6 +170,8 @@ public:
     // refused); nothing at all without a main window.
     void PostMessageToFrame(eFrameNotification id, int value) override;
     void SendMessageToFrame(eFrameNotification id, int value);
+    // Posts a notification to the main window (nothing without one).
+    void PostToFrame(eFrameNotification id) { PostMessageToFrame(id, 0); }
     // The worker's results as the next push hands them to the document.
     const App::sWorkerResults& LatestResults() const { return m_results; }
     // Pushes the results into the document when they changed since the last
@@ -175,38 +181,10 @@ public:
     // Starts the chain (the module chain's start, after the buffers the
     // worker itself keeps for the modules); true when the pre-processor runs.
     bool StartModules();
+    // Ends the chain; the drivers' entries are taken back from the document
+    // first.
+    void Shutdown(int waitMs = 2000);
 
-    // Module commands, calibration tools and supervision: the module chain's.
-    bool ControlProcess(CChildProcess* module, int command, DWORD timeout = 0) override
-    {
-        return m_chain.ControlProcess(module, command, timeout);
-    }
-    void SendCommandToDisplays(int command) override { m_chain.SendCommandToDisplays(command); }
-    void SendCommandToIODrivers(int command) override { m_chain.SendCommandToIODrivers(command); }
-    bool StartCalibrationTool(std::unique_ptr<sCalEntry> entry)
-    {
-        return m_chain.StartCalibrationTool(std::move(entry));
-    }
-    void SuperviseCalibrationTools() { m_chain.SuperviseCalibrationTools(); }
-    void SuperviseEssentialProcesses() { m_chain.SuperviseEssentialProcesses(); }
-    // The drivers' entries are taken back from the document first.
-    void Shutdown(int waitMs = 2000)
-    {
-        WithdrawDriverEntries();
-        m_chain.Shutdown(waitMs);
-    }
-
-    // Driver settings (the module layouts').
-    int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name) override
-    {
-        return m_layouts.InitDriverSettingsBuffer(entry, process, name);
-    }
-
-    // The settings senders, which rewrite the modules' settings buffers from
-    // the run plan and tell the modules.
-    CSettingsSenders& Senders() { return m_senders; }
-
-    static std::string ModuleName(CChildProcess* module) { return CModuleChain::ModuleName(module); }
     std::string SteeredBufferName() const;
 
     // Loads the taskbar flags, tells the drivers and hands the document its
@@ -220,13 +198,10 @@ public:
     static constexpr const char* kUnlockFailedText =
         "Document mutex could not be released (Worker).\nRequested operation may NOT have been executed.";
 
-    CChildProcess* Slot(eModuleRole role) const { return m_chain.Slot(role); }
     // The document the worker serves, as far as the worker may see it.
     const sWorkerDocument& Document() const override { return m_doc; }
-    std::vector<CChildProcess*> AllModules() const { return m_chain.AllModules(); }
 
     // --- Processing cycle ---
-    static std::string GetStateName(int state) { return CProcessingCycle::GetStateName(state); }
     // Creates the worker's events and shared buffers and starts the chain; 1.
     int Initialize();
     // "Trigger_Info" and the steered-line buffer with their blocks (part of
@@ -250,57 +225,26 @@ public:
     // Sleeps up to ms, returning early when the exit is requested.
     void SleepUnlessExit(int ms) override;
 
-    // The cycle's and the requests' trigger steps (the triggers part's).
-    int WaitForDriverTrigger() override { return m_triggers.WaitForDriverTrigger(); }
-    int ReplayPacing() override { return m_triggers.ReplayPacing(); }
-    void TakeReplaySettingsFromDoc() override { m_triggers.TakeReplaySettingsFromDoc(); }
+    // The cycle's own steps: the logging alerts and the display update.
     void ReadLoggingAlerts() override;
-    void CheckRecordingWrites() override { m_recording.CheckRecordingWrites(); }
     void UpdateDisplaysAndCalibrations() override;
     void SendFirstSettings();
     void SendExitSequence();
-    // Calls the cycle makes into the UI-request, recording, per-pass and
-    // session parts of the worker.
-    void HandleUIRequests() override { m_requests.HandleUIRequests(); }
-    // The steps the requests run that are not the worker's members already.
-    void UpdateEventingSettings() override { m_sharedSettings.UpdateEventingSettingsBuffer(); }
-    void UpdateTugPositions() override { m_lineOffset.UpdateTugPosition(m_filterResults.get()); }
-    void RestoreDisplaySets() override { DMRestoreSet(m_availableDisplays, CString(m_displaysFolder.c_str())); }
-    // The display and calibration-tool senders of the settings mask.
+    // The worker's own senders of the settings mask and requests.
     void SendDisplaySettings() override;
     void SendCalibrationToolSettings() override;
     // The display window mode from the document's display options.
     void UpdateDisplayWindowMode() override;
-    void TransferStorageFromDoc() override { m_recording.TransferStorageFromDoc(); }
     void SendSessionSettings() override;
-    void OnOptionsDspLogEditor() { m_utilityPrograms.OnOptionsDspLogEditor(); }
-    void OnOptionsSocketServer() override { m_utilityPrograms.OnOptionsSocketServer(); }
+    void RestoreDisplaySets() override;
 
-    // --- Utilities, device control, session buffers ---
-    // (The storage and fix transfers, SendSessionSettings, ResetAll and the
-    // socket-server and log-editor starts are declared above with the
-    // processing cycle and the per-pass work that call them.)
+    // The work of every loop pass besides the state machine, and the readers
+    // of module results the user interface shows; `now` is taken once a pass.
+    void HandleCycleTasks();
+    // The redundancy switch: the drivers' settings are sent again when it
+    // changed sides.
+    void HandleRedundancy();
 
-    // Utility programs (the utility part's), options and resets.
-    void OnOptionsCalibrations() override { m_utilityPrograms.OnOptionsCalibrations(); }
-    void OnOptionsDspTimeSync() { m_utilityPrograms.OnOptionsDspTimeSync(); }
-    void OnOptionsTideManager() override { m_utilityPrograms.OnOptionsTideManager(); }
-    // The resets the requests ask for (the resets part's).
-    void OnResetAdjustments() override { m_resets.OnResetAdjustments(); }
-    void OnResetKalmanFilters() override { m_resets.OnResetKalmanFilters(); }
-    void OnResetSystemIO() override { m_resets.OnResetSystemIO(); }
-    void OnCmdNewDeviceSettings() override { m_deviceControl.SendNewSettings(); }
-    void SuperviseUtilities() { m_utilityPrograms.SuperviseUtilities(); }
-    // Posts a notification to the main window (nothing without one).
-    void PostToFrame(eFrameNotification id) { PostMessageToFrame(id, 0); }
-
-    // Device control: the device list, the notifications and the device
-    // commands.
-    int InitDeviceControl() { return m_deviceControl.Init(m_chain.Drivers()); }
-    int HandleDeviceControl(const CRUXTime& now) { return m_deviceControl.Handle(now); }
-
-    // The request dispatch's entry point of the recording part's.
-    void HandleBackup() override { m_recording.HandleBackup(); }
     // Time texts.
     static std::string FormatTimeOfDay(const CRUXTime& time);
     static std::string FormatCurrentTimeOfDay();
@@ -311,62 +255,16 @@ protected:
     dm::CSet& GetActiveDisplaySet() override { return m_displaySet; }
     bool StartDisplay(std::unique_ptr<sDspEntry> record) override;
 
-public:
-    // --- Recording and replay, per-pass tasks, line offset ---
-    // Recording (online) and playing (replay): the run state, its commands
-    // and the session's rules for them.
-    // The recording and playing commands, as the requests, hot keys and
-    // remote commands give them.
-    void StartPlaying() override { m_recording.StartPlaying(); }
-    void StopRecording() override { m_recording.StopRecording(); }
-    void StartRecording() override { m_recording.StartRecording(); }
-    void PauseRecording() override { m_recording.PauseRecording(); }
-    void SplitRecording() override { m_recording.SplitRecording(); }
-    void CheckAutoSurvey() override { m_recording.CheckAutoSurvey(); }
-
-    // The work of every loop pass besides the state machine, and the readers
-    // of module results the user interface shows; `now` is taken once a pass.
-    void HandleCycleTasks();
-    // The redundancy switch: the drivers' settings are sent again when it
-    // changed sides.
-    void HandleRedundancy();
-
-    // What the recording part asks of the worker: the resets (the resets
-    // part's), the fix information pushed to the document, and the pacing
-    // and trigger state of a new replay run.
-    void ResetAll() override { m_resets.ResetAll(); }
-    int TransferFixInfoToDoc() override { return m_triggers.TransferFixInfoToDoc(); }
-    void ClearCycleTriggers(bool invalidateTimes) override { m_triggers.ClearCycleTriggers(invalidateTimes); }
-    // --- Hot keys and remote commands ---
-    // Once per loop pass: a hot key the key hook reported, then (online) the
-    // next remote command of the remote-control module.
-    void HandleGlobalKeys() { m_remote.HandleGlobalKeys(); }
-    void HandleRemoteCommands() { m_remote.HandleRemoteCommands(); }
-
 private:
     void ShowOnce(const std::string& text) override;
     void ShowOnceAndWait(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
     void ReportStorageFailure(const char* format, const std::string& path) override;
-    int StorageWriteError() const override { return m_chain.StorageWriteError(); }
-    // The module chain as the hot keys and remote commands see it.
-    bool IsOwnProcess(unsigned long processId) override { return m_chain.IsOwnProcess(processId); }
-    void TriggerManualFix() override { m_chain.TriggerManualFix(); }
-    // The module chain and the senders as the recording control commands them.
-    void CommandModule(eModuleRole role, int command) override { m_chain.ControlProcess(Slot(role), command); }
-    void CommandCalibrationTools(int command) override { m_chain.SendCommandToCalibrationTools(command); }
-    void SplitModule(eModuleRole role, const char* owner, const std::function<void(CSettingsWriter&)>& write) override
-    {
-        m_senders.SplitModule(role, owner, write);
-    }
-    void BeginReplayRun() override;
-    void SendChainedReplaySettings() override { m_senders.SendChainedReplaySettings(); }
-    void SetReplayCycle(int cycle) override { m_pacing.SetReplayCycle(cycle); }
-    int FixNumber() const override { return m_triggers.FixRecord().fixNumber; }
     void Notify(eFrameNotification id) override;
 
-    // The data, in the order of construction (the parts at the end take
-    // references to what is above them).
+    // The data, in the order of construction: a part that holds another
+    // part's face comes after it (the parts at the end take references to
+    // what is above them).
     sWorkerTimings m_timings;
     sWorkerHooks m_hooks;
     // The settings buffers several modules read (eventing, monitor, tide and
@@ -399,12 +297,9 @@ private:
     std::unique_ptr<CIpcBuffer> m_adjustmentResults, m_filterResults, m_skewerResults;
     // The display kinds installed, for a restore of the display sets.
     dm::CAvailableDisplays m_availableDisplays;
-    CWorkerDeviceControl m_deviceControl{*this, *this};
     CSessionBuffers m_sessionBuffers;
-    CWorkerRecording m_recording{*this, *this};
     // The readers of the module results the user interface shows.
     CResultReaders m_resultReaders{*this};
-    CRemoteControl m_remote{*this, *this};
 
     // The blocks made from the run plan alone, which the layouts share.
     CPlanBlocks m_planBlocks{*this};
@@ -415,7 +310,6 @@ private:
     void TakeRunPlan() override;
     const sRunPlan& Plan() override;
     Protocol::sRunStateRecord RunStateRecord() override;
-    bool Redundancy() override;
     std::shared_ptr<const sRunPlan> m_plan;
 
     App::sWorkerResults& Results() override
@@ -427,9 +321,6 @@ private:
     bool m_resultsChanged = false;
 
     sWorkerDocument m_doc;
-    // The user interface's requests (after the document they take from; the
-    // settings senders, made further down, are only referred to here).
-    CWorkerRequests m_requests{*this, m_senders, m_doc.runState, m_hooks.requestTrace};
     sModuleConfig m_config;
     std::shared_ptr<const IDriverCatalogue> m_catalogue;
     std::set<std::string> m_shownTexts;
@@ -439,13 +330,6 @@ private:
     DWORD m_processId = 0;
 
     // The module chain as the worker's host.
-    void WriteStartLayout(eModuleRole role, CSettingsWriter& w) override;
-    void WriteDbInLayout(CSettingsWriter& w, const std::string& prefix) override
-    {
-        m_layouts.WriteDbInBlocks(w, prefix);
-    }
-    void WriteDisplayLayout(CSettingsWriter& w, const sCalEntry* tool) override;
-    void InitHeightAidingBuffers() override { m_sharedSettings.InitTideSettingsBuffer(); }
     void CommandAnswered(const CChildProcess* module, int command, bool answered) override
     {
         if (m_hooks.onCommand)
@@ -463,10 +347,7 @@ private:
     const std::list<std::unique_ptr<sDspEntry>>& UtilityDisplays() const override { return RunningDisplays(); }
     std::unique_ptr<sDspEntry> ForgetDisplay(const sDspEntry* record) override { return TakeRunningDisplay(record); }
 
-    // The processing cycle's steps, as the worker does them.
-    int UpdateLineOffset() override { return m_lineOffset.SetLineOffsetInfo(m_filterResults.get()); }
-    bool AutoSurveyByFixNumber() const override { return m_recording.AutoSurveyByFixNumber(); }
-    bool Playing() const override { return m_recording.Run().playing; }
+    // The cycle's steps that are the worker's own.
     HANDLE ExitEventHandle() const override { return m_cycleExitEvent ? m_cycleExitEvent->GetHandle() : nullptr; }
     void StateEntered(int state) override
     {
@@ -474,22 +355,36 @@ private:
             m_hooks.onState(*this, state);
     }
 
-    // The processes started and their lists. Declared last: it takes the
-    // configuration, catalogue and process id above.
-    CModuleChain m_chain{*this, *this, m_config, m_catalogue, m_processId};
-    // The modules' settings buffer layouts.
-    CModuleLayouts m_layouts{*this, m_chain, m_planBlocks, m_steered, SteeredBufferName()};
+    // The modules' settings buffer layouts: what each module finds at its
+    // start (the chain, made next, asks for them).
+    CModuleLayouts m_layouts{*this,           m_chain,   m_planBlocks,       m_sharedSettings,
+                             m_resultReaders, m_steered, SteeredBufferName()};
+    // The processes started and their lists. It takes the configuration,
+    // catalogue and process id above.
+    CModuleChain m_chain{*this, *this, m_layouts, m_config, m_catalogue, m_processId};
     // The settings senders (after the layouts and blocks they write with).
     CSettingsSenders m_senders{*this, m_chain, m_layouts, m_planBlocks, m_sharedSettings, m_taskbar, m_steered};
     // The resets of the Reset menu and of a new run.
     CModuleResets m_resets{*this, m_chain, m_layouts};
+    // The recording and replay commands and the run state (the triggers,
+    // made next, are only referred to here).
+    CWorkerRecording m_recording{*this, *this, {m_chain, m_senders, m_resets, m_triggers, m_pacing}};
     // What starts a cycle, "Trigger_Info" and the records the cycle reads.
     CWorkerTriggers m_triggers{*this, *this, m_chain, m_layouts, m_pacing, m_recording, m_resets};
     // The line information and the tug's position.
-    CWorkerLineOffset m_lineOffset{*this, m_recording, m_triggers.Epoch(), m_steered, SteeredBufferName()};
-    // The processing cycle's state machine.
-    CProcessingCycle m_cycle{*this, m_chain};
+    CWorkerLineOffset m_lineOffset{*this,     m_recording,         m_triggers.Epoch(),
+                                   m_steered, SteeredBufferName(), m_filterResults};
+    // Device control, hot keys and remote commands, on the chain's faces.
+    CWorkerDeviceControl m_deviceControl{*this, m_chain};
+    CRemoteControl m_remote{*this, m_chain};
     // The utility programs of the Options and Calibrations menus.
     CUtilityPrograms m_utilityPrograms{*this, *this, m_chain, m_config};
+    // The user interface's requests, handed the parts they stand for.
+    CWorkerRequests m_requests{{*this, m_senders, m_recording, m_triggers, m_sharedSettings, m_utilityPrograms,
+                                m_resets, m_deviceControl, m_lineOffset},
+                               m_doc.runState,
+                               m_hooks.requestTrace};
+    // The processing cycle's state machine, handed the parts its states run.
+    CProcessingCycle m_cycle{{*this, m_requests, m_triggers, m_recording, m_lineOffset, m_chain}};
 };
 } // namespace Rux::Worker

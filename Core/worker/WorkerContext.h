@@ -31,9 +31,8 @@ public:
     virtual App::sWorkerResults& Results() = 0;
     // What the modules are told of the worker's own state, which the document
     // does not hold: the run state block (the run state, 0 to 5, and the
-    // display window mode) and the redundancy switch (true: primary).
+    // display window mode).
     virtual Protocol::sRunStateRecord RunStateRecord() = 0;
-    virtual bool Redundancy() = 0;
 
 protected:
     ~IWorkerContext() = default;

@@ -8,6 +8,7 @@
 // changes the operator or remote driver control made there are sent to the
 // device as new settings.
 #include "Core/worker/DeviceList.h"
+#include "Core/worker/ModuleChain.h"
 #include "Core/worker/WorkerContext.h"
 #include "libraries/ipc/ChildProcess.h"
 
@@ -16,17 +17,6 @@
 
 namespace Rux::Worker
 {
-// The module chain as device control commands it.
-class IDeviceControlChain
-{
-public:
-    // Sends a module command; true when the module answered in time.
-    virtual bool ControlProcess(CChildProcess* module, int command, DWORD timeout) = 0;
-
-protected:
-    ~IDeviceControlChain() = default;
-};
-
 class CWorkerDeviceControl
 {
 public:

@@ -12,6 +12,7 @@
 // triggers read; the steered-line buffer is the worker's, shared with the
 // module layouts that name it. CWorker holds it.
 #include "Core/worker/CycleReads.h"
+#include "Core/worker/CycleSteps.h"
 #include "Core/worker/LineOffsetInfo.h"
 #include "Core/worker/WorkerContext.h"
 #include "Core/worker/WorkerRecording.h"
@@ -22,13 +23,16 @@
 
 namespace Rux::Worker
 {
-class CWorkerLineOffset
+class CWorkerLineOffset : public ICycleLineOffset
 {
 public:
+    // positionResults: the position filter's results the worker opens (null
+    // while the module or its buffer is missing).
     CWorkerLineOffset(IWorkerContext& context, const CWorkerRecording& recording, const sCycleEpoch& epoch,
-                      std::unique_ptr<CIpcBuffer>& steered, std::string steeredName)
+                      std::unique_ptr<CIpcBuffer>& steered, std::string steeredName,
+                      const std::unique_ptr<CIpcBuffer>& positionResults)
         : m_context(context), m_recording(recording), m_epoch(epoch), m_steered(steered),
-          m_steeredName(std::move(steeredName))
+          m_steeredName(std::move(steeredName)), m_positionResults(positionResults)
     {}
     CWorkerLineOffset(const CWorkerLineOffset&) = delete;
     CWorkerLineOffset& operator=(const CWorkerLineOffset&) = delete;
@@ -36,11 +40,15 @@ public:
     // Where the vessel is against the planned lines, published in
     // "STEERED_". 1 when a result with a new time was found.
     int SetLineOffsetInfo(CIpcBuffer* positionResults);
+    // The same from the position filter's results (the cycle's step).
+    int UpdateLineOffset() override { return SetLineOffsetInfo(m_positionResults.get()); }
     // Creates the line information buffer when there is none and lays out its
     // nine blocks when it has none yet; false when it cannot be used.
     bool InitLineOffsetBuffer();
     // 0 without a result buffer or when the document lock is refused.
     int UpdateTugPosition(CIpcBuffer* positionResults);
+    // The same from the position filter's results (the request's).
+    int UpdateTugPosition() { return UpdateTugPosition(m_positionResults.get()); }
 
 private:
     IWorkerContext& m_context;
@@ -48,6 +56,7 @@ private:
     const sCycleEpoch& m_epoch;
     std::unique_ptr<CIpcBuffer>& m_steered;
     const std::string m_steeredName;
+    const std::unique_ptr<CIpcBuffer>& m_positionResults;
     CLineOffsetState m_state;
 };
 } // namespace Rux::Worker

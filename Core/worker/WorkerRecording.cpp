@@ -4,9 +4,14 @@
 #include "Core/worker/WorkerRecording.h"
 
 #include "Core/worker/DocumentMutex.h"
+#include "Core/worker/ModuleChain.h"
+#include "Core/worker/ModuleResets.h"
 #include "Core/worker/RecordingIdentity.h"
 #include "Core/worker/RemoteCommands.h"
+#include "Core/worker/ReplayPacing.h"
+#include "Core/worker/SettingsSenders.h"
 #include "Core/worker/SettingsWriter.h"
+#include "Core/worker/WorkerTriggers.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/ipc/ChildProcess.h"
@@ -52,16 +57,16 @@ void CWorkerRecording::StartPlaying()
             m_batchEntry = doc.recording.CopyCurrentBatchEntry();
             // A new run is paced at the speed the document asks for now.
             if (doc.runState.GetRunMode() != App::RunModeOnline)
-                m_chain.SetReplayCycle(doc.requests.WorkerRequests().replayCycle);
+                m_pacing.SetReplayCycle(doc.requests.WorkerRequests().replayCycle);
             m_context.UnlockDocument("CWorker::StartPlaying", __LINE__, true);
         }
         const uint32_t flags = m_batchEntry.m_flags;
         if (!(flags & CBatchEntry::kChained) || (flags & CBatchEntry::kChainFirst))
         {
             m_chain.SendCommandToDisplays(CMD_RESET);
-            m_chain.CommandCalibrationTools(CMD_RESET);
+            m_chain.SendCommandToCalibrationTools(CMD_RESET);
             if (m_run.stoppedOnce)
-                m_chain.ResetAll();
+                m_resets.ResetAll();
             // The main view reads the progress under the document mutex.
             if (m_context.LockDocument("CWorker::StartPlaying", __LINE__, true))
             {
@@ -71,18 +76,18 @@ void CWorkerRecording::StartPlaying()
                 m_context.UnlockDocument("CWorker::StartPlaying", __LINE__, true);
             }
             m_replaySpeedCalc.ResetSpeed();
-            m_chain.BeginReplayRun();
-            m_chain.TransferFixInfoToDoc();
+            m_triggers.ResetReplayRun();
+            m_triggers.TransferFixInfoToDoc();
         }
         else
         {
-            m_chain.SendChainedReplaySettings();
+            m_senders.SendChainedReplaySettings();
         }
-        m_chain.ClearCycleTriggers(true);
+        m_triggers.ClearCycleTriggers(true);
     }
     else
     {
-        m_chain.ClearCycleTriggers(false);
+        m_triggers.ClearCycleTriggers(false);
     }
 
     const int command = m_run.paused ? CMD_RECORD : CMD_PLAY;
@@ -116,7 +121,7 @@ void CWorkerRecording::StopRecording()
     {
         m_run.playing = m_run.paused = false;
         m_run.state = RunReplayStopped;
-        m_chain.CommandCalibrationTools(CMD_STOP);
+        m_chain.SendCommandToCalibrationTools(CMD_STOP);
     }
     m_chain.SendCommandToIODrivers(CMD_STOP);
     m_chain.SendCommandToDisplays(CMD_STOP);
@@ -126,7 +131,7 @@ void CWorkerRecording::StopRecording()
     doc.runState.SetRecording(false);
     doc.runState.SetPlaying(false);
     doc.runState.SetPaused(false);
-    m_chain.TransferFixInfoToDoc();
+    m_triggers.TransferFixInfoToDoc();
     m_context.PostMessageToFrame(eFrameNotification::Stopped, 0);
 }
 
@@ -155,7 +160,7 @@ void CWorkerRecording::StartRecording()
         // state stays as it was and the frame is told so.
         if (!saved)
         {
-            m_chain.ReportStorageFailure(kStorageFailedText, storage);
+            m_host.ReportStorageFailure(kStorageFailedText, storage);
             m_context.PostMessageToFrame(eFrameNotification::Stopped, 0);
             return;
         }
@@ -174,7 +179,7 @@ void CWorkerRecording::StartRecording()
     m_run.state = RunRecording;
     doc.runState.SetRecording(true);
     doc.runState.SetPaused(false);
-    m_chain.TransferFixInfoToDoc();
+    m_triggers.TransferFixInfoToDoc();
     m_context.PostMessageToFrame(eFrameNotification::RecordingStarted, 0);
 }
 
@@ -226,7 +231,7 @@ void CWorkerRecording::SplitRecording()
     // recording ends with the part that was written.
     if (!saved)
     {
-        m_chain.ReportStorageFailure(kSplitFailedText, storage);
+        m_host.ReportStorageFailure(kSplitFailedText, storage);
         StopRecording();
         return;
     }
@@ -243,16 +248,16 @@ void CWorkerRecording::SplitRecording()
             w.SetCount(block, 1);
     };
     m_run.partPath = storage;
-    m_chain.SplitModule(eModuleRole::DbOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
+    m_senders.SplitModule(eModuleRole::DbOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
         text(w, DbOutBlock::kStoragePath, storage);
         identifier(w, DbOutBlock::kStorageRecord);
     });
-    m_chain.SplitModule(eModuleRole::ResultOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
+    m_senders.SplitModule(eModuleRole::ResultOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
         text(w, ResultOutBlock::kStoragePath, storage);
         text(w, ResultOutBlock::kDtmFile, dtm);
         identifier(w, ResultOutBlock::kStorageRecord);
     });
-    m_chain.SplitModule(eModuleRole::Multibeam, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
+    m_senders.SplitModule(eModuleRole::Multibeam, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
         text(w, MultibeamBlock::kDtmFile, dtm);
         identifier(w, MultibeamBlock::kStorageRecord);
     });
@@ -292,7 +297,7 @@ void CWorkerRecording::CheckAutoSurvey()
         {
         case 1: {
             const bool increasing = doc.lines.Session().FixDef.m_nIncrement >= 0;
-            in.answer = rules.CheckFix(m_chain.FixNumber(), increasing);
+            in.answer = rules.CheckFix(m_triggers.FixRecord().fixNumber, increasing);
             break;
         }
         case 2:
@@ -420,7 +425,7 @@ void CWorkerRecording::CheckRecordingWrites()
             std::string("The recording could not be written to\n%s\n(") + std::strerror(error) +
             ").\n\nNothing is being recorded to disk. What was received is kept and written as soon as there is "
             "space again: free some space in the project's Database folder.";
-        m_chain.ReportStorageFailure(format.c_str(), doc.runState.UnwrittenRecording());
+        m_host.ReportStorageFailure(format.c_str(), doc.runState.UnwrittenRecording());
     }
     else
     {
@@ -520,5 +525,34 @@ const char* AutoSurveyActionName(eAutoSurveyAction action)
     case eAutoSurveyAction::StopAndWaitForNextLine: return "stop, wait for next line";
     }
     return "?";
+}
+bool OnStopLoggingAlert(sRunState& run)
+{
+    const bool pause = run.recording && !run.paused;
+    if (pause || run.paused)
+        run.resumeAfterAlert = true;
+    return pause;
+}
+
+bool OnStartLoggingAlert(sRunState& run)
+{
+    const bool resume = run.paused && run.resumeAfterAlert;
+    if (resume)
+        run.resumeAfterAlert = false;
+    return resume;
+}
+
+bool CWorkerRecording::TakeStopLoggingAlert()
+{
+    if (!OnStopLoggingAlert(m_run))
+        return false;
+    PauseRecording();
+    return true;
+}
+
+void CWorkerRecording::TakeStartLoggingAlert()
+{
+    if (OnStartLoggingAlert(m_run))
+        StartRecording();
 }
 } // namespace Rux::Worker

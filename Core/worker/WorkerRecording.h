@@ -11,11 +11,14 @@
 // CWorkerRecording owns the run state and the session's rules for it (the
 // automatic survey, the replay definition, the batch entry being played) and
 // writes the document's recording, playing and paused flags (the chain only
-// clears them when a crash ends the run); it commands the module chain
-// through IRecordingChain and reaches the document through IWorkerContext. CWorker holds it and hands it out (Recording()).
+// clears them when a crash ends the run); it commands the parts the worker
+// hands it (sRecordingParts: the module chain, the settings senders, the
+// resets, the triggers and the replay's pace) and reaches the document
+// through IWorkerContext. CWorker holds it and hands it out (Recording()).
 #include "Core/session/AutoSurvey.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/session/ReplaySpeedCalc.h"
+#include "Core/worker/CycleSteps.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/WorkerContext.h"
 #include "libraries/core/RUXTime.h"
@@ -93,66 +96,68 @@ enum class eAutoSurveyAction
     StopAndWaitForNextLine,  // StopRecording, then wait for the next line unless mode 4
 };
 
+// The stop-logging alert: true when a running recording is to be paused. A
+// run that is, or is about to be, paused is marked to resume on the next
+// start-logging alert.
+bool OnStopLoggingAlert(sRunState& run);
+// The start-logging alert: true when a run that the stop alert paused is to
+// resume (the mark is then cleared); an operator's stop is never undone.
+bool OnStartLoggingAlert(sRunState& run);
+
 eAutoSurveyAction DecideAutoSurvey(const sAutoSurveyInput& in, const sRunState& run);
 const char* AutoSurveyActionName(eAutoSurveyAction action);
 
 class CSettingsWriter;
 
-// What the recording commands ask of the rest of the worker: module
-// commands, the settings written on a split, and the resets of a new run.
-class IRecordingChain
+class CModuleChain;
+class CModuleResets;
+class CReplayPacing;
+class CSettingsSenders;
+class CWorkerTriggers;
+
+// What the recording commands ask of the worker itself.
+class IRecordingHost
 {
 public:
-    // A command to the module of a role (nothing when it does not run).
-    virtual void CommandModule(eModuleRole role, int command) = 0;
-    virtual void SendCommandToIODrivers(int command) = 0;
-    virtual void SendCommandToDisplays(int command) = 0;
-    virtual void CommandCalibrationTools(int command) = 0;
-    // Writes the module's settings under its buffer's lock (skipped when the
-    // lock is refused), then CMD_SPLIT; nothing when the module does not run.
-    virtual void SplitModule(eModuleRole role, const char* owner,
-                             const std::function<void(CSettingsWriter&)>& write) = 0;
-    // CMD_RESET to the drivers, adjustments and filters.
-    virtual void ResetAll() = 0;
-    // A replay from its start: the fix record, the pacing and the replay
-    // records of the cycle begin afresh.
-    virtual void BeginReplayRun() = 0;
-    // The next database of a chained batch: its settings to the
-    // pre-processor and the height-aiding driver.
-    virtual void SendChainedReplaySettings() = 0;
-    virtual void ClearCycleTriggers(bool invalidateTimes) = 0;
-    // The replay pace in ms per recorded second (1 as fast as possible).
-    virtual void SetReplayCycle(int cycle) = 0;
-    virtual int TransferFixInfoToDoc() = 0;
-    // The fix number of the latest fix record.
-    virtual int FixNumber() const = 0;
     // A storage database that could not be written: logged and shown, the
     // path (the recording that failed) put in for the format's "%s".
     virtual void ReportStorageFailure(const char* format, const std::string& path) = 0;
-    // The error the recording driver reports writing its storage database
-    // (0 when it writes, or does not run).
-    virtual int StorageWriteError() const = 0;
 
 protected:
-    ~IRecordingChain() = default;
+    ~IRecordingHost() = default;
 };
 
-class CWorkerRecording
+// The parts the recording commands: the modules of the chain, the settings
+// written on a split and at the next database of a batch, the resets of a
+// new run, the trigger records and the replay's pace.
+struct sRecordingParts
+{
+    CModuleChain& chain;
+    CSettingsSenders& senders;
+    CModuleResets& resets;
+    CWorkerTriggers& triggers;
+    CReplayPacing& pacing;
+};
+
+class CWorkerRecording : public ICycleRecording, public IReplayRecording
 {
 public:
-    CWorkerRecording(IWorkerContext& context, IRecordingChain& chain) : m_context(context), m_chain(chain) {}
+    CWorkerRecording(IWorkerContext& context, IRecordingHost& host, const sRecordingParts& parts)
+        : m_context(context), m_host(host), m_chain(parts.chain), m_senders(parts.senders), m_resets(parts.resets),
+          m_triggers(parts.triggers), m_pacing(parts.pacing)
+    {}
     CWorkerRecording(const CWorkerRecording&) = delete;
     CWorkerRecording& operator=(const CWorkerRecording&) = delete;
 
     // Each sends the module commands, sets the run state and tells the main
     // frame.
     void StartPlaying();
-    void StopRecording();
+    void StopRecording() override;
     void StartRecording();
     void PauseRecording();
     void SplitRecording();
     // The automatic survey's recording rules, after a fix or result update.
-    void CheckAutoSurvey();
+    void CheckAutoSurvey() override;
     // The area rules' action at a position: 0 nothing, 1 start, 2 pause,
     // 3 stop recording (or a rule's alternative action), taking the run state
     // (0 stopped, 1 recording, 2 paused) into account; the rule mode is the
@@ -166,16 +171,21 @@ public:
     void TransferStorageFromDoc();
     // The automatic survey again, after the automatic data transfer changed.
     void HandleBackup();
+    // The chain's logging alerts: the stop alert pauses a running recording
+    // (true when it did), the start alert resumes a run the stop alert
+    // paused; an operator's stop is never undone.
+    bool TakeStopLoggingAlert();
+    void TakeStartLoggingAlert();
     // The replay range check of the current batch entry for a replayed time:
     // 0 before the range, 1 inside, 2 past its end.
-    int CheckReplayRange(int fixNumber, const CRUXTime& time);
+    int CheckReplayRange(int fixNumber, const CRUXTime& time) override;
     // The recorded time the replay covers: the time span of the replay
     // definition (mode 2), else the whole batch.
     void SetReplayWindow();
     // Follows the recording driver's write error into the document's run
     // state: the part that failed waits to be written, the operator is told
     // at once, and the view hears of every change.
-    void CheckRecordingWrites();
+    void CheckRecordingWrites() override;
     // The storage database as the document names it now: the user interface
     // sets it under the document mutex, so it is read under it (empty when
     // the mutex is refused).
@@ -195,11 +205,13 @@ public:
         m_run.recording = m_run.playing = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
     }
     // Whether the automatic survey goes by fix numbers.
-    bool AutoSurveyByFixNumber() const { return m_autoSurvey.Type == 1; }
+    bool AutoSurveyByFixNumber() const override { return m_autoSurvey.Type == 1; }
+    // Whether a replay plays.
+    bool Playing() const override { return m_run.playing; }
     // The application's batch list as the document hands it over.
     void SetBatchList(CCtrlBatch* list) { m_batchList = list; }
     const CCtrlBatch* BatchList() const { return m_batchList; }
-    const CBatchEntry& BatchEntry() const { return m_batchEntry; }
+    const CBatchEntry& BatchEntry() const override { return m_batchEntry; }
     // The replay's speed factor as the replay-speed calculator has it.
     double ReplaySpeedFactor() const { return m_replaySpeedCalc.GetSpeedFactor(); }
 
@@ -219,6 +231,11 @@ public:
 
 private:
     IWorkerContext& m_context;
-    IRecordingChain& m_chain;
+    IRecordingHost& m_host;
+    CModuleChain& m_chain;
+    CSettingsSenders& m_senders;
+    CModuleResets& m_resets;
+    CWorkerTriggers& m_triggers;
+    CReplayPacing& m_pacing;
 };
 } // namespace Rux::Worker

@@ -1,7 +1,14 @@
 #include "Core/worker/WorkerRequests.h"
 
+#include "Core/worker/ModuleResets.h"
 #include "Core/worker/SettingsSenders.h"
+#include "Core/worker/SharedSettingsBuffers.h"
+#include "Core/worker/UtilityPrograms.h"
+#include "Core/worker/WorkerDeviceControl.h"
 #include "Core/worker/WorkerDocument.h"
+#include "Core/worker/WorkerLineOffset.h"
+#include "Core/worker/WorkerRecording.h"
+#include "Core/worker/WorkerTriggers.h"
 
 #include "libraries/ipc/IpcEvent.h"
 #include "platform/win32/NamedEvent.h"
@@ -11,9 +18,9 @@
 
 namespace Rux::Worker
 {
-CWorkerRequests::CWorkerRequests(IWorkerRequestSteps& steps, CSettingsSenders& senders, IWorkerRunState& runState,
+CWorkerRequests::CWorkerRequests(const sRequestParts& parts, IWorkerRunState& runState,
                                  const std::function<void(const char*)>& trace)
-    : m_steps(steps), m_senders(senders), m_runState(runState), m_trace(trace)
+    : m_parts(parts), m_runState(runState), m_trace(trace)
 {}
 
 CWorkerRequests::~CWorkerRequests() = default;
@@ -61,16 +68,16 @@ void CWorkerRequests::HandleUIRequests()
     if (Has(requests, WorkerRequest::StorageAndSession))
     {
         Trace("TransferStorageFromDoc");
-        m_steps.TransferStorageFromDoc();
+        m_parts.recording.TransferStorageFromDoc();
     }
     if (Has(requests, WorkerRequest::DisplayOptions))
     {
         Trace("UpdateDisplayWindowMode");
-        m_steps.UpdateDisplayWindowMode();
+        m_parts.worker.UpdateDisplayWindowMode();
     }
     SendSettings(SettingsMaskForRequests(requests));
 
-    using Action = void (IWorkerRequestSteps::*)();
+    using Action = void (*)(const sRequestParts&);
     struct sRequestAction
     {
         WorkerRequest request;
@@ -78,28 +85,36 @@ void CWorkerRequests::HandleUIRequests()
         Action action;
     };
     static const sRequestAction kActions[] = {
-        {WorkerRequest::Play, "StartPlaying", &IWorkerRequestSteps::StartPlaying},
-        {WorkerRequest::Stop, "StopRecording", &IWorkerRequestSteps::StopRecording},
-        {WorkerRequest::Pause, "PauseRecording", &IWorkerRequestSteps::PauseRecording},
-        {WorkerRequest::Record, "StartRecording", &IWorkerRequestSteps::StartRecording},
-        {WorkerRequest::SocketServer, "OnOptionsSocketServer", &IWorkerRequestSteps::OnOptionsSocketServer},
-        {WorkerRequest::TideManager, "OnOptionsTideManager", &IWorkerRequestSteps::OnOptionsTideManager},
-        {WorkerRequest::Calibrations, "OnOptionsCalibrations", &IWorkerRequestSteps::OnOptionsCalibrations},
-        {WorkerRequest::ResetSystemIO, "OnResetSystemIO", &IWorkerRequestSteps::OnResetSystemIO},
-        {WorkerRequest::ResetComputations, "OnResetAdjustments", &IWorkerRequestSteps::OnResetAdjustments},
-        {WorkerRequest::ResetPositionFilters, "OnResetKalmanFilters", &IWorkerRequestSteps::OnResetKalmanFilters},
-        {WorkerRequest::SplitRecording, "SplitRecording", &IWorkerRequestSteps::SplitRecording},
-        {WorkerRequest::NewDeviceSettings, "OnCmdNewDeviceSettings", &IWorkerRequestSteps::OnCmdNewDeviceSettings},
-        {WorkerRequest::TugPosition, "UpdateTugPosition", &IWorkerRequestSteps::UpdateTugPositions},
-        {WorkerRequest::Backup, "HandleBackup", &IWorkerRequestSteps::HandleBackup},
-        {WorkerRequest::RestoreDisplaySet, "DMRestoreSet", &IWorkerRequestSteps::RestoreDisplaySets},
+        {WorkerRequest::Play, "StartPlaying", [](const sRequestParts& p) { p.recording.StartPlaying(); }},
+        {WorkerRequest::Stop, "StopRecording", [](const sRequestParts& p) { p.recording.StopRecording(); }},
+        {WorkerRequest::Pause, "PauseRecording", [](const sRequestParts& p) { p.recording.PauseRecording(); }},
+        {WorkerRequest::Record, "StartRecording", [](const sRequestParts& p) { p.recording.StartRecording(); }},
+        {WorkerRequest::SocketServer, "OnOptionsSocketServer",
+         [](const sRequestParts& p) { p.utilities.OnOptionsSocketServer(); }},
+        {WorkerRequest::TideManager, "OnOptionsTideManager",
+         [](const sRequestParts& p) { p.utilities.OnOptionsTideManager(); }},
+        {WorkerRequest::Calibrations, "OnOptionsCalibrations",
+         [](const sRequestParts& p) { p.utilities.OnOptionsCalibrations(); }},
+        {WorkerRequest::ResetSystemIO, "OnResetSystemIO", [](const sRequestParts& p) { p.resets.OnResetSystemIO(); }},
+        {WorkerRequest::ResetComputations, "OnResetAdjustments",
+         [](const sRequestParts& p) { p.resets.OnResetAdjustments(); }},
+        {WorkerRequest::ResetPositionFilters, "OnResetKalmanFilters",
+         [](const sRequestParts& p) { p.resets.OnResetKalmanFilters(); }},
+        {WorkerRequest::SplitRecording, "SplitRecording", [](const sRequestParts& p) { p.recording.SplitRecording(); }},
+        {WorkerRequest::NewDeviceSettings, "OnCmdNewDeviceSettings",
+         [](const sRequestParts& p) { p.deviceControl.SendNewSettings(); }},
+        {WorkerRequest::TugPosition, "UpdateTugPosition",
+         [](const sRequestParts& p) { p.lineOffset.UpdateTugPosition(); }},
+        {WorkerRequest::Backup, "HandleBackup", [](const sRequestParts& p) { p.recording.HandleBackup(); }},
+        {WorkerRequest::RestoreDisplaySet, "DMRestoreSet",
+         [](const sRequestParts& p) { p.worker.RestoreDisplaySets(); }},
     };
     for (const sRequestAction& a : kActions)
     {
         if (!Has(requests, a.request))
             continue;
         Trace(a.name);
-        (m_steps.*a.action)();
+        a.action(m_parts);
     }
 }
 
@@ -108,7 +123,7 @@ void CWorkerRequests::SendSettings(SettingsGroup::Mask mask)
     namespace G = SettingsGroup;
     // A group is sent by the worker (step) or by the settings senders
     // (send); the fix generator's takes its two parts from the mask.
-    using Step = void (IWorkerRequestSteps::*)();
+    using Step = void (*)(const sRequestParts&);
     using Send = void (CSettingsSenders::*)();
     struct sSender
     {
@@ -118,8 +133,9 @@ void CWorkerRequests::SendSettings(SettingsGroup::Mask mask)
         Send send;
     };
     static const sSender kSenders[] = {
-        {G::Session, "SendSessionSettings", &IWorkerRequestSteps::SendSessionSettings, nullptr},
-        {G::Eventing, "UpdateEventingSettingsBuffer", &IWorkerRequestSteps::UpdateEventingSettings, nullptr},
+        {G::Session, "SendSessionSettings", [](const sRequestParts& p) { p.worker.SendSessionSettings(); }, nullptr},
+        {G::Eventing, "UpdateEventingSettingsBuffer",
+         [](const sRequestParts& p) { p.sharedSettings.UpdateEventingSettingsBuffer(); }, nullptr},
         {G::PreProcessor, "SendPreProcessorSettings", nullptr, &CSettingsSenders::SendPreProcessorSettings},
         {G::HeightAiding, "SendDrvHeightAidingSettings", nullptr, &CSettingsSenders::SendDrvHeightAidingSettings},
         {G::Adjustment, "SendAdjustmentSettings", nullptr, &CSettingsSenders::SendAdjustmentSettings},
@@ -130,9 +146,9 @@ void CWorkerRequests::SendSettings(SettingsGroup::Mask mask)
         {G::RawDatabaseOutput, "SendDrvDbOutSettings", nullptr, &CSettingsSenders::SendDrvDbOutSettings},
         {G::IoDrivers, "SendDrvIOSettings", nullptr, &CSettingsSenders::SendDrvIOSettings},
         {G::Multibeam, "SendMultiBeamerSettings", nullptr, &CSettingsSenders::SendMultiBeamerSettings},
-        {G::Displays, "SendDisplaySettings", &IWorkerRequestSteps::SendDisplaySettings, nullptr},
-        {G::CalibrationTools, "SendCalibrationToolSettings", &IWorkerRequestSteps::SendCalibrationToolSettings,
-         nullptr},
+        {G::Displays, "SendDisplaySettings", [](const sRequestParts& p) { p.worker.SendDisplaySettings(); }, nullptr},
+        {G::CalibrationTools, "SendCalibrationToolSettings",
+         [](const sRequestParts& p) { p.worker.SendCalibrationToolSettings(); }, nullptr},
         {G::FixGenerator, "SendFixGeneratorSettings", nullptr, nullptr},
         {G::PostProcessor, "SendPostProcessorSettings", nullptr, &CSettingsSenders::SendPostProcessorSettings},
         {G::Monitors, "SendMonitorSettings", nullptr, &CSettingsSenders::SendMonitorSettings},
@@ -146,15 +162,15 @@ void CWorkerRequests::SendSettings(SettingsGroup::Mask mask)
         // it must know the trigger systems before the others.
         if (s.bits == G::IoDrivers && m_runState.GetRunMode() != App::RunModeOnline)
         {
-            m_steps.TakeReplaySettingsFromDoc();
-            m_senders.SendDrvDbInSettings();
+            m_parts.triggers.TakeReplaySettingsFromDoc();
+            m_parts.senders.SendDrvDbInSettings();
         }
         if (s.step)
-            (m_steps.*s.step)();
+            s.step(m_parts);
         else if (s.send)
-            (m_senders.*s.send)();
+            (m_parts.senders.*s.send)();
         else
-            m_senders.SendFixGeneratorSettings(mask & G::FixGenerator);
+            m_parts.senders.SendFixGeneratorSettings(mask & G::FixGenerator);
     }
 }
 

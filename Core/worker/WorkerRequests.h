@@ -9,9 +9,11 @@
 // end display processes that the senders just told about new settings.
 //
 // The part owns the two events of the exchange, takes the pending mask and
-// dispatches it; the modules' settings go through the settings senders
-// (CSettingsSenders), the worker's own senders and the actions through
-// IWorkerRequestSteps.
+// dispatches it to the parts that do the work (sRequestParts): the modules'
+// settings go through the settings senders (CSettingsSenders), the recording
+// commands to the recording, the resets to the resets, and what is the
+// worker's own through IWorkerRequestSteps.
+#include "Core/worker/CycleSteps.h"
 #include "Core/worker/WorkerRequest.h"
 
 #include <cstdint>
@@ -23,52 +25,57 @@ class CIpcEvent;
 
 namespace Rux::Worker
 {
+class CModuleResets;
 class CSettingsSenders;
+class CSharedSettingsBuffers;
+class CUtilityPrograms;
+class CWorkerDeviceControl;
+class CWorkerLineOffset;
+class CWorkerRecording;
+class CWorkerTriggers;
 class IWorkerRunState;
 
-// What the dispatch runs, in the worker.
+// What the dispatch runs that is the worker's own.
 class IWorkerRequestSteps
 {
 public:
-    // Before the senders: the storage settings and the display window mode
-    // taken from the document.
-    virtual void TransferStorageFromDoc() = 0;
+    // Before the senders: the display window mode taken from the document.
     virtual void UpdateDisplayWindowMode() = 0;
     // The senders of the settings groups that are the worker's own (the
     // modules' senders are the settings senders').
     virtual void SendSessionSettings() = 0;
-    virtual void UpdateEventingSettings() = 0;
     virtual void SendDisplaySettings() = 0;
     virtual void SendCalibrationToolSettings() = 0;
-    // The replay's cycle setting and trigger-rate override, before the
-    // replay driver is told about the trigger systems.
-    virtual void TakeReplaySettingsFromDoc() = 0;
-    // The requested actions.
-    virtual void StartPlaying() = 0;
-    virtual void StopRecording() = 0;
-    virtual void PauseRecording() = 0;
-    virtual void StartRecording() = 0;
-    virtual void OnOptionsSocketServer() = 0;
-    virtual void OnOptionsTideManager() = 0;
-    virtual void OnOptionsCalibrations() = 0;
-    virtual void OnResetSystemIO() = 0;
-    virtual void OnResetAdjustments() = 0;
-    virtual void OnResetKalmanFilters() = 0;
-    virtual void SplitRecording() = 0;
-    virtual void OnCmdNewDeviceSettings() = 0;
-    virtual void UpdateTugPositions() = 0;
-    virtual void HandleBackup() = 0;
+    // The requested restore of the display sets.
     virtual void RestoreDisplaySets() = 0;
 
 protected:
     ~IWorkerRequestSteps() = default;
 };
 
-class CWorkerRequests
+// The parts whose work the requests stand for.
+struct sRequestParts
+{
+    IWorkerRequestSteps& worker;
+    CSettingsSenders& senders;
+    // The storage settings, the recording commands, the backup.
+    CWorkerRecording& recording;
+    // The replay's cycle setting and trigger-rate override.
+    CWorkerTriggers& triggers;
+    // The eventing settings buffer.
+    CSharedSettingsBuffers& sharedSettings;
+    CUtilityPrograms& utilities;
+    CModuleResets& resets;
+    CWorkerDeviceControl& deviceControl;
+    // The tug's position.
+    CWorkerLineOffset& lineOffset;
+};
+
+class CWorkerRequests : public ICycleRequests
 {
 public:
     // trace: told the name of every step run, in order (may be empty).
-    CWorkerRequests(IWorkerRequestSteps& steps, CSettingsSenders& senders, IWorkerRunState& runState,
+    CWorkerRequests(const sRequestParts& parts, IWorkerRunState& runState,
                     const std::function<void(const char*)>& trace);
     ~CWorkerRequests();
     CWorkerRequests(const CWorkerRequests&) = delete;
@@ -87,15 +94,14 @@ public:
     CIpcEvent* CycleReadyEvent() const { return m_cycleReadyEvent.get(); }
 
     // Serves one batch of requests when "CYCLE_UI" is set (the idle state).
-    void HandleUIRequests();
+    void HandleUIRequests() override;
     // Runs the settings senders of the mask's bits in their fixed order.
     void SendSettings(SettingsGroup::Mask mask);
 
 private:
     void Trace(const char* name) const;
 
-    IWorkerRequestSteps& m_steps;
-    CSettingsSenders& m_senders;
+    sRequestParts m_parts;
     IWorkerRunState& m_runState;
     const std::function<void(const char*)>& m_trace;
     std::unique_ptr<CIpcEvent> m_cycleEvent, m_cycleReadyEvent;

@@ -10,7 +10,7 @@
 // CWorkerTriggers keeps the trigger table (CCycleTriggers) and those records.
 // It commands and reads the modules of CModuleChain, takes the active
 // computations from CModuleLayouts, the replay's pace and rate override from
-// CReplayPacing, the replay range and batch entry from CWorkerRecording and
+// CReplayPacing, the replay range and batch entry from the recording (IReplayRecording) and
 // the resets of a recorded reset from CModuleResets; the document, the run
 // plan and the main window come through IWorkerContext, and the little that
 // only the worker has through ITriggerHost. CWorker holds it; it runs on the
@@ -23,7 +23,6 @@
 #include "Core/worker/ProcessingCycle.h"
 #include "Core/worker/ReplayPacing.h"
 #include "Core/worker/WorkerContext.h"
-#include "Core/worker/WorkerRecording.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/ipc/ModuleResultRecords.h"
@@ -63,11 +62,11 @@ struct sReplayEventRecord
 #pragma pack(pop)
 static_assert(sizeof(sReplayEventRecord) == 20);
 
-class CWorkerTriggers : public sCycleStates
+class CWorkerTriggers : public sCycleStates, public ICycleTriggers
 {
 public:
     CWorkerTriggers(IWorkerContext& context, ITriggerHost& host, CModuleChain& chain, const CModuleLayouts& layouts,
-                    CReplayPacing& pacing, CWorkerRecording& recording, CModuleResets& resets)
+                    CReplayPacing& pacing, IReplayRecording& recording, CModuleResets& resets)
         : m_context(context), m_host(host), m_chain(chain), m_layouts(layouts), m_pacing(pacing),
           m_recording(recording), m_resets(resets)
     {}
@@ -87,9 +86,9 @@ public:
     void ReleaseBuffers();
 
     // The wait for what starts a cycle: the next state.
-    int WaitForDriverTrigger();
+    int WaitForDriverTrigger() override;
     // The replay trigger after its pacing wait: the next state.
-    int ReplayPacing();
+    int ReplayPacing() override;
     // A fix, a heartbeat or a replay event that was signalled (event null:
     // the module's own update-ready event); the next state.
     int OnFixReady(CIpcEvent* event);
@@ -145,7 +144,7 @@ private:
     CModuleChain& m_chain;
     const CModuleLayouts& m_layouts;
     CReplayPacing& m_pacing;
-    CWorkerRecording& m_recording;
+    IReplayRecording& m_recording;
     CModuleResets& m_resets;
 
     CCycleTriggers m_table;

@@ -125,7 +125,7 @@ void BM_ChainStartup(benchmark::State& state)
         chain->worker->StartModules();
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         state.PauseTiming();
-        if (chain->worker->AllModules().size() != size_t(kChainModules))
+        if (chain->worker->Chain().AllModules().size() != size_t(kChainModules))
             state.SkipWithError("not every module started");
         chain->worker->Shutdown(2000);
         chain.reset();
@@ -154,13 +154,13 @@ void BM_ChainCommandCycle(benchmark::State& state)
 {
     auto chain = MakeChain();
     chain->worker->StartModules();
-    const std::vector<CChildProcess*> modules = chain->worker->AllModules();
+    const std::vector<CChildProcess*> modules = chain->worker->Chain().AllModules();
     std::vector<double> us;
     for (auto _ : state)
     {
         const auto start = Clock::now();
         for (CChildProcess* m : modules)
-            chain->worker->ControlProcess(m, CMD_HEARTBEAT, 10000);
+            chain->worker->Chain().ControlProcess(m, CMD_HEARTBEAT, 10000);
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
     chain->worker->Shutdown(2000);

@@ -85,7 +85,7 @@ void BM_WorkerReplayCycles(benchmark::State& state)
             Rux::App::CDocumentLock lock(doc.Mutex(), false);
             doc.Exchange().Requests().replayCycle = 1; // as fast as possible
         }
-        w.StartPlaying();
+        w.Recording().StartPlaying();
     };
     run.Start();
     if (!run.WaitStarted())

@@ -43,7 +43,7 @@ void SuperviseUntilGone(Rux::Worker::CWorker& worker)
 {
     for (int i = 0; i < 40 && !worker.Chain().m_calibrationTools.empty(); ++i)
     {
-        worker.SuperviseCalibrationTools();
+        worker.Chain().SuperviseCalibrationTools();
         if (!worker.Chain().m_calibrationTools.empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -65,7 +65,7 @@ TEST(CalibrationTools, StartWithNumberAndToolSettings)
     for (const sCase& c : {sCase{1, 256, "  7 type=15 record=240 capacity=1 used=1"},
                            sCase{0, 16, "  7 type=15 record=240 capacity=6 used=6"}})
     {
-        ASSERT_TRUE(worker.StartCalibrationTool(ToolEntry(chain, c.systemId, c.number))) << c.systemId;
+        ASSERT_TRUE(worker.Chain().StartCalibrationTool(ToolEntry(chain, c.systemId, c.number))) << c.systemId;
         CChildProcess* tool = worker.Chain().m_calibrationTools.back()->process.get();
         const std::string prefix = tool->GetPrefix().GetString();
         const std::string layout = DecodeToolLayout(prefix);
@@ -94,15 +94,15 @@ TEST(CalibrationTools, ForgottenWhenClosedOrEnded)
     // A tool that closes itself (its close event) and one whose process is killed.
     for (bool killed : {false, true})
     {
-        ASSERT_TRUE(worker.StartCalibrationTool(ToolEntry(chain, 0, 1)));
+        ASSERT_TRUE(worker.Chain().StartCalibrationTool(ToolEntry(chain, 0, 1)));
         CChildProcess* tool = worker.Chain().m_calibrationTools.back()->process.get();
         const DWORD id = tool->GetProcessId();
-        worker.SuperviseCalibrationTools();
+        worker.Chain().SuperviseCalibrationTools();
         ASSERT_EQ(worker.Chain().m_calibrationTools.size(), 1u) << "a running tool stays";
         if (killed)
             ASSERT_EQ(::kill(static_cast<pid_t>(id), SIGKILL), 0);
         else
-            worker.ControlProcess(tool, CMD_EXIT); // the stand-in sets its close event
+            worker.Chain().ControlProcess(tool, CMD_EXIT); // the stand-in sets its close event
         SuperviseUntilGone(worker);
         EXPECT_TRUE(worker.Chain().m_calibrationTools.empty()) << killed;
         EXPECT_FALSE(Listed(worker.Chain().m_windowProcesses, id)) << killed;
@@ -116,7 +116,7 @@ TEST(CalibrationTools, ProgramOutsideTheInstallationIsNotStarted)
     chain_fixture::Chain chain(Rux::App::RunModeOnline);
     auto entry = ToolEntry(chain, 0, 1);
     entry->program = "/bin/true";
-    EXPECT_FALSE(chain.worker->StartCalibrationTool(std::move(entry)));
+    EXPECT_FALSE(chain.worker->Chain().StartCalibrationTool(std::move(entry)));
     EXPECT_TRUE(chain.worker->Chain().m_calibrationTools.empty());
     EXPECT_TRUE(chain.worker->Chain().m_windowProcesses.empty());
 }

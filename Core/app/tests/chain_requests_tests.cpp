@@ -51,7 +51,7 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     chain.doc.Devices().Entries().counter = 5;
 
     size_t from = TranscriptLength(chain.transcript);
-    EXPECT_EQ(worker.InitDeviceControl(), 1);
+    EXPECT_EQ(worker.DeviceControl().Init(worker.Chain().Drivers()), 1);
     ASSERT_EQ(chain.doc.Devices().Entries().entries.size(), 1u);
     EXPECT_EQ(chain.doc.Devices().Entries().entries[0].deviceId, 2);
     EXPECT_EQ(chain.doc.Devices().Entries().counter, 6u);
@@ -63,11 +63,11 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     int forwarded = 0;
     for (int i = 0; i < 250 && !forwarded; ++i)
     {
-        forwarded = worker.HandleDeviceControl(now);
+        forwarded = worker.DeviceControl().Handle(now);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_EQ(forwarded, 1);
-    EXPECT_EQ(worker.HandleDeviceControl(now), 0);
+    EXPECT_EQ(worker.DeviceControl().Handle(now), 0);
     // The settings the device reported are its entry's current rows in the
     // document.
     const CGridRowContainer& rows = chain.doc.Devices().Entries().entries[0].rows;
@@ -82,10 +82,10 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     // The main window hears of it once, on the first pass more than a second
     // after the notifications were taken.
     const CRUXTime taken = worker.DeviceControl().m_deviceList.collectionTime;
-    EXPECT_EQ(worker.HandleDeviceControl(taken + 0.5), 0);
+    EXPECT_EQ(worker.DeviceControl().Handle(taken + 0.5), 0);
     EXPECT_TRUE(frame.ids.empty());
-    worker.HandleDeviceControl(taken + 1.5);
-    worker.HandleDeviceControl(taken + 3.0);
+    worker.DeviceControl().Handle(taken + 1.5);
+    worker.DeviceControl().Handle(taken + 3.0);
     EXPECT_EQ(frame.ids, (std::vector<int>{156}));
 
     // New settings of three entries: three commands with consecutive
@@ -99,7 +99,7 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     Rux::App::sDeviceControlEntry unchanged = chain.doc.Devices().Entries().entries[0];
     chain.doc.Devices().Entries().entries = {entry, unchanged, entry, entry};
     from = TranscriptLength(chain.transcript);
-    worker.OnCmdNewDeviceSettings();
+    worker.DeviceControl().SendNewSettings();
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_DEVICE_SETTINGS"),
               (std::vector<std::string>{"Driver101", "Driver101", "Driver101"}));
     EXPECT_EQ(chain.doc.Devices().Entries().counter, 9u);
@@ -131,7 +131,7 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     }
     chain.doc.Devices().Entries().entries = {huge};
     from = TranscriptLength(chain.transcript);
-    worker.OnCmdNewDeviceSettings();
+    worker.DeviceControl().SendNewSettings();
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_DEVICE_SETTINGS"), (std::vector<std::string>{"Driver101"}));
     {
         CChildProcess* driver = device->driver->process.get();
@@ -146,9 +146,9 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     // Outside an online run nothing is forwarded or sent.
     chain.doc.SetRunMode(Rux::App::RunModeReplay);
     from = TranscriptLength(chain.transcript);
-    worker.OnCmdNewDeviceSettings();
+    worker.DeviceControl().SendNewSettings();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(worker.HandleDeviceControl(now), 0);
+    EXPECT_EQ(worker.DeviceControl().Handle(now), 0);
     EXPECT_TRUE(RolesSince(chain.transcript, from, "CMD_DEVICE_SETTINGS").empty());
     chain.doc.SetRunMode(Rux::App::RunModeOnline);
 
@@ -161,16 +161,16 @@ TEST(ChainRequests, TheReplayedEpochReachesTheDocument)
     ASSERT_TRUE(chain.worker->StartModules());
     auto& worker = *chain.worker;
     worker.SetOnline(false);
-    CChildProcess* replay = worker.Slot(Rux::Worker::eModuleRole::DbInDriver);
+    CChildProcess* replay = worker.Chain().Slot(Rux::Worker::eModuleRole::DbInDriver);
     ASSERT_NE(replay, nullptr);
     CIpcEvent eof(CString(("EVT_EOF_" + std::string(replay->GetPrefix().GetString())).c_str()));
-    worker.ControlProcess(replay, CMD_PLAY);
+    worker.Chain().ControlProcess(replay, CMD_PLAY);
     ASSERT_EQ(Rux::Win32::WaitForSingleObject(eof.GetHandle(), 10000), DWORD(WAIT_OBJECT_0));
 
     worker.Triggers().ReadCurrentEpoch();
     ASSERT_TRUE(IpcSystemTimeToTime(worker.Triggers().Epoch().time).IsValid());
     worker.Triggers().FixRecord().fixNumber = 17;
-    EXPECT_EQ(worker.TransferFixInfoToDoc(), 1);
+    EXPECT_EQ(worker.Triggers().TransferFixInfoToDoc(), 1);
     worker.PublishResults();
     const Rux::App::sFixInformation& info = chain.doc.Exchange().Requests().fixInformation;
     EXPECT_EQ(std::memcmp(&info.epoch, &worker.Triggers().Epoch().time, sizeof info.epoch), 0);
@@ -188,7 +188,7 @@ TEST(ChainRequests, TheReplayedEpochReachesTheDocument)
     while (!held)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     worker.Triggers().FixRecord().fixNumber = 18;
-    EXPECT_EQ(worker.TransferFixInfoToDoc(), 0);
+    EXPECT_EQ(worker.Triggers().TransferFixInfoToDoc(), 0);
     release = true;
     ui.join();
     int32_t fixNumber = 0;

@@ -160,10 +160,10 @@ TEST(ChainStartup, ReplayStartsTheReplayDriverFirstAndSharesItsSlots)
 
     // The replay driver stands in for the fix generator and the heartbeat.
     using Rux::Worker::eModuleRole;
-    CChildProcess* replay = chain.worker->Slot(eModuleRole::DbInDriver);
+    CChildProcess* replay = chain.worker->Chain().Slot(eModuleRole::DbInDriver);
     ASSERT_NE(replay, nullptr);
-    EXPECT_EQ(chain.worker->Slot(eModuleRole::FixGenerator), replay);
-    EXPECT_EQ(chain.worker->Slot(eModuleRole::Heartbeat), replay);
+    EXPECT_EQ(chain.worker->Chain().Slot(eModuleRole::FixGenerator), replay);
+    EXPECT_EQ(chain.worker->Chain().Slot(eModuleRole::Heartbeat), replay);
     EXPECT_EQ(chain.doc.RunState().GetReplayBufferName(), PrefixOf(lines, "DbIn"));
     EXPECT_EQ(NamesOf(lines, "PositionFilter")[1], PrefixOf(lines, "DbIn"));
     for (const auto& l : lines)

@@ -76,7 +76,7 @@ TEST(DredgingBuffer, TheMultibeamModuleGetsTheDocumentsSetup)
 
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
-    CChildProcess* multibeam = worker.Slot(Rux::Worker::eModuleRole::Multibeam);
+    CChildProcess* multibeam = worker.Chain().Slot(Rux::Worker::eModuleRole::Multibeam);
     ASSERT_NE(multibeam, nullptr);
     const std::vector<BYTE> record =
         Block(multibeam, Rux::Protocol::MultibeamBlock::kDredgingSetup, Rux::Protocol::kTypeDredgingSetup);

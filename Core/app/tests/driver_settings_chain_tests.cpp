@@ -91,7 +91,7 @@ TEST(DriverSettingsChain, ApplyAndTaskbarToggleReachTheDriverBuffers)
         CIpcBuffer buffer = SettingsOf(entry->process.get());
         ASSERT_TRUE(buffer.Lock()) << name;
         // The height-aiding driver keeps its flag in the map but is not told.
-        if (entry->process.get() == worker.Slot(Rux::Worker::eModuleRole::HeightAidingDriver))
+        if (entry->process.get() == worker.Chain().Slot(Rux::Worker::eModuleRole::HeightAidingDriver))
             EXPECT_EQ(buffer.GetBuffer().GetRecordCount(Rux::Protocol::DriverBlock::kTaskbar - 1), 0u) << name;
         else
         {
@@ -119,7 +119,7 @@ TEST(DriverSettingsChain, DtmSocketOutputsReachTheMultibeamModule)
     DocAccess::multibeamVariant(chain.doc) = 1;
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
-    CChildProcess* multibeam = worker.Slot(Rux::Worker::eModuleRole::Multibeam);
+    CChildProcess* multibeam = worker.Chain().Slot(Rux::Worker::eModuleRole::Multibeam);
     ASSERT_NE(multibeam, nullptr);
     doctest_fixture::RequestTaker taker(chain.doc);
     chain.doc.RunState().TakeRequests();
@@ -157,7 +157,7 @@ TEST(DriverSettingsChain, FixGeneratorTakesTheOneTimeResetOnce)
     chain_fixture::Chain chain(Rux::App::RunModeOnline);
     auto& worker = *chain.worker;
     worker.Initialize();
-    CChildProcess* generator = worker.Slot(Rux::Worker::eModuleRole::FixGenerator);
+    CChildProcess* generator = worker.Chain().Slot(Rux::Worker::eModuleRole::FixGenerator);
     ASSERT_NE(generator, nullptr);
     auto sentFlags = [&] {
         CIpcBuffer buffer = SettingsOf(generator);

@@ -82,32 +82,32 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
     };
 
     chain.doc.Storage().SetStoragePath(chain.Dir() + "/Line - 0001.db");
-    worker.StartRecording();
+    worker.Recording().StartRecording();
     EXPECT_EQ(log.Since(), with({"FixGenerator", "DbOut", "ResultOut", "Proxy"}, "CMD_RECORD"));
     EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
     EXPECT_TRUE(chain.doc.RunState().IsRecording());
 
     // Recording already: nothing happens.
-    worker.StartRecording();
+    worker.Recording().StartRecording();
     EXPECT_TRUE(log.Since().empty());
 
-    worker.PauseRecording();
+    worker.Recording().PauseRecording();
     EXPECT_EQ(log.Since(), with({"DbOut", "FixGenerator", "ResultOut", "Proxy"}, "CMD_PAUSE"));
     EXPECT_EQ(Rux::Worker::RunOnlinePaused, worker.Recording().m_run.state);
     EXPECT_TRUE(worker.Recording().m_run.paused);
     EXPECT_FALSE(worker.Recording().m_run.recording);
 
-    worker.StartRecording();
+    worker.Recording().StartRecording();
     EXPECT_EQ(log.Since(), with({"FixGenerator", "DbOut", "ResultOut", "Proxy"}, "CMD_RECORD"));
     EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
 
     // A split names the new storage database in the recording driver's buffer
     // before it is told.
     chain.doc.Storage().SetStoragePath(chain.Dir() + "/Line - 0002.db");
-    worker.SplitRecording();
+    worker.Recording().SplitRecording();
     EXPECT_EQ(log.Since(), with({"DbOut", "ResultOut", "Proxy"}, "CMD_SPLIT"));
     {
-        CChildProcess* dbOut = worker.Slot(Rux::Worker::eModuleRole::DbOutDriver);
+        CChildProcess* dbOut = worker.Chain().Slot(Rux::Worker::eModuleRole::DbOutDriver);
         ASSERT_NE(nullptr, dbOut);
         CIpcBuffer reader(dbOut->GetSettingsBuffer()->GetName(), 0);
         ASSERT_TRUE(reader.Lock());
@@ -118,7 +118,7 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
         reader.Unlock();
     }
 
-    worker.StopRecording();
+    worker.Recording().StopRecording();
     std::vector<std::string> stop = RolesWith({"FixGenerator", "DbOut"}, "CMD_STOP");
     for (const auto& r : RolesWith(drivers, "CMD_STOP"))
         stop.push_back(r);
@@ -129,7 +129,7 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
     EXPECT_TRUE(worker.Recording().m_run.stoppedOnce);
 
     // Split while stopped does nothing.
-    worker.SplitRecording();
+    worker.Recording().SplitRecording();
     EXPECT_TRUE(log.Since().empty());
     EXPECT_EQ(frame.posted, (std::vector<int>{109, 112, 109, 113, 110}));
     worker.Shutdown(2000);
@@ -152,7 +152,7 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
     const std::string missing = chain.Dir() + "/no such folder/";
 
     chain.doc.Storage().SetStoragePath(missing + "Line - 0001.db");
-    worker.StartRecording();
+    worker.Recording().StartRecording();
     std::vector<std::string> commands;
     log.Since(&commands);
     EXPECT_TRUE(commands.empty());
@@ -164,13 +164,13 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
     EXPECT_EQ(frame.posted, (std::vector<int>{110}));
 
     chain.doc.Storage().SetStoragePath(chain.Dir() + "/Line - 0001.db");
-    worker.StartRecording();
+    worker.Recording().StartRecording();
     EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
     EXPECT_TRUE(std::filesystem::exists(chain.Dir() + "/Line - 0001.db"));
     log.Since();
 
     chain.doc.Storage().SetStoragePath(missing + "Line - 0002.db");
-    worker.SplitRecording();
+    worker.Recording().SplitRecording();
     commands.clear();
     log.Since(&commands);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "CMD_SPLIT"), 0);
@@ -198,18 +198,18 @@ TEST(RecordingCommands, TheRecordingGrowsWhileRecording)
     // the storage database's name.
     worker.Recording().TransferStorageFromDoc();
     worker.Requests().SendSettings(Rux::Worker::SettingsMaskForRequests(WorkerRequest::StorageAndSession));
-    worker.StartRecording();
+    worker.Recording().StartRecording();
     ASSERT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
     const auto started = std::filesystem::file_size(storage);
     std::this_thread::sleep_for(std::chrono::milliseconds(2600));
     const auto recorded = std::filesystem::file_size(storage);
     EXPECT_GT(recorded, started);
-    worker.PauseRecording();
+    worker.Recording().PauseRecording();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto paused = std::filesystem::file_size(storage);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(std::filesystem::file_size(storage), paused);
-    worker.StopRecording();
+    worker.Recording().StopRecording();
     worker.Shutdown(2000);
 
     CHdrList header;
@@ -246,23 +246,23 @@ TEST(RecordingCommands, ReplayPlayPauseResumeStop)
     ASSERT_TRUE(worker.StartModules());
     CommandLog log(chain.transcript);
 
-    worker.StartPlaying();
+    worker.Recording().StartPlaying();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"ResultOut CMD_PLAY", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
     EXPECT_EQ(Rux::Worker::RunPlaying, worker.Recording().m_run.state);
     EXPECT_TRUE(worker.Recording().m_run.playing);
 
-    worker.PauseRecording();
+    worker.Recording().PauseRecording();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"ResultOut CMD_PAUSE", "Proxy CMD_PAUSE", "DbIn CMD_PAUSE",
                                                      "HeightAiding CMD_PAUSE"}));
     EXPECT_EQ(Rux::Worker::RunReplayPaused, worker.Recording().m_run.state);
 
     // Resuming records on in the result output instead of starting anew.
-    worker.StartPlaying();
+    worker.Recording().StartPlaying();
     EXPECT_EQ(log.Since(),
               (std::vector<std::string>{"ResultOut CMD_RECORD", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
     EXPECT_EQ(Rux::Worker::RunPlaying, worker.Recording().m_run.state);
 
-    worker.StopRecording();
+    worker.Recording().StopRecording();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"DbIn CMD_STOP", "HeightAiding CMD_STOP", "ResultOut CMD_STOP",
                                                      "Proxy CMD_STOP"}));
     EXPECT_EQ(Rux::Worker::RunReplayStopped, worker.Recording().m_run.state);
@@ -278,7 +278,7 @@ TEST(RecordingCommands, ReplayPlayPauseResumeStop)
     entry->m_database = "second.db";
     batch.Add(std::move(entry));
     chain.doc.BatchRun().SetList(&batch);
-    worker.StartPlaying();
+    worker.Recording().StartPlaying();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"PreProcessor CMD_SETTINGS", "HeightAiding CMD_SETTINGS",
                                                      "ResultOut CMD_PLAY", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
     EXPECT_EQ("second.db", worker.Recording().m_batchEntry.m_database);

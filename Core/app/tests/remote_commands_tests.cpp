@@ -322,7 +322,7 @@ protected:
         });
         while (!done)
         {
-            chain.worker->HandleRemoteCommands();
+            chain.worker->Remote().HandleRemoteCommands();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         tool.join();
@@ -420,7 +420,7 @@ TEST_F(RemoteWorker, DriverControlFromAnotherProcessReachesTheDriversCommandBloc
     ASSERT_TRUE(chain.worker->StartModules());
     const int32_t words[3] = {0, 2, 1}; // system 2 (driver 101, with device control) is a device
     DocAccess::header(chain.doc).AddRecord(231, sizeof words, words, -1);
-    ASSERT_EQ(chain.worker->InitDeviceControl(), 1);
+    ASSERT_EQ(chain.worker->DeviceControl().Init(chain.worker->Chain().Drivers()), 1);
     ASSERT_EQ(chain.doc.Devices().Entries().entries.size(), 1u);
     // The device's current settings: a gain 1..50 at 10 and a mode of 0, 2, 4.
     auto gain = std::make_unique<QGridRowInt>();
@@ -443,7 +443,7 @@ TEST_F(RemoteWorker, DriverControlFromAnotherProcessReachesTheDriversCommandBloc
     ASSERT_EQ(chain.doc.RunState().TakeRequests() & WorkerRequest::NewDeviceSettings, WorkerRequest::NewDeviceSettings);
 
     const size_t from = chain_fixture::ReadTranscript(chain.transcript).size();
-    chain.worker->OnCmdNewDeviceSettings();
+    chain.worker->DeviceControl().SendNewSettings();
     std::vector<std::string> commands;
     std::ifstream in(chain.transcript);
     std::string line;
@@ -462,7 +462,7 @@ TEST_F(RemoteWorker, RemoteCommandsAreTakenOnlyOnline)
     std::thread tool([&] { toolStatus = RunRemoteTool("cmd 3 --wait-ms 300"); });
     for (int i = 0; i < 100; ++i)
     {
-        chain.worker->HandleRemoteCommands();
+        chain.worker->Remote().HandleRemoteCommands();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     tool.join();
@@ -482,14 +482,14 @@ TEST_F(RemoteWorker, HotKeysFromAnotherProcess)
     auto press = [&](unsigned key, unsigned long focus) {
         frame.posts.clear();
         EXPECT_EQ(RunRemoteTool("key " + self + " " + std::to_string(key) + " " + std::to_string(focus)), 0);
-        chain.worker->HandleGlobalKeys();
+        chain.worker->Remote().HandleGlobalKeys();
         return frame.posts;
     };
 
     // F3 in our own window, online and idle: start recording, taken once.
     EXPECT_EQ(press(0x72, ::getpid()), std::vector<int>{131});
     frame.posts.clear();
-    chain.worker->HandleGlobalKeys();
+    chain.worker->Remote().HandleGlobalKeys();
     EXPECT_TRUE(frame.posts.empty()) << "the press is taken once";
     // A menu-command key carries its command id in the document.
     EXPECT_EQ(press(0x33, ::getpid()), std::vector<int>{155});

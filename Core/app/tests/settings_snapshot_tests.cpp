@@ -173,7 +173,7 @@ public:
     CChildProcess* Driver() const
     {
         for (const auto& e : worker->Chain().m_drivers)
-            if (e->process && !e->systems.empty() && e->process.get() != worker->Slot(eModuleRole::DbInDriver))
+            if (e->process && !e->systems.empty() && e->process.get() != worker->Chain().Slot(eModuleRole::DbInDriver))
                 return e->process.get();
         return nullptr;
     }
@@ -222,11 +222,11 @@ public:
         std::vector<std::vector<uint8_t>> dredging(1, std::vector<uint8_t>(1700, 0));
         doc.Marine().DredgingSetup().GetRecord(dredging[0].data());
 
-        const auto adjustment = Snapshot(worker->Slot(eModuleRole::Adjustment));
+        const auto adjustment = Snapshot(worker->Chain().Slot(eModuleRole::Adjustment));
         ExpectBlock(adjustment, AdjustmentBlock::kObsFilters, 52, 72, observationFilters, phase + " adjustment");
-        const auto filter = Snapshot(worker->Slot(eModuleRole::PositionFilter));
+        const auto filter = Snapshot(worker->Chain().Slot(eModuleRole::PositionFilter));
         ExpectBlock(filter, PositionFilterBlock::kFilters, 52, 264, filters, phase + " position filter");
-        const auto pre = Snapshot(worker->Slot(eModuleRole::PreProcessor));
+        const auto pre = Snapshot(worker->Chain().Slot(eModuleRole::PreProcessor));
         // The geodetic parameter record the document built at the open.
         ASSERT_EQ(datum.Engine().GetDefinitionState(), 2);
         const auto* geodetic = reinterpret_cast<const uint8_t*>(&datum.Definition());
@@ -247,17 +247,17 @@ public:
             ASSERT_GE(b.bytes.size(), archive.size()) << number;
             EXPECT_TRUE(std::equal(archive.begin(), archive.end(), b.bytes.begin())) << phase << " block " << number;
         }
-        const auto result = Snapshot(worker->Slot(eModuleRole::ResultOutDriver));
+        const auto result = Snapshot(worker->Chain().Slot(eModuleRole::ResultOutDriver));
         ExpectBlock(result, ResultOutBlock::kSnippets, 90, 616, snippets, phase + " result output");
         ExpectBlock(result, ResultOutBlock::kDredgingSetup, 92, 1700, dredging, phase + " result output");
-        const auto proxy = Snapshot(worker->Slot(eModuleRole::Proxy));
+        const auto proxy = Snapshot(worker->Chain().Slot(eModuleRole::Proxy));
         ExpectBlock(proxy, DisplayBlock::kAnchors, 80, 284, anchors, phase + " proxy");
         ExpectBlock(proxy, DisplayBlock::kSnippets, 90, 616, snippets, phase + " proxy");
         ExpectBlock(proxy, DisplayBlock::kDredgingSetup, 92, 1700, dredging, phase + " proxy");
         // The height-aiding driver has the I/O drivers' layout; in replay the
         // I/O drivers are not started.
         std::vector<std::pair<std::string, CChildProcess*>> drivers = {
-            {" height-aiding driver", worker->Slot(eModuleRole::HeightAidingDriver)}};
+            {" height-aiding driver", worker->Chain().Slot(eModuleRole::HeightAidingDriver)}};
         if (online)
             drivers.emplace_back(" GNSS driver", Driver());
         for (const auto& [name, process] : drivers)
@@ -276,7 +276,7 @@ public:
             EXPECT_EQ(closure.startFix, 12);
             EXPECT_EQ(closure.stopFix, 34);
             const auto* b = reinterpret_cast<const uint8_t*>(&closure);
-            ExpectBlock(Snapshot(worker->Slot(eModuleRole::FixGenerator)), FixGeneratorBlock::kClosure, 61, 20,
+            ExpectBlock(Snapshot(worker->Chain().Slot(eModuleRole::FixGenerator)), FixGeneratorBlock::kClosure, 61, 20,
                         {std::vector<uint8_t>(b, b + sizeof closure)}, phase + " fix generator");
         }
 
@@ -356,7 +356,7 @@ TEST(SettingsSnapshot, StorageRecordsCarryTheSoundingGridsAndTheRecording)
     for (const std::string phase : {"at start", "after the first settings"})
     {
         SCOPED_TRACE(phase);
-        const auto result = Snapshot(survey.worker->Slot(eModuleRole::ResultOutDriver));
+        const auto result = Snapshot(survey.worker->Chain().Slot(eModuleRole::ResultOutDriver));
         ASSERT_GE(result.size(), size_t(ResultOutBlock::kStorageRecord));
         const sBlock& names = result[ResultOutBlock::kSoundingFiles - 1];
         EXPECT_EQ(TextOf(names, 1), "/grids/main.grd");
@@ -367,7 +367,7 @@ TEST(SettingsSnapshot, StorageRecordsCarryTheSoundingGridsAndTheRecording)
                     "result output");
         ExpectBlock(result, ResultOutBlock::kStorageRecord, kTypeStorageRecord, kStorageRecordSize, {id},
                     "result output");
-        ExpectBlock(Snapshot(survey.worker->Slot(eModuleRole::DbOutDriver)), DbOutBlock::kStorageRecord,
+        ExpectBlock(Snapshot(survey.worker->Chain().Slot(eModuleRole::DbOutDriver)), DbOutBlock::kStorageRecord,
                     kTypeStorageRecord, kStorageRecordSize, {id}, "raw database");
         if (phase == "at start")
             survey.worker->SendFirstSettings();
@@ -518,12 +518,12 @@ TEST(SettingsSnapshot, ModuleDataReachTheirBlocks)
     const auto heights = RecordsOf(DocAccess::heights(survey.doc));
     ASSERT_EQ(heights.size(), 2u);
     ASSERT_TRUE(survey.worker->StartModules());
-    CChildProcess* multibeam = survey.worker->Slot(eModuleRole::Multibeam);
+    CChildProcess* multibeam = survey.worker->Chain().Slot(eModuleRole::Multibeam);
     ASSERT_NE(multibeam, nullptr);
     ExpectBlock(Snapshot(multibeam), MultibeamBlock::kHeights, kTypeHeights, kHeightRecordSize, heights,
                 "multibeam at start");
-    ExpectBlock(Snapshot(survey.worker->Slot(eModuleRole::DbOutDriver)), DbOutBlock::kWaterColumn, kTypeWaterColumn, 4,
-                {{1, 0, 0, 0}}, "raw database at start");
+    ExpectBlock(Snapshot(survey.worker->Chain().Slot(eModuleRole::DbOutDriver)), DbOutBlock::kWaterColumn,
+                kTypeWaterColumn, 4, {{1, 0, 0, 0}}, "raw database at start");
     survey.worker->SendFirstSettings();
     ExpectBlock(Snapshot(multibeam), MultibeamBlock::kHeights, kTypeHeights, kHeightRecordSize, heights,
                 "multibeam after the first settings");
@@ -542,7 +542,7 @@ TEST(SettingsSnapshot, ModuleDataReachTheirBlocks)
     for (eModuleRole role :
          {eModuleRole::PreProcessor, eModuleRole::Adjustment, eModuleRole::PositionFilter, eModuleRole::Multibeam,
           eModuleRole::ResultOutDriver, eModuleRole::PostProcessor, eModuleRole::Proxy})
-        for (const sBlock& b : Snapshot(survey.worker->Slot(role)))
+        for (const sBlock& b : Snapshot(survey.worker->Chain().Slot(role)))
             if (b.type == kTypeComputation && b.count == 1)
             {
                 ++records;
@@ -565,8 +565,8 @@ TEST(SettingsSnapshot, ModuleDataReachTheirBlocks)
             survey.doc.Session().OptionFlags &= ~CSession::OptionWaterColumn;
         DocAccess::echosounders(survey.doc).waterColumnObservations = c.observations;
         survey.worker->Senders().SendDrvDbOutSettings();
-        ExpectBlock(Snapshot(survey.worker->Slot(eModuleRole::DbOutDriver)), DbOutBlock::kWaterColumn, kTypeWaterColumn,
-                    4, {{c.expected, 0, 0, 0}},
+        ExpectBlock(Snapshot(survey.worker->Chain().Slot(eModuleRole::DbOutDriver)), DbOutBlock::kWaterColumn,
+                    kTypeWaterColumn, 4, {{c.expected, 0, 0, 0}},
                     std::string("water column ") + (c.option ? "on, " : "off, ") + "'" + c.observations + "'");
     }
 }
@@ -597,9 +597,9 @@ TEST(SettingsSnapshot, RunStateBlockCarriesTheWorkersStateAndWindowMode)
         const int32_t state[2] = {c.state, c.mode};
         const std::vector<uint8_t> record(reinterpret_cast<const uint8_t*>(state),
                                           reinterpret_cast<const uint8_t*>(state) + sizeof state);
-        ExpectBlock(Snapshot(survey.worker->Slot(eModuleRole::PreProcessor)), PreProcessorBlock::kRunState,
+        ExpectBlock(Snapshot(survey.worker->Chain().Slot(eModuleRole::PreProcessor)), PreProcessorBlock::kRunState,
                     kTypeRunState, 8, {record}, "pre-processor");
-        ExpectBlock(Snapshot(survey.worker->Slot(eModuleRole::Proxy)), DisplayBlock::kRunState, kTypeRunState, 8,
-                    {record}, "proxy");
+        ExpectBlock(Snapshot(survey.worker->Chain().Slot(eModuleRole::Proxy)), DisplayBlock::kRunState, kTypeRunState,
+                    8, {record}, "proxy");
     }
 }

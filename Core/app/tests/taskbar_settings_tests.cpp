@@ -101,7 +101,7 @@ TEST(TaskbarSettings, SentToEveryDriverOfDevices)
     chain_fixture::Chain chain(Rux::App::RunModeOnline);
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
-    CChildProcess* heightAiding = worker.Slot(Rux::Worker::eModuleRole::HeightAidingDriver);
+    CChildProcess* heightAiding = worker.Chain().Slot(Rux::Worker::eModuleRole::HeightAidingDriver);
     ASSERT_NE(heightAiding, nullptr);
     Rux::Worker::sTaskbarPrograms programs = kTaskbarPrograms;
     programs.heightAiding = chain_fixture::StandInName();

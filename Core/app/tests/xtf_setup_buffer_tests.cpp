@@ -37,7 +37,7 @@ std::vector<BYTE> ReferenceSetup(const char* which)
 
 std::vector<BYTE> StorageSetupBlock(Rux::Worker::CWorker& worker)
 {
-    CChildProcess* dbOut = worker.Slot(Rux::Worker::eModuleRole::DbOutDriver);
+    CChildProcess* dbOut = worker.Chain().Slot(Rux::Worker::eModuleRole::DbOutDriver);
     if (!dbOut)
         return {};
     CIpcBuffer reader(dbOut->GetSettingsBuffer()->GetName(), 0);

@@ -591,7 +591,7 @@ private:
 std::string RuxCtlModuleName(const Rux::Worker::CWorker& worker, const CChildProcess* module)
 {
     for (int r = 0; r < int(Rux::Worker::eModuleRole::Count); ++r)
-        if (worker.Slot(Rux::Worker::eModuleRole(r)) == module)
+        if (worker.Chain().Slot(Rux::Worker::eModuleRole(r)) == module)
             return Rux::Worker::RoleName(Rux::Worker::eModuleRole(r));
     for (const auto& d : worker.Chain().m_drivers)
         if (d->process.get() == module && !d->systems.empty())
@@ -807,14 +807,14 @@ int RuxCtlRun(const std::vector<std::string>& args)
     double firstEpochAt = 0, lastEpochAt = 0;
     start.onStarted = [&](CWorker& w) {
         Json::Value line;
-        line["started"] = Json::UInt64(w.AllModules().size());
+        line["started"] = Json::UInt64(w.Chain().AllModules().size());
         trace.Write(line);
         running = &w;
     };
     start.onState = [&](const CWorker& w, int state) {
         Json::Value line;
         line["state"] = state;
-        line["name"] = CWorker::GetStateName(state);
+        line["name"] = Rux::Worker::CProcessingCycle::GetStateName(state);
         trace.Write(line);
         if (const char* cycle = RuxCtlCycleName(state))
         {

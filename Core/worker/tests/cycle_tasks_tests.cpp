@@ -283,10 +283,10 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
 
     // Before the start distance nothing; inside, the frame is asked to record.
     doc.lines.steeredPosition.easting = 50;
-    worker.CheckAutoSurvey();
+    worker.Recording().CheckAutoSurvey();
     EXPECT_TRUE(bench.frame.posted.empty());
     doc.lines.steeredPosition.easting = 500;
-    worker.CheckAutoSurvey();
+    worker.Recording().CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{132}, bench.frame.posted);
 
     // Recording past the stop distance: stop, then wait for the next line.
@@ -294,7 +294,7 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     worker.Recording().m_run.state = int(Rux::Worker::RunRecording);
     doc.lines.steeredPosition.easting = 950;
     bench.frame.posted.clear();
-    worker.CheckAutoSurvey();
+    worker.Recording().CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{110}, bench.frame.posted);
     EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().m_run.state);
     worker.PublishResults();
@@ -302,10 +302,10 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
 
     // The next line comes once the wait is over.
     bench.frame.posted.clear();
-    worker.CheckAutoSurvey();
+    worker.Recording().CheckAutoSurvey();
     EXPECT_TRUE(bench.frame.posted.empty());
     worker.Recording().m_startTime = GetCurrentUtcTime() - 6.0;
-    worker.CheckAutoSurvey();
+    worker.Recording().CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{126}, bench.frame.posted);
     worker.PublishResults();
     EXPECT_FALSE(doc.results.latest.waitingForNextLine);

@@ -87,7 +87,7 @@ TEST(DeviceControl, NotificationsRoundTripThroughAStandInDriver)
         ASSERT_TRUE(command.Write(shared.GetBlockData(29), shared.GetBlockSize(29)));
         shared.SetRecordCount(29, 1);
     }
-    worker.ControlProcess(driver, CMD_DEVICE_SETTINGS);
+    worker.Chain().ControlProcess(driver, CMD_DEVICE_SETTINGS);
 
     ASSERT_TRUE(WaitUntil([&] { return list.HasNewNotification(); }));
     const auto taken = list.CollectNotifications();
@@ -145,12 +145,12 @@ TEST(StandInResults, DriversPublishStatusAndTheReplayDriverPlaysToItsEnd)
     worker_fixture::FakeChain chain(Rux::App::RunModeReplay);
     ASSERT_TRUE(chain.worker->StartModules());
     auto& worker = *chain.worker;
-    CChildProcess* replay = worker.Slot(Rux::Worker::eModuleRole::DbInDriver);
+    CChildProcess* replay = worker.Chain().Slot(Rux::Worker::eModuleRole::DbInDriver);
     ASSERT_NE(replay, nullptr);
     const std::string prefix = replay->GetPrefix().GetString();
     CIpcEvent eof(CString(("EVT_EOF_" + prefix).c_str()));
     CIpcEvent sys(CString(("EVT_SYS_" + prefix).c_str()));
-    worker.ControlProcess(replay, CMD_PLAY);
+    worker.Chain().ControlProcess(replay, CMD_PLAY);
     EXPECT_EQ(Rux::Win32::WaitForSingleObject(sys.GetHandle(), 5000), DWORD(WAIT_OBJECT_0));
     EXPECT_EQ(Rux::Win32::WaitForSingleObject(eof.GetHandle(), 10000), DWORD(WAIT_OBJECT_0));
 

@@ -256,7 +256,7 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
         EXPECT_EQ(c.expected, doc.results.latest.currentEpochValue);
         ASSERT_TRUE(doc.results.latest.replayProgress);
         EXPECT_DOUBLE_EQ(25.0, doc.results.latest.replayProgress->percent);
-        EXPECT_EQ(1, worker.TransferFixInfoToDoc());
+        EXPECT_EQ(1, worker.Triggers().TransferFixInfoToDoc());
         worker.PublishResults();
         ASSERT_TRUE(doc.results.latest.fixInformation);
         EXPECT_EQ(0, std::memcmp(&t, &doc.results.latest.fixInformation->epoch, sizeof t));

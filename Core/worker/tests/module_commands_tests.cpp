@@ -78,7 +78,7 @@ TEST(ModuleCommands, NullModuleIsIgnoredQuietly)
 {
     worker_fixture::LogCapture log;
     worker_fixture::FakeChain chain(Rux::App::RunModeOnline);
-    chain.worker->ControlProcess(nullptr, CMD_INIT);
+    chain.worker->Chain().ControlProcess(nullptr, CMD_INIT);
     EXPECT_TRUE(log.Texts(QLog::Fatal).empty());
 }
 
@@ -93,11 +93,11 @@ TEST(ModuleCommands, MissedAnswersByClass)
 
     // A missed trigger is no error, a missed ordinary command is logged once,
     // an unknown code has its own message; none of them ends the module.
-    one.chain.worker->ControlProcess(module.get(), CMD_TRIGGER);
+    one.chain.worker->Chain().ControlProcess(module.get(), CMD_TRIGGER);
     EXPECT_TRUE(log.Texts(QLog::Fatal).empty());
     one.chain.doc.runState.timeouts.ordinary = 50;
-    one.chain.worker->ControlProcess(module.get(), CMD_PLAY);
-    one.chain.worker->ControlProcess(module.get(), 15);
+    one.chain.worker->Chain().ControlProcess(module.get(), CMD_PLAY);
+    one.chain.worker->Chain().ControlProcess(module.get(), 15);
     auto fatal = log.Texts(QLog::Fatal);
     ASSERT_EQ(fatal.size(), 2u);
     EXPECT_NE(fatal[0].find("failed to respond to command CMD_PLAY (1) within 50 ms"), std::string::npos) << fatal[0];
@@ -106,7 +106,7 @@ TEST(ModuleCommands, MissedAnswersByClass)
 
     // A module that never answers CMD_INIT is ended after the init time-out.
     const auto started = std::chrono::steady_clock::now();
-    one.chain.worker->ControlProcess(module.get(), CMD_INIT);
+    one.chain.worker->Chain().ControlProcess(module.get(), CMD_INIT);
     const auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_GE(waited, std::chrono::milliseconds(290)); // the wait and this clock round apart
     EXPECT_LT(waited, std::chrono::milliseconds(3000));
@@ -127,11 +127,11 @@ TEST(ModuleCommands, SlowModuleWithinItsTimeoutIsWaitedFor)
     auto module = one.Start();
     ASSERT_TRUE(module && module->m_bStarted);
     const auto started = std::chrono::steady_clock::now();
-    one.chain.worker->ControlProcess(module.get(), CMD_INIT);
+    one.chain.worker->Chain().ControlProcess(module.get(), CMD_INIT);
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
     EXPECT_TRUE(log.Texts(QLog::Fatal).empty());
     EXPECT_TRUE(module->GetProcess().IsRunning());
-    one.chain.worker->ControlProcess(module.get(), CMD_EXIT);
+    one.chain.worker->Chain().ControlProcess(module.get(), CMD_EXIT);
     EXPECT_TRUE(module->GetProcess().Wait(3000));
     EXPECT_EQ(module->GetProcess().ExitCode(), 0u);
 }
@@ -145,7 +145,7 @@ TEST(ModuleCommands, AfterACrashAMissedExitEndsNothing)
     one.chain.doc.runState.timeouts.exit = 0;
     auto module = one.Start();
     ASSERT_TRUE(module && module->m_bStarted);
-    one.chain.worker->ControlProcess(module.get(), CMD_EXIT);
+    one.chain.worker->Chain().ControlProcess(module.get(), CMD_EXIT);
     const auto fatal = log.Texts(QLog::Fatal);
     ASSERT_EQ(fatal.size(), 2u);
     EXPECT_NE(fatal[0].find("within 5 ms"), std::string::npos) << fatal[0];

@@ -93,8 +93,8 @@ TEST(ModuleResets, SettingsGroupsAndResetsReachTheirModules)
     EXPECT_EQ(std::vector<std::string>(roles.begin() + 10, roles.end()),
               (std::vector<std::string>{"Proxy", "PostProcessor"}));
 
-    CChildProcess* adjustment = worker.Slot(Rux::Worker::eModuleRole::Adjustment);
-    CChildProcess* filter = worker.Slot(Rux::Worker::eModuleRole::PositionFilter);
+    CChildProcess* adjustment = worker.Chain().Slot(Rux::Worker::eModuleRole::Adjustment);
+    CChildProcess* filter = worker.Chain().Slot(Rux::Worker::eModuleRole::PositionFilter);
 
     // Computation resets: nothing selected sends nothing; an id that is not
     // active is left out.

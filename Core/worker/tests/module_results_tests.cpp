@@ -98,7 +98,8 @@ TEST(StandInResults, FixGeneratorFollowsTheFixDefinition)
         };
         auto& worker = *chain.worker;
         ASSERT_TRUE(worker.StartModules());
-        const std::string fixes = Rux::Worker::CWorker::ModuleName(worker.Slot(Rux::Worker::eModuleRole::FixGenerator));
+        const std::string fixes =
+            Rux::Worker::CModuleChain::ModuleName(worker.Chain().Slot(Rux::Worker::eModuleRole::FixGenerator));
         std::vector<int32_t> seen;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (std::chrono::steady_clock::now() < end)
@@ -150,8 +151,10 @@ TEST(StandInResults, FixesPositionsAlongALineAndHeightAiding)
     // The survey's nodes and objects, as every plan the modules are given holds them.
     const auto survey = chain.doc.setup.MakeRunPlan();
 
-    const std::string filter = Rux::Worker::CWorker::ModuleName(worker.Slot(Rux::Worker::eModuleRole::PositionFilter));
-    const std::string fixes = Rux::Worker::CWorker::ModuleName(worker.Slot(Rux::Worker::eModuleRole::FixGenerator));
+    const std::string filter =
+        Rux::Worker::CModuleChain::ModuleName(worker.Chain().Slot(Rux::Worker::eModuleRole::PositionFilter));
+    const std::string fixes =
+        Rux::Worker::CModuleChain::ModuleName(worker.Chain().Slot(Rux::Worker::eModuleRole::FixGenerator));
 
     // Fixes: numbered upwards, good status.
     sFixResult first{}, later{};

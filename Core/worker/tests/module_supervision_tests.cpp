@@ -53,10 +53,10 @@ TEST(ModuleSupervision, KillingAnEssentialModuleTakesTheCrashPathOnce)
     chain.worker->Hooks().closeProgram = [&] { ++closes; };
     ASSERT_TRUE(chain.worker->StartModules());
     const std::vector<DWORD> ids = chain.ProcessIds();
-    chain.worker->SuperviseEssentialProcesses();
+    chain.worker->Chain().SuperviseEssentialProcesses();
     EXPECT_EQ(closes, 0) << "nothing has ended yet";
 
-    CChildProcess* pre = chain.worker->Slot(Rux::Worker::eModuleRole::PreProcessor);
+    CChildProcess* pre = chain.worker->Chain().Slot(Rux::Worker::eModuleRole::PreProcessor);
     ASSERT_NE(pre, nullptr);
     const std::string preCommandLine = pre->GetCommandLine().GetString();
     const pid_t prePid = static_cast<pid_t>(pre->GetProcessId());
@@ -73,7 +73,7 @@ TEST(ModuleSupervision, KillingAnEssentialModuleTakesTheCrashPathOnce)
     ASSERT_TRUE(zombie());
 
     for (int pass = 0; pass < 3; ++pass)
-        chain.worker->SuperviseEssentialProcesses();
+        chain.worker->Chain().SuperviseEssentialProcesses();
     // The worker reaped the ended module: no zombie is left behind.
     EXPECT_NE(::kill(prePid, 0), 0);
 

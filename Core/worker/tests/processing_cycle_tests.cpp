@@ -24,15 +24,14 @@ public:
     void TakeRunPlan() override {}
     void PostMessageToFrame(eFrameNotification, int) override {}
     Rux::Protocol::sRunStateRecord RunStateRecord() override { return {}; }
-    bool Redundancy() override { return true; }
     Rux::App::sWorkerResults& Results() override { throw std::logic_error("no results in this test"); }
 };
 
-class NoModules : public IModuleChainHost
+class NoModules : public IModuleChainHost, public IModuleStartLayouts
 {
 public:
     void WriteStartLayout(eModuleRole, CSettingsWriter&) override {}
-    void WriteDbInLayout(CSettingsWriter&, const std::string&) override {}
+    void WriteDbInBlocks(CSettingsWriter&, const std::string&) override {}
     void WriteDisplayLayout(CSettingsWriter&, const sCalEntry*) override {}
     int InitDriverSettingsBuffer(sDriverEntry*, CChildProcess*, const std::string&) override { return 0; }
     void InitHeightAidingBuffers() override {}
@@ -46,10 +45,16 @@ public:
     sWorkerTimings m_timings;
 };
 
-class ScriptedSteps : public ICycleSteps
+// The worker and the parts the cycle's states run, scripted in one.
+class ScriptedSteps : public ICycleSteps,
+                      public ICycleRequests,
+                      public ICycleTriggers,
+                      public ICycleRecording,
+                      public ICycleLineOffset
 {
 public:
     void HandleUIRequests() override {}
+    void CheckRecordingWrites() override {}
     void ReadLoggingAlerts() override {}
     bool CheckExit() override { return false; }
     int ReplayPacing() override { return sCycleStates::STATE_DRIVER_TRIGGER_WAIT; }
@@ -75,9 +80,9 @@ struct CycleFixture
     NoModules host;
     sModuleConfig config;
     std::shared_ptr<const IDriverCatalogue> catalogue;
-    CModuleChain chain{context, host, config, catalogue, 1};
+    CModuleChain chain{context, host, host, config, catalogue, 1};
     ScriptedSteps steps;
-    CProcessingCycle cycle{steps, chain};
+    CProcessingCycle cycle{{steps, steps, steps, steps, steps, chain}};
 
     // Steps from a state until the cycle is back in idle; the states entered.
     std::vector<int> RunFrom(int state)

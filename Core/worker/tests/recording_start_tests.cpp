@@ -48,7 +48,7 @@ TEST(WorkerRecordingStart, TheStorageDatabaseIsWrittenUnderTheDocumentMutex)
         std::vector<std::string> holders;
         doc.recording.duringSave = [&] { holders.push_back(doc.mutex.Holder()); };
 
-        worker.StartRecording();
+        worker.Recording().StartRecording();
 
         ASSERT_EQ(holders.size(), 1u);
         EXPECT_FALSE(holders[0].empty()) << "the save ran without the document mutex";

@@ -47,7 +47,7 @@ TEST(ResultsPush, OnlyChangedResultsArePushedAndARefusedMutexKeepsThem)
     EXPECT_EQ(bench.doc.results.pushes, 0) << "nothing changed yet";
 
     bench.worker.Triggers().FixRecord().fixNumber = 17;
-    ASSERT_EQ(bench.worker.TransferFixInfoToDoc(), 1);
+    ASSERT_EQ(bench.worker.Triggers().TransferFixInfoToDoc(), 1);
     EXPECT_EQ(bench.doc.results.pushes, 0) << "pushed at the end of the pass, not at once";
     bench.worker.PublishResults();
     EXPECT_EQ(bench.doc.results.pushes, 1);
@@ -57,7 +57,7 @@ TEST(ResultsPush, OnlyChangedResultsArePushedAndARefusedMutexKeepsThem)
 
     // The user interface holds the document: the push waits for a later pass.
     bench.worker.Triggers().FixRecord().fixNumber = 18;
-    ASSERT_EQ(bench.worker.TransferFixInfoToDoc(), 1);
+    ASSERT_EQ(bench.worker.Triggers().TransferFixInfoToDoc(), 1);
     std::atomic<bool> held{false}, release{false};
     std::thread ui([&] {
         bench.doc.mutex.Wait(false);
@@ -83,7 +83,7 @@ TEST(ResultsPush, TheMainWindowIsToldAfterThePush)
     PushBench bench;
     CountingFrame frame(bench.doc.results);
     bench.worker.Hooks().frame = &frame;
-    ASSERT_EQ(bench.worker.TransferFixInfoToDoc(), 1);
+    ASSERT_EQ(bench.worker.Triggers().TransferFixInfoToDoc(), 1);
     bench.worker.PostMessageToFrame(Rux::Worker::eFrameNotification::TugPositions, 0);
     bench.worker.SendMessageToFrame(Rux::Worker::eFrameNotification::LoopQuiet, 0);
     EXPECT_EQ(frame.seen, (std::vector<std::pair<int, int>>{{143, 1}, {144, 1}}));
@@ -100,7 +100,7 @@ TEST(ResultsPush, AnchorMessagesAreAppendedOnce)
     EXPECT_NE(bench.doc.results.anchorTexts[0].find("Initializing anchor and catenary calculator reader"),
               std::string::npos);
     // A later push of other results does not repeat them.
-    ASSERT_EQ(bench.worker.TransferFixInfoToDoc(), 1);
+    ASSERT_EQ(bench.worker.Triggers().TransferFixInfoToDoc(), 1);
     bench.worker.PublishResults();
     EXPECT_EQ(bench.doc.results.pushes, 2);
     EXPECT_EQ(bench.doc.results.anchorTexts.size(), 1u);

@@ -81,14 +81,14 @@ TEST(UtilityPrograms, StartedUtilitiesAreToldAndForgottenOnceWhenTheyEnd)
     auto& worker = *bench.worker;
 
     // No time-sync systems: no time-sync display.
-    worker.OnOptionsDspTimeSync();
+    worker.Utilities().OnOptionsDspTimeSync();
     EXPECT_TRUE(bench.frame.Take().empty());
     EXPECT_TRUE(worker.RunningDisplays().empty());
 
     worker.Chain().m_timeSyncSystems = {3};
-    worker.OnOptionsDspTimeSync();
-    worker.OnOptionsSocketServer();
-    worker.OnOptionsDspLogEditor();
+    worker.Utilities().OnOptionsDspTimeSync();
+    worker.Utilities().OnOptionsSocketServer();
+    worker.Utilities().OnOptionsDspLogEditor();
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{120, 118, 170}));
     ASSERT_EQ(worker.RunningDisplays().size(), 3u);
     const DWORD timeSync = bench.doc.requests.data.timeSyncDisplay.processId;
@@ -99,7 +99,7 @@ TEST(UtilityPrograms, StartedUtilitiesAreToldAndForgottenOnceWhenTheyEnd)
 
     // While they run, supervision tells nothing; the display manager's
     // update leaves them alone.
-    worker.SuperviseUtilities();
+    worker.Utilities().SuperviseUtilities();
     worker.DMUpdate();
     EXPECT_TRUE(bench.frame.Take().empty());
     EXPECT_EQ(worker.RunningDisplays().size(), 3u);
@@ -108,11 +108,11 @@ TEST(UtilityPrograms, StartedUtilitiesAreToldAndForgottenOnceWhenTheyEnd)
     CChildProcess* display = bench.ProcessOf(timeSync);
     display->Terminate();
     display->GetProcess().Wait(5000);
-    worker.SuperviseUtilities();
-    worker.SuperviseUtilities();
+    worker.Utilities().SuperviseUtilities();
+    worker.Utilities().SuperviseUtilities();
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{121}));
     EXPECT_EQ(worker.RunningDisplays().size(), 2u);
-    worker.OnOptionsDspTimeSync();
+    worker.Utilities().OnOptionsDspTimeSync();
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{120}));
     EXPECT_EQ(worker.RunningDisplays().size(), 3u);
 
@@ -122,7 +122,7 @@ TEST(UtilityPrograms, StartedUtilitiesAreToldAndForgottenOnceWhenTheyEnd)
         CIpcEvent close(editor->GetPrefix() + "_CLOSE");
         SetEvent(close.GetHandle());
     }
-    worker.SuperviseUtilities();
+    worker.Utilities().SuperviseUtilities();
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{171}));
     EXPECT_FALSE(bench.doc.requests.data.logEditorOpen);
     EXPECT_EQ(bench.ProcessOf(logEditor), nullptr);
@@ -136,26 +136,26 @@ TEST(UtilityPrograms, TideManagerRunsOnByItselfUntilItsWindowIsGone)
 {
     UtilityBench bench;
     auto& worker = *bench.worker;
-    worker.OnOptionsTideManager();
+    worker.Utilities().OnOptionsTideManager();
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{122}));
     const DWORD id = bench.doc.requests.data.tideManagerProcessId;
     ASSERT_EQ(::kill(static_cast<pid_t>(id), 0), 0);
     // It is no display: the display manager does not know it.
     EXPECT_TRUE(worker.RunningDisplays().empty());
-    worker.SuperviseUtilities();
+    worker.Utilities().SuperviseUtilities();
     EXPECT_TRUE(bench.frame.Take().empty());
 
     ::kill(static_cast<pid_t>(id), SIGKILL);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (bench.frame.ids.empty() && std::chrono::steady_clock::now() < until)
     {
-        worker.SuperviseUtilities();
+        worker.Utilities().SuperviseUtilities();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{123}));
     // Told once: the document forgets the window and the process.
-    worker.SuperviseUtilities();
-    worker.SuperviseUtilities();
+    worker.Utilities().SuperviseUtilities();
+    worker.Utilities().SuperviseUtilities();
     EXPECT_TRUE(bench.frame.Take().empty());
     EXPECT_EQ(bench.doc.requests.data.tideManagerWindow, 0u);
     EXPECT_EQ(bench.doc.requests.data.tideManagerProcessId, 0u);
@@ -176,14 +176,14 @@ TEST(UtilityPrograms, ATideManagerStartedByHandIsToldOnceWhenItEnds)
     }
     bench.doc.requests.data.tideManagerWindow = 0x4711;
     bench.doc.requests.data.tideManagerProcessId = static_cast<DWORD>(child);
-    worker.SuperviseUtilities();
-    worker.SuperviseUtilities();
+    worker.Utilities().SuperviseUtilities();
+    worker.Utilities().SuperviseUtilities();
     EXPECT_TRUE(bench.frame.Take().empty());
 
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     for (int pass = 0; pass < 3; ++pass)
-        worker.SuperviseUtilities();
+        worker.Utilities().SuperviseUtilities();
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{123}));
     EXPECT_EQ(bench.doc.requests.data.tideManagerWindow, 0u);
     EXPECT_EQ(bench.doc.requests.data.tideManagerProcessId, 0u);
@@ -191,7 +191,7 @@ TEST(UtilityPrograms, ATideManagerStartedByHandIsToldOnceWhenItEnds)
     // Known by its window alone: gone with the window.
     bench.doc.requests.data.tideManagerWindow = 0x4712;
     for (int pass = 0; pass < 3; ++pass)
-        worker.SuperviseUtilities();
+        worker.Utilities().SuperviseUtilities();
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{123}));
     EXPECT_EQ(bench.doc.requests.data.tideManagerWindow, 0u);
 }
@@ -201,8 +201,8 @@ TEST(UtilityPrograms, AProgramThatDoesNotStartPostsNothing)
     UtilityBench bench;
     bench.doc.requests.data.logEditor.program = "NotInstalled";
     bench.doc.requests.data.tideManager.program = "../programs/TideManager";
-    bench.worker->OnOptionsDspLogEditor();
-    bench.worker->OnOptionsTideManager();
+    bench.worker->Utilities().OnOptionsDspLogEditor();
+    bench.worker->Utilities().OnOptionsTideManager();
     EXPECT_TRUE(bench.frame.Take().empty());
     EXPECT_TRUE(bench.worker->RunningDisplays().empty());
     EXPECT_EQ(bench.doc.requests.data.tideManagerProcessId, 0u);

@@ -308,7 +308,7 @@ public:
     std::vector<DWORD> ProcessIds() const
     {
         std::vector<DWORD> ids;
-        for (CChildProcess* p : worker->AllModules())
+        for (CChildProcess* p : worker->Chain().AllModules())
             ids.push_back(p->GetProcessId());
         return ids;
     }

@@ -11,6 +11,7 @@
 
 namespace
 {
+using Rux::Worker::CProcessingCycle;
 using Rux::Worker::CWorker;
 using Rux::Worker::eModuleRole;
 using WorkerRun = worker_run_fixture::FakeRun;
@@ -125,7 +126,7 @@ TEST(WorkerStates, NamesByNumber)
         {-1, "STATE_UNKNOWN (-1)"},
     };
     for (const auto& [state, name] : cases)
-        EXPECT_EQ(CWorker::GetStateName(state), name) << state;
+        EXPECT_EQ(CProcessingCycle::GetStateName(state), name) << state;
 }
 
 TEST(WorkerCycles, OnlineCyclesFollowTheirSequencesWithAndWithoutOptionalModules)
@@ -230,7 +231,7 @@ void PlayAt(CWorker& w, worker_fakes::FakeDocument& doc, int cycleSetting)
         Rux::App::CDocumentLock lock(doc.mutex, false);
         doc.requests.data.replayCycle = cycleSetting;
     }
-    w.StartPlaying();
+    w.Recording().StartPlaying();
 }
 
 TEST(WorkerCycles, ReplayMultibeamCycleAndReplayTriggers)
@@ -315,7 +316,7 @@ void ExpectExitFromEachState(const std::vector<sExitCase>& cases)
     for (const sExitCase& c : cases)
     {
         SCOPED_TRACE(std::string(c.runMode == Rux::App::RunModeOnline ? "online " : "replay ") +
-                     CWorker::GetStateName(c.state) + (c.hang ? " with a hanging module" : ""));
+                     CProcessingCycle::GetStateName(c.state) + (c.hang ? " with a hanging module" : ""));
         WorkerRun run(c.runMode, [&](Rux::Worker::sModuleConfig& config) {
             if (c.runMode == Rux::App::RunModeReplay)
                 PacedReplay(1000, 250)(config);

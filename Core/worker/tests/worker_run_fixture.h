@@ -73,7 +73,7 @@ public:
         start.onStarted = [this](Rux::Worker::CWorker& w) {
             {
                 std::lock_guard<std::mutex> g(m_mutex);
-                for (CChildProcess* p : w.AllModules())
+                for (CChildProcess* p : w.Chain().AllModules())
                     m_processIds.push_back(p->GetProcessId());
                 m_worker = &w;
             }
