@@ -76,11 +76,7 @@ void CWorkerTriggers::ReleaseBuffers()
 
 CIpcEvent* CWorkerTriggers::ReplayEvent(const char* kind) const
 {
-    const std::string want = kind;
-    for (const auto& e : m_chain.m_replayEvents)
-        if (std::string(e->GetName().GetString()).rfind(want, 0) == 0)
-            return e.get();
-    return nullptr;
+    return m_chain.ReplayEvent(kind);
 }
 
 int CWorkerTriggers::ReplayPacing()
@@ -128,7 +124,7 @@ int CWorkerTriggers::WaitForDriverTrigger()
         OnReplayEvent(db);
 
     int candidate = STATE_LOOP_IDLE;
-    for (const auto& e : m_chain.m_replayEvents)
+    for (const auto& e : m_chain.ReplayEvents())
     {
         const std::string name = e->GetName().GetString();
         if (name.rfind("EVT_MBE_UPDATE_", 0) != 0 && name.rfind("EVT_SSS_UPDATE_", 0) != 0)

@@ -172,7 +172,7 @@ TEST(SettingsSenders, DriversAreToldTheSoundingGridOnlyWithTheMultibeamModule)
         const std::string dtm = variant ? "/survey/DtmData/Survey - 0001.dtm" : "";
         worker.Senders().SendDrvIOSettings();
         int drivers = 0;
-        for (const auto& e : worker.Chain().m_drivers)
+        for (const auto& e : worker.Chain().Drivers())
         {
             if (!e->process || e->systems.empty())
                 continue;
