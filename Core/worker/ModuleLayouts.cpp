@@ -554,7 +554,7 @@ int CModuleLayouts::WriteFilterBlock(CSettingsWriter& w, int block)
     uint32_t count = 0;
     for (const sFiltDef* f : m_context.Plan().positionFilters)
     {
-        if (!f || m_computationMap.count(f->computationId))
+        if (!f || IsActiveComputation(f->computationId))
             continue;
         const auto* b = reinterpret_cast<const uint8_t*>(f);
         bytes.insert(bytes.end(), b, b + kFilterRecordSize);

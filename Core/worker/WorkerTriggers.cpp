@@ -366,7 +366,7 @@ bool CWorkerTriggers::CollectReplayTriggerTimes()
 
 int CWorkerTriggers::CheckTriggerSystems()
 {
-    if (!m_table.SelectDue(m_context.Plan().computations, m_layouts.m_computationMap,
+    if (!m_table.SelectDue(m_context.Plan().computations, m_layouts.ActiveComputations(),
                            [this](int rate) { return EffectiveRate(rate); }))
         return STATE_LOOP_IDLE;
     ReadCurrentEpoch();
@@ -380,7 +380,7 @@ void CWorkerTriggers::TransferTriggerInfo(bool heartbeat)
     if (!m_triggerInfo || !m_triggerInfo->Lock())
         return;
     const uint64_t counter = ++s_triggerCounter;
-    const uint32_t active = uint32_t(m_layouts.m_computationMap.size());
+    const uint32_t active = uint32_t(m_layouts.ActiveComputations().size());
     m_table.WriteTriggerInfo(m_triggerInfo->GetBuffer(), m_epoch.time, active);
     m_triggerInfo->Unlock();
 

@@ -108,7 +108,7 @@ TEST(SettingsSenders, RewriteBlocksRebuildTailsAndCommand)
                               "  7 type=18 record=80 capacity=2 used=2\n"),
               std::string::npos)
         << postLayout;
-    EXPECT_EQ(worker.Layouts().m_computationMap.count(7), 1u);
+    EXPECT_EQ(worker.Layouts().ActiveComputations().count(7), 1u);
 
     const auto filter = LinesOf(chain.transcript, "CMD_SETTINGS", "PositionFilter");
     ASSERT_EQ(filter.size(), 1u);
