@@ -179,6 +179,11 @@ Device* DeviceList::FindDevice(int systemId)
     return nullptr;
 }
 
+const Device* DeviceList::FindDevice(int systemId) const
+{
+    return const_cast<DeviceList*>(this)->FindDevice(systemId);
+}
+
 int DeviceList::NextCommandNumber(bool advance)
 {
     return advance ? commandCounter++ : commandCounter;

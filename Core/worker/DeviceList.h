@@ -86,6 +86,7 @@ public:
     void Build(const std::vector<std::unique_ptr<Worker::sDriverEntry>>& drivers, const CHdrList& header,
                const CSysDefList& systems);
     Device* FindDevice(int systemId);
+    const Device* FindDevice(int systemId) const;
     int NextCommandNumber(bool advance);
     bool HasNewNotification();
     std::vector<Device*> CollectNotifications();

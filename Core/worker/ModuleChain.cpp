@@ -191,6 +191,21 @@ bool CModuleChain::StartCalibrationTool(std::unique_ptr<sCalEntry> entry)
     return true;
 }
 
+void CModuleChain::ForgetWindowProcess(DWORD processId)
+{
+    m_windowProcesses.erase(std::remove(m_windowProcesses.begin(), m_windowProcesses.end(), processId),
+                            m_windowProcesses.end());
+}
+
+CIpcEvent* CModuleChain::ReplayEvent(const char* kind) const
+{
+    const std::string want = kind;
+    for (const auto& e : m_replayEvents)
+        if (std::string(e->GetName().GetString()).rfind(want, 0) == 0)
+            return e.get();
+    return nullptr;
+}
+
 void CModuleChain::SuperviseCalibrationTools()
 {
     for (auto it = m_calibrationTools.begin(); it != m_calibrationTools.end();)
@@ -210,8 +225,7 @@ void CModuleChain::SuperviseCalibrationTools()
         if (p)
         {
             const DWORD id = p->GetProcessId();
-            m_windowProcesses.erase(std::remove(m_windowProcesses.begin(), m_windowProcesses.end(), id),
-                                    m_windowProcesses.end());
+            ForgetWindowProcess(id);
             m_displayProcesses.remove_if([p](const sProcessHandle& h) { return h.process == p; });
         }
         it = m_calibrationTools.erase(it);

@@ -237,23 +237,30 @@ public:
     // The calibration tools that run, for the worker's parts that write their
     // settings or wait for their answers.
     const std::vector<std::unique_ptr<sCalEntry>>& CalibrationTools() const { return m_calibrationTools; }
-
-    // The chain's processes and lists, for the worker's parts and the tests.
-    std::list<sProcessHandle> m_essentialProcesses;
-    std::list<sProcessHandle> m_displayProcesses;
-    std::vector<std::unique_ptr<sCalEntry>> m_calibrationTools;
-    std::vector<std::unique_ptr<sDriverEntry>> m_drivers;
-    // The drivers of the recording in replay (their systems, for the device map).
-    std::vector<std::unique_ptr<sDriverEntry>> m_replayDrivers;
+    // The essential processes (drivers and modules) and the display processes
+    // the exit ends.
+    const std::list<sProcessHandle>& EssentialProcesses() const { return m_essentialProcesses; }
+    const std::list<sProcessHandle>& DisplayProcesses() const { return m_displayProcesses; }
+    // The ids of the started processes that show windows (modules, displays,
+    // calibration tools).
+    const std::vector<DWORD>& WindowProcesses() const { return m_windowProcesses; }
+    // Takes a process that ended out of the window list.
+    void ForgetWindowProcess(DWORD processId);
     // The replay driver's events, by name prefix ("EVT_EOF_", ...).
-    std::vector<std::unique_ptr<CIpcEvent>> m_replayEvents;
-    std::vector<std::string> m_registeredNames;
-    std::vector<DWORD> m_windowProcesses;
-    std::set<int> m_timeSyncSystems;
-    // Keeps the system clock on UTC online while time-sync drivers run.
-    std::unique_ptr<CTimeSyncWrapper> m_timeSync;
-    int m_prefixCounter = 0;
-    bool m_crashHandled = false;
+    const std::vector<std::unique_ptr<CIpcEvent>>& ReplayEvents() const { return m_replayEvents; }
+    // The first replay event whose name starts with kind; null outside replay.
+    CIpcEvent* ReplayEvent(const char* kind) const;
+    // The names of the result buffers the modules publish under, in the order
+    // their settings buffers were laid out; the module layouts list them for
+    // the modules that read results.
+    const std::vector<std::string>& RegisteredNames() const { return m_registeredNames; }
+    void RegisterName(const std::string& name) { m_registeredNames.push_back(name); }
+    // The systems of the time-sync group in the run plan (empty when none is
+    // used). Set anew by every start of the drivers; tests set it directly.
+    const std::set<int>& TimeSyncSystems() const { return m_timeSyncSystems; }
+    void SetTimeSyncSystems(std::set<int> systems) { m_timeSyncSystems = std::move(systems); }
+    // Clock synchronisation while time-sync drivers run online; null otherwise.
+    const CTimeSyncWrapper* ClockSync() const { return m_timeSync.get(); }
 
 private:
     struct sSlot
@@ -279,5 +286,20 @@ private:
     const std::shared_ptr<const IDriverCatalogue>& m_catalogue;
     DWORD m_processId;
     std::array<sSlot, size_t(eModuleRole::Count)> m_slots;
+    std::list<sProcessHandle> m_essentialProcesses;
+    std::list<sProcessHandle> m_displayProcesses;
+    std::vector<std::unique_ptr<sCalEntry>> m_calibrationTools;
+    std::vector<std::unique_ptr<sDriverEntry>> m_drivers;
+    // The drivers of the recording in replay (their systems, for the device map).
+    std::vector<std::unique_ptr<sDriverEntry>> m_replayDrivers;
+    // The replay driver's events, by name prefix ("EVT_EOF_", ...).
+    std::vector<std::unique_ptr<CIpcEvent>> m_replayEvents;
+    std::vector<std::string> m_registeredNames;
+    std::vector<DWORD> m_windowProcesses;
+    std::set<int> m_timeSyncSystems;
+    // Keeps the system clock on UTC online while time-sync drivers run.
+    std::unique_ptr<CTimeSyncWrapper> m_timeSync;
+    int m_prefixCounter = 0;
+    bool m_crashHandled = false;
 };
 } // namespace Rux::Worker

@@ -72,7 +72,7 @@ int CModuleLayouts::WriteModuleBufferNames(CSettingsWriter& w, bool includeRegis
         App::kHeightAidingResults,
     };
     if (includeRegistered)
-        names.insert(names.end(), m_chain.m_registeredNames.begin(), m_chain.m_registeredNames.end());
+        names.insert(names.end(), m_chain.RegisteredNames().begin(), m_chain.RegisteredNames().end());
     return w.AppendNames(names);
 }
 
@@ -119,7 +119,7 @@ void CModuleLayouts::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, 
     if (!heightAiding)
         w.WriteRecord(firstSystem, kFirstRecord, &first, sizeof first);
     Placed(B::kOwnName, w.AppendNames({name}));
-    m_chain.m_registeredNames.push_back(name);
+    m_chain.RegisterName(name);
 
     CObsDefList observations;
     if (heightAiding)
@@ -289,7 +289,7 @@ void CModuleLayouts::WriteDbInBlocks(CSettingsWriter& w, const std::string& pref
 {
     Placed(DbInBlock::kDatabasePath, w.AppendText(kTypeText, m_context.Plan().databasePath, kLongPathTextSize));
     Placed(DbInBlock::kOwnName, w.AppendNames({prefix}));
-    m_chain.m_registeredNames.push_back(prefix);
+    m_chain.RegisterName(prefix);
     Placed(DbInBlock::kObservations, m_planBlocks.AppendObservations(w, m_context.Plan().observations));
     Placed(DbInBlock::kNodes, m_planBlocks.AppendNodes(w));
     Placed(DbInBlock::kGeodetic, w.AppendRecord(kTypeGeodetic, m_context.Plan().geodetic.data(), kGeodeticRecordSize));
@@ -314,7 +314,7 @@ void CModuleLayouts::WriteDbOutBlocks(CSettingsWriter& w)
     Placed(DbOutBlock::kObservations, m_planBlocks.AppendObservations(w, m_context.Plan().observations));
     Placed(DbOutBlock::kNodes, m_planBlocks.AppendNodes(w));
     Placed(DbOutBlock::kNames,
-           w.Append(kTypeNames, kNameRecordSize, uint32_t(m_chain.m_registeredNames.size()) + 3, 0));
+           w.Append(kTypeNames, kNameRecordSize, uint32_t(m_chain.RegisteredNames().size()) + 3, 0));
     Placed(DbOutBlock::kSteeredLine,
            w.AppendRecord(kTypeSteeredLine, m_context.Plan().lines[0].data(), kSteeredLineRecordSize));
     Placed(DbOutBlock::kStorageValue, w.AppendValue(kTypeStorageValue, kStorageValueUnset));
@@ -349,7 +349,7 @@ void CModuleLayouts::WriteResultOutBlocks(CSettingsWriter& w)
 void CModuleLayouts::WriteAdjustmentBlocks(CSettingsWriter& w)
 {
     Placed(AdjustmentBlock::kNames,
-           w.AppendNames(m_chain.m_registeredNames, uint32_t(m_chain.m_registeredNames.size()) + 1));
+           w.AppendNames(m_chain.RegisteredNames(), uint32_t(m_chain.RegisteredNames().size()) + 1));
     Placed(AdjustmentBlock::kNodes, m_planBlocks.AppendNodes(w));
     Placed(AdjustmentBlock::kObservations, m_planBlocks.AppendObservations(w, m_context.Plan().observations));
     Placed(AdjustmentBlock::kSystems, m_planBlocks.AppendSystems(w));
@@ -556,7 +556,7 @@ int CModuleLayouts::WriteFilterBlock(CSettingsWriter& w, int block)
     uint32_t count = 0;
     for (const sFiltDef* f : m_context.Plan().positionFilters)
     {
-        if (!f || m_computationMap.count(f->computationId))
+        if (!f || IsActiveComputation(f->computationId))
             continue;
         const auto* b = reinterpret_cast<const uint8_t*>(f);
         bytes.insert(bytes.end(), b, b + kFilterRecordSize);

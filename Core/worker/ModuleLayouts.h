@@ -85,10 +85,15 @@ public:
     // The ordinary observations of the system a calibration tool is bound to.
     CObsDefList ToolObservations(const sCalEntry& tool) const;
 
-    // Ids of the active computations, rebuilt by every computation-block write.
-    std::map<int, int> m_computationMap;
+    // The active computations (id to status), rebuilt by every
+    // computation-block write.
+    const std::map<int, int>& ActiveComputations() const { return m_computationMap; }
+    bool IsActiveComputation(int id) const { return m_computationMap.count(id) > 0; }
+    // Replaces the active computations as a computation-block write would
+    // (tests set them without writing the blocks).
+    void SetActiveComputations(std::map<int, int> active) { m_computationMap = std::move(active); }
     // The object ids the position filter was started with.
-    std::vector<int> m_filterObjectIds;
+    const std::vector<int>& FilterObjectIds() const { return m_filterObjectIds; }
 
 private:
     IWorkerContext& m_context;
@@ -98,5 +103,9 @@ private:
     const CResultReaders& m_readers;
     const std::unique_ptr<CIpcBuffer>& m_steered;
     std::string m_steeredName;
+    // Ids of the active computations, rebuilt by every computation-block write.
+    std::map<int, int> m_computationMap;
+    // The object ids the position filter was started with.
+    std::vector<int> m_filterObjectIds;
 };
 } // namespace Rux::Worker

@@ -22,7 +22,7 @@ void CModuleResets::OnResetAdjustments()
     if (!m_context.LockDocument("CWorker::OnResetAdjustments", __LINE__, true))
         return;
     const std::vector<int>& selected = m_context.Document().requests.WorkerRequests().resetComputations;
-    const size_t n = std::min(m_layouts.m_computationMap.size(), selected.size());
+    const size_t n = std::min(m_layouts.ActiveComputations().size(), selected.size());
     if (n > 0)
     {
         const CIpcBufferLock lock = LockSettingsBuffer(adjustment->GetSettingsBuffer());
@@ -32,7 +32,7 @@ void CModuleResets::OnResetAdjustments()
             uint32_t written = 0;
             for (int id : selected)
             {
-                if (!m_layouts.m_computationMap.count(id))
+                if (!m_layouts.IsActiveComputation(id))
                     continue;
                 const int32_t value = id;
                 if (!w.WriteRecord(AdjustmentBlock::kResetComputations, int(written) + 1, &value, sizeof value))
@@ -55,7 +55,7 @@ void CModuleResets::OnResetKalmanFilters()
     if (!m_context.LockDocument("CWorker::OnResetKalmanFilters", __LINE__, true))
         return;
     const std::vector<int>& selected = m_context.Document().requests.WorkerRequests().resetObjects;
-    const size_t n = std::min(m_layouts.m_filterObjectIds.size(), selected.size());
+    const size_t n = std::min(m_layouts.FilterObjectIds().size(), selected.size());
     if (n > 0)
     {
         const CIpcBufferLock lock = LockSettingsBuffer(filter->GetSettingsBuffer());
@@ -120,7 +120,7 @@ void CModuleResets::ResetAllAdjustments()
         return;
     if (!m_context.LockDocument("CWorker::ResetAllAdjustments", __LINE__, true))
         return;
-    size_t n = std::min<size_t>(m_layouts.m_computationMap.size(),
+    size_t n = std::min<size_t>(m_layouts.ActiveComputations().size(),
                                 size_t(std::max(m_context.Document().setup.GetActiveComputationCount(), 0)));
     if (n > 0)
     {
@@ -134,7 +134,7 @@ void CModuleResets::ResetAllAdjustments()
             const uint32_t capacity = shared.GetBlockCount() >= kBlock ? shared.GetCapacity(Index(kBlock)) : 0;
             CSettingsWriter w(*adjustment->GetSettingsBuffer(), "CWorker::ResetAllAdjustments");
             uint32_t written = 0;
-            for (const auto& [id, status] : m_layouts.m_computationMap)
+            for (const auto& [id, status] : m_layouts.ActiveComputations())
             {
                 (void)status;
                 if (written >= capacity)
@@ -144,9 +144,9 @@ void CModuleResets::ResetAllAdjustments()
                     break;
                 ++written;
             }
-            if (written < m_layouts.m_computationMap.size())
+            if (written < m_layouts.ActiveComputations().size())
                 QLog::Log(QLog::Warning, "CWorker::ResetAllAdjustments: %u of %zu computation ids written", written,
-                          m_layouts.m_computationMap.size());
+                          m_layouts.ActiveComputations().size());
             if (capacity > 0)
                 w.SetCount(kBlock, written);
             n = written;
@@ -165,7 +165,7 @@ void CModuleResets::ResetAllKalmanFilters()
     if (!m_context.LockDocument("CWorker::ResetAllKalmanFilters", __LINE__, true))
         return;
     const size_t n =
-        std::min<size_t>(m_layouts.m_filterObjectIds.size(), size_t(std::max(m_context.Plan().objects.GetCount(), 0)));
+        std::min<size_t>(m_layouts.FilterObjectIds().size(), size_t(std::max(m_context.Plan().objects.GetCount(), 0)));
     if (n > 0)
     {
         const CIpcBufferLock lock = LockSettingsBuffer(filter->GetSettingsBuffer());
@@ -175,7 +175,7 @@ void CModuleResets::ResetAllKalmanFilters()
             uint32_t written = 0;
             for (size_t i = 0; i < n; ++i)
             {
-                const int32_t value = m_layouts.m_filterObjectIds[i];
+                const int32_t value = m_layouts.FilterObjectIds()[i];
                 if (!w.WriteRecord(PositionFilterBlock::kResetObjects, int(written) + 1, &value, sizeof value))
                     break;
                 ++written;

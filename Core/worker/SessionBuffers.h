@@ -29,7 +29,11 @@ public:
     // Serialises an object into a session buffer's block 1 (grown, never
     // shrunk); false when the buffer could not be locked.
     static bool WriteSessionBlock(CIpcBuffer& buffer, const std::vector<uint8_t>& bytes);
+    // The history's buffer as the modules map it (null until made); a reader
+    // locks it as they do.
+    CIpcBuffer* HistoryBuffer() { return m_sessionHistoryBuffer.get(); }
 
+private:
     std::unique_ptr<CIpcBuffer> m_sessionBuffer;
     std::unique_ptr<CIpcBuffer> m_sessionHistoryBuffer;
 };

@@ -213,7 +213,7 @@ void CSettingsSenders::SendDrvDbOutSettings()
         if (w.WriteText(B::kStoragePath, kFirstRecord, Plan().storagePath))
             w.SetCount(B::kStoragePath, 1);
         w.WriteRecord(B::kStorageRecord, kFirstRecord, Plan().recordingId.data(), kStorageRecordSize);
-        std::vector<std::string> names = m_chain.m_registeredNames;
+        std::vector<std::string> names = m_chain.RegisteredNames();
         names.push_back(CModuleChain::ModuleName(Slot(eModuleRole::FixGenerator)));
         names.push_back(CModuleChain::ModuleName(Slot(eModuleRole::Heartbeat)));
         names.push_back(TimeSync::kResultBufferName);

@@ -160,6 +160,7 @@ public:
     bool KeepRunning() override { return !m_stop.load(); }
     bool IsRunning() const { return m_thread.joinable(); }
     TimeSync::CCore* Core() { return m_core.get(); }
+    const TimeSync::CCore* Core() const { return m_core.get(); }
 
 private:
     std::atomic<bool> m_stop{false};

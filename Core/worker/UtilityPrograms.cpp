@@ -4,7 +4,6 @@
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Process.h"
 
-#include <algorithm>
 #include <filesystem>
 
 namespace Rux::Worker
@@ -90,7 +89,7 @@ void CUtilityPrograms::OnOptionsSocketServer()
 
 void CUtilityPrograms::OnOptionsDspTimeSync()
 {
-    if (m_chain.m_timeSyncSystems.empty())
+    if (m_chain.TimeSyncSystems().empty())
         return;
     if (!m_context.LockDocument("CWorker::OnOptionsDspTimeSync", __LINE__, true))
         return;
@@ -181,9 +180,7 @@ void CUtilityPrograms::SuperviseUtilities()
             m_context.PostMessageToFrame(eFrameNotification::LogEditorEnded, 0);
             break;
         }
-        m_chain.m_windowProcesses.erase(
-            std::remove(m_chain.m_windowProcesses.begin(), m_chain.m_windowProcesses.end(), id),
-            m_chain.m_windowProcesses.end());
+        m_chain.ForgetWindowProcess(id);
         // Destroying the record's process object ends nothing: the program
         // has ended or asked to close.
         m_host.ForgetDisplay(r);

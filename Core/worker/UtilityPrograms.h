@@ -53,22 +53,23 @@ public:
     // forgotten and the main frame is told; so is a tide manager that is gone.
     void SuperviseUtilities();
 
-    // The utility programs running as display processes, by process id.
+    // The utility programs that run as display processes.
     enum class eUtility
     {
         SocketServer,
         TimeSyncDisplay,
         LogEditor,
     };
-    std::map<DWORD, eUtility> m_utilities;
-    // The tide manager runs on by itself; its process is kept only so that
-    // its end can be seen.
-    std::unique_ptr<CChildProcess> m_tideManager;
 
 private:
     IWorkerContext& m_context;
     IUtilityHost& m_host;
     CModuleChain& m_chain;
     const sModuleConfig& m_config;
+    // The utility programs running as display processes, by process id.
+    std::map<DWORD, eUtility> m_utilities;
+    // The tide manager runs on by itself; its process is kept only so that
+    // its end can be seen.
+    std::unique_ptr<CChildProcess> m_tideManager;
 };
 } // namespace Rux::Worker

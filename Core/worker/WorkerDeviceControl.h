@@ -37,12 +37,16 @@ public:
     // settings buffer and sends CMD_DEVICE_SETTINGS; false (nothing sent)
     // when the buffer could not be locked.
     bool SendDeviceCommand(sDriverEntry& driver, const DeviceCtrl::Command& command);
-
-    DeviceCtrl::DeviceList m_deviceList;
-    bool m_notificationsForwarded = false;
+    // The devices of the running drivers, with the notifications taken and
+    // when they were last taken.
+    const DeviceCtrl::DeviceList& Devices() const { return m_deviceList; }
 
 private:
     IWorkerContext& m_context;
     IDeviceControlChain& m_chain;
+    DeviceCtrl::DeviceList m_deviceList;
+    // Notifications were taken and the main frame is yet to be told (once
+    // they have settled).
+    bool m_notificationsForwarded = false;
 };
 } // namespace Rux::Worker

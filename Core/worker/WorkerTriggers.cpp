@@ -76,11 +76,7 @@ void CWorkerTriggers::ReleaseBuffers()
 
 CIpcEvent* CWorkerTriggers::ReplayEvent(const char* kind) const
 {
-    const std::string want = kind;
-    for (const auto& e : m_chain.m_replayEvents)
-        if (std::string(e->GetName().GetString()).rfind(want, 0) == 0)
-            return e.get();
-    return nullptr;
+    return m_chain.ReplayEvent(kind);
 }
 
 int CWorkerTriggers::ReplayPacing()
@@ -128,7 +124,7 @@ int CWorkerTriggers::WaitForDriverTrigger()
         OnReplayEvent(db);
 
     int candidate = STATE_LOOP_IDLE;
-    for (const auto& e : m_chain.m_replayEvents)
+    for (const auto& e : m_chain.ReplayEvents())
     {
         const std::string name = e->GetName().GetString();
         if (name.rfind("EVT_MBE_UPDATE_", 0) != 0 && name.rfind("EVT_SSS_UPDATE_", 0) != 0)
@@ -370,7 +366,7 @@ bool CWorkerTriggers::CollectReplayTriggerTimes()
 
 int CWorkerTriggers::CheckTriggerSystems()
 {
-    if (!m_table.SelectDue(m_context.Plan().computations, m_layouts.m_computationMap,
+    if (!m_table.SelectDue(m_context.Plan().computations, m_layouts.ActiveComputations(),
                            [this](int rate) { return EffectiveRate(rate); }))
         return STATE_LOOP_IDLE;
     ReadCurrentEpoch();
@@ -384,7 +380,7 @@ void CWorkerTriggers::TransferTriggerInfo(bool heartbeat)
     if (!m_triggerInfo || !m_triggerInfo->Lock())
         return;
     const uint64_t counter = ++s_triggerCounter;
-    const uint32_t active = uint32_t(m_layouts.m_computationMap.size());
+    const uint32_t active = uint32_t(m_layouts.ActiveComputations().size());
     m_table.WriteTriggerInfo(m_triggerInfo->GetBuffer(), m_epoch.time, active);
     m_triggerInfo->Unlock();
 

@@ -41,10 +41,10 @@ bool Listed(const std::vector<DWORD>& ids, DWORD id)
 // Supervises until the list is empty or two seconds passed.
 void SuperviseUntilGone(Rux::Worker::CWorker& worker)
 {
-    for (int i = 0; i < 40 && !worker.Chain().m_calibrationTools.empty(); ++i)
+    for (int i = 0; i < 40 && !worker.Chain().CalibrationTools().empty(); ++i)
     {
         worker.Chain().SuperviseCalibrationTools();
-        if (!worker.Chain().m_calibrationTools.empty())
+        if (!worker.Chain().CalibrationTools().empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
@@ -66,13 +66,13 @@ TEST(CalibrationTools, StartWithNumberAndToolSettings)
                            sCase{0, 16, "  7 type=15 record=240 capacity=6 used=6"}})
     {
         ASSERT_TRUE(worker.Chain().StartCalibrationTool(ToolEntry(chain, c.systemId, c.number))) << c.systemId;
-        CChildProcess* tool = worker.Chain().m_calibrationTools.back()->process.get();
+        CChildProcess* tool = worker.Chain().CalibrationTools().back()->process.get();
         const std::string prefix = tool->GetPrefix().GetString();
         const std::string layout = DecodeToolLayout(prefix);
         EXPECT_NE(layout.find(c.observations), std::string::npos) << layout;
         EXPECT_NE(layout.find("  11 type=3 record=261 capacity=4 used=4"), std::string::npos) << layout;
         EXPECT_NE(layout.find("  15 type=30 record=768"), std::string::npos) << layout;
-        EXPECT_TRUE(Listed(worker.Chain().m_windowProcesses, tool->GetProcessId()));
+        EXPECT_TRUE(Listed(worker.Chain().WindowProcesses(), tool->GetProcessId()));
 
         bool initialised = false;
         for (const auto& l : chain_fixture::ReadTranscript(chain.transcript))
@@ -83,7 +83,7 @@ TEST(CalibrationTools, StartWithNumberAndToolSettings)
             }
         EXPECT_TRUE(initialised) << c.systemId;
     }
-    EXPECT_EQ(worker.Chain().m_calibrationTools.size(), 2u);
+    EXPECT_EQ(worker.Chain().CalibrationTools().size(), 2u);
     worker.Shutdown(2000);
 }
 
@@ -95,18 +95,18 @@ TEST(CalibrationTools, ForgottenWhenClosedOrEnded)
     for (bool killed : {false, true})
     {
         ASSERT_TRUE(worker.Chain().StartCalibrationTool(ToolEntry(chain, 0, 1)));
-        CChildProcess* tool = worker.Chain().m_calibrationTools.back()->process.get();
+        CChildProcess* tool = worker.Chain().CalibrationTools().back()->process.get();
         const DWORD id = tool->GetProcessId();
         worker.Chain().SuperviseCalibrationTools();
-        ASSERT_EQ(worker.Chain().m_calibrationTools.size(), 1u) << "a running tool stays";
+        ASSERT_EQ(worker.Chain().CalibrationTools().size(), 1u) << "a running tool stays";
         if (killed)
             ASSERT_EQ(::kill(static_cast<pid_t>(id), SIGKILL), 0);
         else
             worker.Chain().ControlProcess(tool, CMD_EXIT); // the stand-in sets its close event
         SuperviseUntilGone(worker);
-        EXPECT_TRUE(worker.Chain().m_calibrationTools.empty()) << killed;
-        EXPECT_FALSE(Listed(worker.Chain().m_windowProcesses, id)) << killed;
-        EXPECT_TRUE(std::none_of(worker.Chain().m_displayProcesses.begin(), worker.Chain().m_displayProcesses.end(),
+        EXPECT_TRUE(worker.Chain().CalibrationTools().empty()) << killed;
+        EXPECT_FALSE(Listed(worker.Chain().WindowProcesses(), id)) << killed;
+        EXPECT_TRUE(std::none_of(worker.Chain().DisplayProcesses().begin(), worker.Chain().DisplayProcesses().end(),
                                  [id](const Rux::Worker::sProcessHandle& h) { return h.processId == id; }));
     }
 }
@@ -117,8 +117,8 @@ TEST(CalibrationTools, ProgramOutsideTheInstallationIsNotStarted)
     auto entry = ToolEntry(chain, 0, 1);
     entry->program = "/bin/true";
     EXPECT_FALSE(chain.worker->Chain().StartCalibrationTool(std::move(entry)));
-    EXPECT_TRUE(chain.worker->Chain().m_calibrationTools.empty());
-    EXPECT_TRUE(chain.worker->Chain().m_windowProcesses.empty());
+    EXPECT_TRUE(chain.worker->Chain().CalibrationTools().empty());
+    EXPECT_TRUE(chain.worker->Chain().WindowProcesses().empty());
 }
 
 namespace

@@ -74,14 +74,14 @@ TEST(ChainRequests, DeviceCommandsAndNotificationsTravelBetweenWorkerAndDriver)
     ASSERT_EQ(rows.GetCount(), 2);
     EXPECT_EQ(std::string(rows.GetAt(0)->m_strId.GetString()), "5|2|0");
     EXPECT_EQ(std::string(rows.GetAt(0)->GetValueText().GetString()), "10");
-    const Rux::DeviceCtrl::Device* device = worker.DeviceControl().m_deviceList.FindDevice(2);
+    const Rux::DeviceCtrl::Device* device = worker.DeviceControl().Devices().FindDevice(2);
     ASSERT_NE(device, nullptr);
     ASSERT_EQ(device->notifications.size(), 1u);
     EXPECT_EQ(device->notifications.back().message, "Command 5 type 1 applied to device 2");
 
     // The main window hears of it once, on the first pass more than a second
     // after the notifications were taken.
-    const CRUXTime taken = worker.DeviceControl().m_deviceList.collectionTime;
+    const CRUXTime taken = worker.DeviceControl().Devices().collectionTime;
     EXPECT_EQ(worker.DeviceControl().Handle(taken + 0.5), 0);
     EXPECT_TRUE(frame.ids.empty());
     worker.DeviceControl().Handle(taken + 1.5);

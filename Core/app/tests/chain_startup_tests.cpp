@@ -92,11 +92,11 @@ TEST(ChainStartup, OnlineStartsEveryModuleInOrderWithItsLayout)
     // The other drivers wait for the time-sync driver's settling time.
     EXPECT_GE(spent, std::chrono::milliseconds(chain.worker->Timings().timeSyncSettleMs));
     // With time-sync observations online, clock synchronisation runs from then on.
-    ASSERT_NE(chain.worker->Chain().m_timeSync, nullptr);
-    EXPECT_TRUE(chain.worker->Chain().m_timeSync->IsRunning());
-    ASSERT_NE(chain.worker->Chain().m_timeSync->Core(), nullptr);
-    EXPECT_TRUE(chain.worker->Chain().m_timeSync->Core()->HasPulseObservation());
-    EXPECT_FALSE(chain.worker->Chain().m_timeSync->Core()->ClockUpdateAllowed() &&
+    ASSERT_NE(chain.worker->Chain().ClockSync(), nullptr);
+    EXPECT_TRUE(chain.worker->Chain().ClockSync()->IsRunning());
+    ASSERT_NE(chain.worker->Chain().ClockSync()->Core(), nullptr);
+    EXPECT_TRUE(chain.worker->Chain().ClockSync()->Core()->HasPulseObservation());
+    EXPECT_FALSE(chain.worker->Chain().ClockSync()->Core()->ClockUpdateAllowed() &&
                  chain.worker->Timings().timeSyncMaxClockStep > 0.0)
         << "the system clock is left alone unless a largest step is configured";
 

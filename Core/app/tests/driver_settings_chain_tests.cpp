@@ -63,7 +63,7 @@ TEST(DriverSettingsChain, ApplyAndTaskbarToggleReachTheDriverBuffers)
     EXPECT_EQ(DocAccess::systems(chain.doc).FindById(1)->settingD, Rux::App::kOutputDisabled);
     worker.Senders().SendDrvIOSettings();
     Rux::Worker::sDriverEntry* gnss = nullptr;
-    for (auto& e : worker.Chain().m_drivers)
+    for (auto& e : worker.Chain().Drivers())
         if (!e->systems.empty() && e->systems.front().id == 1)
             gnss = e.get();
     ASSERT_NE(gnss, nullptr);

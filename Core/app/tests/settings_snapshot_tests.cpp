@@ -172,7 +172,7 @@ public:
     // The first I/O driver that serves systems of the survey.
     CChildProcess* Driver() const
     {
-        for (const auto& e : worker->Chain().m_drivers)
+        for (const auto& e : worker->Chain().Drivers())
             if (e->process && !e->systems.empty() && e->process.get() != worker->Chain().Slot(eModuleRole::DbInDriver))
                 return e->process.get();
         return nullptr;
@@ -429,7 +429,7 @@ void AddModuleData(Survey& s)
 // The entry of the driver that serves the system.
 Rux::Worker::sDriverEntry* DriverOf(Survey& s, int systemId)
 {
-    for (const auto& e : s.worker->Chain().m_drivers)
+    for (const auto& e : s.worker->Chain().Drivers())
         if (e->process && std::any_of(e->systems.begin(), e->systems.end(),
                                       [&](const sSysDef& system) { return system.id == systemId; }))
             return e.get();

@@ -107,12 +107,12 @@ TEST(TaskbarSettings, SentToEveryDriverOfDevices)
     programs.heightAiding = chain_fixture::StandInName();
     programs.heightAidingProcess = heightAiding;
     Rux::Worker::CTaskbarSettings settings("Controller", programs);
-    settings.LoadOrSave(worker.Chain().m_drivers);
+    settings.LoadOrSave(worker.Chain().Drivers());
     ASSERT_FALSE(settings.Names().empty());
     // Every driver keeps a name of its own although all share the program.
     int devices = 0;
     Rux::Worker::sDriverEntry* hidden = nullptr;
-    for (const auto& e : worker.Chain().m_drivers)
+    for (const auto& e : worker.Chain().Drivers())
         if (e->process && !e->systems.empty() && e->process.get() != heightAiding)
         {
             ++devices;
@@ -121,8 +121,8 @@ TEST(TaskbarSettings, SentToEveryDriverOfDevices)
     ASSERT_GE(devices, 2);
     EXPECT_EQ(settings.Names().size(), size_t(devices) + 1);
     hidden->showInTaskbar = false;
-    EXPECT_EQ(settings.Send(worker.Chain().m_drivers), devices);
-    for (const auto& e : worker.Chain().m_drivers)
+    EXPECT_EQ(settings.Send(worker.Chain().Drivers()), devices);
+    for (const auto& e : worker.Chain().Drivers())
     {
         if (!e->process)
             continue;

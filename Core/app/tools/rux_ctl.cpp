@@ -593,7 +593,7 @@ std::string RuxCtlModuleName(const Rux::Worker::CWorker& worker, const CChildPro
     for (int r = 0; r < int(Rux::Worker::eModuleRole::Count); ++r)
         if (worker.Chain().Slot(Rux::Worker::eModuleRole(r)) == module)
             return Rux::Worker::RoleName(Rux::Worker::eModuleRole(r));
-    for (const auto& d : worker.Chain().m_drivers)
+    for (const auto& d : worker.Chain().Drivers())
         if (d->process.get() == module && !d->systems.empty())
             return "Driver" + std::to_string(d->systems.front().driverCode);
     for (const auto& d : worker.RunningDisplays())

@@ -53,7 +53,7 @@ TEST(DeviceControl, NotificationsRoundTripThroughAStandInDriver)
     MarkDeviceSystem(survey.header, 2, 1);
     MarkDeviceSystem(survey.header, 1, 1);
     Rux::DeviceCtrl::DeviceList list;
-    list.Build(worker.Chain().m_drivers, survey.header, survey.systems);
+    list.Build(worker.Chain().Drivers(), survey.header, survey.systems);
     ASSERT_EQ(list.devices.size(), 1u);
     Rux::DeviceCtrl::Device* device = list.FindDevice(2);
     ASSERT_NE(device, nullptr);
@@ -117,7 +117,7 @@ TEST(DeviceControl, NotificationsRoundTripThroughAStandInDriver)
     // A copy of the list takes over the newer state only when the device
     // counts agree.
     Rux::DeviceCtrl::DeviceList copy;
-    copy.Build(worker.Chain().m_drivers, survey.header, survey.systems);
+    copy.Build(worker.Chain().Drivers(), survey.header, survey.systems);
     copy.UpdateFrom(list);
     EXPECT_EQ(copy.devices[0].notifications.size(), 1u);
     Rux::DeviceCtrl::DeviceList empty;
@@ -135,7 +135,7 @@ TEST(DeviceControl, DriverWithoutAMarkedSystemGivesNoDevice)
     worker_fixture::FillSurvey(survey);
     MarkDeviceSystem(survey.header, 2, 0);
     Rux::DeviceCtrl::DeviceList list;
-    list.Build(chain.worker->Chain().m_drivers, survey.header, survey.systems);
+    list.Build(chain.worker->Chain().Drivers(), survey.header, survey.systems);
     EXPECT_TRUE(list.devices.empty());
     chain.worker->Shutdown(2000);
 }
@@ -156,7 +156,7 @@ TEST(StandInResults, DriversPublishStatusAndTheReplayDriverPlaysToItsEnd)
 
     // The replay driver's status record: a time and the id of the driver the
     // data came from; its event record: a time and a code.
-    CIpcBuffer* results = worker.Chain().m_drivers.front()->reader.get();
+    CIpcBuffer* results = worker.Chain().Drivers().front()->reader.get();
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(results->Lock());
     Rux::MultiIPCBuffer& shared = results->GetBuffer();

@@ -216,7 +216,7 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
     auto driver = std::make_unique<Rux::Worker::sDriverEntry>();
     driver->reader = std::make_unique<CIpcBuffer>(CString(("DBIN_EPOCH_" + std::to_string(::getpid())).c_str()), 1);
     CIpcBuffer& results = *driver->reader;
-    worker.Chain().m_drivers.push_back(std::move(driver));
+    worker.Chain().Drivers().push_back(std::move(driver));
 
     CCtrlBatch batch;
     auto entry = std::make_unique<CBatchEntry>();

@@ -112,7 +112,7 @@ TEST(ModuleResets, SettingsGroupsAndResetsReachTheirModules)
     computations = {7, 8, 9};
     chain.doc.setup.activeComputations = 3;
     worker.Senders().SendPostProcessorSettings();
-    ASSERT_EQ(worker.Layouts().m_computationMap.size(), 3u);
+    ASSERT_EQ(worker.Layouts().ActiveComputations().size(), 3u);
     const std::vector<uint8_t> nextBlock = BlockBytes(adjustment, 11);
     from = TranscriptLength(chain.transcript);
     worker.Resets().ResetAllAdjustments();
@@ -121,7 +121,7 @@ TEST(ModuleResets, SettingsGroupsAndResetsReachTheirModules)
     EXPECT_EQ(RolesSince(chain.transcript, from, "CMD_RESET"), (std::vector<std::string>{"Adjustment"}));
     EXPECT_EQ(log.CountContaining("refused"), 0u);
     // No active computation: nothing written, nothing sent.
-    worker.Layouts().m_computationMap.clear();
+    worker.Layouts().SetActiveComputations({});
     from = TranscriptLength(chain.transcript);
     worker.Resets().ResetAllAdjustments();
     EXPECT_TRUE(RolesSince(chain.transcript, from, "CMD_RESET").empty());

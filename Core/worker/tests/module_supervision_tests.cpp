@@ -98,7 +98,7 @@ TEST(ModuleSupervision, KillingAnEssentialModuleTakesTheCrashPathOnce)
     std::sort(others.begin(), others.end());
     EXPECT_EQ(exited, others);
     ExpectAllEnded(ids);
-    EXPECT_TRUE(chain.worker->Chain().m_essentialProcesses.empty());
+    EXPECT_TRUE(chain.worker->Chain().EssentialProcesses().empty());
     // After a crash no module is terminated for a missed answer.
     for (const std::string& text : log.Texts(QLog::Fatal))
     {

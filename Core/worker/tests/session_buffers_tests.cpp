@@ -65,7 +65,7 @@ TEST(SessionBuffers, SessionAndHistoryAreReadableByAnotherProcessAndOnlyGrow)
     const size_t length = size_t(file.GetLength());
     BYTE* expected = file.Detach();
     {
-        CIpcBuffer& history = *bench.worker->SessionBuffers().m_sessionHistoryBuffer;
+        CIpcBuffer& history = *bench.worker->SessionBuffers().HistoryBuffer();
         ASSERT_TRUE(history.Lock());
         const auto* block = static_cast<const uint8_t*>(history.GetBuffer().GetBlockData(0));
         EXPECT_EQ(std::memcmp(block, expected, length), 0);

@@ -108,7 +108,7 @@ TEST(SettingsSenders, RewriteBlocksRebuildTailsAndCommand)
                               "  7 type=18 record=80 capacity=2 used=2\n"),
               std::string::npos)
         << postLayout;
-    EXPECT_EQ(worker.Layouts().m_computationMap.count(7), 1u);
+    EXPECT_EQ(worker.Layouts().ActiveComputations().count(7), 1u);
 
     const auto filter = LinesOf(chain.transcript, "CMD_SETTINGS", "PositionFilter");
     ASSERT_EQ(filter.size(), 1u);
@@ -172,7 +172,7 @@ TEST(SettingsSenders, DriversAreToldTheSoundingGridOnlyWithTheMultibeamModule)
         const std::string dtm = variant ? "/survey/DtmData/Survey - 0001.dtm" : "";
         worker.Senders().SendDrvIOSettings();
         int drivers = 0;
-        for (const auto& e : worker.Chain().m_drivers)
+        for (const auto& e : worker.Chain().Drivers())
         {
             if (!e->process || e->systems.empty())
                 continue;

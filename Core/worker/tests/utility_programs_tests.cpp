@@ -85,7 +85,7 @@ TEST(UtilityPrograms, StartedUtilitiesAreToldAndForgottenOnceWhenTheyEnd)
     EXPECT_TRUE(bench.frame.Take().empty());
     EXPECT_TRUE(worker.RunningDisplays().empty());
 
-    worker.Chain().m_timeSyncSystems = {3};
+    worker.Chain().SetTimeSyncSystems({3});
     worker.Utilities().OnOptionsDspTimeSync();
     worker.Utilities().OnOptionsSocketServer();
     worker.Utilities().OnOptionsDspLogEditor();
@@ -126,7 +126,7 @@ TEST(UtilityPrograms, StartedUtilitiesAreToldAndForgottenOnceWhenTheyEnd)
     EXPECT_EQ(bench.frame.Take(), (std::vector<int>{171}));
     EXPECT_FALSE(bench.doc.requests.data.logEditorOpen);
     EXPECT_EQ(bench.ProcessOf(logEditor), nullptr);
-    EXPECT_EQ(std::count(worker.Chain().m_windowProcesses.begin(), worker.Chain().m_windowProcesses.end(), logEditor),
+    EXPECT_EQ(std::count(worker.Chain().WindowProcesses().begin(), worker.Chain().WindowProcesses().end(), logEditor),
               0);
 
     worker.Shutdown(2000);

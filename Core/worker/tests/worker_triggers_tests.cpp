@@ -71,7 +71,7 @@ protected:
             AddComputation(plan.computations, 12, 2, 1);
             AddComputation(plan.computations, 13, 1, 0);
         };
-        worker().Layouts().m_computationMap = {{9, 0}, {11, 0}, {12, 0}};
+        worker().Layouts().SetActiveComputations({{9, 0}, {11, 0}, {12, 0}});
         worker().InitSharedBuffers();
     }
     CWorker& worker() { return *chain.worker; }
@@ -141,7 +141,9 @@ TEST_F(TriggerTable, BlocksThreeAndFourFollowTheNumberOfActiveComputations)
                                                            "3 type=3 record=4 capacity=3 used=2\n"
                                                            "4 type=4 record=16 capacity=3 used=2\n");
     // One computation fewer: rebuilt for two.
-    worker().Layouts().m_computationMap.erase(12);
+    std::map<int, int> active = worker().Layouts().ActiveComputations();
+    active.erase(12);
+    worker().Layouts().SetActiveComputations(active);
     ASSERT_EQ(Update(1, 1.0), CWorker::STATE_PREPROCESSOR_TRIGGER);
     EXPECT_EQ(RunTriggerDecoder("layout", "Trigger_Info"), "1 type=70 record=16 capacity=1 used=1\n"
                                                            "2 type=68 record=16 capacity=1 used=1\n"
