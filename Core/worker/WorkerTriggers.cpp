@@ -74,11 +74,6 @@ void CWorkerTriggers::ReleaseBuffers()
     m_triggerInfo.reset();
 }
 
-CIpcEvent* CWorkerTriggers::ReplayEvent(const char* kind) const
-{
-    return m_chain.ReplayEvent(kind);
-}
-
 int CWorkerTriggers::ReplayPacing()
 {
     if (const int wait = m_pacing.TakeWait(kPacingSliceMs); wait > 0)
@@ -120,7 +115,7 @@ int CWorkerTriggers::WaitForDriverTrigger()
             return STATE_DRIVER_TRIGGER_WAIT;
         replay->ResetEvent(EVT_UPDATE_READY);
     }
-    if (CIpcEvent* db = ReplayEvent("EVT_DB_"); EventSet(db))
+    if (CIpcEvent* db = m_chain.ReplayEvent("EVT_DB_"); EventSet(db))
         OnReplayEvent(db);
 
     int candidate = STATE_LOOP_IDLE;
@@ -137,16 +132,16 @@ int CWorkerTriggers::WaitForDriverTrigger()
     }
     if (candidate == STATE_LOOP_IDLE)
     {
-        if (CIpcEvent* fix = ReplayEvent("EVT_FIX_"); EventSet(fix))
+        if (CIpcEvent* fix = m_chain.ReplayEvent("EVT_FIX_"); EventSet(fix))
             candidate = OnFixReady(fix);
         else if (CollectReplayTriggerTimes())
             candidate = CheckTriggerSystems();
-        else if (CIpcEvent* hb = ReplayEvent("EVT_HB_"); EventSet(hb))
+        else if (CIpcEvent* hb = m_chain.ReplayEvent("EVT_HB_"); EventSet(hb))
             candidate = OnHeartbeat(hb);
     }
     if (candidate == STATE_LOOP_IDLE)
     {
-        if (CIpcEvent* eof = ReplayEvent("EVT_EOF_"); EventSet(eof))
+        if (CIpcEvent* eof = m_chain.ReplayEvent("EVT_EOF_"); EventSet(eof))
         {
             m_replayEnded = true;
             m_recording.StopRecording();
@@ -312,7 +307,7 @@ bool CWorkerTriggers::CollectTriggerTimes()
 
 bool CWorkerTriggers::CollectReplayTriggerTimes()
 {
-    CIpcEvent* sys = ReplayEvent("EVT_SYS_");
+    CIpcEvent* sys = m_chain.ReplayEvent("EVT_SYS_");
     if (!EventSet(sys))
         return false;
     bool updated = false;

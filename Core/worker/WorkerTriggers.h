@@ -122,9 +122,6 @@ public:
     void ClearCycleTriggers(bool invalidateTimes) { m_table.Clear(invalidateTimes); }
     // The trigger rate of a computation with the replay override applied.
     double EffectiveRate(int rate) const;
-    // The replay driver's events by name prefix ("EVT_EOF_", ...); null
-    // outside replay.
-    CIpcEvent* ReplayEvent(const char* kind) const;
 
     // The trigger table, the due computations and the last trigger and
     // heartbeat times.

@@ -245,7 +245,7 @@ TEST(WorkerCycles, ReplayMultibeamCycleAndReplayTriggers)
     SetMultibeamVariant(run, 1);
     run.onStarted = [&run](CWorker& w) {
         // Every epoch comes with a multibeam update, which takes precedence.
-        if (CIpcEvent* mbe = w.Triggers().ReplayEvent("EVT_MBE_UPDATE_"))
+        if (CIpcEvent* mbe = w.Chain().ReplayEvent("EVT_MBE_UPDATE_"))
             Rux::Win32::SetEvent(mbe->GetHandle());
         PlayAt(w, run.doc, 1);
     };
