@@ -3,6 +3,7 @@
 // automatic survey's recording rules (see WorkerRecording.h).
 #include "Core/worker/WorkerRecording.h"
 
+#include "Core/worker/CycleReads.h"
 #include "Core/worker/DocumentMutex.h"
 #include "Core/worker/RecordingIdentity.h"
 #include "Core/worker/RemoteCommands.h"
@@ -372,6 +373,16 @@ int CWorkerRecording::GetRecordingAreaAction(const std::vector<sAreaRule>& areas
     else if (result == 3 && runState == 0)
         result = 0;
     return result;
+}
+
+bool CWorkerRecording::StopLoggingAlert()
+{
+    return OnStopLoggingAlert(m_run);
+}
+
+bool CWorkerRecording::StartLoggingAlert()
+{
+    return OnStartLoggingAlert(m_run);
 }
 
 int CWorkerRecording::CheckReplayRange(int fixNumber, const CRUXTime& time)

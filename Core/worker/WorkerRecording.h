@@ -183,6 +183,14 @@ public:
 
     // The run state, read by the worker's other parts.
     const sRunState& Run() const { return m_run; }
+    // Puts a run state in place (a run taken up where it stands).
+    void SetRun(const sRunState& run) { m_run = run; }
+    // The logging alerts of the recording driver: the stop alert pauses a
+    // recording (true when it is to pause) and the start alert resumes what
+    // a stop alert paused (true when it is to resume); each remembers in the
+    // run state whether the next start alert resumes.
+    bool StopLoggingAlert();
+    bool StartLoggingAlert();
     // A new run starts with the flags of no recording and no replay.
     void StartRun(bool online)
     {
@@ -194,15 +202,27 @@ public:
     {
         m_run.recording = m_run.playing = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
     }
+    // Restarts the wait the automatic survey keeps before the next line.
+    void SetStartTime(const CRUXTime& time) { m_startTime = time; }
+    // The copy of the automatic-survey settings this run goes by.
+    const CAutoSurvey& AutoSurvey() const { return m_autoSurvey; }
+    void SetAutoSurvey(const CAutoSurvey& rules) { m_autoSurvey = rules; }
     // Whether the automatic survey goes by fix numbers.
     bool AutoSurveyByFixNumber() const { return m_autoSurvey.Type == 1; }
     // The application's batch list as the document hands it over.
     void SetBatchList(CCtrlBatch* list) { m_batchList = list; }
     const CCtrlBatch* BatchList() const { return m_batchList; }
     const CBatchEntry& BatchEntry() const { return m_batchEntry; }
+    // The batch entry being played, as the document's copy of it would be.
+    void SetBatchEntry(const CBatchEntry& entry) { m_batchEntry = entry; }
+    // The replay definition (range and speed) this run goes by; a new one
+    // keeps the speed samples taken so far.
+    const CReplayDef& ReplayDefinition() const { return m_replaySpeedCalc; }
+    void SetReplayDefinition(const CReplayDef& definition) { static_cast<CReplayDef&>(m_replaySpeedCalc) = definition; }
     // The replay's speed factor as the replay-speed calculator has it.
     double ReplaySpeedFactor() const { return m_replaySpeedCalc.GetSpeedFactor(); }
 
+private:
     // The run state and its flags; changed only by the recording and replay
     // commands and the exit test.
     sRunState m_run;
@@ -217,7 +237,6 @@ public:
     CAutoSurvey m_autoSurvey;
     ReplaySpeedCalc m_replaySpeedCalc;
 
-private:
     IWorkerContext& m_context;
     IRecordingChain& m_chain;
 };

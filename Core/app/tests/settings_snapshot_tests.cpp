@@ -588,7 +588,9 @@ TEST(SettingsSnapshot, RunStateBlockCarriesTheWorkersStateAndWindowMode)
     for (const sCase& c : cases)
     {
         SCOPED_TRACE("run state " + std::to_string(c.state));
-        survey.worker->Recording().m_run.state = c.state;
+        Rux::Worker::sRunState run = survey.worker->Recording().Run();
+        run.state = c.state;
+        survey.worker->Recording().SetRun(run);
         DocAccess::displaySets(survey.doc).enableFreeze = c.freeze;
         DocAccess::displaySets(survey.doc).loadSharedSettings = c.shared;
         survey.worker->UpdateDisplayWindowMode();

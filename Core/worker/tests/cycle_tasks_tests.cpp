@@ -274,12 +274,14 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     doc.lines.session.AddLineCopy(line, true);
     doc.lines.steeredNode = 1;
     doc.lines.vesselHeading = 90.0;
-    worker.Recording().m_autoSurvey.Type = CAutoSurvey::DistanceBased;
-    worker.Recording().m_autoSurvey.StartRecording = worker.Recording().m_autoSurvey.StopRecording = 1;
-    worker.Recording().m_autoSurvey.StartDSOL = -100; // 100 m into the line
-    worker.Recording().m_autoSurvey.StopDEOL = -100;
-    worker.Recording().m_autoSurvey.SelectNextLine = 1;
-    worker.Recording().m_autoSurvey.WaitSeconds = 5;
+    CAutoSurvey rules = worker.Recording().AutoSurvey();
+    rules.Type = CAutoSurvey::DistanceBased;
+    rules.StartRecording = rules.StopRecording = 1;
+    rules.StartDSOL = -100; // 100 m into the line
+    rules.StopDEOL = -100;
+    rules.SelectNextLine = 1;
+    rules.WaitSeconds = 5;
+    worker.Recording().SetAutoSurvey(rules);
 
     // Before the start distance nothing; inside, the frame is asked to record.
     doc.lines.steeredPosition.easting = 50;
@@ -290,13 +292,15 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     EXPECT_EQ(std::vector<int>{132}, bench.frame.posted);
 
     // Recording past the stop distance: stop, then wait for the next line.
-    worker.Recording().m_run.recording = true;
-    worker.Recording().m_run.state = int(Rux::Worker::RunRecording);
+    Rux::Worker::sRunState run = worker.Recording().Run();
+    run.recording = true;
+    run.state = int(Rux::Worker::RunRecording);
+    worker.Recording().SetRun(run);
     doc.lines.steeredPosition.easting = 950;
     bench.frame.posted.clear();
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{110}, bench.frame.posted);
-    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().m_run.state);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().Run().state);
     worker.PublishResults();
     EXPECT_TRUE(doc.results.latest.waitingForNextLine);
 
@@ -304,7 +308,7 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     bench.frame.posted.clear();
     worker.CheckAutoSurvey();
     EXPECT_TRUE(bench.frame.posted.empty());
-    worker.Recording().m_startTime = GetCurrentUtcTime() - 6.0;
+    worker.Recording().SetStartTime(GetCurrentUtcTime() - 6.0);
     worker.CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{126}, bench.frame.posted);
     worker.PublishResults();
@@ -325,19 +329,23 @@ TEST(CycleTasks, ReplayRangeCheckAdvancesThePlayedTime)
         e->m_end = t0 + start + 100.0;
         batch.Add(std::move(e));
     }
-    worker.Recording().m_batchList = &batch;
+    worker.Recording().SetBatchList(&batch);
 
-    worker.Recording().m_replaySpeedCalc.Mode = 0;
+    CReplayDef replay = worker.Recording().ReplayDefinition();
+    replay.Mode = 0;
+    worker.Recording().SetReplayDefinition(replay);
     worker.Recording().SetReplayWindow();
     EXPECT_DOUBLE_EQ(200.0, batch.m_totalSeconds);
     EXPECT_EQ(1, worker.Recording().CheckReplayRange(10, t0 + 250.0));
     EXPECT_DOUBLE_EQ(150.0, batch.m_playedSeconds);
 
     // A time span: the window is the span, and a time past it ends the replay.
-    worker.Recording().m_replaySpeedCalc.Mode = 2;
-    worker.Recording().m_replaySpeedCalc.From = worker.Recording().m_replaySpeedCalc.To = 1;
-    worker.Recording().m_replaySpeedCalc.FromTime = t0 + 50.0;
-    worker.Recording().m_replaySpeedCalc.ToTime = t0 + 250.0;
+    replay = worker.Recording().ReplayDefinition();
+    replay.Mode = 2;
+    replay.From = replay.To = 1;
+    replay.FromTime = t0 + 50.0;
+    replay.ToTime = t0 + 250.0;
+    worker.Recording().SetReplayDefinition(replay);
     worker.Recording().SetReplayWindow();
     EXPECT_DOUBLE_EQ(100.0, batch.m_totalSeconds);
     EXPECT_EQ(0, worker.Recording().CheckReplayRange(1, t0 + 20.0));

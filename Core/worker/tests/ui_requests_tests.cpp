@@ -188,12 +188,14 @@ TEST(WorkerRequests, StorageRequestCopiesTheAutoSurveyBeforeTheSenders)
 {
     RequestBench bench;
     bench.doc.lines.session.AutoSurvey.Type = CAutoSurvey::AreaBased;
-    bench.worker->Recording().m_run.pausedByAutoSurvey = true;
+    Rux::Worker::sRunState run = bench.worker->Recording().Run();
+    run.pausedByAutoSurvey = true;
+    bench.worker->Recording().SetRun(run);
     bench.doc.runState.requests.fetch_or(0x80);
     SetEvent(bench.worker->Requests().CycleEvent()->GetHandle());
     bench.worker->Requests().HandleUIRequests();
-    EXPECT_EQ(bench.worker->Recording().m_autoSurvey.Type, CAutoSurvey::AreaBased);
-    EXPECT_FALSE(bench.worker->Recording().m_run.pausedByAutoSurvey);
+    EXPECT_EQ(bench.worker->Recording().AutoSurvey().Type, CAutoSurvey::AreaBased);
+    EXPECT_FALSE(bench.worker->Recording().Run().pausedByAutoSurvey);
 }
 
 TEST(WorkerRequests, RequestsWithoutTheWakeUpWaitInTheWords)
