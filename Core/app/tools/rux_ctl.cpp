@@ -824,8 +824,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
         }
         // The pace is measured once the pacing runs: from the first
         // heartbeat cycle with the calculator's minimum of epochs.
-        if (state == CWorker::STATE_PREPROCESSOR_HEARTBEAT &&
-            w.Pacing().m_replayDelay.EpochCount() >= size_t(std::max(w.Pacing().m_replayDelay.Minimum(), 0)))
+        if (state == CWorker::STATE_PREPROCESSOR_HEARTBEAT && w.Pacing().HasMinimumEpochs())
         {
             const CRUXTime epoch = IpcSystemTimeToTime(w.Triggers().Epoch().time);
             std::lock_guard<std::mutex> g(epochMutex);

@@ -218,11 +218,11 @@ TEST(WorkerRequests, DriverSettingsInReplayTakeTheDocumentsReplaySettings)
         bench.doc.runState.runMode = mode;
         bench.doc.requests.data.replayCycle = 500;
         bench.doc.requests.data.maxTriggerFrequency = 5;
-        bench.worker->Pacing().m_replayCycle = 1;
-        bench.worker->Pacing().m_triggerRateOverride = 0;
+        bench.worker->Pacing().SetReplayCycle(1);
+        bench.worker->Pacing().SetTriggerRateOverride(0);
         bench.worker->Requests().SendSettings(0x1000);
         const bool replay = mode == Rux::App::RunModeReplay;
-        EXPECT_EQ(replay ? 500 : 1, bench.worker->Pacing().m_replayCycle);
-        EXPECT_EQ(replay ? 5 : 0, bench.worker->Pacing().m_triggerRateOverride);
+        EXPECT_EQ(replay ? 500 : 1, bench.worker->Pacing().ReplayCycle());
+        EXPECT_EQ(replay ? 5 : 0, bench.worker->Pacing().TriggerRateOverride());
     }
 }
