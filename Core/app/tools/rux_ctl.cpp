@@ -888,10 +888,10 @@ int RuxCtlRun(const std::vector<std::string>& args)
         CWorker* w = running.load();
         if (w && !ended)
         {
-            summary["triggerCycles"] = Json::UInt64(w->Cycle().m_triggerCycles.load());
-            summary["heartbeatCycles"] = Json::UInt64(w->Cycle().m_heartbeatCycles.load());
-            summary["fixCycles"] = Json::UInt64(w->Cycle().m_fixCycles.load());
-            summary["multibeamCycles"] = Json::UInt64(w->Cycle().m_multibeamCycles.load());
+            summary["triggerCycles"] = Json::UInt64(w->Cycle().TriggerCycles());
+            summary["heartbeatCycles"] = Json::UInt64(w->Cycle().HeartbeatCycles());
+            summary["fixCycles"] = Json::UInt64(w->Cycle().FixCycles());
+            summary["multibeamCycles"] = Json::UInt64(w->Cycle().MultibeamCycles());
         }
     }
     SetEvent(exitEvent.GetHandle());
