@@ -484,7 +484,7 @@ TEST(SettingsSnapshot, DriverRefreshCarriesOutputRedundancyAndEchosounders)
     {
         SCOPED_TRACE("output mode " + std::to_string(c.outputMode) + (c.primary ? ", primary" : ", secondary"));
         output->settingD = c.outputMode;
-        survey.worker->Readers().m_redundancy = c.primary;
+        survey.worker->Readers().SetRedundancy(c.primary);
         survey.worker->Senders().SendDrvIOSettings();
         const auto blocks = Snapshot(logger->process.get());
         ASSERT_GE(blocks.size(), size_t(DriverBlock::kRedundancy));

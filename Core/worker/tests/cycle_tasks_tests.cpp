@@ -79,12 +79,12 @@ TEST(CycleTasks, RedundancyFollowsTheSwitchRecord)
     CycleBench bench;
     auto& worker = *bench.worker;
     // Without a redundancy observation the drivers run as primary.
-    worker.Readers().m_redundancy = false;
+    worker.Readers().SetRedundancy(false);
     worker.HandleRedundancy();
-    EXPECT_TRUE(worker.Readers().m_redundancy);
+    EXPECT_TRUE(worker.Readers().Redundancy());
 
     ValueBuffer results("RED_RESULTS");
-    worker.Readers().m_redundancyReader.Attach(ValueObservation(1000061, 61, "RED_RESULTS"));
+    worker.Readers().AttachRedundancyReader(ValueObservation(1000061, 61, "RED_RESULTS"));
     const struct
     {
         double value;
@@ -97,13 +97,13 @@ TEST(CycleTasks, RedundancyFollowsTheSwitchRecord)
         results.Publish(1000061, c.value, c.stdDev);
         worker.HandleRedundancy();
         worker.PublishResults();
-        EXPECT_EQ(c.primary, worker.Readers().m_redundancy) << c.value;
+        EXPECT_EQ(c.primary, worker.Readers().Redundancy()) << c.value;
         EXPECT_EQ(c.active, bench.doc.results.latest.redundancy.active) << c.value;
         EXPECT_EQ(c.value, bench.doc.results.latest.redundancy.value);
     }
     // Nothing new: the state stays.
     worker.HandleRedundancy();
-    EXPECT_TRUE(worker.Readers().m_redundancy);
+    EXPECT_TRUE(worker.Readers().Redundancy());
 }
 
 TEST(CycleTasks, WingLinesTakeOffsetsThatMoveByAMetreOrMore)
@@ -130,8 +130,7 @@ TEST(CycleTasks, WingLinesTakeOffsetsThatMoveByAMetreOrMore)
         line.OffsetSource = 1000100 + i;
         line.Offset = 10.0f;
         session.SetAdditionalMainLine(i, line);
-        worker.Readers().m_wingLineReaders[size_t(i)] = std::make_unique<QObsReader>();
-        worker.Readers().m_wingLineReaders[size_t(i)]->Attach(ValueObservation(1000100 + i, 1, "WING_RESULTS"));
+        worker.Readers().AttachWingLineReader(i, ValueObservation(1000100 + i, 1, "WING_RESULTS"));
     }
     const CRUXTime t0 = GetCurrentUtcTime();
 
