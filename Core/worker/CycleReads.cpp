@@ -30,22 +30,6 @@ bool ReadEpochRecord(MultiIPCBuffer& b, SYSTEMTIME& epoch, int32_t& value)
     return false;
 }
 
-bool OnStopLoggingAlert(sRunState& run)
-{
-    const bool pause = run.recording && !run.paused;
-    if (pause || run.paused)
-        run.resumeAfterAlert = true;
-    return pause;
-}
-
-bool OnStartLoggingAlert(sRunState& run)
-{
-    const bool resume = run.paused && run.resumeAfterAlert;
-    if (resume)
-        run.resumeAfterAlert = false;
-    return resume;
-}
-
 bool RedundancyFromRecord(const QObsContainer& latest, App::sRedundancyState& state)
 {
     sNavBufEntry record{};

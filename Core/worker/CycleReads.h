@@ -1,13 +1,11 @@
 #pragma once
-// What the worker takes each cycle from records and signals that other
-// programs leave: the heartbeat's epoch record, the logging alerts another
-// program raises, and the redundancy switch's observation. Each is a small
-// decision on what was read, kept apart from the worker so that any record a
-// faulty module leaves can be tried against it.
+// What the worker takes each cycle from records that other programs leave:
+// the heartbeat's epoch record and the redundancy switch's observation. Each
+// is a small decision on what was read, kept apart from the worker so that
+// any record a faulty module leaves can be tried against it.
 #include <cstdint>
 
 #include "Core/worker/WorkerResults.h"
-#include "Core/worker/WorkerRecording.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "platform/win32/SystemTime.h"
 
@@ -27,14 +25,6 @@ struct sCycleEpoch
 // the time alone gives value 0). False, and nothing changed, when the buffer
 // has no such record; the caller holds the buffer's lock.
 bool ReadEpochRecord(MultiIPCBuffer& buffer, SYSTEMTIME& epoch, int32_t& value);
-
-// The stop-logging alert: true when a running recording is to be paused. A
-// run that is, or is about to be, paused is marked to resume on the next
-// start-logging alert.
-bool OnStopLoggingAlert(sRunState& run);
-// The start-logging alert: true when a run that the stop alert paused is to
-// resume (the mark is then cleared); an operator's stop is never undone.
-bool OnStartLoggingAlert(sRunState& run);
 
 // The redundancy switch's latest record: a valid record (a standard deviation
 // that is not negative) means the switch is active, and its value tells the

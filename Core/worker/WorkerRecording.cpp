@@ -3,7 +3,6 @@
 // automatic survey's recording rules (see WorkerRecording.h).
 #include "Core/worker/WorkerRecording.h"
 
-#include "Core/worker/CycleReads.h"
 #include "Core/worker/DocumentMutex.h"
 #include "Core/worker/RecordingIdentity.h"
 #include "Core/worker/RemoteCommands.h"
@@ -470,6 +469,22 @@ void CWorkerRecording::TakeSessionRules(const CSession& session)
 }
 
 // The automatic survey's recording rules as a pure decision.
+bool OnStopLoggingAlert(sRunState& run)
+{
+    const bool pause = run.recording && !run.paused;
+    if (pause || run.paused)
+        run.resumeAfterAlert = true;
+    return pause;
+}
+
+bool OnStartLoggingAlert(sRunState& run)
+{
+    const bool resume = run.paused && run.resumeAfterAlert;
+    if (resume)
+        run.resumeAfterAlert = false;
+    return resume;
+}
+
 eAutoSurveyAction DecideAutoSurvey(const sAutoSurveyInput& in, const sRunState& run)
 {
     using A = eAutoSurveyAction;

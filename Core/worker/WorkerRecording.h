@@ -61,6 +61,14 @@ struct sRunState
     }
 };
 
+// The logging alerts another program raises. The stop-logging alert: true
+// when a running recording is to be paused. A run that is, or is about to
+// be, paused is marked to resume on the next start-logging alert.
+bool OnStopLoggingAlert(sRunState& run);
+// The start-logging alert: true when a run that the stop alert paused is to
+// resume (the mark is then cleared); an operator's stop is never undone.
+bool OnStartLoggingAlert(sRunState& run);
+
 // What one auto-survey check found.
 struct sAutoSurveyInput
 {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Core/worker/CycleReads.h"
+#include "Core/worker/WorkerRecording.h"
 
 namespace
 {
