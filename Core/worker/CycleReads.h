@@ -1,9 +1,8 @@
 #pragma once
-// What the worker takes each cycle from records and signals that other
-// programs leave: the heartbeat's epoch record, the logging alerts another
-// program raises, and the redundancy switch's observation. Each is a small
-// decision on what was read, kept apart from the worker so that any record a
-// faulty module leaves can be tried against it.
+// What the worker takes each cycle from records that other programs leave:
+// the heartbeat's epoch record and the redundancy switch's observation. Each
+// is a small decision on what was read, kept apart from the worker so that
+// any record a faulty module leaves can be tried against it.
 #include <cstdint>
 
 #include "Core/worker/WorkerResults.h"

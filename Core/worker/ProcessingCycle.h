@@ -64,18 +64,24 @@ public:
     int TakePendingDisplayCommand() { return std::exchange(m_pendingDisplayCommand, -1); }
     // Whether a module is present; the first miss of each state is logged.
     bool Present(CChildProcess* module, int state);
+    // Puts the machine in a state, the next step going on from there.
+    void SetState(int state) { m_state = state; }
+    // Cycles the loop completed, by the state that started them (for
+    // headless runs and measurements); read from any thread.
+    uint64_t TriggerCycles() const { return m_triggerCycles.load(); }
+    uint64_t HeartbeatCycles() const { return m_heartbeatCycles.load(); }
+    uint64_t FixCycles() const { return m_fixCycles.load(); }
+    uint64_t MultibeamCycles() const { return m_multibeamCycles.load(); }
 
+private:
     // The state is an atomic so that others may watch it.
     std::atomic<int> m_state{STATE_LOOP_IDLE};
     int m_previousState = STATE_LOOP_IDLE;
     // The command the displays and calibration tools are given at the next
     // display update (-1 none).
     int m_pendingDisplayCommand = -1;
-    // Cycles the loop completed, by the state that started them (for
-    // headless runs and measurements).
     std::atomic<uint64_t> m_triggerCycles{0}, m_heartbeatCycles{0}, m_fixCycles{0}, m_multibeamCycles{0};
 
-private:
     sCycleParts m_parts;
     CModuleChain& m_chain;
     // States whose missing module was logged, each once.

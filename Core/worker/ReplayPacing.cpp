@@ -21,10 +21,13 @@ int CReplayPacing::TakeWait(int sliceMs)
 
 void CReplayPacing::PlanNextWait()
 {
-    const bool pace = m_replayCycle != 1 &&
-                      m_replayDelay.EpochCount() >= size_t(std::max(m_replayDelay.Minimum(), 0)) &&
-                      m_replayDelay.Delay() > 0.0;
+    const bool pace = m_replayCycle != 1 && HasMinimumEpochs() && m_replayDelay.Delay() > 0.0;
     m_replayDelayMs = pace ? static_cast<int>(m_replayDelay.Delay() * 1000.0) : 0;
+}
+
+bool CReplayPacing::HasMinimumEpochs() const
+{
+    return m_replayDelay.EpochCount() >= size_t(std::max(m_replayDelay.Minimum(), 0));
 }
 
 double CReplayPacing::EffectiveRate(int rate, bool online) const

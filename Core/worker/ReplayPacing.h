@@ -30,10 +30,16 @@ public:
     // takes them.
     void SetReplayCycle(int cycle) { m_replayCycle = cycle; }
     void SetTriggerRateOverride(int rate) { m_triggerRateOverride = rate; }
+    int ReplayCycle() const { return m_replayCycle; }
+    int TriggerRateOverride() const { return m_triggerRateOverride; }
     // The replay's triggers and epochs, which the calculator paces by.
     void CountTrigger() { m_replayDelay.AddTrigger(); }
     void CountEpoch(const SYSTEMTIME& time) { m_replayDelay.AddEpoch(time); }
+    // Whether the calculator holds its minimum of epochs: the pace is kept
+    // from then on.
+    bool HasMinimumEpochs() const;
 
+private:
     ReplayDelayCalculator m_replayDelay;
     int m_replayDelayMs = 0;       // the wait left before the next trigger
     int m_replayCycle = 1;         // the document's cycle setting (1 = as fast as possible)

@@ -227,4 +227,16 @@ void CResultReaders::AttachRedundancyReader()
         return;
     }
 }
+
+void CResultReaders::AttachRedundancyReader(const sObsDef& observation)
+{
+    m_redundancyReader.Attach(observation);
+}
+
+void CResultReaders::AttachWingLineReader(int line, const sObsDef& observation)
+{
+    auto& reader = m_wingLineReaders[size_t(line)];
+    reader = std::make_unique<QObsReader>();
+    reader->Attach(observation);
+}
 } // namespace Rux::Worker

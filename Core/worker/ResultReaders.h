@@ -36,10 +36,20 @@ public:
     void RefreshWingLineReaders();
     // Attaches the redundancy reader to the plan's redundancy observation.
     void AttachRedundancyReader();
+    // Attaches the redundancy reader, or the reader of additional main line
+    // `line`, to an observation; the buffer's exceptions pass to the caller.
+    void AttachRedundancyReader(const sObsDef& observation);
+    void AttachWingLineReader(int line, const sObsDef& observation);
 
-    // The side the drivers follow (true: primary).
+    // The side the drivers follow at the redundancy switch (true: primary).
     bool Redundancy() const { return m_redundancy; }
+    void SetRedundancy(bool primary) { m_redundancy = primary; }
+    // The readers and the observations they follow (a wing line's reader
+    // is null before the readers were first refreshed).
+    const QObsReader& RedundancyReader() const { return m_redundancyReader; }
+    const QObsReader* WingLineReader(int line) const { return m_wingLineReaders[size_t(line)].get(); }
 
+private:
     // The drivers follow the redundancy switch (true: primary).
     bool m_redundancy = true;
     QObsReader m_redundancyReader;
@@ -49,7 +59,6 @@ public:
     std::unique_ptr<CAnchorResultBuffer> m_anchorResults;
     std::unique_ptr<CIpcBuffer> m_heightAidingResults;
 
-private:
     IWorkerContext& m_context;
 };
 } // namespace Rux::Worker

@@ -464,6 +464,22 @@ void CWorkerRecording::TakeSessionRules(const CSession& session)
 }
 
 // The automatic survey's recording rules as a pure decision.
+bool OnStopLoggingAlert(sRunState& run)
+{
+    const bool pause = run.recording && !run.paused;
+    if (pause || run.paused)
+        run.resumeAfterAlert = true;
+    return pause;
+}
+
+bool OnStartLoggingAlert(sRunState& run)
+{
+    const bool resume = run.paused && run.resumeAfterAlert;
+    if (resume)
+        run.resumeAfterAlert = false;
+    return resume;
+}
+
 eAutoSurveyAction DecideAutoSurvey(const sAutoSurveyInput& in, const sRunState& run)
 {
     using A = eAutoSurveyAction;
@@ -526,22 +542,6 @@ const char* AutoSurveyActionName(eAutoSurveyAction action)
     }
     return "?";
 }
-bool OnStopLoggingAlert(sRunState& run)
-{
-    const bool pause = run.recording && !run.paused;
-    if (pause || run.paused)
-        run.resumeAfterAlert = true;
-    return pause;
-}
-
-bool OnStartLoggingAlert(sRunState& run)
-{
-    const bool resume = run.paused && run.resumeAfterAlert;
-    if (resume)
-        run.resumeAfterAlert = false;
-    return resume;
-}
-
 bool CWorkerRecording::TakeStopLoggingAlert()
 {
     if (!OnStopLoggingAlert(m_run))

@@ -64,6 +64,14 @@ struct sRunState
     }
 };
 
+// The logging alerts another program raises. The stop-logging alert: true
+// when a running recording is to be paused. A run that is, or is about to
+// be, paused is marked to resume on the next start-logging alert.
+bool OnStopLoggingAlert(sRunState& run);
+// The start-logging alert: true when a run that the stop alert paused is to
+// resume (the mark is then cleared); an operator's stop is never undone.
+bool OnStartLoggingAlert(sRunState& run);
+
 // What one auto-survey check found.
 struct sAutoSurveyInput
 {
@@ -95,14 +103,6 @@ enum class eAutoSurveyAction
     Stop,                    // StopRecording (area rules)
     StopAndWaitForNextLine,  // StopRecording, then wait for the next line unless mode 4
 };
-
-// The stop-logging alert: true when a running recording is to be paused. A
-// run that is, or is about to be, paused is marked to resume on the next
-// start-logging alert.
-bool OnStopLoggingAlert(sRunState& run);
-// The start-logging alert: true when a run that the stop alert paused is to
-// resume (the mark is then cleared); an operator's stop is never undone.
-bool OnStartLoggingAlert(sRunState& run);
 
 eAutoSurveyAction DecideAutoSurvey(const sAutoSurveyInput& in, const sRunState& run);
 const char* AutoSurveyActionName(eAutoSurveyAction action);
@@ -193,6 +193,8 @@ public:
 
     // The run state, read by the worker's other parts.
     const sRunState& Run() const { return m_run; }
+    // Puts a run state in place (a run taken up where it stands).
+    void SetRun(const sRunState& run) { m_run = run; }
     // A new run starts with the flags of no recording and no replay.
     void StartRun(bool online)
     {
@@ -204,6 +206,11 @@ public:
     {
         m_run.recording = m_run.playing = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
     }
+    // Restarts the wait the automatic survey keeps before the next line.
+    void SetStartTime(const CRUXTime& time) { m_startTime = time; }
+    // The copy of the automatic-survey settings this run goes by.
+    const CAutoSurvey& AutoSurvey() const { return m_autoSurvey; }
+    void SetAutoSurvey(const CAutoSurvey& rules) { m_autoSurvey = rules; }
     // Whether the automatic survey goes by fix numbers.
     bool AutoSurveyByFixNumber() const override { return m_autoSurvey.Type == 1; }
     // Whether a replay plays.
@@ -212,9 +219,16 @@ public:
     void SetBatchList(CCtrlBatch* list) { m_batchList = list; }
     const CCtrlBatch* BatchList() const { return m_batchList; }
     const CBatchEntry& BatchEntry() const override { return m_batchEntry; }
+    // The batch entry being played, as the document's copy of it would be.
+    void SetBatchEntry(const CBatchEntry& entry) { m_batchEntry = entry; }
+    // The replay definition (range and speed) this run goes by; a new one
+    // keeps the speed samples taken so far.
+    const CReplayDef& ReplayDefinition() const { return m_replaySpeedCalc; }
+    void SetReplayDefinition(const CReplayDef& definition) { static_cast<CReplayDef&>(m_replaySpeedCalc) = definition; }
     // The replay's speed factor as the replay-speed calculator has it.
     double ReplaySpeedFactor() const { return m_replaySpeedCalc.GetSpeedFactor(); }
 
+private:
     // The run state and its flags; changed only by the recording and replay
     // commands and the exit test.
     sRunState m_run;
@@ -229,7 +243,6 @@ public:
     CAutoSurvey m_autoSurvey;
     ReplaySpeedCalc m_replaySpeedCalc;
 
-private:
     IWorkerContext& m_context;
     IRecordingHost& m_host;
     CModuleChain& m_chain;

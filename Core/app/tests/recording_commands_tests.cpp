@@ -84,7 +84,7 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
     chain.doc.Storage().SetStoragePath(chain.Dir() + "/Line - 0001.db");
     worker.Recording().StartRecording();
     EXPECT_EQ(log.Since(), with({"FixGenerator", "DbOut", "ResultOut", "Proxy"}, "CMD_RECORD"));
-    EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
+    EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().Run().state);
     EXPECT_TRUE(chain.doc.RunState().IsRecording());
 
     // Recording already: nothing happens.
@@ -93,13 +93,13 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
 
     worker.Recording().PauseRecording();
     EXPECT_EQ(log.Since(), with({"DbOut", "FixGenerator", "ResultOut", "Proxy"}, "CMD_PAUSE"));
-    EXPECT_EQ(Rux::Worker::RunOnlinePaused, worker.Recording().m_run.state);
-    EXPECT_TRUE(worker.Recording().m_run.paused);
-    EXPECT_FALSE(worker.Recording().m_run.recording);
+    EXPECT_EQ(Rux::Worker::RunOnlinePaused, worker.Recording().Run().state);
+    EXPECT_TRUE(worker.Recording().Run().paused);
+    EXPECT_FALSE(worker.Recording().Run().recording);
 
     worker.Recording().StartRecording();
     EXPECT_EQ(log.Since(), with({"FixGenerator", "DbOut", "ResultOut", "Proxy"}, "CMD_RECORD"));
-    EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
+    EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().Run().state);
 
     // A split names the new storage database in the recording driver's buffer
     // before it is told.
@@ -125,8 +125,8 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
     stop.push_back("ResultOut CMD_STOP");
     stop.push_back("Proxy CMD_STOP");
     EXPECT_EQ(log.Since(), stop);
-    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().m_run.state);
-    EXPECT_TRUE(worker.Recording().m_run.stoppedOnce);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().Run().state);
+    EXPECT_TRUE(worker.Recording().Run().stoppedOnce);
 
     // Split while stopped does nothing.
     worker.Recording().SplitRecording();
@@ -156,8 +156,8 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
     std::vector<std::string> commands;
     log.Since(&commands);
     EXPECT_TRUE(commands.empty());
-    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().m_run.state);
-    EXPECT_FALSE(worker.Recording().m_run.recording);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().Run().state);
+    EXPECT_FALSE(worker.Recording().Run().recording);
     EXPECT_FALSE(chain.doc.RunState().IsRecording());
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find(missing + "Line - 0001.db"), std::string::npos) << shown[0];
@@ -165,7 +165,7 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
 
     chain.doc.Storage().SetStoragePath(chain.Dir() + "/Line - 0001.db");
     worker.Recording().StartRecording();
-    EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
+    EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().Run().state);
     EXPECT_TRUE(std::filesystem::exists(chain.Dir() + "/Line - 0001.db"));
     log.Since();
 
@@ -175,7 +175,7 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
     log.Since(&commands);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "CMD_SPLIT"), 0);
     EXPECT_GT(std::count(commands.begin(), commands.end(), "CMD_STOP"), 0);
-    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().m_run.state);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().Run().state);
     EXPECT_FALSE(chain.doc.RunState().IsRecording());
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[1].find(missing + "Line - 0002.db"), std::string::npos) << shown[1];
@@ -199,7 +199,7 @@ TEST(RecordingCommands, TheRecordingGrowsWhileRecording)
     worker.Recording().TransferStorageFromDoc();
     worker.Requests().SendSettings(Rux::Worker::SettingsMaskForRequests(WorkerRequest::StorageAndSession));
     worker.Recording().StartRecording();
-    ASSERT_EQ(Rux::Worker::RunRecording, worker.Recording().m_run.state);
+    ASSERT_EQ(Rux::Worker::RunRecording, worker.Recording().Run().state);
     const auto started = std::filesystem::file_size(storage);
     std::this_thread::sleep_for(std::chrono::milliseconds(2600));
     const auto recorded = std::filesystem::file_size(storage);
@@ -248,25 +248,25 @@ TEST(RecordingCommands, ReplayPlayPauseResumeStop)
 
     worker.Recording().StartPlaying();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"ResultOut CMD_PLAY", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
-    EXPECT_EQ(Rux::Worker::RunPlaying, worker.Recording().m_run.state);
-    EXPECT_TRUE(worker.Recording().m_run.playing);
+    EXPECT_EQ(Rux::Worker::RunPlaying, worker.Recording().Run().state);
+    EXPECT_TRUE(worker.Recording().Run().playing);
 
     worker.Recording().PauseRecording();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"ResultOut CMD_PAUSE", "Proxy CMD_PAUSE", "DbIn CMD_PAUSE",
                                                      "HeightAiding CMD_PAUSE"}));
-    EXPECT_EQ(Rux::Worker::RunReplayPaused, worker.Recording().m_run.state);
+    EXPECT_EQ(Rux::Worker::RunReplayPaused, worker.Recording().Run().state);
 
     // Resuming records on in the result output instead of starting anew.
     worker.Recording().StartPlaying();
     EXPECT_EQ(log.Since(),
               (std::vector<std::string>{"ResultOut CMD_RECORD", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
-    EXPECT_EQ(Rux::Worker::RunPlaying, worker.Recording().m_run.state);
+    EXPECT_EQ(Rux::Worker::RunPlaying, worker.Recording().Run().state);
 
     worker.Recording().StopRecording();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"DbIn CMD_STOP", "HeightAiding CMD_STOP", "ResultOut CMD_STOP",
                                                      "Proxy CMD_STOP"}));
-    EXPECT_EQ(Rux::Worker::RunReplayStopped, worker.Recording().m_run.state);
-    EXPECT_FALSE(worker.Recording().m_run.playing);
+    EXPECT_EQ(Rux::Worker::RunReplayStopped, worker.Recording().Run().state);
+    EXPECT_FALSE(worker.Recording().Run().playing);
     EXPECT_EQ(frame.posted, (std::vector<int>{111, 112, 111, 110}));
 
     // A database that continues the previous one keeps the modules' state and
@@ -281,8 +281,8 @@ TEST(RecordingCommands, ReplayPlayPauseResumeStop)
     worker.Recording().StartPlaying();
     EXPECT_EQ(log.Since(), (std::vector<std::string>{"PreProcessor CMD_SETTINGS", "HeightAiding CMD_SETTINGS",
                                                      "ResultOut CMD_PLAY", "DbIn CMD_PLAY", "HeightAiding CMD_PLAY"}));
-    EXPECT_EQ("second.db", worker.Recording().m_batchEntry.m_database);
-    EXPECT_EQ(&batch, worker.Recording().m_batchList);
+    EXPECT_EQ("second.db", worker.Recording().BatchEntry().m_database);
+    EXPECT_EQ(&batch, worker.Recording().BatchList());
     chain.doc.BatchRun().SetList(nullptr);
     worker.Shutdown(2000);
 }
@@ -332,9 +332,10 @@ TEST(RecordingCommands, ReplayEventRecordsFollowTheBatchEntry)
     {
         SCOPED_TRACE(c.name);
         tools.kinds.clear();
-        worker.Recording().m_batchEntry.Reset();
-        worker.Recording().m_batchEntry.m_flags |= c.flags;
-        worker.Recording().m_batchEntry.m_heartbeatGaps.push_back({t0 + 10.0, t0 + 30.0});
+        CBatchEntry entry;
+        entry.m_flags |= c.flags;
+        entry.m_heartbeatGaps.push_back({t0 + 10.0, t0 + 30.0});
+        worker.Recording().SetBatchEntry(entry);
         worker.Triggers().ReplayEventRecord().code = c.code;
         worker.Triggers().ReplayEventRecord().time = CRUXTimeToSystemTime(t0 + c.at);
         worker.Triggers().HandleReplayEventRecord();

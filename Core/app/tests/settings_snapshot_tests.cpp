@@ -484,7 +484,7 @@ TEST(SettingsSnapshot, DriverRefreshCarriesOutputRedundancyAndEchosounders)
     {
         SCOPED_TRACE("output mode " + std::to_string(c.outputMode) + (c.primary ? ", primary" : ", secondary"));
         output->settingD = c.outputMode;
-        survey.worker->Readers().m_redundancy = c.primary;
+        survey.worker->Readers().SetRedundancy(c.primary);
         survey.worker->Senders().SendDrvIOSettings();
         const auto blocks = Snapshot(logger->process.get());
         ASSERT_GE(blocks.size(), size_t(DriverBlock::kRedundancy));
@@ -588,7 +588,9 @@ TEST(SettingsSnapshot, RunStateBlockCarriesTheWorkersStateAndWindowMode)
     for (const sCase& c : cases)
     {
         SCOPED_TRACE("run state " + std::to_string(c.state));
-        survey.worker->Recording().m_run.state = c.state;
+        Rux::Worker::sRunState run = survey.worker->Recording().Run();
+        run.state = c.state;
+        survey.worker->Recording().SetRun(run);
         DocAccess::displaySets(survey.doc).enableFreeze = c.freeze;
         DocAccess::displaySets(survey.doc).loadSharedSettings = c.shared;
         survey.worker->UpdateDisplayWindowMode();

@@ -824,8 +824,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
         }
         // The pace is measured once the pacing runs: from the first
         // heartbeat cycle with the calculator's minimum of epochs.
-        if (state == CWorker::STATE_PREPROCESSOR_HEARTBEAT &&
-            w.Pacing().m_replayDelay.EpochCount() >= size_t(std::max(w.Pacing().m_replayDelay.Minimum(), 0)))
+        if (state == CWorker::STATE_PREPROCESSOR_HEARTBEAT && w.Pacing().HasMinimumEpochs())
         {
             const CRUXTime epoch = IpcSystemTimeToTime(w.Triggers().Epoch().time);
             std::lock_guard<std::mutex> g(epochMutex);
@@ -889,10 +888,10 @@ int RuxCtlRun(const std::vector<std::string>& args)
         CWorker* w = running.load();
         if (w && !ended)
         {
-            summary["triggerCycles"] = Json::UInt64(w->Cycle().m_triggerCycles.load());
-            summary["heartbeatCycles"] = Json::UInt64(w->Cycle().m_heartbeatCycles.load());
-            summary["fixCycles"] = Json::UInt64(w->Cycle().m_fixCycles.load());
-            summary["multibeamCycles"] = Json::UInt64(w->Cycle().m_multibeamCycles.load());
+            summary["triggerCycles"] = Json::UInt64(w->Cycle().TriggerCycles());
+            summary["heartbeatCycles"] = Json::UInt64(w->Cycle().HeartbeatCycles());
+            summary["fixCycles"] = Json::UInt64(w->Cycle().FixCycles());
+            summary["multibeamCycles"] = Json::UInt64(w->Cycle().MultibeamCycles());
         }
     }
     SetEvent(exitEvent.GetHandle());

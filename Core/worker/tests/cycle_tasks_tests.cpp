@@ -79,12 +79,12 @@ TEST(CycleTasks, RedundancyFollowsTheSwitchRecord)
     CycleBench bench;
     auto& worker = *bench.worker;
     // Without a redundancy observation the drivers run as primary.
-    worker.Readers().m_redundancy = false;
+    worker.Readers().SetRedundancy(false);
     worker.HandleRedundancy();
-    EXPECT_TRUE(worker.Readers().m_redundancy);
+    EXPECT_TRUE(worker.Readers().Redundancy());
 
     ValueBuffer results("RED_RESULTS");
-    worker.Readers().m_redundancyReader.Attach(ValueObservation(1000061, 61, "RED_RESULTS"));
+    worker.Readers().AttachRedundancyReader(ValueObservation(1000061, 61, "RED_RESULTS"));
     const struct
     {
         double value;
@@ -97,13 +97,13 @@ TEST(CycleTasks, RedundancyFollowsTheSwitchRecord)
         results.Publish(1000061, c.value, c.stdDev);
         worker.HandleRedundancy();
         worker.PublishResults();
-        EXPECT_EQ(c.primary, worker.Readers().m_redundancy) << c.value;
+        EXPECT_EQ(c.primary, worker.Readers().Redundancy()) << c.value;
         EXPECT_EQ(c.active, bench.doc.results.latest.redundancy.active) << c.value;
         EXPECT_EQ(c.value, bench.doc.results.latest.redundancy.value);
     }
     // Nothing new: the state stays.
     worker.HandleRedundancy();
-    EXPECT_TRUE(worker.Readers().m_redundancy);
+    EXPECT_TRUE(worker.Readers().Redundancy());
 }
 
 TEST(CycleTasks, WingLinesTakeOffsetsThatMoveByAMetreOrMore)
@@ -130,8 +130,7 @@ TEST(CycleTasks, WingLinesTakeOffsetsThatMoveByAMetreOrMore)
         line.OffsetSource = 1000100 + i;
         line.Offset = 10.0f;
         session.SetAdditionalMainLine(i, line);
-        worker.Readers().m_wingLineReaders[size_t(i)] = std::make_unique<QObsReader>();
-        worker.Readers().m_wingLineReaders[size_t(i)]->Attach(ValueObservation(1000100 + i, 1, "WING_RESULTS"));
+        worker.Readers().AttachWingLineReader(i, ValueObservation(1000100 + i, 1, "WING_RESULTS"));
     }
     const CRUXTime t0 = GetCurrentUtcTime();
 
@@ -274,12 +273,14 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     doc.lines.session.AddLineCopy(line, true);
     doc.lines.steeredNode = 1;
     doc.lines.vesselHeading = 90.0;
-    worker.Recording().m_autoSurvey.Type = CAutoSurvey::DistanceBased;
-    worker.Recording().m_autoSurvey.StartRecording = worker.Recording().m_autoSurvey.StopRecording = 1;
-    worker.Recording().m_autoSurvey.StartDSOL = -100; // 100 m into the line
-    worker.Recording().m_autoSurvey.StopDEOL = -100;
-    worker.Recording().m_autoSurvey.SelectNextLine = 1;
-    worker.Recording().m_autoSurvey.WaitSeconds = 5;
+    CAutoSurvey rules = worker.Recording().AutoSurvey();
+    rules.Type = CAutoSurvey::DistanceBased;
+    rules.StartRecording = rules.StopRecording = 1;
+    rules.StartDSOL = -100; // 100 m into the line
+    rules.StopDEOL = -100;
+    rules.SelectNextLine = 1;
+    rules.WaitSeconds = 5;
+    worker.Recording().SetAutoSurvey(rules);
 
     // Before the start distance nothing; inside, the frame is asked to record.
     doc.lines.steeredPosition.easting = 50;
@@ -290,13 +291,15 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     EXPECT_EQ(std::vector<int>{132}, bench.frame.posted);
 
     // Recording past the stop distance: stop, then wait for the next line.
-    worker.Recording().m_run.recording = true;
-    worker.Recording().m_run.state = int(Rux::Worker::RunRecording);
+    Rux::Worker::sRunState run = worker.Recording().Run();
+    run.recording = true;
+    run.state = int(Rux::Worker::RunRecording);
+    worker.Recording().SetRun(run);
     doc.lines.steeredPosition.easting = 950;
     bench.frame.posted.clear();
     worker.Recording().CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{110}, bench.frame.posted);
-    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().m_run.state);
+    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().Run().state);
     worker.PublishResults();
     EXPECT_TRUE(doc.results.latest.waitingForNextLine);
 
@@ -304,7 +307,7 @@ TEST(CycleTasks, AutoSurveyByDistanceAlongTheCurrentLine)
     bench.frame.posted.clear();
     worker.Recording().CheckAutoSurvey();
     EXPECT_TRUE(bench.frame.posted.empty());
-    worker.Recording().m_startTime = GetCurrentUtcTime() - 6.0;
+    worker.Recording().SetStartTime(GetCurrentUtcTime() - 6.0);
     worker.Recording().CheckAutoSurvey();
     EXPECT_EQ(std::vector<int>{126}, bench.frame.posted);
     worker.PublishResults();
@@ -325,19 +328,23 @@ TEST(CycleTasks, ReplayRangeCheckAdvancesThePlayedTime)
         e->m_end = t0 + start + 100.0;
         batch.Add(std::move(e));
     }
-    worker.Recording().m_batchList = &batch;
+    worker.Recording().SetBatchList(&batch);
 
-    worker.Recording().m_replaySpeedCalc.Mode = 0;
+    CReplayDef replay = worker.Recording().ReplayDefinition();
+    replay.Mode = 0;
+    worker.Recording().SetReplayDefinition(replay);
     worker.Recording().SetReplayWindow();
     EXPECT_DOUBLE_EQ(200.0, batch.m_totalSeconds);
     EXPECT_EQ(1, worker.Recording().CheckReplayRange(10, t0 + 250.0));
     EXPECT_DOUBLE_EQ(150.0, batch.m_playedSeconds);
 
     // A time span: the window is the span, and a time past it ends the replay.
-    worker.Recording().m_replaySpeedCalc.Mode = 2;
-    worker.Recording().m_replaySpeedCalc.From = worker.Recording().m_replaySpeedCalc.To = 1;
-    worker.Recording().m_replaySpeedCalc.FromTime = t0 + 50.0;
-    worker.Recording().m_replaySpeedCalc.ToTime = t0 + 250.0;
+    replay = worker.Recording().ReplayDefinition();
+    replay.Mode = 2;
+    replay.From = replay.To = 1;
+    replay.FromTime = t0 + 50.0;
+    replay.ToTime = t0 + 250.0;
+    worker.Recording().SetReplayDefinition(replay);
     worker.Recording().SetReplayWindow();
     EXPECT_DOUBLE_EQ(100.0, batch.m_totalSeconds);
     EXPECT_EQ(0, worker.Recording().CheckReplayRange(1, t0 + 20.0));

@@ -225,7 +225,7 @@ TEST(LineOffsetInfo, ReplayHandsTheDocumentTheEpochRecordAndProgress)
     batch.Add(std::move(entry));
     batch.SetWindow(batch.GetStartTime(), batch.GetEndTime());
     batch.UpdatePlayed(CRUXTime(sMjdTime{60000, 100.0}));
-    worker.Recording().m_batchList = &batch;
+    worker.Recording().SetBatchList(&batch);
 
     struct
     {

@@ -88,8 +88,8 @@ struct CycleFixture
     std::vector<int> RunFrom(int state)
     {
         steps.entered.clear();
-        cycle.m_state = state;
-        for (int i = 0; i < 100 && cycle.m_state != sCycleStates::STATE_LOOP_IDLE; ++i)
+        cycle.SetState(state);
+        for (int i = 0; i < 100 && cycle.State() != sCycleStates::STATE_LOOP_IDLE; ++i)
             cycle.Step();
         return steps.entered;
     }

@@ -55,7 +55,7 @@ TEST(WorkerRecordingStart, TheStorageDatabaseIsWrittenUnderTheDocumentMutex)
         EXPECT_TRUE(doc.mutex.Holder().empty()) << "held by " << doc.mutex.Holder();
         ASSERT_FALSE(frame.posted.empty());
         EXPECT_EQ(frame.posted.back(), int(NotificationId(c.notified)));
-        EXPECT_EQ(worker.Recording().m_run.recording, c.recording);
+        EXPECT_EQ(worker.Recording().Run().recording, c.recording);
         EXPECT_EQ(boxes, c.saveResult ? 0 : 1);
     }
 }

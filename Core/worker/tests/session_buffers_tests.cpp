@@ -110,17 +110,17 @@ TEST(SessionBuffers, AdditionalLinesFollowTheirObservationsOrLoseAGoneOne)
     bench.doc.lines.session.SetAdditionalMainLine(3, disabled);
     bench.worker->SendSessionSettings();
 
-    EXPECT_EQ(bench.worker->Readers().m_wingLineReaders[1]->GetObservationId(), 2);
+    EXPECT_EQ(bench.worker->Readers().WingLineReader(1)->GetObservationId(), 2);
     EXPECT_EQ(bench.doc.lines.session.GetAdditionalMainLine(2).OffsetSource, 0);
-    EXPECT_EQ(bench.worker->Readers().m_wingLineReaders[2]->GetObservationId(), 0);
+    EXPECT_EQ(bench.worker->Readers().WingLineReader(2)->GetObservationId(), 0);
     EXPECT_EQ(bench.doc.lines.session.GetAdditionalMainLine(3).OffsetSource, 2);
-    EXPECT_EQ(bench.worker->Readers().m_wingLineReaders[3]->GetObservationId(), 0);
+    EXPECT_EQ(bench.worker->Readers().WingLineReader(3)->GetObservationId(), 0);
 
     // A line that changes its observation is followed to the new one.
     followed.OffsetSource = 1;
     bench.doc.lines.session.SetAdditionalMainLine(1, followed);
     bench.worker->Readers().RefreshWingLineReaders();
-    EXPECT_EQ(bench.worker->Readers().m_wingLineReaders[1]->GetObservationId(), 1);
+    EXPECT_EQ(bench.worker->Readers().WingLineReader(1)->GetObservationId(), 1);
 }
 
 TEST(SessionBuffers, RedundancyReaderTakesTheFirstRedundancyObservation)
@@ -132,5 +132,5 @@ TEST(SessionBuffers, RedundancyReaderTakesTheFirstRedundancyObservation)
         std::strcpy(plan.observations.FindById(21)->code, "REDUNDANT");
     });
     bench.worker->Readers().AttachRedundancyReader();
-    EXPECT_EQ(bench.worker->Readers().m_redundancyReader.GetObservationId(), 21);
+    EXPECT_EQ(bench.worker->Readers().RedundancyReader().GetObservationId(), 21);
 }

@@ -55,7 +55,9 @@ TEST(SessionRules, AreaRulesDecideAgainstTheRunState)
     Rux::Worker::CWorker worker(doc.View(), Rux::Worker::sModuleConfig{}, nullptr);
     for (const Case& c : cases)
     {
-        worker.Recording().m_autoSurvey.AreaRulesFlag = c.mode;
+        CAutoSurvey rules = worker.Recording().AutoSurvey();
+        rules.AreaRulesFlag = c.mode;
+        worker.Recording().SetAutoSurvey(rules);
         std::vector<sAreaRule> areas;
         for (const Rule& r : c.rules)
         {

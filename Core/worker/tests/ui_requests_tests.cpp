@@ -188,12 +188,14 @@ TEST(WorkerRequests, StorageRequestCopiesTheAutoSurveyBeforeTheSenders)
 {
     RequestBench bench;
     bench.doc.lines.session.AutoSurvey.Type = CAutoSurvey::AreaBased;
-    bench.worker->Recording().m_run.pausedByAutoSurvey = true;
+    Rux::Worker::sRunState run = bench.worker->Recording().Run();
+    run.pausedByAutoSurvey = true;
+    bench.worker->Recording().SetRun(run);
     bench.doc.runState.requests.fetch_or(0x80);
     SetEvent(bench.worker->Requests().CycleEvent()->GetHandle());
     bench.worker->Requests().HandleUIRequests();
-    EXPECT_EQ(bench.worker->Recording().m_autoSurvey.Type, CAutoSurvey::AreaBased);
-    EXPECT_FALSE(bench.worker->Recording().m_run.pausedByAutoSurvey);
+    EXPECT_EQ(bench.worker->Recording().AutoSurvey().Type, CAutoSurvey::AreaBased);
+    EXPECT_FALSE(bench.worker->Recording().Run().pausedByAutoSurvey);
 }
 
 TEST(WorkerRequests, RequestsWithoutTheWakeUpWaitInTheWords)
@@ -216,11 +218,11 @@ TEST(WorkerRequests, DriverSettingsInReplayTakeTheDocumentsReplaySettings)
         bench.doc.runState.runMode = mode;
         bench.doc.requests.data.replayCycle = 500;
         bench.doc.requests.data.maxTriggerFrequency = 5;
-        bench.worker->Pacing().m_replayCycle = 1;
-        bench.worker->Pacing().m_triggerRateOverride = 0;
+        bench.worker->Pacing().SetReplayCycle(1);
+        bench.worker->Pacing().SetTriggerRateOverride(0);
         bench.worker->Requests().SendSettings(0x1000);
         const bool replay = mode == Rux::App::RunModeReplay;
-        EXPECT_EQ(replay ? 500 : 1, bench.worker->Pacing().m_replayCycle);
-        EXPECT_EQ(replay ? 5 : 0, bench.worker->Pacing().m_triggerRateOverride);
+        EXPECT_EQ(replay ? 500 : 1, bench.worker->Pacing().ReplayCycle());
+        EXPECT_EQ(replay ? 5 : 0, bench.worker->Pacing().TriggerRateOverride());
     }
 }

@@ -469,8 +469,8 @@ TEST(WorkerReplay, PacedReplayAtSpeedTwoRunsToItsEnd)
         std::this_thread::sleep_for(5ms);
     const auto end = std::chrono::steady_clock::now();
     ASSERT_TRUE(worker.load()->Triggers().ReplayEnded()) << "the replay did not reach its end";
-    const uint64_t heartbeats = worker.load()->Cycle().m_heartbeatCycles;
-    const uint64_t triggers = worker.load()->Cycle().m_triggerCycles;
+    const uint64_t heartbeats = worker.load()->Cycle().HeartbeatCycles();
+    const uint64_t triggers = worker.load()->Cycle().TriggerCycles();
     run.RequestExit();
     ASSERT_TRUE(run.WaitEnded(30s));
 

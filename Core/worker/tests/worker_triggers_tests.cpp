@@ -173,7 +173,7 @@ TEST_F(TriggerTable, ReplayRateOverride)
         SCOPED_TRACE(std::to_string(c.overrideRate) + (c.online ? " online" : " replay"));
         worker().Triggers().Table().m_triggerTable.clear();
         worker().SetOnline(c.online);
-        worker().Pacing().m_triggerRateOverride = c.overrideRate;
+        worker().Pacing().SetTriggerRateOverride(c.overrideRate);
         ASSERT_EQ(Update(1, 0.0), CWorker::STATE_PREPROCESSOR_TRIGGER);
         Update(1, c.second);
         EXPECT_EQ(worker().Triggers().Table().m_dueOrder, c.due);
