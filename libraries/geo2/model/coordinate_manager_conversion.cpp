@@ -43,8 +43,9 @@ constexpr double cache_reach = 1000000.0;
 
 conversion_chain::conversion_chain(manager_face& manager, datum_list& datums, vertical_datum_list& verticals,
                                    operation_graph& graph, const owner_thread_guard& owner)
-    : manager_(manager), datums_(datums), verticals_(verticals), graph_(graph), owner_(owner),
-      convergence_cache_(conversion_nan), scale_cache_(conversion_nan, conversion_nan)
+    : manager_(manager), linear_unit_(manager.system_linear_unit()), angular_unit_(manager.system_angular_unit()),
+      datums_(datums), verticals_(verticals), graph_(graph), owner_(owner), convergence_cache_(conversion_nan),
+      scale_cache_(conversion_nan, conversion_nan)
 {}
 
 void conversion_chain::forget_status()
@@ -125,7 +126,7 @@ double conversion_chain::linear_factor(uint16_t kind) const
   case kind_metres: return 1.0;
   case kind_feet: return 0.3048;
   case kind_us_feet: return 0.304800609601219;
-  default: return manager_.system_linear_unit().factor;
+  default: return linear_unit_.factor;
   }
 }
 
@@ -136,7 +137,7 @@ double conversion_chain::angular_factor(uint16_t kind) const
   case kind_radians: return 1.0;
   case kind_degrees: return 0.017453292519943295;
   case kind_gon: return 0.015707963267948967;
-  default: return manager_.system_angular_unit().factor;
+  default: return angular_unit_.factor;
   }
 }
 
@@ -147,7 +148,7 @@ double conversion_chain::degrees_per_unit(uint16_t kind) const
   case kind_radians: return degrees_per_radian;
   case kind_degrees: return 1.0;
   case kind_gon: return 0.9;
-  default: return manager_.system_angular_unit().factor * degrees_per_radian;
+  default: return angular_unit_.factor * degrees_per_radian;
   }
 }
 
@@ -155,7 +156,7 @@ uint16_t conversion_chain::to_base_units(uint16_t kind, vertex3d& p) const
 {
   const auto height_factor = [&]() {
     if (kind & kind_crs_length)
-      return manager_.system_linear_unit().factor;
+      return linear_unit_.factor;
     return (kind & kind_metres) ? 1.0 : linear_factor(kind);
   };
   if (kind & angular_group)
@@ -167,8 +168,8 @@ uint16_t conversion_chain::to_base_units(uint16_t kind, vertex3d& p) const
     }
     else if (kind & kind_crs_angle)
     {
-      p.x *= manager_.system_angular_unit().factor;
-      p.y *= manager_.system_angular_unit().factor;
+      p.x *= angular_unit_.factor;
+      p.y *= angular_unit_.factor;
     }
     else if (!(kind & kind_radians))
     {
@@ -194,7 +195,7 @@ void conversion_chain::from_base_units(uint16_t kind, vertex3d& p) const
 {
   const auto height_factor = [&]() {
     if (kind & kind_crs_length)
-      return manager_.system_linear_unit().factor;
+      return linear_unit_.factor;
     return (kind & kind_metres) ? 1.0 : linear_factor(kind);
   };
   if (kind & angular_group)
@@ -206,8 +207,8 @@ void conversion_chain::from_base_units(uint16_t kind, vertex3d& p) const
     }
     else if (kind & kind_crs_angle)
     {
-      p.x /= manager_.system_angular_unit().factor;
-      p.y /= manager_.system_angular_unit().factor;
+      p.x /= angular_unit_.factor;
+      p.y /= angular_unit_.factor;
     }
     else if (!(kind & kind_radians))
     {

@@ -25,6 +25,7 @@ class datum_list;
 class manager_face;
 class operation_graph;
 class owner_thread_guard;
+class unit_of_measure;
 class vertical_datum_list;
 
 class conversion_chain
@@ -87,6 +88,9 @@ private:
                     int target, uint16_t target_kind, transform_path& context);
 
   manager_face& manager_;
+  // The manager's own units, taken from its face once: every point's unit steps read them.
+  const unit_of_measure& linear_unit_;
+  const unit_of_measure& angular_unit_;
   datum_list& datums_;
   vertical_datum_list& verticals_;
   operation_graph& graph_;
