@@ -23,6 +23,7 @@
 #include "platform/win32/WindowPlacement.h"
 
 class CChildProcess;
+class IProcessCommands;
 
 // One started display process.
 struct sDspEntry
@@ -76,17 +77,6 @@ struct DisplayStartContext
     std::function<void(CChildProcess&)> writeSettings; // settings blocks for every display
     std::function<void(CChildProcess&)> registerProcess;
 };
-// What commands the display processes with the module handshake (the
-// program's module chain): a command and the wait for its answer; true when
-// the process answered in time.
-class IDisplayCommands
-{
-public:
-    virtual bool ControlProcess(CChildProcess* process, int command, DWORD timeoutMs) = 0;
-
-protected:
-    ~IDisplayCommands() = default;
-};
 } // namespace dm
 
 class dmWorker
@@ -128,14 +118,14 @@ protected:
     bool StartDisplayProcess(std::unique_ptr<sDspEntry> record, const dm::DisplayStartContext& context);
     // What commands the displays; set once it is built (before the first
     // update). Without it no command reaches a display.
-    void CommandDisplaysThrough(dm::IDisplayCommands& commands) { m_commands = &commands; }
+    void CommandDisplaysThrough(IProcessCommands& commands) { m_commands = &commands; }
 
 private:
     // The display's visible, titled window (0 when it shows none yet).
     static Rux::WindowHandle DisplayWindow(sDspEntry& record);
     bool ControlDisplay(CChildProcess* process, int command, DWORD timeoutMs);
 
-    dm::IDisplayCommands* m_commands = nullptr;
+    IProcessCommands* m_commands = nullptr;
     std::list<std::unique_ptr<sDspEntry>> m_running;
     std::list<DWORD> m_processIds;
     int32_t m_lastAppliedChange = 0;

@@ -106,17 +106,6 @@ protected:
     ~IRemoteControlChain() = default;
 };
 
-// The module chain as device control commands it.
-class IDeviceControlChain
-{
-public:
-    // Sends a module command; true when the module answered in time.
-    virtual bool ControlProcess(CChildProcess* module, int command, DWORD timeout) = 0;
-
-protected:
-    ~IDeviceControlChain() = default;
-};
-
 // What the chain asks of the worker itself.
 class IModuleChainHost
 {
@@ -142,7 +131,7 @@ protected:
     ~IModuleChainHost() = default;
 };
 
-class CModuleChain : public IRemoteControlChain, public IDeviceControlChain, public dm::IDisplayCommands
+class CModuleChain : public IRemoteControlChain, public IProcessCommands
 {
 public:
     static constexpr const char* kCrashText =

@@ -20,7 +20,7 @@ namespace Rux::Worker
 class CWorkerDeviceControl
 {
 public:
-    CWorkerDeviceControl(IWorkerContext& context, IDeviceControlChain& chain) : m_context(context), m_chain(chain) {}
+    CWorkerDeviceControl(IWorkerContext& context, IProcessCommands& chain) : m_context(context), m_chain(chain) {}
     CWorkerDeviceControl(const CWorkerDeviceControl&) = delete;
     CWorkerDeviceControl& operator=(const CWorkerDeviceControl&) = delete;
 
@@ -43,7 +43,7 @@ public:
 
 private:
     IWorkerContext& m_context;
-    IDeviceControlChain& m_chain;
+    IProcessCommands& m_chain;
     DeviceCtrl::DeviceList m_deviceList;
     // Notifications were taken and the main frame is yet to be told (once
     // they have settled).

@@ -198,6 +198,17 @@ private:
     std::unique_ptr<Rux::Win32::FdWaitObject> m_processHandle;
 };
 
+// What sends a started process a command of the module handshake and waits
+// for its answer (the program's module chain); true when it answered in time.
+class IProcessCommands
+{
+public:
+    virtual bool ControlProcess(CChildProcess* process, int command, DWORD timeoutMs) = 0;
+
+protected:
+    ~IProcessCommands() = default;
+};
+
 // Watches a started tool program, so that a window can ask without blocking
 // whether it still runs.
 class CModuleThread

@@ -33,7 +33,7 @@ public:
     }
 };
 
-class TestWorker : public dmWorker, private dm::IDisplayCommands
+class TestWorker : public dmWorker, private IProcessCommands
 {
 public:
     TestWorker(fs::path programs, fs::path displays) : m_programs(std::move(programs)), m_displays(std::move(displays))
