@@ -3,7 +3,8 @@
 // same run: PROJ's tmerc for UTM zone 31 and GeographicLib's Geodesic::Inverse on WGS 84. The
 // "Classic/..." and "Proj/..." or "GeographicLib/..." lines of one task are the pair to compare;
 // the "...Beside..." ones time both sides alternately within each iteration, check that they
-// computed the same values and report both times and their ratio.
+// computed the same values and report both times and their ratio. The classic geodesic direct is
+// timed the same way beside GeographicLib's Geodesic::Direct.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -346,6 +347,85 @@ void BM_ClassicGeodesicInverseBesideGeographicLib(benchmark::State& state)
 BENCHMARK(BM_ClassicGeodesicInverseBesideGeographicLib)
     ->Name("Classic/GeodesicInverseBesideGeographicLib")
     ->ArgName("short")
+    ->Arg(0)
+    ->Arg(1);
+
+// A start, azimuth and signed distance, degrees and metres.
+struct BenchDirectLine
+{
+    double lat1, lon1, azi1, s12;
+};
+
+// The lines of Classic/GeodesicDirect (0), or 512 random lines of any length up to 20,000 km
+// either way from anywhere (1).
+std::vector<BenchDirectLine> BenchDirectLines(bool any)
+{
+    std::vector<BenchDirectLine> v;
+    if (!any)
+    {
+        for (const BenchPair& q : LinePairs())
+            v.push_back({q.lat1, q.lon1, q.lon2, 1e6 + q.lat2 * 1e4});
+        return v;
+    }
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<double> lat(-90.0, 90.0), lon(-180.0, 180.0), azi(0.0, 360.0), s12(-2e7, 2e7);
+    for (int i = 0; i < 512; ++i)
+        v.push_back({lat(rng), lon(rng), azi(rng), s12(rng)});
+    return v;
+}
+
+// The geodesic direct with its back azimuth, ours beside GeographicLib's Direct with the end
+// azimuth; the end points must agree to 25 nm and the azimuths to 1e-9 radians.
+void BM_ClassicGeodesicDirectBesideGeographicLib(benchmark::State& state)
+{
+    CEllipsoid wgs84("WGS 84", 6378137.0, 0.0, 298.257223563, 1.0, 1.0);
+    const GeographicLib::Geodesic& geodesic = GeographicLib::Geodesic::WGS84();
+    const std::vector<BenchDirectLine> lines = BenchDirectLines(state.range(0) == 1);
+    std::vector<double> ours(3 * lines.size()), theirs(3 * lines.size());
+    double oursSeconds = 0.0, theirsSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto t0 = BenchClock::now();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+        {
+            const BenchDirectLine& q = lines[i];
+            GeodesicDirect(wgs84, q.lat1 * kBenchDeg, q.lon1 * kBenchDeg, q.azi1 * kBenchDeg, q.s12,
+                           kGeodesyGeodesicTolerance, &ours[3 * i], &ours[3 * i + 1], &ours[3 * i + 2]);
+        }
+        benchmark::DoNotOptimize(ours.data());
+        const auto t1 = BenchClock::now();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+        {
+            const BenchDirectLine& q = lines[i];
+            geodesic.Direct(q.lat1, q.lon1, q.azi1, q.s12, theirs[3 * i], theirs[3 * i + 1], theirs[3 * i + 2]);
+        }
+        benchmark::DoNotOptimize(theirs.data());
+        const auto t2 = BenchClock::now();
+        oursSeconds += BenchSeconds(t0, t1);
+        theirsSeconds += BenchSeconds(t1, t2);
+    }
+    double worstPosition = 0.0, worstAzimuth = 0.0;
+    const double a = wgs84.SemiMajorAxis();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const double lat = theirs[3 * i] * kBenchDeg;
+        const double north = (ours[3 * i] - lat) * a;
+        const double east =
+            std::remainder(ours[3 * i + 1] - theirs[3 * i + 1] * kBenchDeg, 360.0 * kBenchDeg) * std::cos(lat) * a;
+        worstPosition = std::max(worstPosition, std::hypot(north, east));
+        // Ours is the back azimuth, towards the start.
+        const double turn =
+            std::remainder(ours[3 * i + 2] - (theirs[3 * i + 2] + 180.0) * kBenchDeg, 360.0 * kBenchDeg);
+        worstAzimuth = std::max(worstAzimuth, std::fabs(turn));
+    }
+    state.counters["worst_nm"] = worstPosition * 1e9;
+    if (!(worstPosition < 25e-9) || !(worstAzimuth < 1e-9))
+        state.SkipWithError("the two directs differ");
+    ReportBeside(state, oursSeconds, theirsSeconds, lines.size(), "classic", "geographiclib");
+}
+BENCHMARK(BM_ClassicGeodesicDirectBesideGeographicLib)
+    ->Name("Classic/GeodesicDirectBesideGeographicLib")
+    ->ArgName("any")
     ->Arg(0)
     ->Arg(1);
 
