@@ -88,6 +88,16 @@ void BM_GeographicLibInverse(benchmark::State& state)
 }
 BENCHMARK(BM_GeographicLibInverse);
 
+// Both sides' times per item and their ratio.
+void report_beside(benchmark::State& state, double ours_seconds, double theirs_seconds, size_t items)
+{
+  const double per_item = 1e9 / (double(state.iterations()) * double(items));
+  state.counters["geo2_ns"] = ours_seconds * per_item;
+  state.counters["geographiclib_ns"] = theirs_seconds * per_item;
+  state.counters["ratio"] = ours_seconds / theirs_seconds;
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(items));
+}
+
 // The two must agree to 0.2 micrometres in distance (the iteration's tolerance on the line's ends,
 // 1.6e-14 rad, on the ellipsoid) and 1e-9 rad in azimuth.
 void BM_GeodesicInverseBesideGeographicLib(benchmark::State& state)
@@ -131,11 +141,7 @@ void BM_GeodesicInverseBesideGeographicLib(benchmark::State& state)
   state.counters["worst_nm"] = worst_distance * 1e9;
   if (!(worst_distance < 2e-7) || !(worst_azimuth < 1e-9))
     state.SkipWithError("the two inverses differ");
-  const double per_item = 1e9 / (double(state.iterations()) * double(p.size()));
-  state.counters["geo2_ns"] = ours_seconds * per_item;
-  state.counters["geographiclib_ns"] = theirs_seconds * per_item;
-  state.counters["ratio"] = ours_seconds / theirs_seconds;
-  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(p.size()));
+  report_beside(state, ours_seconds, theirs_seconds, p.size());
 }
 BENCHMARK(BM_GeodesicInverseBesideGeographicLib)->ArgName("short")->Arg(0)->Arg(1);
 
@@ -253,11 +259,7 @@ void BM_GeodesicDirectBesideGeographicLib(benchmark::State& state)
   state.counters["worst_nm"] = worst_position * 1e9;
   if (!(worst_position < 25e-9) || !(worst_azimuth < 1e-9))
     state.SkipWithError("the two directs differ");
-  const double per_item = 1e9 / (double(state.iterations()) * double(p.size()));
-  state.counters["geo2_ns"] = ours_seconds * per_item;
-  state.counters["geographiclib_ns"] = theirs_seconds * per_item;
-  state.counters["ratio"] = ours_seconds / theirs_seconds;
-  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(p.size()));
+  report_beside(state, ours_seconds, theirs_seconds, p.size());
 }
 BENCHMARK(BM_GeodesicDirectBesideGeographicLib)->ArgName("any_with_end")->Arg(0)->Arg(1);
 

@@ -250,6 +250,17 @@ void ReportBeside(benchmark::State& state, double ours, double theirs, std::size
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(items));
 }
 
+// The geodesic rows' report: the worst length apart (metres, shown in nanometres) within its limit
+// and the worst angle within 1e-9 radians, else the run is marked failed; then both times.
+void ReportGeodesicsBeside(benchmark::State& state, double worstLength, double lengthLimit, double worstAngle,
+                           const char* failure, double ours, double theirs, std::size_t items)
+{
+    state.counters["worst_nm"] = worstLength * 1e9;
+    if (!(worstLength < lengthLimit) || !(worstAngle < 1e-9))
+        state.SkipWithError(failure);
+    ReportBeside(state, ours, theirs, items, "classic", "geographiclib");
+}
+
 // The UTM inverse of the zone's points, ours beside PROJ's tmerc; the two must give the same
 // positions to 1e-10 radians (0.6 mm).
 void BM_ClassicUtmInverseBesideProj(benchmark::State& state)
@@ -339,10 +350,8 @@ void BM_ClassicGeodesicInverseBesideGeographicLib(benchmark::State& state)
         const double turn = std::remainder(ours[2 * i + 1] - theirs[2 * i + 1] * kBenchDeg, 360.0 * kBenchDeg);
         worstAzimuth = std::max(worstAzimuth, std::fabs(turn));
     }
-    state.counters["worst_nm"] = worstDistance * 1e9;
-    if (!(worstDistance < 2e-7) || !(worstAzimuth < 1e-9))
-        state.SkipWithError("the two inverses differ");
-    ReportBeside(state, oursSeconds, theirsSeconds, pairs.size(), "classic", "geographiclib");
+    ReportGeodesicsBeside(state, worstDistance, 2e-7, worstAzimuth, "the two inverses differ", oursSeconds,
+                          theirsSeconds, pairs.size());
 }
 BENCHMARK(BM_ClassicGeodesicInverseBesideGeographicLib)
     ->Name("Classic/GeodesicInverseBesideGeographicLib")
@@ -418,10 +427,8 @@ void BM_ClassicGeodesicDirectBesideGeographicLib(benchmark::State& state)
             std::remainder(ours[3 * i + 2] - (theirs[3 * i + 2] + 180.0) * kBenchDeg, 360.0 * kBenchDeg);
         worstAzimuth = std::max(worstAzimuth, std::fabs(turn));
     }
-    state.counters["worst_nm"] = worstPosition * 1e9;
-    if (!(worstPosition < 25e-9) || !(worstAzimuth < 1e-9))
-        state.SkipWithError("the two directs differ");
-    ReportBeside(state, oursSeconds, theirsSeconds, lines.size(), "classic", "geographiclib");
+    ReportGeodesicsBeside(state, worstPosition, 25e-9, worstAzimuth, "the two directs differ", oursSeconds,
+                          theirsSeconds, lines.size());
 }
 BENCHMARK(BM_ClassicGeodesicDirectBesideGeographicLib)
     ->Name("Classic/GeodesicDirectBesideGeographicLib")
