@@ -488,6 +488,12 @@ vertex3d unit_sphere_direct(const vertex3d& p1, double sigma, double azimuth)
 
 double unit_sphere_end_azimuth(double latitude, double sigma, double azimuth)
 {
+  // Where unit_sphere_direct ends a line along the meridian on the pole, at the start's longitude,
+  // the line runs on along that meridian: north at the north pole, south at the south pole.
+  if (std::fabs(azimuth) < tau && std::fabs(latitude + sigma - geodesic_half_pi) < tau)
+    return 0.0;
+  if (std::fabs(azimuth - std::numbers::pi) < tau && std::fabs(latitude - sigma + geodesic_half_pi) < tau)
+    return std::numbers::pi;
   // The direction at the end as a vector in the start's meridian frame (x towards the start's
   // meridian on the equator, y east, z north), read against the end's own east and north.
   const double sp1 = std::sin(latitude), cp1 = std::cos(latitude);
@@ -574,6 +580,143 @@ geodesic_line geodesic_inverse_line(const ellipsoid& ell, const vertex3d& p1, co
 namespace
 {
 
+// Up to this flattening, which every terrestrial figure lies within, the direct sums the Fourier
+// series of its two integrals truncated after the sixth power of eps (below): what that leaves out
+// stays under a nanometre there. Flatter figures take the binomial series and the iteration on
+// the arc.
+constexpr double series_flattening = 1.0 / 150.0;
+
+// sum of c[l] sin(2 l sigma), l = 1..N, from sin sigma and cos sigma, by Clenshaw's recurrence:
+// one sine and cosine for the whole sum.
+template <int N> double sine_series(double s, double c, const double (&coefficients)[N + 1])
+{
+  const double twice_cos = 2.0 * (c - s) * (c + s); // 2 cos 2 sigma
+  double b1 = 0.0, b2 = 0.0;
+  for (int l = N; l >= 1; --l)
+  {
+    const double t = coefficients[l] + twice_cos * b1 - b2;
+    b2 = b1;
+    b1 = t;
+  }
+  return 2.0 * s * c * b1;
+}
+
+// sin x and cos x of an angle under 0.01 rad (the series' sums), by their Taylor polynomials,
+// which hold every digit there; anything larger by the library.
+void small_sin_cos(double x, double& s, double& c)
+{
+  const double x2 = x * x;
+  if (x2 > 1e-4)
+  {
+    s = std::sin(x);
+    c = std::cos(x);
+    return;
+  }
+  s = x * (1.0 - x2 / 6.0 * (1.0 - x2 / 20.0 * (1.0 - x2 / 42.0)));
+  c = 1.0 - x2 / 2.0 * (1.0 - x2 / 12.0 * (1.0 - x2 / 30.0 * (1.0 - x2 / 56.0)));
+}
+
+// The length of (x, y) for sines and cosines, whose squares neither overflow nor lose a digit
+// that matters: without the library hypot's care for every range, which took a quarter of the
+// direct's instructions.
+double norm_of_unit(double x, double y)
+{
+  return std::sqrt(x * x + y * y);
+}
+
+// The direct on an oblate figure of semi-major axis a and flattening f up to series_flattening.
+// The line is carried on the auxiliary sphere from its equator crossing: the distance integral
+// b A1 (sigma + sum C1_l sin 2l sigma) is inverted by its reverted series (sigma = tau + sum
+// C1'_l sin 2l tau) and the longitude integral f sin alpha0 A3 (sigma + sum C3_l sin 2l sigma)
+// is summed once, so the end takes no iteration; the coefficients are polynomials in eps =
+// k² / (2 (1 + sqrt(1 + k²)) + k²), k² = e'² cos² alpha0, and in the third flattening n. The
+// distance is signed: a negative one runs backwards along the line.
+geodesic_end direct_by_series(double a, double f, const vertex3d& p1, double distance, double azimuth, bool with_end)
+{
+  const double f1 = 1.0 - f, b = a * f1;
+  const double n = f / (2.0 - f), ep2 = f * (2.0 - f) / (f1 * f1);
+  double sbet1 = f1 * std::sin(p1.y), cbet1 = std::cos(p1.y);
+  const double r1 = norm_of_unit(sbet1, cbet1);
+  sbet1 /= r1;
+  cbet1 = std::fmax(tiny, cbet1 / r1);
+  const double salp1 = std::sin(azimuth), calp1 = std::cos(azimuth);
+  // The line's vertex azimuth alpha0 and the start's arc sigma1 and longitude omega1 from the
+  // equator crossing on the auxiliary sphere.
+  const double salp0 = salp1 * cbet1, calp0 = norm_of_unit(calp1, salp1 * sbet1);
+  double ssig1 = sbet1, csig1 = sbet1 != 0.0 || calp1 != 0.0 ? cbet1 * calp1 : 1.0;
+  const double somg1 = salp0 * sbet1, comg1 = csig1;
+  const double rs1 = norm_of_unit(ssig1, csig1);
+  ssig1 /= rs1;
+  csig1 /= rs1;
+
+  const double k2 = calp0 * calp0 * ep2;
+  const double eps = k2 / (2.0 * (1.0 + std::sqrt(1.0 + k2)) + k2);
+  const double eps2 = eps * eps, eps3 = eps2 * eps, eps4 = eps2 * eps2, eps5 = eps4 * eps, eps6 = eps4 * eps2;
+  // A1 - 1, which keeps its digits: tau12 is taken from it without rounding A1 itself.
+  const double a1m1 = (eps + eps2 * (0.25 + eps2 * (1.0 / 64.0 + eps2 / 256.0))) / (1.0 - eps);
+  const double c1[7] = {0.0,
+                        eps * (-0.5 + eps2 * (3.0 / 16.0 - eps2 / 32.0)),
+                        eps2 * (-1.0 / 16.0 + eps2 * (1.0 / 32.0 - eps2 * (9.0 / 2048.0))),
+                        eps3 * (-1.0 / 48.0 + eps2 * (3.0 / 256.0)),
+                        eps4 * (-5.0 / 512.0 + eps2 * (3.0 / 512.0)),
+                        eps5 * (-7.0 / 1280.0),
+                        eps6 * (-7.0 / 2048.0)};
+  const double c1p[7] = {0.0,
+                         eps * (0.5 + eps2 * (-9.0 / 32.0 + eps2 * (205.0 / 1536.0))),
+                         eps2 * (5.0 / 16.0 + eps2 * (-37.0 / 96.0 + eps2 * (1335.0 / 4096.0))),
+                         eps3 * (29.0 / 96.0 + eps2 * (-75.0 / 128.0)),
+                         eps4 * (539.0 / 1536.0 + eps2 * (-2391.0 / 2560.0)),
+                         eps5 * (3467.0 / 7680.0),
+                         eps6 * (38081.0 / 61440.0)};
+
+  // tau, the distance in units of b A1, measured like sigma from the equator crossing.
+  const double b11 = sine_series<6>(ssig1, csig1, c1);
+  double sb, cb;
+  small_sin_cos(b11, sb, cb);
+  const double stau1 = ssig1 * cb + csig1 * sb, ctau1 = csig1 * cb - ssig1 * sb;
+  // s / (b A1) as s/b less its small part s/b (A1 - 1) / A1: one rounding of the whole, which on a
+  // line round the globe is a few nanometres.
+  const double s_b = distance / b;
+  const double tau12 = s_b - s_b * a1m1 / (1.0 + a1m1);
+  const double stau12 = std::sin(tau12), ctau12 = std::cos(tau12);
+  const double b12 = -sine_series<6>(stau1 * ctau12 + ctau1 * stau12, ctau1 * ctau12 - stau1 * stau12, c1p);
+  // sigma12 = tau12 + d with d small: its sine and cosine by the addition formulas.
+  const double d = b11 - b12;
+  double sd, cd;
+  small_sin_cos(d, sd, cd);
+  const double sig12 = tau12 + d;
+  const double ssig12 = stau12 * cd + ctau12 * sd, csig12 = ctau12 * cd - stau12 * sd;
+  const double ssig2 = ssig1 * csig12 + csig1 * ssig12;
+  double csig2 = csig1 * csig12 - ssig1 * ssig12;
+
+  const double sbet2 = calp0 * ssig2;
+  double cbet2 = norm_of_unit(salp0, calp0 * csig2);
+  if (cbet2 == 0.0)
+    cbet2 = csig2 = tiny; // on a pole: kept off it, so that the longitude and azimuth agree
+  const double somg2 = salp0 * ssig2, comg2 = csig2;
+  const double omg12 = std::atan2(somg2 * comg1 - comg2 * somg1, comg2 * comg1 + somg2 * somg1);
+
+  const double n2 = n * n;
+  const double a3 = 1.0 - eps * (0.5 - 0.5 * n) - eps2 * (0.25 + n * (0.125 - 0.375 * n)) -
+                    eps3 * (1.0 / 16.0 + n * (3.0 / 16.0 + n / 16.0)) - eps4 * (3.0 / 64.0 + n / 32.0) -
+                    eps5 * (3.0 / 128.0);
+  const double c3[6] = {0.0,
+                        eps * (0.25 - 0.25 * n) + eps2 * (0.125 - 0.125 * n2) + eps3 * (3.0 + 3.0 * n - n2) / 64.0 +
+                            eps4 * (5.0 + 2.0 * n) / 128.0 + eps5 * (3.0 / 128.0),
+                        eps2 * (2.0 - 3.0 * n + n2) / 32.0 + eps3 * (3.0 - 2.0 * n - 3.0 * n2) / 64.0 +
+                            eps4 * (3.0 + n) / 128.0 + eps5 * (5.0 / 256.0),
+                        eps3 * (5.0 - 9.0 * n + 5.0 * n2) / 192.0 + eps4 * (9.0 - 10.0 * n) / 384.0 +
+                            eps5 * (7.0 / 512.0),
+                        eps4 * (7.0 - 14.0 * n) / 512.0 + eps5 * (7.0 / 512.0),
+                        eps5 * (21.0 / 2560.0)};
+  const double lam12 =
+      omg12 - f * salp0 * a3 * (sig12 + (sine_series<5>(ssig2, csig2, c3) - sine_series<5>(ssig1, csig1, c3)));
+
+  const vertex3d end{wrap_pi(p1.x + lam12), std::atan2(sbet2, f1 * cbet2), 0.0};
+  // A geodesic's azimuth is that of its great circle on the auxiliary sphere.
+  return {end, with_end ? wrap_two_pi(std::atan2(salp0, calp0 * csig2)) : 0.0};
+}
+
 // The direct, with the azimuth at the end when `with_end` is set (else 0).
 geodesic_end solve_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth, bool with_end)
 {
@@ -586,6 +729,16 @@ geodesic_end solve_direct(const ellipsoid& ell, const vertex3d& p1, double dista
   {
     const double arc = distance / ell.a;
     return {unit_sphere_direct(p1, arc, azimuth), with_end ? unit_sphere_end_azimuth(p1.y, arc, azimuth) : 0.0};
+  }
+  if (ell.f <= series_flattening)
+    return direct_by_series(ell.a, ell.f, p1, distance, azimuth, with_end);
+  if (distance < 0.0)
+  {
+    // Backwards along the line: forwards along the opposite azimuth, and turned round at the end.
+    geodesic_end back = solve_direct(ell, p1, -distance, azimuth + std::numbers::pi, with_end);
+    if (with_end)
+      back.azimuth = wrap_two_pi(back.azimuth + std::numbers::pi);
+    return back;
   }
   const double u1 = reduced_latitude(ell, p1.y);
   const double sin_alpha0 = std::cos(u1) * std::sin(azimuth);
@@ -619,6 +772,18 @@ geodesic_end geodesic_direct_end(const ellipsoid& ell, const vertex3d& p1, doubl
 vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth)
 {
   return solve_direct(ell, p1, distance, azimuth, false).point;
+}
+
+geodesic_end geodesic_direct_end(double semi_major, double semi_minor, const vertex3d& p1, double distance,
+                                 double azimuth)
+{
+  // The figure's own rules (a flattening of 0 or below is the sphere of radius a), without
+  // making one for the common figures.
+  const double flattening = 1.0 - semi_minor / semi_major;
+  if (flattening > 0.0 && flattening <= series_flattening && finite(p1) && std::isfinite(distance) &&
+      std::isfinite(azimuth) && std::isfinite(semi_major) && semi_major > 0.0)
+    return direct_by_series(semi_major, flattening, p1, distance, azimuth, true);
+  return solve_direct(ellipsoid::from_semi_minor_axis(semi_major, semi_minor), p1, distance, azimuth, true);
 }
 
 } // namespace Rux::geo2

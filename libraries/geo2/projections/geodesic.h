@@ -21,7 +21,8 @@ struct geodesic_result
 // The shortest geodesic between any two points; a point that is not finite gives NaN distance
 // and azimuth.
 geodesic_result geodesic_inverse(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2);
-// A start point, distance or azimuth that is not finite gives a point of NaN.
+// A start point, distance or azimuth that is not finite gives a point of NaN. A negative distance
+// runs backwards along the line, as the geodesic's own parametrisation does.
 vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth);
 
 // The inverse with the forward azimuth at the end as well (the direction the line runs on in).
@@ -40,6 +41,10 @@ struct geodesic_end
   double azimuth = 0.0;
 };
 geodesic_end geodesic_direct_end(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth);
+// The same on the figure of the semi-axes a and b, for callers that hold a figure of their own: b >= a
+// is the sphere of radius a, as ellipsoid::from_semi_minor_axis makes it.
+geodesic_end geodesic_direct_end(double semi_major, double semi_minor, const vertex3d& p1, double distance,
+                                 double azimuth);
 
 geodesic_result great_circle_inverse(const sphere& s, const vertex3d& p1, const vertex3d& p2);
 vertex3d great_circle_direct(const sphere& s, const vertex3d& p1, double distance, double azimuth);

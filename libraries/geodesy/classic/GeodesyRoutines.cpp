@@ -226,10 +226,10 @@ void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, doubl
                     double* lat2, double* lon2, double* azimuth21)
 {
     // The geodetic library's direct, as for the inverse: its start and end latitudes hold up to
-    // the poles, and a line that reaches a pole runs on over it, as the geodesic does.
-    const Rux::geo2::ellipsoid figure =
-        Rux::geo2::ellipsoid::from_semi_minor_axis(ellipsoid.SemiMajorAxis(), ellipsoid.SemiMinorAxis());
-    const Rux::geo2::geodesic_end end = Rux::geo2::geodesic_direct_end(figure, {lon1, lat1, 0.0}, distance, azimuth12);
+    // the poles, a line that reaches a pole runs on over it, as the geodesic does, and a negative
+    // distance runs backwards from the start.
+    const Rux::geo2::geodesic_end end = Rux::geo2::geodesic_direct_end(
+        ellipsoid.SemiMajorAxis(), ellipsoid.SemiMinorAxis(), {lon1, lat1, 0.0}, distance, azimuth12);
     *lat2 = end.point.y;
     *lon2 = end.point.x;
     // Towards the first point.

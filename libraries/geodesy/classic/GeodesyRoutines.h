@@ -45,9 +45,10 @@ char* FormatAngleDms(int kind, double angle, char* buffer, std::size_t size);
 double* NormalizeAngleTwoPi(double* angle);
 double* NormalizeAnglePi(double* angle);
 
-// Geodesic problems by Bessel's method; tol is an absolute tolerance in radians. The inverse gives
-// the shortest geodesic of every pair within 25 nm whatever tol is (near the antipode by a
-// solution on the start azimuth), and NaN for a point that is not finite.
+// Geodesic problems, the geodetic library's; tol is an absolute tolerance in radians, which they no
+// longer need. The inverse (Bessel's method) gives the shortest geodesic of every pair within 25 nm
+// (near the antipode by a solution on the start azimuth), and NaN for a point that is not finite.
+// The direct runs a negative distance backwards from the start.
 void GeodesicDirect(const CEllipsoid& ellipsoid, double lat1, double lon1, double azimuth12, double distance,
                     double tol, double* lat2, double* lon2, double* azimuth21);
 void GeodesicInverse(const CEllipsoid& ellipsoid, double lat1, double lon1, double lat2, double lon2, double tol,

@@ -193,3 +193,59 @@ TEST(Geodesic, NonFiniteInputGivesNaN)
     EXPECT_TRUE(std::isnan(by_azimuth.x) && std::isnan(by_azimuth.y)) << bad;
   }
 }
+
+namespace
+{
+
+// The distance between two points through the figure's body, metres: the error of an end point
+// as it stands, near a pole too, where longitudes say little.
+double chord(const ellipsoid& ell, const vertex3d& p, const vertex3d& q)
+{
+  const double dx = std::cos(p.y) * std::cos(p.x) - std::cos(q.y) * std::cos(q.x);
+  const double dy = std::cos(p.y) * std::sin(p.x) - std::cos(q.y) * std::sin(q.x);
+  return ell.a * std::hypot(dx, dy, std::sin(p.y) - std::sin(q.y));
+}
+
+// Within a degree of a pole an azimuth is held as the direction it gives in the pole's plane,
+// azimuth - longitude at the north pole and azimuth + longitude at the south pole: on the pole
+// itself only that pair means a direction.
+double end_direction_difference(double azimuth, double longitude, double expected_azimuth, double expected_longitude,
+                                double latitude)
+{
+  if (std::fabs(latitude) < 89.0 * deg)
+    return azimuth_difference(azimuth, expected_azimuth);
+  const double side = latitude > 0.0 ? -1.0 : 1.0;
+  return azimuth_difference(azimuth + side * longitude, expected_azimuth + side * expected_longitude);
+}
+
+} // namespace
+
+// Expected values: GeodSolve -E (make_references.py): negative distances of every size and many
+// azimuths, which run backwards along the line, from ordinary, equatorial and polar starts and
+// past the antipode; lines that end on, just short of or just beyond a pole, either way; on WGS 84,
+// International 1924, a figure of flattening 1/100 and a sphere.
+TEST(Geodesic, DirectAtTheEdgesMatchesGeodSolve)
+{
+  const std::vector<row> rows = read_table("geodesic_direct_edges.csv");
+  ASSERT_GT(rows.size(), 1u);
+  double worst = 0.0;
+  for (std::size_t i = 1; i < rows.size(); ++i)
+  {
+    const row& r = rows[i];
+    SCOPED_TRACE(r[0] + ": " + r[1] + " " + r[2] + " az " + r[3] + " s " + r[4]);
+    const ellipsoid ell = r[0] == "flat100"  ? ellipsoid(6378137.0, 100.0)
+                          : r[0] == "sphere" ? ellipsoid(6371007.0, 0.0)
+                                             : figure(r[0]);
+    const geodesic_end end = geodesic_direct_end(ell, point(r[1], r[2]), num(r[4]), num(r[3]) * deg);
+    const vertex3d expected = point(r[5], r[6]);
+    const double off = chord(ell, end.point, expected);
+    // The flattest figure takes the iteration on the arc, which settles its ends to 1.6e-14 rad.
+    EXPECT_LT(off, r[0] == "flat100" ? 1e-7 : 25e-9);
+    if (r[0] != "flat100")
+      worst = std::fmax(worst, off);
+    EXPECT_LT(end_direction_difference(end.azimuth, end.point.x, num(r[7]) * deg, expected.x, expected.y), 1e-9);
+    const vertex3d plain = geodesic_direct(ell, point(r[1], r[2]), num(r[4]), num(r[3]) * deg);
+    EXPECT_EQ(plain, end.point);
+  }
+  RecordProperty("worst_nm", std::to_string(worst * 1e9));
+}

@@ -3,7 +3,8 @@
 // same run: PROJ's tmerc for UTM zone 31 and GeographicLib's Geodesic::Inverse on WGS 84. The
 // "Classic/..." and "Proj/..." or "GeographicLib/..." lines of one task are the pair to compare;
 // the "...Beside..." ones time both sides alternately within each iteration, check that they
-// computed the same values and report both times and their ratio.
+// computed the same values and report both times and their ratio. The classic geodesic direct is
+// timed the same way beside GeographicLib's Geodesic::Direct.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -249,6 +250,17 @@ void ReportBeside(benchmark::State& state, double ours, double theirs, std::size
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(items));
 }
 
+// The geodesic rows' report: the worst length apart (metres, shown in nanometres) within its limit
+// and the worst angle within 1e-9 radians, else the run is marked failed; then both times.
+void ReportGeodesicsBeside(benchmark::State& state, double worstLength, double lengthLimit, double worstAngle,
+                           const char* failure, double ours, double theirs, std::size_t items)
+{
+    state.counters["worst_nm"] = worstLength * 1e9;
+    if (!(worstLength < lengthLimit) || !(worstAngle < 1e-9))
+        state.SkipWithError(failure);
+    ReportBeside(state, ours, theirs, items, "classic", "geographiclib");
+}
+
 // The UTM inverse of the zone's points, ours beside PROJ's tmerc; the two must give the same
 // positions to 1e-10 radians (0.6 mm).
 void BM_ClassicUtmInverseBesideProj(benchmark::State& state)
@@ -338,14 +350,89 @@ void BM_ClassicGeodesicInverseBesideGeographicLib(benchmark::State& state)
         const double turn = std::remainder(ours[2 * i + 1] - theirs[2 * i + 1] * kBenchDeg, 360.0 * kBenchDeg);
         worstAzimuth = std::max(worstAzimuth, std::fabs(turn));
     }
-    state.counters["worst_nm"] = worstDistance * 1e9;
-    if (!(worstDistance < 2e-7) || !(worstAzimuth < 1e-9))
-        state.SkipWithError("the two inverses differ");
-    ReportBeside(state, oursSeconds, theirsSeconds, pairs.size(), "classic", "geographiclib");
+    ReportGeodesicsBeside(state, worstDistance, 2e-7, worstAzimuth, "the two inverses differ", oursSeconds,
+                          theirsSeconds, pairs.size());
 }
 BENCHMARK(BM_ClassicGeodesicInverseBesideGeographicLib)
     ->Name("Classic/GeodesicInverseBesideGeographicLib")
     ->ArgName("short")
+    ->Arg(0)
+    ->Arg(1);
+
+// A start, azimuth and signed distance, degrees and metres.
+struct BenchDirectLine
+{
+    double lat1, lon1, azi1, s12;
+};
+
+// The lines of Classic/GeodesicDirect (0), or 512 random lines of any length up to 20,000 km
+// either way from anywhere (1).
+std::vector<BenchDirectLine> BenchDirectLines(bool any)
+{
+    std::vector<BenchDirectLine> v;
+    if (!any)
+    {
+        for (const BenchPair& q : LinePairs())
+            v.push_back({q.lat1, q.lon1, q.lon2, 1e6 + q.lat2 * 1e4});
+        return v;
+    }
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<double> lat(-90.0, 90.0), lon(-180.0, 180.0), azi(0.0, 360.0), s12(-2e7, 2e7);
+    for (int i = 0; i < 512; ++i)
+        v.push_back({lat(rng), lon(rng), azi(rng), s12(rng)});
+    return v;
+}
+
+// The geodesic direct with its back azimuth, ours beside GeographicLib's Direct with the end
+// azimuth; the end points must agree to 25 nm and the azimuths to 1e-9 radians.
+void BM_ClassicGeodesicDirectBesideGeographicLib(benchmark::State& state)
+{
+    CEllipsoid wgs84("WGS 84", 6378137.0, 0.0, 298.257223563, 1.0, 1.0);
+    const GeographicLib::Geodesic& geodesic = GeographicLib::Geodesic::WGS84();
+    const std::vector<BenchDirectLine> lines = BenchDirectLines(state.range(0) == 1);
+    std::vector<double> ours(3 * lines.size()), theirs(3 * lines.size());
+    double oursSeconds = 0.0, theirsSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto t0 = BenchClock::now();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+        {
+            const BenchDirectLine& q = lines[i];
+            GeodesicDirect(wgs84, q.lat1 * kBenchDeg, q.lon1 * kBenchDeg, q.azi1 * kBenchDeg, q.s12,
+                           kGeodesyGeodesicTolerance, &ours[3 * i], &ours[3 * i + 1], &ours[3 * i + 2]);
+        }
+        benchmark::DoNotOptimize(ours.data());
+        const auto t1 = BenchClock::now();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+        {
+            const BenchDirectLine& q = lines[i];
+            geodesic.Direct(q.lat1, q.lon1, q.azi1, q.s12, theirs[3 * i], theirs[3 * i + 1], theirs[3 * i + 2]);
+        }
+        benchmark::DoNotOptimize(theirs.data());
+        const auto t2 = BenchClock::now();
+        oursSeconds += BenchSeconds(t0, t1);
+        theirsSeconds += BenchSeconds(t1, t2);
+    }
+    double worstPosition = 0.0, worstAzimuth = 0.0;
+    const double a = wgs84.SemiMajorAxis();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const double lat = theirs[3 * i] * kBenchDeg;
+        const double north = (ours[3 * i] - lat) * a;
+        const double east =
+            std::remainder(ours[3 * i + 1] - theirs[3 * i + 1] * kBenchDeg, 360.0 * kBenchDeg) * std::cos(lat) * a;
+        worstPosition = std::max(worstPosition, std::hypot(north, east));
+        // Ours is the back azimuth, towards the start.
+        const double turn =
+            std::remainder(ours[3 * i + 2] - (theirs[3 * i + 2] + 180.0) * kBenchDeg, 360.0 * kBenchDeg);
+        worstAzimuth = std::max(worstAzimuth, std::fabs(turn));
+    }
+    ReportGeodesicsBeside(state, worstPosition, 25e-9, worstAzimuth, "the two directs differ", oursSeconds,
+                          theirsSeconds, lines.size());
+}
+BENCHMARK(BM_ClassicGeodesicDirectBesideGeographicLib)
+    ->Name("Classic/GeodesicDirectBesideGeographicLib")
+    ->ArgName("any")
     ->Arg(0)
     ->Arg(1);
 

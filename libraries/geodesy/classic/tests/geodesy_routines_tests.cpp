@@ -176,6 +176,44 @@ TEST(GeodesyRoutines, GeodesicDirectNearThePolesMatchesGeodSolve)
     }
 }
 
+// GeodSolve -E (libraries/geo2/projections/tests/testdata/make_references.py): negative distances
+// of every size and many azimuths, which run backwards along the line, from ordinary, equatorial
+// and polar starts and past the antipode, and lines that end on, just short of or just beyond a
+// pole, either way. On the figures of the datums and the sphere the end is held to 25 nm of the
+// exact solution; on the figure of flattening 1/100 to the iteration's 1.6e-14 rad.
+TEST(GeodesyRoutines, GeodesicDirectAtTheEdgesMatchesGeodSolve)
+{
+    int rows = 0;
+    for (const auto& row : ReadReferenceFile(RUX_GEODESIC_DIRECT_EDGES))
+    {
+        const std::string code = row.Text("ellipsoid");
+        const CEllipsoid e = code == "7022"      ? CEllipsoid("International 1924", 6378388.0, 0.0, 297.0, 1.0, 1.0)
+                             : code == "flat100" ? CEllipsoid("flat", 6378137.0, 0.0, 100.0, 1.0, 1.0)
+                             : code == "sphere"  ? CEllipsoid("sphere", 6371007.0, 0.0, 0.0, 1.0, 1.0)
+                                                 : MakeRoutinesEllipsoid("WGS84");
+        const std::string where = code + " " + row.Text("lat1") + " " + row.Text("lon1") + " az " + row.Text("azi1") +
+                                  " s " + row.Text("s12");
+        double lat = 0.0, lon = 0.0, back = 0.0;
+        GeodesicDirect(e, row["lat1"] * kDeg, row["lon1"] * kDeg, row["azi1"] * kDeg, row["s12"],
+                       kGeodesyGeodesicTolerance, &lat, &lon, &back);
+        const double lat2 = row["lat2"] * kDeg, lon2 = row["lon2"] * kDeg;
+        // The end's offset through the body, which holds near a pole too.
+        const double dx = std::cos(lat) * std::cos(lon) - std::cos(lat2) * std::cos(lon2);
+        const double dy = std::cos(lat) * std::sin(lon) - std::cos(lat2) * std::sin(lon2);
+        const double off = e.SemiMajorAxis() * std::hypot(dx, dy, std::sin(lat) - std::sin(lat2));
+        EXPECT_LT(off, code == "flat100" ? 1e-7 : 25e-9) << where;
+        // Within a degree of a pole the back azimuth is held with the longitude, as the direction
+        // the pair gives in the pole's plane: on the pole itself only the pair means a direction.
+        const double side = std::fabs(lat2) < 89.0 * kDeg ? 0.0 : lat2 > 0.0 ? -1.0 : 1.0;
+        const double turn = AzimuthDifference(back + side * lon, row["azi2"] * kDeg + M_PI + side * lon2);
+        EXPECT_LT(std::fabs(turn), 1e-9) << where;
+        EXPECT_GE(back, 0.0);
+        EXPECT_LT(back, 2 * M_PI);
+        ++rows;
+    }
+    EXPECT_GT(rows, 1000);
+}
+
 // The iteration settles the line's ends to 1.6e-14 rad: 0.1 micrometre on the ellipsoid, which
 // GeodSolve's nanometre distances show (the lines of the table above).
 TEST(GeodesyRoutines, GeodesicInverseDistancesHoldToTheIterationsTolerance)

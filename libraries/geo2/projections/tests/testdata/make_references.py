@@ -15,6 +15,14 @@
   equatorial ones up to and beyond the conjugate point at (1 - f) 180 degrees), ends on and near the
   poles, along and across the meridians, short lines and random ones. GeodSolve -i -E (the exact
   solution, to rounding): ellipsoid, lat1, lon1, lat2, lon2, azi1, azi2 (degrees), s12 (m).
+- geodesic_direct_edges.csv (with a header line; the classic engine's tests read it too): the direct
+  with distances of every size from 1 m to two circumferences either way (negative ones run
+  backwards) and many azimuths, from
+  ordinary, equatorial and polar starts, past the antipode, and lines that end on or near a pole
+  (along a meridian to the pole and a hair short of or beyond it, either way, and GeographicLib's own
+  case of a line from 0.01777745589997 N to the pole). GeodSolve -E: ellipsoid, lat1, lon1, azi1,
+  s12, lat2, lon2, azi2. The ellipsoid "flat100" is a = 6378137 m, f = 1/100, a figure flatter than
+  any datum's, and "sphere" the sphere of radius 6371007 m.
 Ellipsoids are named by their EPSG code: 7030 WGS 84, 7008 Clarke 1866, 7001 Airy 1830, 7022
 International 1924.
 """
@@ -189,6 +197,61 @@ def geodesic_edges(w):
             w.writerow([code, *c, row[0], row[1], row[2]])
 
 
+def fixed(x):
+    """A number without an exponent, which GeodSolve would read as a hemisphere ("1e-07" as 1 E)."""
+    return ("%.15f" % x).rstrip("0").rstrip(".") if x != int(x) else "%d" % x
+
+
+def direct_edge_lines():
+    lines = []
+    # Each size either way: backwards, and forwards for the same lines' accuracy.
+    sizes = [sign * size for size in [1, 1000, 100000, 1000000, 5000000, 10000000, 15000000, 19990000, 20003000,
+                                      20010000, 30000000, 40000000] for sign in (-1, 1)]
+    azimuths = [0, 30, 90, 135, 180, 250, 300, 359.9]
+    for lat1, lon1 in [(10, 0), (-45, 120), (0, -60), (89.9, 15), (-89.99, -100), (90, 0)]:
+        for s12 in sizes:
+            for azi1 in azimuths:
+                lines.append((fixed(lat1), fixed(lon1), fixed(azi1), fixed(s12)))
+    # Along and about the equator, both ways.
+    for azi1 in [90, 270, 89.999, 90.5]:
+        for s12 in [-1000, -5000000, -19970000, -20000000, -20040000, 20000000]:
+            lines.append(("0", "0", fixed(azi1), fixed(s12)))
+    rng = random.Random(20261230)
+    for _ in range(60):
+        lines.append((fixed(round(rng.uniform(-90, 90), 9)), fixed(round(rng.uniform(-180, 180), 9)),
+                      fixed(round(rng.uniform(0, 360), 9)), fixed(round(-10 ** rng.uniform(0, 7.6), 3))))
+    return lines
+
+
+def pole_end_lines(geod):
+    """Lines along a meridian that end on a pole, a millimetre or a metre short of it or beyond it,
+    forwards and backwards, and slightly off the meridian."""
+    starts = [("0.01777745589997", "30"), ("-33.5", "-72.25"), ("60", "179.5"), ("0", "0"), ("-89.5", "10")]
+    # The meridian distance from each start to either pole, by the inverse.
+    tops = run("GeodSolve", ["-i", "-E", "-p", "9"] + geod, [f"{a} {o} 90 {o}" for a, o in starts])
+    bottoms = run("GeodSolve", ["-i", "-E", "-p", "9"] + geod, [f"{a} {o} -90 {o}" for a, o in starts])
+    lines = [("0.01777745589997", "30", "0", "10000000")]
+    for (lat1, lon1), top, bottom in zip(starts, tops, bottoms):
+        up, down = float(top[2]), float(bottom[2])
+        for extra in [0, -0.001, 0.001, -1, 1]:
+            for azi1, s12 in [("0", up + extra), ("180", -(up + extra)), ("180", down + extra), ("0", -(down + extra))]:
+                lines.append((lat1, lon1, azi1, "%.9f" % s12))
+        for azi1 in ["0.0000001", "359.9999999", "179.9999999"]:
+            lines.append((lat1, lon1, azi1, "%.9f" % (up if float(azi1) < 90 or float(azi1) > 270 else down)))
+    return lines
+
+
+def geodesic_direct_edges(w):
+    w.writerow(["ellipsoid", "lat1", "lon1", "azi1", "s12", "lat2", "lon2", "azi2"])
+    for code in (7030, 7022, "flat100", "sphere"):
+        geod = {"flat100": ["-e", "6378137", "0.01"], "sphere": ["-e", "6371007", "0"]}.get(code)
+        geod = geod or ["-e"] + geod_flag(code)
+        cases = direct_edge_lines() + pole_end_lines(geod)
+        out = run("GeodSolve", ["-E", "-p", "9"] + geod, [" ".join(c) for c in cases])
+        for c, row in zip(cases, out):
+            w.writerow([code, *c, row[0], row[1], row[2]])
+
+
 def spheres(w):
     radius = "6371007"
     cases = [c for c in pairs() if abs(float(c[0])) < 85 and abs(float(c[2])) < 85]
@@ -216,6 +279,8 @@ def main():
         spheres(csv.writer(f, lineterminator="\n"))
     with table("geodesic_edges.csv") as f:
         geodesic_edges(csv.writer(f, lineterminator="\n"))
+    with table("geodesic_direct_edges.csv") as f:
+        geodesic_direct_edges(csv.writer(f, lineterminator="\n"))
 
 
 if __name__ == "__main__":
