@@ -229,6 +229,10 @@ bool wkt_reader::read_ellipsoid(const wkt_object& input, datum_ellipsoid& out)
   if (scope.refused())
     return false;
   const ellipsoid figure = x > 1000.0 ? ellipsoid::from_semi_minor_axis(a_axis, x * unit.factor) : ellipsoid(a_axis, x);
+  // A figure that is none (an axis at 0 or below, a negative inverse flattening, a minor axis
+  // above the major) holds no datum: read, it would be written back as another.
+  if (!is_usable_figure(figure.a, figure.b))
+    return add_error(std::string(unusable_figure_message) + ". ");
   datum_ellipsoid result(unescape_quotes(node.value(0)), figure);
   unit_of_measure own = result.unit();
   copy_unit(own, unit);

@@ -206,8 +206,8 @@ TEST(WktWriterRoundTrip, EquidistantCylindricalIsStable)
 
 // A spheroid of no size would leave the auxiliary sphere's radius not a number
 // and be written with a number that reads back as another: the system is
-// refused, now already by the reader, which makes no projection on a figure of
-// no size; the same system on a real spheroid is written.
+// refused, now already by the reader, which takes no figure of no size; the same
+// system on a real spheroid is written.
 TEST(WktWriterRoundTrip, ASystemWithANumberTheTextCannotHoldIsRefused)
 {
   const auto text = [](const char* axis) {
@@ -220,7 +220,7 @@ TEST(WktWriterRoundTrip, ASystemWithANumberTheTextCannotHoldIsRefused)
   wkt_reader reader;
   coordinate_manager empty, sized;
   EXPECT_FALSE(reader.read(text("0"), empty, false));
-  EXPECT_NE(reader.error_text().find("Projection could not be created. "), std::string::npos);
+  EXPECT_NE(reader.error_text().find(unusable_figure_message), std::string::npos);
   EXPECT_EQ(wkt_writer(0).crs_text(empty, false).find("PROJCS"), std::string::npos);
   ASSERT_TRUE(reader.read(text("6378137"), sized, false));
   EXPECT_NE(wkt_writer(0).crs_text(sized, false).find("radius_of_auxiliary_sphere"), std::string::npos);
@@ -659,7 +659,7 @@ TEST(WktWriterRoundTrip, AProjectedSystemTheManagerCannotHoldIsRefused)
   } refused[] = {
       {"projected system on another datum", ed50 + "," + projcs(wgs84), "on another datum than the first CRS read"},
       {"first system with an axis of 0", geogcs("zero", "\"zero\",0,0") + "," + projcs(wgs84),
-       "on another datum than the first CRS read"},
+       unusable_figure_message},
       {"two projected systems", projcs(wgs84) + "," + projcs(wgs84), "A second projected CRS"},
       {"one name, two figures", geogcs("WGS 84", "\"International 1924\",6378388,297") + "," + projcs(wgs84),
        "of one name on different figures"},
