@@ -98,8 +98,23 @@ TEST(WktReader, BuildResultsAndErrorTexts)
       {R"(COMPD_CS["c",VERT_CS["v",VERT_DATUM[]]])", false,
        "Not enough parameters in vertical datum parameter list. Vertical CRS failure inside a Compound CRS. "
        "Creation of Compound Survey CRS failed. "},
-      // Unknown top-level objects are skipped.
-      {std::string("LOCAL_CS[\"l\"],") + wgs84_geogcs, true, ""},
+      // A top-level element the reader does not hold is refused by name, where it was skipped and a
+      // text of nothing else read as success holding nothing.
+      {std::string("LOCAL_CS[\"l\"],") + wgs84_geogcs, false, "WKT element LOCAL_CS cannot be read. "},
+      {R"(FOOCRS["x"])", false, "WKT element FOOCRS cannot be read. "},
+      {R"(PROJCRS["WGS 84 / UTM zone 31N",BASEGEOGCRS["WGS 84",DATUM["World Geodetic System 1984",)"
+       R"(ELLIPSOID["WGS 84",6378137,298.257223563]]],CONVERSION["UTM zone 31N",METHOD["Transverse Mercator"]]])",
+       false, "WKT element PROJCRS cannot be read. "},
+      {R"(GEOGCRS["WGS 84",DATUM["World Geodetic System 1984",ELLIPSOID["WGS 84",6378137,298.257223563]]],)"
+       R"(PROJCRS["x"])",
+       false, "WKT element GEOGCRS cannot be read. WKT element PROJCRS cannot be read. "},
+      // A height system alone, as the tidal datum and EPSG catalogues write one, stands on no datum.
+      {R"(VERT_CS["MSL height",VERT_DATUM["Mean Sea Level",2005],UNIT["metre",1]])", true, ""},
+      {std::string(wgs84_geogcs) + R"(,GEOCCS["WGS 84"])", false, "WKT element GEOCCS cannot be read. "},
+      // Outside input: a long keyword is quoted by its start.
+      {std::string(60, 'K') + R"(["x"])", false, "WKT element " + std::string(40, 'K') + "... cannot be read. "},
+      // METADATA is read on its own.
+      {std::string(wgs84_geogcs) + R"(,METADATA["m",AREA["a",BBOX[-10,2,50,60]]])", true, ""},
       // Both objects are attempted; the messages come in input order.
       {std::string(R"(GEOGCS["x",PRIMEM["p"]],)") + wgs84_geogcs, false,
        "Not enough parameters in meridian. Could not construct Geographic CRSCreation of Geographic Survey CRS "
