@@ -112,7 +112,8 @@ bool wkt_reader::read_geographic_crs(const wkt_object& input, std::string& horiz
   // Nor on two shifts to WGS 84: the second would replace the first for both.
   if (held != nullptr && t && manager.wgs84_datum_index(true) >= 0)
     if (const transformation* own = manager.find_transformation(datum.name, manager.wgs84_datum_name());
-        own != nullptr && wkt_writer(0).transformation_text(own, true) != wkt_writer(0).transformation_text(t.get(), true))
+        own != nullptr &&
+        wkt_writer(0).transformation_text(own, true) != wkt_writer(0).transformation_text(t.get(), true))
       return add_error("Two geographic CRS of one name with different shifts to WGS 84 cannot be held. ");
   manager.add_geodetic_datum(datum);
   horizontal_name = datum.name;

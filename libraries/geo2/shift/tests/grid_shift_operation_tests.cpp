@@ -141,6 +141,7 @@ TEST(GridShiftOperation, Ntv2ForwardAndReverseMatchCct)
           if (!check)
             check = std::make_unique<g2::grid_position_operation>(0x0212, 0, -1, "ntv2", std::array<double, 3>{1, 1, 1},
                                                                   0.0, path, "");
+          check->clear_values();
           const g2::coordinate back = check->forward(op_degrees(out.point.x / unit, out.point.y / unit, 7.0));
           EXPECT_EQ(back.status, g2::grid_validity::valid);
           EXPECT_NEAR(back.point.x / op_rad, r.lon, 1e-10);
@@ -176,9 +177,12 @@ TEST(GridShiftOperation, Ntv2ReverseAtBordersMatchesCct)
 {
   std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/ntv2_reverse_reference.txt");
   ASSERT_TRUE(in.good());
-  std::map<std::string, std::unique_ptr<g2::grid_position_operation>> ops, checks;
-  const auto make = [](const std::string& path) {
-    return std::make_unique<g2::grid_position_operation>(0x0212, 0, -1, "ntv2", std::array<double, 3>{1, 1, 1}, 0.0,
+  // The operation in degrees (kind 0x0212, worked in radians) and on plain numbers of degrees
+  // (0x0012): the bands are fractions of the node spacing in either.
+  std::map<std::pair<std::string, uint16_t>, std::unique_ptr<g2::grid_position_operation>> ops;
+  std::map<std::string, std::unique_ptr<g2::grid_position_operation>> checks;
+  const auto make = [](const std::string& path, uint16_t op_kind) {
+    return std::make_unique<g2::grid_position_operation>(op_kind, 0, -1, "ntv2", std::array<double, 3>{1, 1, 1}, 0.0,
                                                          path, "");
   };
   size_t strong = 0, answered = 0;
@@ -192,13 +196,11 @@ TEST(GridShiftOperation, Ntv2ReverseAtBordersMatchesCct)
     const std::string path = is_strong ? std::string(RUX_TESTDATA_DIR) + "/" + file : op_grid(file);
     if (path.empty())
       continue;
-    auto& op = ops[file];
     auto& check = checks[file];
-    if (!op)
+    if (!check)
     {
-      op = make(path);
-      check = make(path);
-      ASSERT_GE(op->subgrid_count(), 1u) << file;
+      check = make(path, 0x0212);
+      ASSERT_GE(check->subgrid_count(), 1u) << file;
     }
     SCOPED_TRACE(line);
     const bool forward = kind == "forward";
@@ -210,28 +212,41 @@ TEST(GridShiftOperation, Ntv2ReverseAtBordersMatchesCct)
     if (forward && is_strong && outside_child && lon > 10.5 - child_band && lon < 11.5 + child_band &&
         lat > 50.5 - child_band && lat < 51.5 + child_band)
       continue;
-    const g2::coordinate out = forward ? op->forward(op_degrees(lon, lat, 7.0)) : op->reverse(op_degrees(lon, lat, 7.0));
     strong += is_strong;
-    if (lon2 == "refused")
+    for (const uint16_t op_kind : {uint16_t(0x0212), uint16_t(0x0012)})
     {
-      if (forward || out.status != g2::grid_validity::valid)
+      SCOPED_TRACE(op_kind);
+      auto& op = ops[{file, op_kind}];
+      if (!op)
+        op = make(path, op_kind);
+      const double unit = (op_kind & 0x0200) ? op_rad : 1.0; // the answer's unit, in radians
+      const g2::coordinate in("", op_kind, {lon, lat, 7.0});
+      // The table's points lie closer together than the 1e-4 within which an operation on plain
+      // numbers gives its last answer again.
+      op->clear_values();
+      const g2::coordinate out = forward ? op->forward(in) : op->reverse(in);
+      if (lon2 == "refused")
+      {
+        if (forward || out.status != g2::grid_validity::valid)
+          continue;
+        check->clear_values();
+        const g2::coordinate back = check->forward(op_degrees(out.point.x / unit, out.point.y / unit, 7.0));
+        EXPECT_EQ(back.status, g2::grid_validity::valid);
+        EXPECT_NEAR(back.point.x / op_rad, lon, 1e-10);
+        EXPECT_NEAR(back.point.y / op_rad, lat, 1e-10);
         continue;
-      const g2::coordinate back = check->forward(op_degrees(out.point.x / op_rad, out.point.y / op_rad, 7.0));
-      EXPECT_EQ(back.status, g2::grid_validity::valid);
-      EXPECT_NEAR(back.point.x / op_rad, lon, 1e-10);
-      EXPECT_NEAR(back.point.y / op_rad, lat, 1e-10);
-      continue;
+      }
+      ++answered;
+      EXPECT_EQ(out.status, g2::grid_validity::valid);
+      const double dx = std::remainder(out.point.x / unit - std::stod(lon2), 360.0);
+      const double dy = out.point.y / unit - std::stod(lat2);
+      const double float_step = 0x1p-24;
+      const double shift = std::hypot(std::stod(lon2) - lon, std::stod(lat2) - lat);
+      const double tolerance = 1e-10 + (is_strong ? 0.0 : shift * float_step);
+      EXPECT_LE(std::fabs(dx), tolerance);
+      EXPECT_LE(std::fabs(dy), tolerance);
+      EXPECT_EQ(out.point.z, 7.0);
     }
-    ++answered;
-    EXPECT_EQ(out.status, g2::grid_validity::valid);
-    const double dx = std::remainder(out.point.x / op_rad - std::stod(lon2), 360.0);
-    const double dy = out.point.y / op_rad - std::stod(lat2);
-    const double float_step = 0x1p-24;
-    const double shift = std::hypot(std::stod(lon2) - lon, std::stod(lat2) - lat);
-    const double tolerance = 1e-10 + (is_strong ? 0.0 : shift * float_step);
-    EXPECT_LE(std::fabs(dx), tolerance);
-    EXPECT_LE(std::fabs(dy), tolerance);
-    EXPECT_EQ(out.point.z, 7.0);
   }
   EXPECT_GT(strong, 0u);
   EXPECT_GT(answered, 0u);

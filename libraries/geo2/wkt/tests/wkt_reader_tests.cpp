@@ -292,8 +292,8 @@ TEST(WktReader, SpheroidsCs2csRefusesAreRefused)
       return std::string(out);
     };
     const std::string spheroid = "SPHEROID[\"x\"," + number(f[1]) + "," + number(f[2]);
-    const std::string text = "GEOGCS[\"x\",DATUM[\"d\"," + spheroid +
-                             "]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]";
+    const std::string text =
+        "GEOGCS[\"x\",DATUM[\"d\"," + spheroid + "]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]";
     wkt_reader reader;
     coordinate_manager m;
     const bool read = reader.read(text, m, true);

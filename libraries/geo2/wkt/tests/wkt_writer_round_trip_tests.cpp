@@ -717,8 +717,7 @@ TEST(WktWriterRoundTrip, AProjectedSystemTheManagerCannotHoldIsRefused)
     const char* why;
   } refused[] = {
       {"projected system on another datum", ed50 + "," + projcs(wgs84), "on another datum than the first CRS read"},
-      {"first system with an axis of 0", geogcs("zero", "\"zero\",0,0") + "," + projcs(wgs84),
-       unusable_figure_message},
+      {"first system with an axis of 0", geogcs("zero", "\"zero\",0,0") + "," + projcs(wgs84), unusable_figure_message},
       {"two projected systems", projcs(wgs84) + "," + projcs(wgs84), "A second projected CRS"},
       // A PROJCS wherever it stands: inside a height transformation's vertical system (found by
       // fuzzing the round trip) or in the transformation itself, in a compound or local system.
