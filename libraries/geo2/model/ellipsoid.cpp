@@ -1,6 +1,7 @@
 #include "libraries/geo2/model/ellipsoid.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -20,9 +21,17 @@ constexpr double length_epsilon = 1e-4;
 
 ellipsoid::ellipsoid(double semi_major, double invf) : a(semi_major), b(semi_major)
 {
-  // Written as a negated test so that NaN also gives the sphere.
-  if (!(invf > 0.0))
+  // An inverse flattening of 0 is the sphere, as the datasets and WKT texts write one. One below 0
+  // (a minor axis above the major one) or not a number is no figure: its minor axis and what
+  // follows from it are not numbers, so that everything built on it refuses it
+  // (is_usable_figure), as PROJ refuses it, rather than working on a sphere of radius a.
+  if (invf == 0.0)
     return;
+  if (!(invf > 0.0))
+  {
+    b = f = e = e_prime = e2 = e_prime2 = std::numeric_limits<double>::quiet_NaN();
+    return;
+  }
   f = 1.0 / invf;
   b = (1.0 - f) * a;
   const double d = a * a - b * b;

@@ -23,17 +23,20 @@ class ellipsoid
 {
 public:
   ellipsoid() : ellipsoid(6378137.0, 298.257223563) {}
-  // A non-positive (or NaN) inverse flattening gives a sphere of radius `semi_major`.
+  // An inverse flattening of 0 gives a sphere of radius `semi_major`; a negative or NaN one gives
+  // no figure (b and the rest NaN, refused by is_usable_figure).
   ellipsoid(double semi_major, double inverse_flattening);
   ellipsoid(const ellipsoid&) = default;
   ellipsoid& operator=(const ellipsoid&) = default;
   virtual ~ellipsoid() = default;
 
-  // From the semi-minor axis; b >= a gives a sphere of radius a.
+  // From the semi-minor axis; b = a gives a sphere of radius a, b > a or NaN no figure.
   static ellipsoid from_semi_minor_axis(double semi_major, double semi_minor);
+  // e2 = 0 gives a sphere; e2 below 0 or above 1, or NaN, no figure.
   static ellipsoid from_eccentricity_squared(double semi_major, double eccentricity_squared);
 
-  double inverse_flattening() const { return f > 0.0 ? 1.0 / f : 0.0; }
+  // 0 for a sphere; NaN for no figure.
+  double inverse_flattening() const { return f == 0.0 ? 0.0 : 1.0 / f; }
 
   // Both axes within 0.1 mm.
   bool operator==(const ellipsoid& other) const;
@@ -71,15 +74,17 @@ public:
 };
 
 // A figure that maps, projects and carries geodesics: both axes finite and above 0, so a
-// flattening below 1. A semi-major axis of 0 or below, a sphere of radius 0 and a flattening or
-// eccentricity of 1 (semi-minor axis 0) are no figure; both engines' projection factories refuse
-// them, as PROJ does.
+// flattening below 1. A semi-major axis of 0 or below, a sphere of radius 0, a flattening or
+// eccentricity of 1 (semi-minor axis 0) and the figures the constructors leave without a minor
+// axis (a negative or NaN inverse flattening, b above a, e2 below 0 or above 1) are no figure;
+// both engines' projection factories refuse them, as PROJ does.
 bool is_usable_figure(double semi_major, double semi_minor);
 // The figure's own refusal, for what is built on it: throws geo_error with the library's message
 // when `figure` is no usable figure.
 void require_usable_figure(const ellipsoid& figure);
 inline constexpr const char* unusable_figure_message =
-    "geo2::error: the ellipsoid is no figure (an axis is 0 or below, or not finite)";
+    "geo2::error: the ellipsoid is no figure (an axis is 0 or below or not finite, or the minor axis exceeds "
+    "the major)";
 
 // Free forms on plain numbers. An inverse flattening of 0 stands for a sphere throughout.
 double semi_minor_axis(double a, double inverse_flattening);

@@ -59,6 +59,12 @@ bool bounded_shift::contains(const vertex3d& point) const
   return x_min <= x && x <= x_max && y_min <= point.y && point.y <= y_max;
 }
 
+bool bounded_shift::contains_within(const vertex3d& point, double margin) const
+{
+  const double x = wrapped_x(point);
+  return x_min - margin <= x && x <= x_max + margin && y_min - margin <= point.y && point.y <= y_max + margin;
+}
+
 bool bounded_shift::contains_strictly(const vertex3d& point) const
 {
   const double x = wrapped_x(point);

@@ -38,6 +38,8 @@ public:
   virtual bool prepare_point(vertex3d& point, uint16_t kind);
   virtual bool contains(const vertex3d& point) const;
   virtual bool contains_strictly(const vertex3d& point) const;
+  // Whether the extent grown by `margin` on every side holds the point.
+  bool contains_within(const vertex3d& point, double margin) const;
   virtual void set_geometry(double x_min, double x_max, double x_step, double y_min, double y_max, double y_step);
 
   bounded_shift* find_by_name(const std::string& name);

@@ -18,8 +18,21 @@ namespace
 constexpr double grid_operation_epsilon = 2.220446049250313e-16;
 constexpr double grid_ellipsoid_tolerance = 0.001;
 // How far beyond a grid's edge, in node spacings, an estimate of the reverse still takes the edge's
-// shift.
-constexpr double edge_band = 1e-5;
+// shift, as PROJ's interpolation takes it.
+constexpr double interpolation_band = 1e-4;
+
+// Whether preparing `estimate` into `prepared` moved it by no more than the interpolation band
+// (a longitude brought into the grid's turn is not moved).
+bool within_interpolation_band(const bounded_shift& g, const vertex3d& estimate, const vertex3d& prepared,
+                               uint16_t kind, double close)
+{
+  double moved_x = estimate.x - prepared.x;
+  if (kind & 0x0F00)
+    moved_x = std::remainder(moved_x, 2.0 * pi);
+  const double moved_y = estimate.y - prepared.y;
+  return std::fabs(moved_x) <= std::max(close, interpolation_band * g.x_step) &&
+         std::fabs(moved_y) <= std::max(close, interpolation_band * g.y_step);
+}
 
 // Geographic degrees are worked in radians.
 uint16_t grid_operation_kind(uint16_t kind)
@@ -104,8 +117,12 @@ bounded_shift* grid_shift_operation::subgrid_for(const vertex3d& point) const
 {
   if (subgrids.empty())
     return nullptr;
+  // A file of one top-level grid still answers from the child that holds the point.
   if (subgrids.size() == 1)
-    return subgrids.front().get();
+  {
+    const bounded_shift* inner = subgrids.front()->innermost_at(point);
+    return inner ? const_cast<bounded_shift*>(inner) : subgrids.front().get();
+  }
   bounded_shift* first = nullptr;
   bounded_shift* strict = nullptr;
   for (const auto& g : subgrids)
@@ -189,17 +206,52 @@ vertex3d grid_shift_operation::apply_forward(const vertex3d& p, const bounded_sh
   return failure_result(p, flags);
 }
 
-vertex3d grid_shift_operation::iterate_reverse(const vertex3d& t, bounded_shift* g, uint16_t kind, double tolerance,
-                                               uint16_t& flags)
+bounded_shift* grid_shift_operation::reverse_subgrid_at(const vertex3d& point) const
+{
+  // The grid a target or an estimate of the reverse belongs to, chosen as PROJ chooses it: the
+  // first top-level grid whose extent, grown by the selection band, holds the point, then down
+  // its children the same way.
+  const auto near = [&](const bounded_shift& g) {
+    return g.contains_within(point, selection_band * (g.x_step + g.y_step));
+  };
+  for (const auto& top : subgrids)
+  {
+    if (!near(*top))
+      continue;
+    bounded_shift* g = top.get();
+    for (bool descended = true; descended;)
+    {
+      descended = false;
+      for (const auto& child : g->children)
+        if (child && near(*child))
+        {
+          g = child.get();
+          descended = true;
+          break;
+        }
+    }
+    return g;
+  }
+  return nullptr;
+}
+
+vertex3d grid_shift_operation::iterate_reverse(const vertex3d& t, uint16_t kind, double tolerance, uint16_t& flags)
 {
   try
   {
+    // A target the selection band leaves outside every grid (PROJ refuses it) is taken by the
+    // sub-grid that the forward shift would take it with (within 1 % of a node spacing of its
+    // edge), so that the forward image of a border point comes back to it; but only a pre-image
+    // is an answer for it, never an estimate the iteration stopped on.
+    bounded_shift* g = reverse_subgrid_at(t);
+    const bool beyond_selection = g == nullptr;
+    if (beyond_selection)
+      g = subgrid_for(t);
     vertex3d q = t;
     if (g && g->prepare_point(q, kind))
     {
       // The estimates are the target's own coordinates; each one's shift is that of its prepared
-      // point (snapped onto the edge, brought into the grid's turn), so that a target a hair
-      // outside the grid comes back to its pre-image on the border too.
+      // point (snapped onto the edge, brought into the grid's turn).
       vertex3d e = t;
       vertex3d f = g->apply(q);
       double rx = f.x - q.x, ry = f.y - q.y;
@@ -208,8 +260,7 @@ vertex3d grid_shift_operation::iterate_reverse(const vertex3d& t, bounded_shift*
       double last_correction = std::numeric_limits<double>::infinity();
       // The iteration ends on a residual of 1e-12 of the coordinates' size (1e-12 rad for angles in
       // radians), whatever the coordinate's own tolerance: that of a kind without angle flags is
-      // 0.0001, and an iteration that stopped there, or let the edge snapping move an estimate by
-      // that much without ending, would answer up to 4e-8 degrees off on a grid's border.
+      // 0.0001, and an iteration that stopped there would answer up to 4e-8 degrees off.
       const double close = std::min(tolerance, 1e-12 * std::max({1.0, std::fabs(q.x), std::fabs(q.y)}));
       while (corrections < max_corrections)
       {
@@ -218,28 +269,28 @@ vertex3d grid_shift_operation::iterate_reverse(const vertex3d& t, bounded_shift*
           converged = true;
           break;
         }
-        // Each estimate is prepared as the target was (wrapped into the grid's turn). Where the
-        // pre-image lies on the border the estimates come to it from either side: one a hair
-        // beyond the edge (at most 1e-5 of a node spacing, as PROJ allows) takes the edge's shift
-        // and the iteration goes on to the border point itself. The pre-image of a point on the
-        // border may lie beyond the grid: an estimate that leaves it farther while the
-        // corrections shrink is the answer, the shift of the last point inside applied, as PROJ
-        // ends on its first estimate outside; one that leaves while they grow is not.
+        // Each estimate is prepared as the target was (wrapped into the grid's turn). One at most
+        // 1e-4 of a node spacing beyond the edge takes the edge's shift and the iteration goes on,
+        // as PROJ's interpolation does; one farther out is taken by the grid it lies in, when
+        // that is another (a child's estimate that left it into its parent), and is the answer
+        // otherwise: PROJ ends on it, flagged valid, and so does this reverse while the
+        // corrections shrink. One that leaves while they grow is no answer.
         const vertex3d next{e.x - rx, e.y - ry, e.z};
         vertex3d prepared = next;
-        const bool inside = g->prepare_point(prepared, kind);
-        double moved_x = next.x - prepared.x;
-        if (kind & 0x0F00)
-          moved_x = std::remainder(moved_x, 2.0 * pi);
-        const double moved_y = next.y - prepared.y;
-        const bool at_edge = std::fabs(moved_x) <= std::max(close, edge_band * g->x_step) &&
-                             std::fabs(moved_y) <= std::max(close, edge_band * g->y_step);
-        if (!inside || !at_edge)
+        bool inside = g->prepare_point(prepared, kind) && within_interpolation_band(*g, next, prepared, kind, close);
+        if (!inside)
         {
-          if (std::hypot(rx, ry) > last_correction)
-            return failure_result(t, flags);
-          flags = grid_validity::valid;
-          return {next.x, next.y, t.z};
+          bounded_shift* other = reverse_subgrid_at(next);
+          prepared = next;
+          if (other == nullptr || other == g || !other->prepare_point(prepared, kind) ||
+              !within_interpolation_band(*other, next, prepared, kind, close))
+          {
+            if (beyond_selection || std::hypot(rx, ry) > last_correction)
+              return failure_result(t, flags);
+            flags = grid_validity::valid;
+            return {next.x, next.y, t.z};
+          }
+          g = other;
         }
         last_correction = std::hypot(rx, ry);
         e = next;
@@ -299,7 +350,7 @@ coordinate grid_shift_operation::reverse(const coordinate& input)
   uint16_t flags = 0;
   vertex3d r;
   if (horizontal())
-    r = iterate_reverse(c.point, subgrid_for(c.point), c.kind, c.tolerance, flags);
+    r = iterate_reverse(c.point, c.kind, c.tolerance, flags);
   else
   {
     const vertex3d s = apply_forward(c.point, subgrid_for(c.point), c.kind, flags);

@@ -82,6 +82,9 @@ public:
 
   // Corrections of the reverse position iteration before it gives up.
   static constexpr int max_corrections = 20;
+  // How far beyond a grid's extent, in the sum of its two node spacings, a point of the reverse
+  // still belongs to it (PROJ's grid selection).
+  static constexpr double selection_band = 1e-5;
 
 protected:
   static int32_t normalised_method(int32_t m) { return m == 0 || m == 1 ? m : -1; }
@@ -95,7 +98,10 @@ private:
   vertex3d failure_result(const vertex3d& p, uint16_t& flags);
   // The shift of sub-grid `g` applied to p (flags 0xF), or the failure answer.
   vertex3d apply_forward(const vertex3d& p, const bounded_shift* g, uint16_t kind, uint16_t& flags);
-  vertex3d iterate_reverse(const vertex3d& t, bounded_shift* g, uint16_t kind, double tolerance, uint16_t& flags);
+  // The grid PROJ's reverse takes a point with: the innermost one whose extent, grown by the
+  // selection band, holds it; null when none does.
+  bounded_shift* reverse_subgrid_at(const vertex3d& point) const;
+  vertex3d iterate_reverse(const vertex3d& t, uint16_t kind, double tolerance, uint16_t& flags);
   coordinate answer_input(const coordinate& input, coordinate& end);
 };
 

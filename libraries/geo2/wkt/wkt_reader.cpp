@@ -164,7 +164,6 @@ bool wkt_reader::build(const wkt_object& root, coordinate_manager& manager, bool
   for (const wkt_object& child : root.children)
   {
     bad_number_ = false;
-    const map_projection* const projection_before = manager.get_map_projection();
     if (child.keyword_is("FITTED_CS"))
     {
       if (!finite(read_local_crs(child, horizontal_name, manager)))
@@ -213,15 +212,16 @@ bool wkt_reader::build(const wkt_object& root, coordinate_manager& manager, bool
           ok = false;
       }
     }
-    // The manager holds one projection, on its survey datum (the first datum read): a projected
-    // system on another datum, or a second projected system, would be saved with another meaning.
-    if (manager.get_map_projection() != projection_before && manager.get_map_projection() != nullptr)
+    else if (!child.keyword_is("METADATA") && !child.keyword_is("VERT_CS"))
     {
-      if (projection_before != nullptr)
-        ok = add_error("A second projected CRS cannot be held: only one projection is kept. ");
-      else if (manager.datum_count() > 0 && horizontal_name != manager.get_datum(0)->name)
-        ok = add_error("A projected CRS on another datum than the first CRS read cannot be held: the projection "
-                       "is kept on the first one. ");
+      // An element the reader does not hold (a WKT2 system, a geocentric or local system, a
+      // misspelt keyword) is refused by name: skipped, the text would read as success holding
+      // nothing of it. The keyword is outside input: only its start is quoted back. (METADATA is
+      // read above; a height system alone is the system's own text, which its tidal datum and
+      // EPSG catalogues write and read back, and which stands on no datum.)
+      constexpr std::size_t shown = 40;
+      ok = add_error("WKT element " + child.keyword.substr(0, shown) + (child.keyword.size() > shown ? "..." : "") +
+                     " cannot be read. ");
     }
   }
 

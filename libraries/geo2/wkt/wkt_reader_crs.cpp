@@ -15,6 +15,7 @@
 #include "libraries/geo2/wkt/precision.h"
 #include "libraries/geo2/wkt/projection_factory.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
+#include "libraries/geo2/wkt/wkt_writer.h"
 
 namespace Rux::geo2::wkt
 {
@@ -104,10 +105,16 @@ bool wkt_reader::read_geographic_crs(const wkt_object& input, std::string& horiz
     return add_error("Could not construct Geographic CRS");
   // A datum is held once by its name: a second of that name on another figure or meridian would
   // take the first one's.
-  if (const geodetic_datum* held = manager.find_geodetic_datum(datum.name);
-      held != nullptr &&
+  const geodetic_datum* held = manager.find_geodetic_datum(datum.name);
+  if (held != nullptr &&
       (held->ellipsoid != datum.ellipsoid || std::fabs(held->meridian.longitude - datum.meridian.longitude) > 1e-9))
     return add_error("Two geographic CRS of one name on different figures or meridians cannot be held. ");
+  // Nor on two shifts to WGS 84: the second would replace the first for both.
+  if (held != nullptr && t && manager.wgs84_datum_index(true) >= 0)
+    if (const transformation* own = manager.find_transformation(datum.name, manager.wgs84_datum_name());
+        own != nullptr &&
+        wkt_writer(0).transformation_text(own, true) != wkt_writer(0).transformation_text(t.get(), true))
+      return add_error("Two geographic CRS of one name with different shifts to WGS 84 cannot be held. ");
   manager.add_geodetic_datum(datum);
   horizontal_name = datum.name;
   const unit_of_measure resolved = unit_of_measure::resolve(angular_unit, 2);
@@ -229,6 +236,10 @@ bool wkt_reader::read_ellipsoid(const wkt_object& input, datum_ellipsoid& out)
   if (scope.refused())
     return false;
   const ellipsoid figure = x > 1000.0 ? ellipsoid::from_semi_minor_axis(a_axis, x * unit.factor) : ellipsoid(a_axis, x);
+  // A figure that is none (an axis at 0 or below, a negative inverse flattening, a minor axis
+  // above the major) holds no datum: read, it would be written back as another.
+  if (!is_usable_figure(figure.a, figure.b))
+    return add_error(std::string(unusable_figure_message) + ". ");
   datum_ellipsoid result(unescape_quotes(node.value(0)), figure);
   unit_of_measure own = result.unit();
   copy_unit(own, unit);
@@ -296,6 +307,15 @@ bool wkt_reader::read_projected_crs(const wkt_object& input, std::string& horizo
   const geodetic_datum* datum = manager.find_geodetic_datum(horizontal_name);
   if (datum == nullptr)
     return add_error("Not of type proj_cs. ");
+  // The manager holds one projection, on its survey datum (the first datum read): a projected
+  // system on another datum, or a second projected system, would be saved with another meaning.
+  // The rule is here, where every PROJCS is read, whatever holds it (the root, a compound or
+  // local system, a height transformation).
+  if (manager.get_map_projection() != nullptr)
+    return add_error("A second projected CRS cannot be held: only one projection is kept. ");
+  if (horizontal_name != manager.get_datum(0)->name)
+    return add_error("A projected CRS on another datum than the first CRS read cannot be held: the projection "
+                     "is kept on the first one. ");
   pseudo_hint_ = says_spherical(node);
   std::unique_ptr<map_projection> projection = read_projection(node.children, datum->ellipsoid, angular);
   pseudo_hint_ = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "libraries/geo2/model/ellipsoid.h"
+#include "libraries/geo2/model/operation.h"
 #include "libraries/geo2/model/prime_meridian.h"
 #include "libraries/geo2/model/transformation.h"
 
@@ -149,17 +150,30 @@ TEST(EllipsoidCatalogue, MatchModes)
 
 TEST(EllipsoidFigure, ConstructionRuleAndFactories)
 {
-  for (double invf : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
+  // An inverse flattening of 0 is the sphere; a negative or NaN one is no figure (PROJ refuses it:
+  // degenerate_figures.csv of the projection tests), not a sphere of radius a.
+  const ellipsoid sphere(6378137.0, 0.0);
+  EXPECT_EQ(sphere.b, 6378137.0);
+  EXPECT_EQ(sphere.f, 0.0);
+  EXPECT_EQ(sphere.e, 0.0);
+  EXPECT_EQ(sphere.e_prime2, 0.0);
+  EXPECT_EQ(sphere.inverse_flattening(), 0.0);
+  EXPECT_TRUE(is_usable_figure(sphere.a, sphere.b));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const ellipsoid& none :
+       {ellipsoid(6378137.0, -1.0), ellipsoid(6378137.0, nan), ellipsoid::from_semi_minor_axis(6378137.0, 6378138.0),
+        ellipsoid::from_semi_minor_axis(6378137.0, nan), ellipsoid::from_eccentricity_squared(6378137.0, -0.5),
+        ellipsoid::from_eccentricity_squared(6378137.0, 1.5), ellipsoid::from_eccentricity_squared(6378137.0, nan)})
   {
-    const ellipsoid s(6378137.0, invf);
-    EXPECT_EQ(s.b, 6378137.0);
-    EXPECT_EQ(s.f, 0.0);
-    EXPECT_EQ(s.e, 0.0);
-    EXPECT_EQ(s.e_prime2, 0.0);
+    EXPECT_EQ(none.a, 6378137.0);
+    EXPECT_TRUE(std::isnan(none.b));
+    EXPECT_TRUE(std::isnan(none.e2));
+    EXPECT_TRUE(std::isnan(none.inverse_flattening()));
+    EXPECT_FALSE(is_usable_figure(none.a, none.b));
+    EXPECT_THROW(require_usable_figure(none), geo_error);
   }
   EXPECT_NEAR(ellipsoid::from_semi_minor_axis(6378206.4, 6356583.8).inverse_flattening(), 294.978698, 1e-6);
   EXPECT_EQ(ellipsoid::from_semi_minor_axis(6378137.0, 6378137.0).f, 0.0);
-  EXPECT_EQ(ellipsoid::from_semi_minor_axis(6378137.0, 6378138.0).b, 6378137.0);
   const ellipsoid wgs84;
   EXPECT_NEAR(ellipsoid::from_eccentricity_squared(wgs84.a, wgs84.e2).b, wgs84.b, 1e-8);
   EXPECT_EQ(ellipsoid::from_eccentricity_squared(6378137.0, 0.0).f, 0.0);

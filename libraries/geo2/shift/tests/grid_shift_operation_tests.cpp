@@ -141,6 +141,7 @@ TEST(GridShiftOperation, Ntv2ForwardAndReverseMatchCct)
           if (!check)
             check = std::make_unique<g2::grid_position_operation>(0x0212, 0, -1, "ntv2", std::array<double, 3>{1, 1, 1},
                                                                   0.0, path, "");
+          check->clear_values();
           const g2::coordinate back = check->forward(op_degrees(out.point.x / unit, out.point.y / unit, 7.0));
           EXPECT_EQ(back.status, g2::grid_validity::valid);
           EXPECT_NEAR(back.point.x / op_rad, r.lon, 1e-10);
@@ -160,6 +161,95 @@ TEST(GridShiftOperation, Ntv2ForwardAndReverseMatchCct)
     const g2::coordinate back = it->second->reverse(op_degrees(30.0, 10.0, 1.0));
     EXPECT_EQ(back.status, 0x10F);
   }
+}
+
+// The reverse at and beyond the borders of the system's NTv2 grids and of a committed grid of
+// strong shifts with a parent and a child (testdata/ntv2_reverse_reference.py, cct hgridshift):
+// border corners, nodes and in-between points, moved out and in by a few 1e-5 of a node spacing
+// and beyond, and their forward images. Wherever cct -I answers, the reverse gives its answer
+// to 1e-10 degrees, flagged valid; where cct -I refuses, the reverse refuses too or gives a
+// pre-image of the point (the forward shift takes points within 1 % of a node spacing of the
+// edge). The forward agrees wherever cct's does. PROJ keeps a node's shift in radians in a float:
+// on the system's grids its answers carry up to half a float's step of the shift besides (1e-10
+// degrees for a shift of 0.002 degrees); the strong grid's nodes are chosen so that their floats
+// are exact.
+TEST(GridShiftOperation, Ntv2ReverseAtBordersMatchesCct)
+{
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/ntv2_reverse_reference.txt");
+  ASSERT_TRUE(in.good());
+  // The operation in degrees (kind 0x0212, worked in radians) and on plain numbers of degrees
+  // (0x0012): the bands are fractions of the node spacing in either.
+  std::map<std::pair<std::string, uint16_t>, std::unique_ptr<g2::grid_position_operation>> ops;
+  std::map<std::string, std::unique_ptr<g2::grid_position_operation>> checks;
+  const auto make = [](const std::string& path, uint16_t op_kind) {
+    return std::make_unique<g2::grid_position_operation>(op_kind, 0, -1, "ntv2", std::array<double, 3>{1, 1, 1}, 0.0,
+                                                         path, "");
+  };
+  size_t strong = 0, answered = 0;
+  for (std::string line; std::getline(in, line);)
+  {
+    std::istringstream words(line);
+    std::string kind, file, lon2, lat2;
+    double lon = 0.0, lat = 0.0;
+    ASSERT_TRUE(words >> kind >> file >> lon >> lat >> lon2 >> lat2) << line;
+    const bool is_strong = file == "strong_shifts.gsb";
+    const std::string path = is_strong ? std::string(RUX_TESTDATA_DIR) + "/" + file : op_grid(file);
+    if (path.empty())
+      continue;
+    auto& check = checks[file];
+    if (!check)
+    {
+      check = make(path, 0x0212);
+      ASSERT_GE(check->subgrid_count(), 1u) << file;
+    }
+    SCOPED_TRACE(line);
+    const bool forward = kind == "forward";
+    // PROJ's forward takes a point up to 2e-5 of a spacing outside the child (10.5 to 11.5 E,
+    // 50.5 to 51.5 N) with the child's edge shift, this library with the parent's, 2 mm away
+    // for the strong grid's slopes; the reverse's images of such points agree.
+    const double child_band = 1e-4 * 0.25;
+    const bool outside_child = lon < 10.5 || lon > 11.5 || lat < 50.5 || lat > 51.5;
+    if (forward && is_strong && outside_child && lon > 10.5 - child_band && lon < 11.5 + child_band &&
+        lat > 50.5 - child_band && lat < 51.5 + child_band)
+      continue;
+    strong += is_strong;
+    for (const uint16_t op_kind : {uint16_t(0x0212), uint16_t(0x0012)})
+    {
+      SCOPED_TRACE(op_kind);
+      auto& op = ops[{file, op_kind}];
+      if (!op)
+        op = make(path, op_kind);
+      const double unit = (op_kind & 0x0200) ? op_rad : 1.0; // the answer's unit, in radians
+      const g2::coordinate in("", op_kind, {lon, lat, 7.0});
+      // The table's points lie closer together than the 1e-4 within which an operation on plain
+      // numbers gives its last answer again.
+      op->clear_values();
+      const g2::coordinate out = forward ? op->forward(in) : op->reverse(in);
+      if (lon2 == "refused")
+      {
+        if (forward || out.status != g2::grid_validity::valid)
+          continue;
+        check->clear_values();
+        const g2::coordinate back = check->forward(op_degrees(out.point.x / unit, out.point.y / unit, 7.0));
+        EXPECT_EQ(back.status, g2::grid_validity::valid);
+        EXPECT_NEAR(back.point.x / op_rad, lon, 1e-10);
+        EXPECT_NEAR(back.point.y / op_rad, lat, 1e-10);
+        continue;
+      }
+      ++answered;
+      EXPECT_EQ(out.status, g2::grid_validity::valid);
+      const double dx = std::remainder(out.point.x / unit - std::stod(lon2), 360.0);
+      const double dy = out.point.y / unit - std::stod(lat2);
+      const double float_step = 0x1p-24;
+      const double shift = std::hypot(std::stod(lon2) - lon, std::stod(lat2) - lat);
+      const double tolerance = 1e-10 + (is_strong ? 0.0 : shift * float_step);
+      EXPECT_LE(std::fabs(dx), tolerance);
+      EXPECT_LE(std::fabs(dy), tolerance);
+      EXPECT_EQ(out.point.z, 7.0);
+    }
+  }
+  EXPECT_GT(strong, 0u);
+  EXPECT_GT(answered, 0u);
 }
 
 TEST(GridShiftOperation, GeoidHeightsBothWays)

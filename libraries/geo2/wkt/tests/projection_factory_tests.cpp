@@ -33,11 +33,9 @@ struct name_case
   int32_t method_code;
 };
 
-} // namespace
-
-TEST(ProjectionFactory, NameRulesPickTheMethod)
+std::vector<name_case> method_cases()
 {
-  const std::vector<name_case> cases = {
+  return {
       {"Transverse_Mercator", {{"scale_factor", "0.9996"}}, 9807},
       {"Gauss_Kruger", {{"scale_factor", "1"}}, 9807},
       {"Gauss-Boaga", {{"scale_factor", "1"}}, 9807},
@@ -94,6 +92,13 @@ TEST(ProjectionFactory, NameRulesPickTheMethod)
       {"Rectified_Skew_Orthomorphic_Natural_Origin", {{"azimuth", "53.3"}}, 9812},
       {"", {{"latitude_of_center", "49.5"}}, 0},
   };
+}
+
+} // namespace
+
+TEST(ProjectionFactory, NameRulesPickTheMethod)
+{
+  const std::vector<name_case> cases = method_cases();
   const datum_ellipsoid ell = datum_ellipsoid::wgs84();
   const unit_of_measure degree = unit_of_measure::degree();
   const unit_of_measure metre = unit_of_measure::metre();
@@ -115,40 +120,48 @@ TEST(ProjectionFactory, NameRulesPickTheMethod)
 }
 
 // The degenerate figures of PROJ's own tests, which it refuses ("Must specify ellipsoid or
-// sphere"): a = -1 and R = 0 for Mercator, b = 0, f = 1, e = 1 and e² = 1 for UTM.
+// sphere"): a = -1 and R = 0 for Mercator, b = 0, f = 1, e = 1 and e² = 1 for UTM; and those the
+// constructors once made spheres of radius a, which PROJ refuses as well (degenerate_figures.csv of
+// the projection tests): a negative or NaN inverse flattening, b above a or NaN, e² below 0 or
+// above 1. No method the factory builds is made on any of them.
 TEST(ProjectionFactory, DegenerateFiguresAreRefused)
 {
-  const parameter_list_t mercator =
-      parameters({{"central_meridian", "0"}, {"scale_factor", "1"}, {"false_easting", "0"}, {"false_northing", "0"}});
-  const parameter_list_t utm = parameters({{"latitude_of_origin", "0"},
-                                           {"central_meridian", "3"},
-                                           {"scale_factor", "0.9996"},
-                                           {"false_easting", "500000"},
-                                           {"false_northing", "0"}});
+  const double nan = std::nan("");
   const struct
   {
     const char* what;
     ellipsoid figure;
-    const char* method;
-    const parameter_list_t& list;
-  } cases[] = {
-      {"a = -1", ellipsoid(-1.0, 0.0), "Mercator_1SP", mercator},
-      {"R = 0", ellipsoid(0.0, 0.0), "Mercator_1SP", mercator},
-      {"b = 0", ellipsoid::from_semi_minor_axis(6378137.0, 0.0), "Transverse_Mercator", utm},
-      {"f = 1", ellipsoid(6378137.0, 1.0), "Transverse_Mercator", utm},
-      {"e = 1, e2 = 1", ellipsoid::from_eccentricity_squared(6378137.0, 1.0), "Transverse_Mercator", utm},
-      {"a = NaN", ellipsoid(std::nan(""), 298.257223563), "Transverse_Mercator", utm},
+  } figures[] = {
+      {"a = -1", ellipsoid(-1.0, 0.0)},
+      {"R = 0", ellipsoid(0.0, 0.0)},
+      {"b = 0", ellipsoid::from_semi_minor_axis(6378137.0, 0.0)},
+      {"f = 1", ellipsoid(6378137.0, 1.0)},
+      {"e = 1, e2 = 1", ellipsoid::from_eccentricity_squared(6378137.0, 1.0)},
+      {"a = NaN", ellipsoid(nan, 298.257223563)},
+      {"rf = -300", ellipsoid(6378137.0, -300.0)},
+      {"rf = NaN", ellipsoid(6378137.0, nan)},
+      {"b = 6400000", ellipsoid::from_semi_minor_axis(6378137.0, 6400000.0)},
+      {"b = NaN", ellipsoid::from_semi_minor_axis(6378137.0, nan)},
+      {"e2 = 1.5", ellipsoid::from_eccentricity_squared(6378137.0, 1.5)},
+      {"e2 = -0.5", ellipsoid::from_eccentricity_squared(6378137.0, -0.5)},
   };
-  for (const auto& c : cases)
+  const unit_of_measure degree = unit_of_measure::degree();
+  const unit_of_measure metre = unit_of_measure::metre();
+  const unit_of_measure unity = unit_of_measure::unity();
+  for (const name_case& c : method_cases())
   {
-    SCOPED_TRACE(c.what);
-    const projection_factory factory(datum_ellipsoid("degenerate", c.figure), c.method, c.list,
-                                     unit_of_measure::degree(), unit_of_measure::metre(), unit_of_measure::unity());
-    EXPECT_EQ(factory.make(), nullptr);
+    if (c.method_code == 0)
+      continue;
+    SCOPED_TRACE(c.name);
+    const parameter_list_t list = parameters(c.parameters);
     // The same parameters on WGS 84 make the projection.
-    const projection_factory good(datum_ellipsoid::wgs84(), c.method, c.list, unit_of_measure::degree(),
-                                  unit_of_measure::metre(), unit_of_measure::unity());
-    EXPECT_NE(good.make(), nullptr);
+    EXPECT_NE(projection_factory(datum_ellipsoid::wgs84(), c.name, list, degree, metre, unity).make(), nullptr);
+    for (const auto& f : figures)
+    {
+      SCOPED_TRACE(f.what);
+      EXPECT_EQ(projection_factory(datum_ellipsoid("degenerate", f.figure), c.name, list, degree, metre, unity).make(),
+                nullptr);
+    }
   }
 }
 

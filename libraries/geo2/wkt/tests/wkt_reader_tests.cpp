@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "libraries/geo2/projections/map_projection.h"
 #include "libraries/geo2/transformations/transformation_matrix.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
+#include "libraries/geo2/wkt/wkt_writer.h"
 
 using namespace Rux::geo2;
 using namespace Rux::geo2::wkt;
@@ -72,14 +76,17 @@ TEST(WktReader, BuildResultsAndErrorTexts)
        "failed. "},
       // A figure with a negative axis or a flattening of 1 carries no projection (PROJ: "Must specify
       // ellipsoid or sphere").
+      // The figure is refused where it is read (cs2cs: "Invalid ellipsoid parameters").
       {R"(PROJCS["p",GEOGCS["x",DATUM["d",SPHEROID["s",-1,0]],UNIT["degree",0.0174532925199433]],)"
        R"(PROJECTION["Mercator_1SP"],PARAMETER["central_meridian",0],PARAMETER["scale_factor",1]])",
        false,
-       "Projection could not be created. Projection could not be created. Creation of Projected Survey CRS "
-       "failed. "},
+       std::string(unusable_figure_message) +
+           ". Could not construct Geographic CRSGeographic CRS failure inside a Projected CRS. Creation of "
+           "Projected Survey CRS failed. "},
       {utm31(R"(GEOGCS["x",DATUM["d",SPHEROID["s",6378137,1]],UNIT["degree",0.0174532925199433]])"), false,
-       "Projection could not be created. Projection could not be created. Creation of Projected Survey CRS "
-       "failed. "},
+       std::string(unusable_figure_message) +
+           ". Could not construct Geographic CRSGeographic CRS failure inside a Projected CRS. Creation of "
+           "Projected Survey CRS failed. "},
       // A PROJECTION without PARAMETERs builds nothing and says so once.
       {std::string(R"(PROJCS["p",)") + wgs84_geogcs + R"(,PROJECTION["Transverse_Mercator"]])", false,
        "Projection could not be created. Creation of Projected Survey CRS failed. "},
@@ -91,8 +98,23 @@ TEST(WktReader, BuildResultsAndErrorTexts)
       {R"(COMPD_CS["c",VERT_CS["v",VERT_DATUM[]]])", false,
        "Not enough parameters in vertical datum parameter list. Vertical CRS failure inside a Compound CRS. "
        "Creation of Compound Survey CRS failed. "},
-      // Unknown top-level objects are skipped.
-      {std::string("LOCAL_CS[\"l\"],") + wgs84_geogcs, true, ""},
+      // A top-level element the reader does not hold is refused by name, where it was skipped and a
+      // text of nothing else read as success holding nothing.
+      {std::string("LOCAL_CS[\"l\"],") + wgs84_geogcs, false, "WKT element LOCAL_CS cannot be read. "},
+      {R"(FOOCRS["x"])", false, "WKT element FOOCRS cannot be read. "},
+      {R"(PROJCRS["WGS 84 / UTM zone 31N",BASEGEOGCRS["WGS 84",DATUM["World Geodetic System 1984",)"
+       R"(ELLIPSOID["WGS 84",6378137,298.257223563]]],CONVERSION["UTM zone 31N",METHOD["Transverse Mercator"]]])",
+       false, "WKT element PROJCRS cannot be read. "},
+      {R"(GEOGCRS["WGS 84",DATUM["World Geodetic System 1984",ELLIPSOID["WGS 84",6378137,298.257223563]]],)"
+       R"(PROJCRS["x"])",
+       false, "WKT element GEOGCRS cannot be read. WKT element PROJCRS cannot be read. "},
+      // A height system alone, as the tidal datum and EPSG catalogues write one, stands on no datum.
+      {R"(VERT_CS["MSL height",VERT_DATUM["Mean Sea Level",2005],UNIT["metre",1]])", true, ""},
+      {std::string(wgs84_geogcs) + R"(,GEOCCS["WGS 84"])", false, "WKT element GEOCCS cannot be read. "},
+      // Outside input: a long keyword is quoted by its start.
+      {std::string(60, 'K') + R"(["x"])", false, "WKT element " + std::string(40, 'K') + "... cannot be read. "},
+      // METADATA is read on its own.
+      {std::string(wgs84_geogcs) + R"(,METADATA["m",AREA["a",BBOX[-10,2,50,60]]])", true, ""},
       // Both objects are attempted; the messages come in input order.
       {std::string(R"(GEOGCS["x",PRIMEM["p"]],)") + wgs84_geogcs, false,
        "Not enough parameters in meridian. Could not construct Geographic CRSCreation of Geographic Survey CRS "
@@ -243,6 +265,54 @@ TEST(WktReader, EllipsoidAndMeridianForms)
       << reader.error_text();
   EXPECT_NEAR(m.get_datum(0)->meridian.longitude, 2.33722917 * reader_deg, 1e-15);
   EXPECT_NEAR(m.angular_unit().factor, 0.01570796326794897, 1e-15);
+}
+
+// A SPHEROID is read where PROJ's cs2cs takes it and refused with the figure's message where it
+// says "Invalid ellipsoid parameters" (testdata/degenerate_spheroids.csv, made by the projection
+// tests' make_figure_references.py): a negative inverse flattening is no sphere. What is taken is
+// written back as it was read.
+TEST(WktReader, SpheroidsCs2csRefusesAreRefused)
+{
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/degenerate_spheroids.csv");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  std::getline(in, line);
+  size_t rows = 0;
+  while (std::getline(in, line))
+  {
+    SCOPED_TRACE(line);
+    std::vector<std::string> f;
+    std::stringstream fields(line);
+    for (std::string field; std::getline(fields, field, ',');)
+      f.push_back(field);
+    ASSERT_EQ(f.size(), 4u);
+    const auto number = [](const std::string& t) {
+      char out[32];
+      std::snprintf(out, sizeof out, "%.15g", std::stod(t));
+      return std::string(out);
+    };
+    const std::string spheroid = "SPHEROID[\"x\"," + number(f[1]) + "," + number(f[2]);
+    const std::string text =
+        "GEOGCS[\"x\",DATUM[\"d\"," + spheroid + "]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]";
+    wkt_reader reader;
+    coordinate_manager m;
+    const bool read = reader.read(text, m, true);
+    ++rows;
+    if (f[3] == "refused")
+    {
+      EXPECT_FALSE(read);
+      EXPECT_EQ(reader.error_text().find(unusable_figure_message), 0u) << reader.error_text();
+      EXPECT_EQ(m.datum_count(), 0);
+      continue;
+    }
+    ASSERT_TRUE(read) << reader.error_text();
+    const geodetic_datum* d = m.get_datum(0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->ellipsoid.a, std::stod(f[1]));
+    EXPECT_NEAR(d->ellipsoid.inverse_flattening(), std::stod(f[2]), 1e-9);
+    EXPECT_NE(wkt_writer(0).crs_text(m, false).find(spheroid), std::string::npos) << wkt_writer(0).crs_text(m, false);
+  }
+  EXPECT_GT(rows, 3u);
 }
 
 TEST(WktReader, UnitsParametersAndAreas)

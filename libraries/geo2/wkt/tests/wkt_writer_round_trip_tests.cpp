@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -204,10 +205,68 @@ TEST(WktWriterRoundTrip, EquidistantCylindricalIsStable)
   }
 }
 
+// Two systems of one datum name hold one datum, and so one shift to WGS 84: a second shift that
+// differs from the first (testdata/towgs84_pairs.csv, tools/make_shift_pair_references.py: how
+// far apart cs2cs puts 52N 3E through the two) is refused, as two figures of one name are, where
+// it was read and written with the second shift only. The same shift written otherwise is one
+// shift, and what is read is written back so.
+TEST(WktWriterRoundTrip, TwoShiftsOfOneDatumNameAreRefused)
+{
+  const auto geogcs = [](const std::string& shift) {
+    return "GEOGCS[\"ED50\",DATUM[\"European_Datum_1950\",SPHEROID[\"International 1924\",6378388,297],TOWGS84[" +
+           shift + "]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]";
+  };
+  const auto projcs = [&](const std::string& shift) {
+    return "PROJCS[\"ED50 / UTM zone 31N\"," + geogcs(shift) +
+           ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],"
+           "PARAMETER[\"central_meridian\",3],PARAMETER[\"scale_factor\",0.9996],"
+           "PARAMETER[\"false_easting\",500000],PARAMETER[\"false_northing\",0],UNIT[\"metre\",1]]";
+  };
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/towgs84_pairs.csv");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  std::getline(in, line);
+  size_t refused = 0, taken = 0;
+  while (std::getline(in, line))
+  {
+    SCOPED_TRACE(line);
+    std::vector<std::string> f;
+    std::stringstream fields(line);
+    for (std::string field; std::getline(fields, field, ';');)
+      f.push_back(field);
+    ASSERT_EQ(f.size(), 3u);
+    for (std::string* shift : {&f[0], &f[1]})
+      std::replace(shift->begin(), shift->end(), ' ', ',');
+    for (const std::string& text : {geogcs(f[0]) + "," + projcs(f[1]), projcs(f[0]) + "," + geogcs(f[1])})
+    {
+      if (std::stod(f[2]) > 0.0)
+      {
+        wkt_reader reader;
+        coordinate_manager manager;
+        EXPECT_FALSE(reader.read(text, manager, false));
+        EXPECT_NE(reader.error_text().find("of one name with different shifts to WGS 84"), std::string::npos)
+            << reader.error_text();
+        ++refused;
+        continue;
+      }
+      round_trip trip(text);
+      ASSERT_TRUE(trip.read_first) << trip.reader.error_text();
+      ASSERT_TRUE(trip.read_second) << trip.reader.error_text();
+      EXPECT_EQ(trip.first_text, trip.second_text);
+      // The one shift is the projected system's own.
+      round_trip alone(projcs(f[1]));
+      EXPECT_EQ(trip.first_text, alone.first_text);
+      ++taken;
+    }
+  }
+  EXPECT_GT(refused, 0u);
+  EXPECT_GT(taken, 0u);
+}
+
 // A spheroid of no size would leave the auxiliary sphere's radius not a number
 // and be written with a number that reads back as another: the system is
-// refused, now already by the reader, which makes no projection on a figure of
-// no size; the same system on a real spheroid is written.
+// refused, now already by the reader, which takes no figure of no size; the same
+// system on a real spheroid is written.
 TEST(WktWriterRoundTrip, ASystemWithANumberTheTextCannotHoldIsRefused)
 {
   const auto text = [](const char* axis) {
@@ -220,7 +279,7 @@ TEST(WktWriterRoundTrip, ASystemWithANumberTheTextCannotHoldIsRefused)
   wkt_reader reader;
   coordinate_manager empty, sized;
   EXPECT_FALSE(reader.read(text("0"), empty, false));
-  EXPECT_NE(reader.error_text().find("Projection could not be created. "), std::string::npos);
+  EXPECT_NE(reader.error_text().find(unusable_figure_message), std::string::npos);
   EXPECT_EQ(wkt_writer(0).crs_text(empty, false).find("PROJCS"), std::string::npos);
   ASSERT_TRUE(reader.read(text("6378137"), sized, false));
   EXPECT_NE(wkt_writer(0).crs_text(sized, false).find("radius_of_auxiliary_sphere"), std::string::npos);
@@ -658,9 +717,25 @@ TEST(WktWriterRoundTrip, AProjectedSystemTheManagerCannotHoldIsRefused)
     const char* why;
   } refused[] = {
       {"projected system on another datum", ed50 + "," + projcs(wgs84), "on another datum than the first CRS read"},
-      {"first system with an axis of 0", geogcs("zero", "\"zero\",0,0") + "," + projcs(wgs84),
-       "on another datum than the first CRS read"},
+      {"first system with an axis of 0", geogcs("zero", "\"zero\",0,0") + "," + projcs(wgs84), unusable_figure_message},
       {"two projected systems", projcs(wgs84) + "," + projcs(wgs84), "A second projected CRS"},
+      // A PROJCS wherever it stands: inside a height transformation's vertical system (found by
+      // fuzzing the round trip) or in the transformation itself, in a compound or local system.
+      {"projected system on another datum in a height transformation's VERT_CS",
+       ed50 + ",TRANSFORM[\"t\",VERT_CS[\"MSL height\",VERT_DATUM[\"Mean Sea Level\",2005]," + projcs(wgs84) +
+           ",UNIT[\"metre\",1]],PARAM_MT[\"Vertical Offset\",PARAMETER[\"vertical_offset\",1.25]]]",
+       "on another datum than the first CRS read"},
+      {"projected system on another datum in a height transformation",
+       ed50 + ",TRANSFORM[\"t\"," + projcs(wgs84) +
+           ",VERT_CS[\"MSL height\",VERT_DATUM[\"Mean Sea Level\",2005],UNIT[\"metre\",1]],"
+           "PARAM_MT[\"Vertical Offset\",PARAMETER[\"vertical_offset\",1.25]]]",
+       "on another datum than the first CRS read"},
+      {"projected system on another datum in a compound system",
+       ed50 + ",COMPD_CS[\"c\"," + projcs(wgs84) +
+           ",VERT_CS[\"MSL height\",VERT_DATUM[\"Mean Sea Level\",2005],UNIT[\"metre\",1]]]",
+       "on another datum than the first CRS read"},
+      {"second projected system in a local system", projcs(wgs84) + ",FITTED_CS[\"f\"," + projcs(wgs84) + "]",
+       "A second projected CRS"},
       {"one name, two figures", geogcs("WGS 84", "\"International 1924\",6378388,297") + "," + projcs(wgs84),
        "of one name on different figures"},
   };

@@ -4,8 +4,12 @@
 Columns: what, method (merc or utm), how the figure is given (a_rf: a and the inverse flattening,
 0 for a sphere; a_b: a and b; a_f: a and the flattening; a_e: a and the eccentricity; a_es: a and
 its square), the figure's two numbers, and "refused" where cct makes no grid on it ("Must specify
-ellipsoid or sphere"), else the easting and northing of 45N 3E. Run: python3
-make_figure_references.py (needs proj-bin).
+ellipsoid or sphere"), else the easting and northing of 45N 3E.
+
+Also writes ../../../wkt/tests/testdata/degenerate_spheroids.csv: whether PROJ's cs2cs takes a
+GEOGCS whose SPHEROID has a given semi-major axis and inverse flattening (columns what, a, inverse
+flattening, "refused" where cs2cs says "Invalid ellipsoid parameters", else "taken").
+Run: python3 make_figure_references.py (needs proj-bin).
 """
 import os
 import subprocess
@@ -15,7 +19,19 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CASES = [("a = -1", "merc", "a_rf", -1.0, 0.0), ("R = 0", "merc", "a_rf", 0.0, 0.0),
          ("b = 0", "utm", "a_b", 6378137.0, 0.0), ("f = 1", "utm", "a_f", 6378137.0, 1.0),
          ("e = 1", "utm", "a_e", 6378137.0, 1.0), ("e2 = 1", "utm", "a_es", 6378137.0, 1.0),
-         ("WGS 84", "utm", "a_rf", 6378137.0, 298.257223563), ("sphere", "merc", "a_rf", 6371007.0, 0.0)]
+         ("WGS 84", "utm", "a_rf", 6378137.0, 298.257223563), ("sphere", "merc", "a_rf", 6371007.0, 0.0),
+         # A negative or not-a-number inverse flattening, a minor axis above the major one or not a
+         # number, an eccentricity beyond 0 to 1: no figure. b = a and e2 = 0: a sphere.
+         ("rf = -300", "merc", "a_rf", 6378137.0, -300.0), ("rf = -1", "utm", "a_rf", 6378137.0, -1.0),
+         ("rf = nan", "utm", "a_rf", 6378137.0, float("nan")), ("f = -0.01", "utm", "a_f", 6378137.0, -0.01),
+         ("b = 6400000", "merc", "a_b", 6378137.0, 6400000.0), ("b = nan", "utm", "a_b", 6378137.0, float("nan")),
+         ("es = 1.5", "merc", "a_es", 6378137.0, 1.5), ("es = -0.5", "merc", "a_es", 6378137.0, -0.5),
+         ("es = nan", "utm", "a_es", 6378137.0, float("nan")), ("e = 1.2", "utm", "a_e", 6378137.0, 1.2),
+         ("b = a", "merc", "a_b", 6378137.0, 6378137.0), ("es = 0", "merc", "a_es", 6378137.0, 0.0)]
+
+SPHEROIDS = [("WGS 84", 6378137.0, 298.257223563), ("sphere", 6378137.0, 0.0), ("rf = -300", 6378137.0, -300.0),
+             ("rf = -1", 6378137.0, -1.0), ("rf = 1", 6378137.0, 1.0), ("a = -1", -1.0, 0.0),
+             ("a = 0", 0.0, 298.257223563)]
 
 
 def figure(how, a, v):
@@ -34,6 +50,17 @@ def main():
         result = "%s,%s" % (out[0], out[1]) if made else "refused,refused"
         rows.append("%s,%s,%s,%r,%r,%s" % (what, method, how, a, v, result))
     with open(os.path.join(HERE, "degenerate_figures.csv"), "w") as f:
+        f.write("\n".join(rows) + "\n")
+
+    rows = ["what,a,inverse_flattening,verdict"]
+    for what, a, rf in SPHEROIDS:
+        wkt = ('GEOGCS["x",DATUM["d",SPHEROID["x",%r,%r]],PRIMEM["Greenwich",0],'
+               'UNIT["degree",0.0174532925199433]]' % (a, rf))
+        run = subprocess.run(["cs2cs", "-f", "%.6f", wkt, "+to", "+proj=longlat", "+datum=WGS84"], input="3 45\n",
+                             capture_output=True, text=True)
+        taken = run.returncode == 0 and "Invalid" not in run.stdout + run.stderr and run.stdout.strip() != ""
+        rows.append("%s,%r,%r,%s" % (what, a, rf, "taken" if taken else "refused"))
+    with open(os.path.join(HERE, "..", "..", "..", "wkt", "tests", "testdata", "degenerate_spheroids.csv"), "w") as f:
         f.write("\n".join(rows) + "\n")
 
 
