@@ -257,8 +257,8 @@ TEST(ProjectionOperation, GridCorrectionOrderAndProjectionIdentity)
 // 31S and a grid with a latitude and false origin: a grid point beyond the reach of the series is an
 // undefined result, never a made-up position; a northing past a pole, or round the globe, is the
 // point cct gives. The series lose digits away from the central meridian: the bound grows from 2e-9
-// degrees on it to 5e-3 degrees at the reach (the classic engine's third-order series; these fourth-
-// order ones stay within a fifth of it).
+// degrees on it to 5e-3 degrees at the reach (set by the classic engine's third-order series, 1.6e-3
+// degrees off there; these fourth-order ones stay within 5e-4).
 TEST(TransverseMercator, ReverseRefusesWhatCctRefusesAndAgreesElsewhere)
 {
   const std::vector<row> rows = read_table("tm_domain.csv");
