@@ -306,22 +306,24 @@ vertex3d albers_equal_area::to_geographic(const vertex3d& p) const
   double x = q.x, y = rho0 - q.y;
   const double f = std::sqrt(x * x + y * y) / a_over_n;
   const vertex3d origin = natural_origin();
-  // The apex of the cone is the image of the pole on the cone's side.
-  if (std::fabs(f) < 1e-4)
-    return {origin.x, n > 0.0 ? pi / 2.0 : -pi / 2.0, q.z};
   if (n < 0.0)
   {
     x = -x;
     y = -y;
   }
-  // Beyond the ring between the images of the poles no point maps there: refused on the
-  // ellipsoid, as PROJ refuses it, and held to the pole on a sphere, as PROJ holds it.
+  // The poles map to arcs about the apex, not to the apex: inside a pole's arc no point maps, and the
+  // inverse is refused on the ellipsoid (its apex too) as PROJ refuses it, within 1e-7 of the pole's q
+  // it is the pole, as PROJ takes it; a sphere's is held to the pole, as PROJ holds it.
   const double q_point = (C - f * f) / n;
-  if (ellipsoid().e > 0.0 && !authalic_q_within_poles(q_point, q_pole))
+  const int place = ellipsoid().e > 0.0 ? authalic_q_place(q_point, q_pole) : 0;
+  if (place == 2)
     throw undefined_result(p);
-  const double beta = std::asin(std::clamp(q_point / q_pole, -1.0, 1.0));
-  const double phi = authalic_latitude_inverse(beta, ellipsoid().e);
-  return {wrap_longitude(origin.x + std::atan2(x, y) / n), phi, q.z};
+  const double phi = place != 0
+                         ? place * pi / 2.0
+                         : authalic_latitude_inverse(std::asin(std::clamp(q_point / q_pole, -1.0, 1.0)), ellipsoid().e);
+  // At the apex itself (a sphere's) the direction is the central meridian's.
+  const double lambda = f == 0.0 ? origin.x : wrap_longitude(origin.x + std::atan2(x, y) / n);
+  return {lambda, phi, q.z};
 }
 
 } // namespace Rux::geo2

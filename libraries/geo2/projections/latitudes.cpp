@@ -195,9 +195,14 @@ double authalic_q_pole(double e)
   return 1.0 - (1.0 - e * e) / (2.0 * e) * std::log((1.0 - e) / (1.0 + e));
 }
 
-bool authalic_q_within_poles(double q, double q_pole)
+int authalic_q_place(double q, double q_pole)
 {
-  return std::fabs(q) <= q_pole + 1e-7;
+  const double gap = std::fabs(q) - q_pole;
+  if (!(gap <= 1e-7))
+    return 2;
+  if (gap >= -1e-7)
+    return q > 0.0 ? 1 : -1;
+  return 0;
 }
 
 double authalic_latitude(double phi, double e)

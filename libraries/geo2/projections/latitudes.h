@@ -30,10 +30,12 @@ double geocentric_latitude(double phi, double e);
 double authalic_q(double phi, double e);
 double authalic_q(sin_latitude s, double e);
 double authalic_q_pole(double e);
-// Whether q, the authalic q of an equal-area inverse, belongs to a latitude: within the pole's
-// q_pole, to the 1e-7 that PROJ allows before it refuses the point (a point of an Albers grid
-// beyond the ring of its poles gives a q beyond that).
-bool authalic_q_within_poles(double q, double q_pole);
+// Where q, the authalic q an equal-area inverse finds on an ellipsoid, lies against the poles'
+// q_pole, read as PROJ reads it: within 1e-7 of a pole's q (on either side) it is that pole, +1 for
+// the north pole and -1 for the south; further in it is a latitude between the poles, 0; beyond
+// that (a point of an Albers grid inside the arc of a pole's image, its apex included) no latitude
+// belongs to it, 2, and the point is refused. Not-a-number is refused too.
+int authalic_q_place(double q, double q_pole);
 
 // Meridian arc from the equator in the e² series and in the third-flattening series.
 double meridian_arc(const ellipsoid& ell, double phi, int order);

@@ -217,32 +217,27 @@ CGeographicPoint& ProjAlbers::Inverse(const CGridPoint& grid, CGeographicPoint& 
     CorrectedGridInput(grid, easting, northing);
     double dE = easting - m_falseEasting, dN = m_rho0 - (northing - m_falseNorthing);
     const double r = std::sqrt(dE * dE + dN * dN) / m_aOverN;
-    if (std::fabs(r) <= 1e-4)
-    {
-        geographic.Latitude = m_n > 0.0 ? kConicPi / 2.0 : -kConicPi / 2.0;
-        geographic.Longitude = WrapLongitude(m_lon0);
-    }
-    else
-    {
-        if (m_n < 0.0)
-        {
-            dE = -dE;
-            dN = -dN;
-        }
-        const double s = (m_C - r * r) / m_n / m_qp;
-        // Beyond the ring between the images of the poles no point maps there: on the ellipsoid
-        // that is refused (not-a-number), as PROJ refuses it; a sphere's is held to the pole.
-        if (m_e > 0.0 && !Rux::geo2::authalic_q_within_poles(s * m_qp, m_qp))
-        {
-            geographic.Latitude = geographic.Longitude = std::numeric_limits<double>::quiet_NaN();
-            geographic.Height = grid.Height;
-            return geographic;
-        }
-        geographic.Longitude = WrapLongitude(std::atan2(dE, dN) / m_n + m_lon0);
-        const double beta = std::asin(s > 1.0 ? 1.0 : (s < -1.0 ? -1.0 : s));
-        geographic.Latitude = InverseAuthalicLatitude(beta, m_e, 0);
-    }
     geographic.Height = grid.Height;
+    if (m_n < 0.0)
+    {
+        dE = -dE;
+        dN = -dN;
+    }
+    // The poles map to arcs about the apex, not to the apex: inside a pole's arc no point maps, and the
+    // inverse is refused on the ellipsoid (not-a-number; its apex too) as PROJ refuses it, within 1e-7
+    // of the pole's q it is the pole, as PROJ takes it; a sphere's is held to the pole, as PROJ holds it.
+    const double s = (m_C - r * r) / m_n / m_qp;
+    const int place = m_e > 0.0 ? Rux::geo2::authalic_q_place(s * m_qp, m_qp) : 0;
+    if (place == 2)
+    {
+        geographic.Latitude = geographic.Longitude = std::numeric_limits<double>::quiet_NaN();
+        return geographic;
+    }
+    geographic.Latitude = place != 0
+                              ? place * kConicPi / 2.0
+                              : InverseAuthalicLatitude(std::asin(s > 1.0 ? 1.0 : (s < -1.0 ? -1.0 : s)), m_e, 0);
+    // At the apex itself (a sphere's) the direction is the central meridian's.
+    geographic.Longitude = WrapLongitude((r == 0.0 ? 0.0 : std::atan2(dE, dN) / m_n) + m_lon0);
     return geographic;
 }
 

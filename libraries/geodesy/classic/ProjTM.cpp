@@ -1,6 +1,7 @@
 #include "libraries/geodesy/classic/ProjTM.h"
 
 #include <cmath>
+#include <limits>
 
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
@@ -11,6 +12,10 @@ namespace
 
 constexpr double kTmPi = 3.14159265358979323846;
 constexpr double kTmDegrees = 57.29577951308232;
+// How far from the central meridian, in rectifying radii, a grid point has a position: the series
+// reach about 150 degrees on the conformal sphere there (16,700 km for UTM). Beyond it the inverse
+// makes up points whose own forward lies anywhere; PROJ refuses the same band.
+constexpr double kTmSeriesReach = 2.623395162778;
 
 // One addition or subtraction of a turn.
 double TmWrapOnce(double dLon)
@@ -151,7 +156,9 @@ void ProjTM::Series(double lat, double dLon, double& x, double& y) const
 
 void ProjTM::InverseSeries(double x, double y, double& lat, double& dLon) const
 {
-    const double xi = x / m_A, eta = y / m_A;
+    // The series are periodic in xi with a turn: a northing beyond the far pole's meridian runs on
+    // round the globe, as PROJ takes it.
+    const double xi = std::remainder(x / m_A, 2.0 * kTmPi), eta = y / m_A;
     double s2, c2, sh2, ch2;
     TmDoubleAngles(xi, eta, s2, c2, sh2, ch2);
     const double s4 = 2.0 * s2 * c2, c4 = 2.0 * c2 * c2 - 1.0, s6 = s2 * (3.0 - 4.0 * s2 * s2),
@@ -228,11 +235,18 @@ CGeographicPoint& ProjTM::Inverse(const CGridPoint& grid, CGeographicPoint& geog
         easting = -easting;
         northing = -northing;
     }
+    const double y = (easting - m_falseEasting) / m_scale;
+    geographic.Height = grid.Height;
+    // Outside the series' reach (or not a number) the grid point has no position: refused as not-a-number.
+    if (!(std::fabs(y) <= kTmSeriesReach * m_A))
+    {
+        geographic.Latitude = geographic.Longitude = std::numeric_limits<double>::quiet_NaN();
+        return geographic;
+    }
     double lat = 0.0, dLon = 0.0;
-    InverseSeries((northing - m_falseNorthing) / m_scale + m_M0, (easting - m_falseEasting) / m_scale, lat, dLon);
+    InverseSeries((northing - m_falseNorthing) / m_scale + m_M0, y, lat, dLon);
     geographic.Latitude = lat;
     geographic.Longitude = WrapLongitude(m_lon0 + dLon);
-    geographic.Height = grid.Height;
     return geographic;
 }
 

@@ -20,6 +20,29 @@ bool IsKind(int kind)
 {
     return kind == 0 || kind == 1 || kind == 2 || kind == 9;
 }
+
+bool IsFinite(double x, double y, double z)
+{
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
+
+// A latitude further beyond a pole than rounding is no position (PROJ's band of 1e-12 rad).
+constexpr double kPoleBand = 1e-12;
+
+bool IsPosition(const CGeographicPoint& g)
+{
+    return IsFinite(g.Latitude, g.Longitude, g.Height) && std::fabs(g.Latitude) <= M_PI / 2.0 + kPoleBand;
+}
+
+bool IsPosition(const CCartesianPoint& c)
+{
+    return IsFinite(c.X, c.Y, c.Z);
+}
+
+bool IsPosition(const CGridPoint& g)
+{
+    return IsFinite(g.Easting, g.Northing, g.Height);
+}
 } // namespace
 
 double* CDatumTrafo::ToDegrees(double* point)
@@ -65,9 +88,70 @@ int CDatumTrafo::ResolveSelector(int selector) const
     }
 }
 
+// The geocentric input on side s. An empty point converted into the primary
+// datum would reach the geocentre: it starts on the equator instead.
+void CDatumTrafo::LoadGeocentric(const double* in, int s, int t)
+{
+    CCartesianPoint& c = m_side[s].geocentric;
+    c.X = in[0];
+    c.Y = in[1];
+    c.Z = in[2];
+    if (t == 0 && std::fabs(in[0]) < 0.1 && std::fabs(in[1]) < 0.1 && std::fabs(in[2]) < 0.1)
+        c.X = c.GetDatum()->SemiMajorAxis();
+}
+
+bool CDatumTrafo::GeographicShift() const
+{
+    return m_shift->PointDomain() == 1 || m_shift->PointDomain() == 2;
+}
+
+// Side s's geographic point through the shift into side t's geographic point.
+bool CDatumTrafo::ShiftGeographic(int s, int t)
+{
+    Side& from = m_side[s];
+    Side& to = m_side[t];
+    if (GeographicShift())
+    {
+        m_shift->GeographicToGeographic(from.geographic, to.geographic);
+        to.geographic.SetDatum(m_ellipsoid[t].get());
+        return !m_shift->PointRefused() && IsPosition(to.geographic);
+    }
+    from.geographic.GetDatum()->GeographicToCartesian(from.geographic, from.geocentric);
+    return IsPosition(from.geocentric) && ShiftGeocentric(s, t, false);
+}
+
+// Side s's geocentric point through the shift into side t's geocentric point
+// (geocentricOut) or its geographic point.
+bool CDatumTrafo::ShiftGeocentric(int s, int t, bool geocentricOut)
+{
+    Side& from = m_side[s];
+    Side& to = m_side[t];
+    if (GeographicShift())
+    {
+        from.geocentric.GetDatum()->CartesianToGeographic(from.geocentric, from.geographic);
+        if (!IsPosition(from.geographic) || !ShiftGeographic(s, t))
+            return false;
+        if (!geocentricOut)
+            return true;
+        m_ellipsoid[t]->GeographicToCartesian(to.geographic, to.geocentric);
+        return IsPosition(to.geocentric);
+    }
+    m_shift->CartesianToCartesian(from.geocentric, to.geocentric);
+    to.geocentric.SetDatum(m_ellipsoid[t].get());
+    if (!IsPosition(to.geocentric))
+        return false;
+    if (geocentricOut)
+        return true;
+    m_ellipsoid[t]->CartesianToGeographic(to.geocentric, to.geographic);
+    to.geographic.SetDatum(m_ellipsoid[t].get());
+    return IsPosition(to.geographic);
+}
+
 // Input of kind `kind` on side s into side s's geographic point, or, when the
 // datum changes, on through the shift into side t's geographic point. The grid
-// input uses side s's active projection.
+// input uses side s's active projection. Every step's result is checked: a
+// point a step has no answer for (not a number, infinite, a latitude beyond a
+// pole) goes no further.
 bool CDatumTrafo::ToGeographic(const double* in, int kind, int s, int t, bool change, int radians)
 {
     Side& from = m_side[s];
@@ -78,6 +162,8 @@ bool CDatumTrafo::ToGeographic(const double* in, int kind, int s, int t, bool ch
         from.geographic.Longitude = WrapLongitude(radians ? in[1] : in[1] * kDegToRad);
         from.geographic.Height = in[2];
         from.geographic.SetDatum(m_ellipsoid[s] ? m_ellipsoid[s].get() : m_ellipsoid[0].get());
+        if (!IsPosition(from.geographic))
+            return false;
         break;
     case 1:
     case 9: {
@@ -90,55 +176,18 @@ bool CDatumTrafo::ToGeographic(const double* in, int kind, int s, int t, bool ch
         p->Inverse(from.grid, from.geographic);
         from.geographic.SetDatum(from.grid.GetDatum());
         // A point the projection refuses comes back as not-a-number: it is no position to go on with.
-        if (!std::isfinite(from.geographic.Latitude) || !std::isfinite(from.geographic.Longitude))
+        if (!IsPosition(from.geographic))
             return false;
         break;
     }
     case 2:
-        from.geocentric.X = in[0];
-        from.geocentric.Y = in[1];
-        from.geocentric.Z = in[2];
-        // An empty point would reach the geocentre: start it on the equator.
-        if (t == 0 && std::fabs(in[0]) < 0.1 && std::fabs(in[1]) < 0.1 && std::fabs(in[2]) < 0.1)
-            from.geocentric.X = from.geocentric.GetDatum()->SemiMajorAxis();
-        if (!change)
-        {
-            from.geocentric.GetDatum()->CartesianToGeographic(from.geocentric, from.geographic);
-            return true;
-        }
-        if (m_shift->PointDomain() == 1 || m_shift->PointDomain() == 2)
-        {
-            from.geocentric.GetDatum()->CartesianToGeographic(from.geocentric, from.geographic);
-            m_shift->GeographicToGeographic(from.geographic, m_side[t].geographic);
-            if (m_shift->PointRefused())
-                return false;
-        }
-        else
-        {
-            m_shift->CartesianToCartesian(from.geocentric, m_side[t].geocentric);
-            m_side[t].geocentric.SetDatum(m_ellipsoid[t].get());
-            m_ellipsoid[t]->CartesianToGeographic(m_side[t].geocentric, m_side[t].geographic);
-        }
-        m_side[t].geographic.SetDatum(m_ellipsoid[t].get());
-        return true;
+        LoadGeocentric(in, s, t);
+        if (change)
+            return ShiftGeocentric(s, t, false);
+        from.geocentric.GetDatum()->CartesianToGeographic(from.geocentric, from.geographic);
+        return IsPosition(from.geographic);
     }
-    if (!change)
-        return true;
-    if (m_shift->PointDomain() == 1 || m_shift->PointDomain() == 2)
-    {
-        m_shift->GeographicToGeographic(from.geographic, m_side[t].geographic);
-        if (m_shift->PointRefused())
-            return false;
-    }
-    else
-    {
-        from.geographic.GetDatum()->GeographicToCartesian(from.geographic, from.geocentric);
-        m_shift->CartesianToCartesian(from.geocentric, m_side[t].geocentric);
-        m_side[t].geocentric.SetDatum(m_ellipsoid[t].get());
-        m_ellipsoid[t]->CartesianToGeographic(m_side[t].geocentric, m_side[t].geographic);
-    }
-    m_side[t].geographic.SetDatum(m_ellipsoid[t].get());
-    return true;
+    return !change || ShiftGeographic(s, t);
 }
 
 // As ToGeographic, ending in side t's geocentric point.
@@ -146,35 +195,14 @@ bool CDatumTrafo::ToGeocentric(const double* in, int kind, int s, int t, bool ch
 {
     if (kind == 2)
     {
-        Side& from = m_side[s];
-        from.geocentric.X = in[0];
-        from.geocentric.Y = in[1];
-        from.geocentric.Z = in[2];
-        if (t == 0 && std::fabs(in[0]) < 0.1 && std::fabs(in[1]) < 0.1 && std::fabs(in[2]) < 0.1)
-            from.geocentric.X = from.geocentric.GetDatum()->SemiMajorAxis();
-        if (!change)
-            return true;
-        if (m_shift->PointDomain() == 1 || m_shift->PointDomain() == 2)
-        {
-            from.geocentric.GetDatum()->CartesianToGeographic(from.geocentric, from.geographic);
-            m_shift->GeographicToGeographic(from.geographic, m_side[t].geographic);
-            if (m_shift->PointRefused())
-                return false;
-            m_side[t].geographic.SetDatum(m_ellipsoid[t].get());
-            m_ellipsoid[t]->GeographicToCartesian(m_side[t].geographic, m_side[t].geocentric);
-        }
-        else
-        {
-            m_shift->CartesianToCartesian(from.geocentric, m_side[t].geocentric);
-            m_side[t].geocentric.SetDatum(m_ellipsoid[t].get());
-        }
-        return true;
+        LoadGeocentric(in, s, t);
+        return !change || ShiftGeocentric(s, t, true);
     }
     if (!ToGeographic(in, kind, s, t, change, radians))
         return false;
     CGeographicPoint& g = m_side[t].geographic;
     g.GetDatum()->GeographicToCartesian(g, m_side[t].geocentric);
-    return true;
+    return IsPosition(m_side[t].geocentric);
 }
 
 double CDatumTrafo::ConvertSimple(double* point, int sourceKind, int targetKind, int s, int t, bool change, int radians)
@@ -219,7 +247,7 @@ double CDatumTrafo::ConvertSimple(double* point, int sourceKind, int targetKind,
         if (!p)
             return 0.0;
         // Refused by the projection (not-a-number): not converted, and the point stays as it was.
-        if (!std::isfinite(to.grid.Easting) || !std::isfinite(to.grid.Northing))
+        if (!IsPosition(to.grid))
             return 0.0;
         out[0] = to.grid.Easting;
         out[1] = to.grid.Northing;
@@ -268,6 +296,10 @@ double CDatumTrafo::ConvertToSecondary(double* point, int sourceKind, int target
 double CDatumTrafo::ConvertInto(double* point, int sourceKind, int targetKind, int t, bool change, int radians)
 {
     if (!IsKind(sourceKind) || !IsKind(targetKind))
+        return 0.0;
+    // A value that is not a number or infinite is no coordinate of any kind; the identities below would
+    // hand it back as converted.
+    if (!IsFinite(point[0], point[1], point[2]))
         return 0.0;
     const int s = change ? 1 - t : t;
     if (change && !m_shift)

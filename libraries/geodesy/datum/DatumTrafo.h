@@ -182,7 +182,10 @@ public:
     const CDatumShift* Shift() const { return m_shift.get(); }
 
     // Conversions: the point is converted in place; the result is the change
-    // of its third value. 0 with the point unchanged when it is not possible.
+    // of its third value. 0 with the point unchanged when it is not possible:
+    // a value that is not finite, a latitude beyond a pole, or a point that a
+    // step of the way (projection, shift, ellipsoid) has no finite answer for,
+    // as PROJ refuses these. LastConverted tells which.
     double Convert(double* point, int sourceKind, int targetKind, int sourceSelector, int targetSelector, int radians);
     double ConvertXYZ(double* x, double* y, double* z, int sourceKind, int targetKind, int sourceSelector,
                       int targetSelector, int radians);
@@ -327,6 +330,10 @@ private:
     void LoadSide(int side, int slot);
     void ChoosePairAnew();
     bool ActivateBase(int side, bool base);
+    void LoadGeocentric(const double* in, int s, int t);
+    bool GeographicShift() const;
+    bool ShiftGeographic(int s, int t);
+    bool ShiftGeocentric(int s, int t, bool geocentricOut);
     // Into side t's geographic point from the input of kind `kind` on side s.
     bool ToGeographic(const double* in, int kind, int s, int t, bool change, int radians);
     bool ToGeocentric(const double* in, int kind, int s, int t, bool change, int radians);

@@ -156,6 +156,33 @@ TEST(Geo2Convert, BadLinesAndFailedPointsKeepTheOutputInStep)
   EXPECT_NE(errors.find("line 6:"), std::string::npos) << errors;
 }
 
+// Far off the grid the transverse Mercator has no point: a grid point beyond the reach of its series
+// is not converted, where it once came out as a made-up position; a northing past the far pole runs on
+// round the globe as PROJ takes it.
+TEST(Geo2Convert, GridPointsBeyondTheTransverseMercatorsReachAreNotConverted)
+{
+  std::string output, errors;
+  const std::string input = "-16300000 0 0\n500000 30000000 0\n30000000 5000000 0\n";
+  EXPECT_EQ(run_geo2_convert({convert_description_path("ed50_utm31")}, input, output, errors), 3);
+  std::istringstream lines(output);
+  std::string line;
+  std::vector<std::string> got;
+  while (std::getline(lines, line))
+    got.push_back(line);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0], "*\t*\t*");
+  // cs2cs --3d +proj=utm +zone=31 +ellps=intl +towgs84=-87,-98,-121 +to +proj=longlat +datum=WGS84
+  std::istringstream second(got[1]);
+  double lon = 0.0, lat = 0.0, h = 0.0;
+  second >> lon >> lat >> h;
+  EXPECT_NEAR(lon, 1.9409839250, 1e-6);
+  EXPECT_NEAR(lat, -89.9548002827, 1e-9);
+  EXPECT_NEAR(h, 280.5593491783, 1e-3);
+  EXPECT_EQ(got[2], "*\t*\t*");
+  EXPECT_NE(errors.find("line 1: the point cannot be converted"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("line 3: the point cannot be converted"), std::string::npos) << errors;
+}
+
 TEST(Geo2Convert, ArgumentsAndUnreadableDescriptions)
 {
   std::string output, errors;

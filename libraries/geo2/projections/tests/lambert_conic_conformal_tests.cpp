@@ -116,15 +116,14 @@ TEST(ConicProjections, VariantsNamesAndSpecialPoints)
   const double n = tangent.n;
   EXPECT_NEAR(tangent.convergence({0.1 + 100 * deg, 0.5, 0}), pi - n * 80 * deg, 1e-12);
 
-  // Albers: the apex returns the pole on the cone's side; the false origin maps to its grid point.
+  // Albers: the false origin maps to its grid point; on the ellipsoid the apex is no point's image (the
+  // pole's lies on an arc about it), so it is refused as PROJ refuses it.
   const albers_equal_area albers(wgs84, {0.2, 0.4, 0}, 10.0, 20.0, 1.0, 0.5, 0.7);
   const vertex3d fo = albers.apply({0.2, 0.4, 0});
   EXPECT_NEAR(fo.x, 10.0, 1e-8);
   EXPECT_NEAR(fo.y, 20.0, 1e-8);
   const std::unique_ptr<transform> albers_back(albers.inverse());
-  const vertex3d apex = albers_back->apply({10.0, 20.0 + albers.rho0, 0});
-  EXPECT_EQ(apex.y, pi / 2);
-  EXPECT_EQ(apex.x, 0.2);
+  EXPECT_THROW(albers_back->apply({10.0, 20.0 + albers.rho0, 0}), undefined_result);
 
   struct code_case
   {

@@ -98,9 +98,9 @@ TEST(ProjectionEdges, MatchProjOrRefuse)
       }
       const g::vertex3d q = back->apply({x, y, 0});
       // PROJ's inverse authalic latitude is a series to e^6 (about 1e-10 rad off), its inverse conformal
-      // latitude stops at 1e-10 rad.
+      // latitude stops at 1e-10 rad. Albers gives a pole in the direction of the point from the apex.
       EXPECT_NEAR(q.y, gt::num(r[14]) * gt::deg, 1e-9);
-      if (std::fabs(gt::num(r[14])) != 90.0)
+      if (std::fabs(gt::num(r[14])) != 90.0 || r[0] == "aea")
       {
         EXPECT_NEAR(std::remainder(q.x - gt::num(r[15]) * gt::deg, 2.0 * g::pi), 0.0, 1e-9);
       }

@@ -252,3 +252,39 @@ TEST(ProjectionOperation, GridCorrectionOrderAndProjectionIdentity)
   op.set_projection(&tm);
   EXPECT_EQ(op.projection(), held);
 }
+
+// Expected values: PROJ's cct -I over the whole plane (make_tm_domain_references.py), on UTM 31N and
+// 31S and a grid with a latitude and false origin: a grid point beyond the reach of the series is an
+// undefined result, never a made-up position; a northing past a pole, or round the globe, is the
+// point cct gives. The series lose digits away from the central meridian: the bound grows from 2e-9
+// degrees on it to 5e-3 degrees at the reach (set by the classic engine's third-order series, 1.6e-3
+// degrees off there; these fourth-order ones stay within 5e-4).
+TEST(TransverseMercator, ReverseRefusesWhatCctRefusesAndAgreesElsewhere)
+{
+  const std::vector<row> rows = read_table("tm_domain.csv");
+  ASSERT_GT(rows.size(), 1000u);
+  int refused = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i)
+  {
+    const row& r = rows[i];
+    SCOPED_TRACE(r[0] + ": " + r[8] + " " + r[9]);
+    const datum_ellipsoid figure("figure", ellipsoid(num(r[1]), num(r[2])));
+    const transverse_mercator tm(figure, {num(r[4]) * deg, num(r[3]) * deg, 0}, {num(r[6]), num(r[7]), 0.0}, num(r[5]));
+    const std::unique_ptr<transform> back(tm.inverse());
+    const vertex3d grid{num(r[8]), num(r[9]), 4.0};
+    if (r[10] == "refused")
+    {
+      EXPECT_THROW(back->apply(grid), undefined_result);
+      ++refused;
+      continue;
+    }
+    const vertex3d q = back->apply(grid);
+    const double lat = num(r[10]), lon = num(r[11]);
+    const double offset = std::fabs(num(r[8]) - num(r[6])) / num(r[5]);
+    const double bound = 2e-9 + 5e-3 * std::exp((offset - 16.7e6) / 1e6);
+    EXPECT_NEAR(q.y / deg, lat, bound);
+    EXPECT_NEAR(std::remainder(q.x / deg - lon, 360.0) * std::cos(lat * deg), 0.0, bound);
+    EXPECT_EQ(q.z, 4.0);
+  }
+  EXPECT_GT(refused, 300);
+}

@@ -379,9 +379,9 @@ TEST(ClassicGrids, DomainEdgesMatchProjOrRefuse)
             continue;
         }
         // PROJ's inverse authalic latitude is a series to e^6 (about 1e-10 rad off), its inverse conformal
-        // latitude stops at 1e-10 rad.
+        // latitude stops at 1e-10 rad. Albers gives a pole in the direction of the point from the apex.
         EXPECT_NEAR(row["out_x"] * kDeg, back.Latitude, 1e-9) << at;
-        if (std::fabs(row["out_x"]) != 90.0)
+        if (std::fabs(row["out_x"]) != 90.0 || method == "aea")
         {
             EXPECT_NEAR(0.0, WrapLongitude(row["out_y"] * kDeg - back.Longitude), 1e-9) << at;
         }

@@ -188,6 +188,49 @@ TEST(TransverseMercator, FarSideIsReflected)
     }
 }
 
+// The inverse over the whole plane against PROJ's cct -I (libraries/geo2/projections/tests/testdata/
+// make_tm_domain_references.py), on UTM 31N and 31S and a grid with a latitude and false origin: a grid
+// point beyond the reach of the series comes back as not-a-number, never as a made-up position; a
+// northing past a pole, or round the globe, is the point cct gives. The third-order series lose
+// digits away from the central meridian: the bound grows from 2e-9 degrees on it to 5e-3 degrees at
+// the reach.
+TEST(TransverseMercator, InverseRefusesWhatCctRefusesAndAgreesElsewhere)
+{
+    int refused = 0, rows = 0;
+    for (const auto& row : classic_tests::ReadReferenceFile(RUX_TM_DOMAIN))
+    {
+        ++rows;
+        const std::string where = row.Text("case") + ": " + row.Text("easting") + " " + row.Text("northing");
+        const CEllipsoid e("figure", row["a"], 0.0, row["rf"], 1.0, 1.0);
+        const bool south = row.Text("case") == "utm31s";
+        const auto tm = MakeTm(row.Text("case") == "tm_airy" ? 3
+                               : south                       ? 2
+                                                             : 1,
+                               &e, TmParameters(row["lat0"], row["lon0"], row["fe"], row["fn"], row["k0"]));
+        ASSERT_TRUE(tm) << where;
+        CGridPoint grid(tm.get());
+        grid.Easting = row["easting"];
+        grid.Northing = row["northing"];
+        grid.Height = 4.0;
+        CGeographicPoint back;
+        tm->Inverse(grid, back);
+        EXPECT_EQ(4.0, back.Height) << where;
+        if (row.Text("lat") == "refused")
+        {
+            EXPECT_TRUE(std::isnan(back.Latitude) && std::isnan(back.Longitude)) << where;
+            ++refused;
+            continue;
+        }
+        const double offset = std::fabs(row["easting"] - row["fe"]) / row["k0"];
+        const double bound = 2e-9 + 5e-3 * std::exp((offset - 16.7e6) / 1e6);
+        EXPECT_NEAR(row["lat"], back.Latitude / kDeg, bound) << where;
+        EXPECT_NEAR(0.0, std::remainder(back.Longitude / kDeg - row["lon"], 360.0) * std::cos(row["lat"] * kDeg), bound)
+            << where;
+    }
+    EXPECT_GT(rows, 1000);
+    EXPECT_GT(refused, 300);
+}
+
 TEST(ProjectionFactory, TypesNamesAndZones)
 {
     auto wgs = MakeProjectionEllipsoid("WGS84");

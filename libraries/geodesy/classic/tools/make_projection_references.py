@@ -326,10 +326,72 @@ def cct_edge(definition, direction, x, y):
     return (values[1], values[0]) if direction == "inverse" else tuple(values)
 
 
+def aea_apex(ellipsoid, lat0, lat1, lat2):
+    """Where an Albers cone's apex and its pole's arc lie: (northing of the apex, radius of the arc of the
+    pole the cone opens towards), in metres, from EPSG's formulas. Only places the points tried."""
+    a, rf = ELLIPSOIDS[ellipsoid]
+    e2 = 0.0 if rf == 0.0 else (2.0 - 1.0 / rf) / rf
+    e = math.sqrt(e2)
+
+    def q(phi):
+        s = math.sin(phi)
+        if e == 0.0:
+            return 2.0 * s
+        return (1 - e2) * (s / (1 - e2 * s * s) - math.log((1 - e * s) / (1 + e * s)) / (2 * e))
+
+    def m(phi):
+        return math.cos(phi) / math.sqrt(1 - e2 * math.sin(phi) ** 2)
+
+    p0, p1, p2 = rad(lat0), rad(lat1), rad(lat2)
+    n = (m(p1) ** 2 - m(p2) ** 2) / (q(p2) - q(p1))
+    c = m(p1) ** 2 + n * q(p1)
+    rho0 = a / n * math.sqrt(c - n * q(p0))
+    pole = math.copysign(math.pi / 2, n)
+    return rho0, abs(a / n * math.sqrt(max(0.0, c - n * q(pole))))
+
+
+def aea_apex_points(ellipsoid, lat0, lat1, lat2, fe=0.0, fn=0.0, apex_itself=False):
+    """Inverse points about an Albers cone's apex and its pole's arc: points hundreds of metres from the
+    apex, the arc itself on and off the central meridian, and points just inside and outside it; the apex
+    itself only where PROJ refuses it (where it answers, its direction from a rounding's distance is
+    anyone's)."""
+    i = "inverse"
+    apex, arc = aea_apex(ellipsoid, lat0, lat1, lat2)
+    towards = 1.0 if apex > 0 else -1.0
+    pts = [(i, 0.0, apex)] if apex_itself else []
+    pts += [(i, 0.0, apex - towards * 100.0), (i, 300.0, apex - towards * 400.0),
+           (i, -650.0, apex + towards * 500.0), (i, 0.0, apex - towards * 990.0)]
+    for d in (0.0, 0.5, -0.5, 3.0, -3.0, 1000.0, -1000.0):
+        pts.append((i, 0.0, apex - towards * (arc + d)))
+    # Off the central meridian on the arc, where the arc is wide enough for a direction from the apex to
+    # survive the rounding of the point.
+    if arc > 1000.0:
+        theta = rad(100.0)
+        pts.append((i, round(arc * math.sin(theta), 6), round(apex - towards * arc * math.cos(theta), 6)))
+    return [(d, x + fe, y + fn) for d, x, y in pts]
+
+
 def edge_cases():
     grs, sph = "GRS80", "Sphere"
     f, i = "forward", "inverse"
     return [
+        # Albers about the apex of its cone. The poles map to arcs about the apex, not to the apex: inside
+        # a pole's arc (the apex included) PROJ refuses the point on the ellipsoid and holds it to the pole
+        # on a sphere; within 1e-7 of the pole's authalic q (some 2 km of the pole) it gives the pole, in
+        # the direction the point lies from the apex. The USA cone (its pole's
+        # arc 4,043 km from the apex, so the apex and the points 100 m to 1 km from it are refused), with
+        # the point on the pole's arc that reaches it exactly (3977260.820267, 10656324.978248); its
+        # southern mirror; a cone whose pole lies a metre from the apex, where points hundreds of metres
+        # out are positions; and the spheres.
+        Edge("aea", grs, 23, -96, aea_apex_points(grs, 23, 29.5, 45.5, apex_itself=True) +
+             [(i, 0, 9929037.004), (i, 3977260.820267, 10656324.978248)], lat1=29.5, lat2=45.5),
+        Edge("aea", grs, -23, 40, aea_apex_points(grs, -23, -29.5, -45.5, apex_itself=True), lat1=-29.5,
+             lat2=-45.5),
+        Edge("aea", grs, 23, -96, aea_apex_points(grs, 23, 29.5, 89.99999), lat1=29.5, lat2=89.99999),
+        Edge("aea", grs, 40, 10, aea_apex_points(grs, 40, 60, 89.99999, 200000, -300000), lat1=60, lat2=89.99999, fe=200000,
+             fn=-300000),
+        Edge("aea", sph, 23, -96, aea_apex_points(sph, 23, 29.5, 45.5), lat1=29.5, lat2=45.5),
+        Edge("aea", sph, -23, 40, aea_apex_points(sph, -23, -29.5, -45.5), lat1=-29.5, lat2=-45.5),
         # The disk of the azimuthal equal-area grid ends at the antipode (2 Rq from the centre); beyond it the
         # inverse has no point. lat_0 beyond a pole is no definition.
         Edge("laea", grs, 0, 0, [(i, 13000000, 0), (i, 0, -13000000), (i, 12000000, 0), (i, -9000000, 9000000),

@@ -54,34 +54,73 @@ TEST_F(DatumTrafoTest, EveryKindAndDatumPairMatchesProj)
             EXPECT_NEAR(p[i], row.out[i], row.targetKind == 0 && i < 2 ? angular : 1e-3) << "value " << i;
         EXPECT_NEAR(dh, row.out[2] - row.in[2], 1e-3);
 
-        // And back, to the input.
+        // And back, to the input. Grid to grid in another datum passes the third-order series twice each
+        // way, whose forward and inverse meet to about 0.1 mm.
         engine.Convert(p, row.targetKind, row.sourceKind, Selector(row.targetSlot), Selector(row.sourceSlot), 0);
+        const double back = row.sourceKind == 1 && row.targetKind == 1 ? 3e-4 : 1e-4;
         for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(p[i], row.in[i], row.sourceKind == 0 && i < 2 ? 1e-9 : 1e-4) << "back " << i;
+            EXPECT_NEAR(p[i], row.in[i], row.sourceKind == 0 && i < 2 ? 1e-9 : back) << "back " << i;
     }
 }
 
-// A point the projection refuses is no conversion: the caller is told (it came back
-// as not-a-number told as converted) and the point stays as it was.
-TEST_F(DatumTrafoTest, PointsTheProjectionRefusesAreNotConverted)
+// What cct refuses is no conversion: a value that is not finite in any coordinate of any kind, a
+// latitude beyond a pole, a point the projection has no grid point for (geographic to grid) or no
+// position for (grid to anything). Each is refused at the step that cannot take it (the input, the
+// projection's inverse or forward); the caller is told, and the point stays as it was.
+TEST_F(DatumTrafoTest, PointsAStepCannotTakeAreNotConverted)
 {
     MakeEd50Utm(list);
     ASSERT_TRUE(BuildDatumTrafoDef(&def, &list, nullptr, 0));
     CDatumTrafo engine(&def, 0, 1);
+    const DatumTrafoReferenceRow& good = kDatumTrafoReferenceRows[0];
+    auto same = [](double a, double b) { return std::isnan(a) ? std::isnan(b) : a == b; };
     for (const DatumTrafoRefusedRow& row : kDatumTrafoRefusedRows)
     {
-        SCOPED_TRACE(::testing::Message() << "kind " << row.sourceKind << " -> kind " << row.targetKind << " from "
-                                          << row.in[0] << ", " << row.in[1]);
+        SCOPED_TRACE(::testing::Message()
+                     << "kind " << row.sourceKind << " slot " << row.sourceSlot << " -> kind " << row.targetKind
+                     << " slot " << row.targetSlot << " from " << row.in[0] << ", " << row.in[1] << ", " << row.in[2]);
         double p[3] = {row.in[0], row.in[1], row.in[2]};
-        engine.Convert(p, row.sourceKind, row.targetKind, Selector(row.sourceSlot), Selector(row.targetSlot), 0);
+        const double dh =
+            engine.Convert(p, row.sourceKind, row.targetKind, Selector(row.sourceSlot), Selector(row.targetSlot), 0);
         EXPECT_FALSE(engine.LastConverted());
+        EXPECT_EQ(dh, 0.0);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(p[i], row.in[i]) << "value " << i;
-        // The next point the projection takes converts again.
-        const DatumTrafoReferenceRow& good = kDatumTrafoReferenceRows[0];
+            EXPECT_TRUE(same(row.in[i], p[i])) << "value " << i << ": " << p[i];
+        // Nor is a value that is not finite handed back by the identity of its own kind and datum.
+        if (!std::isfinite(row.in[0]) || !std::isfinite(row.in[1]) || !std::isfinite(row.in[2]))
+        {
+            double q[3] = {row.in[0], row.in[1], row.in[2]};
+            engine.Convert(q, row.sourceKind, row.sourceKind, row.sourceSlot, row.sourceSlot, 0);
+            EXPECT_FALSE(engine.LastConverted()) << "identity";
+        }
+        // The next point the conversion takes converts again.
         double q[3] = {good.in[0], good.in[1], good.in[2]};
         engine.Convert(q, good.sourceKind, good.targetKind, good.sourceSlot, good.targetSlot, 0);
         EXPECT_TRUE(engine.LastConverted());
+    }
+}
+
+// The poles are positions: from each datum's geographic kind into the other kinds and datum as cct
+// gives them (the longitude where the result is not on a pole itself).
+TEST_F(DatumTrafoTest, PolesConvertAsProjGivesThem)
+{
+    MakeEd50Utm(list);
+    ASSERT_TRUE(BuildDatumTrafoDef(&def, &list, nullptr, 0));
+    CDatumTrafo engine(&def, 0, 1);
+    for (const DatumTrafoReferenceRow& row : kDatumTrafoPoleRows)
+    {
+        SCOPED_TRACE(::testing::Message() << "slot " << row.sourceSlot << " -> kind " << row.targetKind << " slot "
+                                          << row.targetSlot << " from " << row.in[0] << ", " << row.in[1]);
+        double p[3] = {row.in[0], row.in[1], row.in[2]};
+        engine.Convert(p, row.sourceKind, row.targetKind, row.sourceSlot, row.targetSlot, 0);
+        ASSERT_TRUE(engine.LastConverted());
+        const bool geographic = row.targetKind == 0;
+        EXPECT_NEAR(p[0], row.out[0], geographic ? 1e-9 : 1e-3);
+        if (!geographic || std::fabs(row.out[0]) < 90.0 - 1e-7)
+        {
+            EXPECT_NEAR(p[1], row.out[1], geographic ? 1e-7 : 1e-3);
+        }
+        EXPECT_NEAR(p[2], row.out[2], 1e-3);
     }
 }
 
