@@ -15,6 +15,7 @@
 #include "Core/setup/session/ui/SessionDredgingDumping.h"
 #include "Core/setup/session/ui/SessionDredgingVarious.h"
 #include "Core/setup/session/ui/SessionEventingGeneral.h"
+#include "Core/setup/session/ui/SessionEventingSetup.h"
 #include "Core/setup/session/ui/SessionFixing.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "Core/setup/session/ui/SessionProperty.h"
@@ -24,6 +25,7 @@
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/setup_dialog_steps.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
 #include "Core/app/EchosounderLists.h"
@@ -31,6 +33,7 @@
 #include "Core/app/RunState.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -256,4 +259,90 @@ TEST(SessionOperationsProgram, DumpingEditsReachTheDredgingRecordOfTheModules)
                bays[1] == 1 && bays[2] == 0;
     })) << "discharge "
         << discharge << " bays " << bays[0] << " " << bays[1] << " " << bays[2];
+}
+
+namespace session_ops_program
+{
+// The events page of the survey's eventing system in the open dialog: its
+// one event's "System/Node" cell as it was shown; then, when a node is
+// given, that node chosen with the keys (the event checked first with
+// Space when it is off, the cell's list opened with F2) and OK pressed.
+std::string OpenTheEventsPage(Rux::Shell::CMainFrame& frame, const QString& choose)
+{
+    using Rux::SessionSetup::CSessionEventingSetup;
+    std::string shown = "(no events page)";
+    frame.SessionSetup()->m_runModal = [&](CDiaSessionSetup& d) {
+        d.show();
+        const auto& entries = d.Eventing().templates.entries;
+        if (entries.empty() || !entries.front())
+        {
+            d.OnCancel();
+            return d.result();
+        }
+        d.Property().ShowPage(31, 33, entries.front()->observationId, true);
+        auto* page = qobject_cast<CSessionEventingSetup*>(d.Property().Page());
+        if (!page)
+        {
+            d.OnCancel();
+            return d.result();
+        }
+        QGridCtrl& g = page->Grid();
+        shown = g.GetItemText(1, CSessionEventingSetup::kColTarget).toStdString();
+        if (choose.isEmpty())
+        {
+            d.OnCancel();
+            return d.result();
+        }
+        if (g.GetItemText(1, CSessionEventingSetup::kColTarget) == "<Disabled>")
+        {
+            g.SetFocusCell(1, CSessionEventingSetup::kColEvent);
+            QTest::keyClick(&g, Qt::Key_Space);
+        }
+        g.SetFocusCell(1, CSessionEventingSetup::kColTarget);
+        QTest::keyClick(&g, Qt::Key_F2);
+        if (auto* combo = qobject_cast<QComboBox*>(g.GetEditor()))
+        {
+            combo->setCurrentIndex(combo->findText(choose));
+            QTest::keyClick(combo, Qt::Key_Return);
+        }
+        return setup_steps::PressOk(d);
+    };
+    frame.RunCommand(32961);
+    frame.SessionSetup()->m_runModal = nullptr;
+    return shown;
+}
+} // namespace session_ops_program
+
+// The place of an eventing mark chosen on the events page is the one shown
+// at every later opening: the satellites of the GNSS receiver (which share
+// one node number) as well as the antenna, through OK, the next opening and
+// a restart.
+TEST(SessionOperationsProgram, TheEventsPlaceChosenIsKeptThroughOkTheNextOpeningAndARestart)
+{
+    using namespace session_ops_program;
+    const std::vector<std::string> eventing = {"--eventing", "51"};
+    const struct
+    {
+        const char* node;
+        const char* folder;
+    } cases[] = {{"GNSS PRN  7", "events-place-prn7"}, {"GNSS PRN 12", "events-place-prn12"}};
+    for (const auto& [node, folder] : cases)
+    {
+        SCOPED_TRACE(node);
+        std::filesystem::remove_all(shell_test::PrivateHome::Dir() + "/" + folder);
+        {
+            controller_in_process::RunningController c(folder, eventing);
+            ASSERT_TRUE(c.started) << c.Messages();
+            ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+            const std::string before = OpenTheEventsPage(*c.frame, QString::fromUtf8(node));
+            ASSERT_NE(before, "(no events page)");
+            EXPECT_EQ(OpenTheEventsPage(*c.frame, QString()), node) << "the next opening";
+            c.frame->close();
+            ASSERT_TRUE(RunUntil([&] { return !c.frame->isVisible(); }));
+        }
+        controller_in_process::RunningController c(folder, true);
+        ASSERT_TRUE(c.started) << c.Messages();
+        ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+        EXPECT_EQ(OpenTheEventsPage(*c.frame, QString()), node) << "after a restart";
+    }
 }
