@@ -74,9 +74,13 @@ void ExpectKept(const sKeptSettings& kept)
     EXPECT_EQ(kept.markCollections, 1) << "the eventing marks of the event output were not kept";
 }
 
-// The project as written, before any close saved anything into it.
+// The project as written, before any close saved anything into it. The
+// demonstration's own materials file is taken away first, so that only the
+// close can write one.
 void ExpectNothingKeptYet(const std::string& root, bool online)
 {
+    for (std::string file; !(file = FindBelow(root + "/project", kMaterialsFile)).empty();)
+        ASSERT_TRUE(fs::remove(file));
     const sKeptSettings before = KeptSettings(root, online);
     ASSERT_FALSE(before.dredgeHeadList);
     ASSERT_FALSE(before.materialsFile);

@@ -12,6 +12,7 @@
 #include "Core/worker/DocumentMutex.h"
 #include "libraries/core/ProjectFolders.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SessionDredgingDesign.h"
 #include "Core/setup/session/ui/SessionDredgingDumping.h"
 #include "Core/setup/session/ui/SessionDredgingVarious.h"
 #include "Core/setup/session/ui/SessionEventingGeneral.h"
@@ -30,6 +31,7 @@
 #include "platform/kits/grid/GridCell.h"
 #include "Core/app/EchosounderLists.h"
 #include "Core/app/MarineSettings.h"
+#include "Core/app/DocumentSettings.h"
 #include "Core/app/RunState.h"
 
 #include <QApplication>
@@ -345,4 +347,80 @@ TEST(SessionOperationsProgram, TheEventsPlaceChosenIsKeptThroughOkTheNextOpening
         ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
         EXPECT_EQ(OpenTheEventsPage(*c.frame, QString()), node) << "after a restart";
     }
+}
+
+namespace session_ops_program
+{
+// Whether some list of the grid offers the text.
+bool GridOffers(const QGridCtrl& g, const QString& text)
+{
+    for (int row = 0; row < g.GetRowCount(); ++row)
+        for (int col = 0; col < g.GetColumnCount(); ++col)
+            if (const auto* combo = dynamic_cast<const CGridCellCombo*>(g.GetCell(row, col)))
+                if (combo->GetOptions().contains(text))
+                    return true;
+    return false;
+}
+} // namespace session_ops_program
+
+// The demonstration made with a dredger: Ctrl+6 opens the session setup on
+// its Dredging group (the drag head's model makes the survey's dredge-head
+// pair), whose Dumping page offers the project's material; a spill set on
+// the Various page is kept through OK and a restart. Where the survey has no
+// dredge-head pair the key opens the dialog elsewhere and says why.
+TEST(SessionOperationsProgram, TheDemonstrationDredgerOpensItsDredgingPagesAndKeepsWhatIsSet)
+{
+    using namespace session_ops_program;
+    using namespace Rux::SessionSetup;
+    const std::string folder = "demo-dredging";
+    std::filesystem::remove_all(shell_test::PrivateHome::Dir() + "/" + folder);
+    {
+        controller_in_process::RunningController c(folder, std::vector<std::string>{"--dredger", "50"});
+        ASSERT_TRUE(c.started) << c.Messages();
+        ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+        bool design = false, sand = false;
+        c.frame->SessionSetup()->m_runModal = [&](CDiaSessionSetup& d) {
+            design = qobject_cast<CSessionDredgingDesign*>(d.Property().Page()) != nullptr;
+            d.Property().ShowPage(25, 29, 0, true);
+            if (auto* dumping = qobject_cast<CSessionDredgingDumping*>(d.Property().Page()))
+                sand = GridOffers(dumping->MaterialGrid(), "Sand");
+            d.Property().ShowPage(25, 30, 0, true);
+            if (auto* various = qobject_cast<CSessionDredgingVarious*>(d.Property().Page()))
+            {
+                various->Grid().SetItemText(CSessionDredgingVarious::kRowSpill, 1, "-2.5");
+                various->OnEndEdit(CSessionDredgingVarious::kRowSpill, 1);
+            }
+            return setup_steps::PressOk(d);
+        };
+        QTest::keyClick(c.frame.get(), Qt::Key_6, Qt::ControlModifier);
+        EXPECT_TRUE(design) << "Ctrl+6 opens the Dredging group's first page";
+        EXPECT_TRUE(sand) << "the Dumping page offers the project's material";
+        EXPECT_EQ(c.Doc().Marine().DredgingSetup().Various.Spill, -2.5);
+        c.frame->close();
+        ASSERT_TRUE(RunUntil([&] { return !c.frame->isVisible(); }));
+    }
+    controller_in_process::RunningController c(folder, true);
+    ASSERT_TRUE(c.started) << c.Messages();
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    EXPECT_EQ(c.Doc().Marine().DredgingSetup().Various.Spill, -2.5) << "kept through the restart";
+    // Without its dredge-head pair the survey's dredging pages are not shown.
+    {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        ASSERT_FALSE(c.Doc().Settings().Operations().dredgeHeadPairs.empty());
+        c.Doc().Settings().Operations().dredgeHeadPairs.clear();
+    }
+    bool opened = false, design = true;
+    c.frame->SessionSetup()->m_runModal = [&](CDiaSessionSetup& d) {
+        opened = true;
+        design = qobject_cast<CSessionDredgingDesign*>(d.Property().Page()) != nullptr;
+        d.OnCancel();
+        return d.result();
+    };
+    QTest::keyClick(c.frame.get(), Qt::Key_6, Qt::ControlModifier);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(design);
+    EXPECT_NE(c.Messages().find("The Dredging pages are not shown: the survey database has no dredge-head model"),
+              std::string::npos)
+        << c.Messages();
 }
