@@ -31,16 +31,21 @@ struct sTargetOption
 // definition has always held, unless another option has the same number
 // (the 32 satellite nodes all have -1): then the number would pick the
 // first of them, and the option is stored by its id instead. Node ids lie
-// above every node number, so the two never meet.
+// above every node number, so the two never meet. The grid finds a chosen
+// option by its text, so a name that several options share (each tug's
+// "Roller") is followed by the option's value.
 std::vector<sFireChoice> StoredValues(const std::vector<sTargetOption>& options)
 {
     std::vector<sFireChoice> choices;
     choices.reserve(options.size());
     for (const sTargetOption& o : options)
     {
-        const auto shared = std::count_if(options.begin(), options.end(),
-                                          [&o](const sTargetOption& other) { return other.number == o.number; });
-        choices.push_back({o.text, shared > 1 ? o.id : o.number});
+        const auto sameNumber = std::count_if(options.begin(), options.end(),
+                                              [&o](const sTargetOption& other) { return other.number == o.number; });
+        const auto sameText = std::count_if(options.begin(), options.end(),
+                                            [&o](const sTargetOption& other) { return other.text == o.text; });
+        const int value = sameNumber > 1 ? o.id : o.number;
+        choices.push_back({sameText > 1 ? o.text + " (" + std::to_string(value) + ")" : o.text, value});
     }
     return choices;
 }

@@ -316,24 +316,29 @@ std::string OpenTheEventsPage(Rux::Shell::CMainFrame& frame, const QString& choo
 } // namespace session_ops_program
 
 // The place of an eventing mark chosen on the events page is the one shown
-// at every later opening: the satellites of the GNSS receiver (which share
-// one node number) as well as the antenna, through OK, the next opening and
-// a restart.
+// at every later opening, through OK, the next opening and a restart: a
+// satellite of the GNSS receiver (the 32 share one node number), and the
+// second of two tugs' nodes of one name (each tug has its "Roller", told
+// apart by its node number).
 TEST(SessionOperationsProgram, TheEventsPlaceChosenIsKeptThroughOkTheNextOpeningAndARestart)
 {
     using namespace session_ops_program;
-    const std::vector<std::string> eventing = {"--eventing", "51"};
     const struct
     {
         const char* node;
         const char* folder;
-    } cases[] = {{"GNSS PRN  7", "events-place-prn7"}, {"GNSS PRN 12", "events-place-prn12"}};
-    for (const auto& [node, folder] : cases)
+        std::vector<std::string> project;
+    } cases[] = {
+        {"GNSS PRN  7", "events-place-prn7", {"--eventing", "51"}},
+        {"GNSS PRN 12", "events-place-prn12", {"--eventing", "51"}},
+        {"Roller (3)", "events-place-roller", {"--eventing", "51", "--tugs", "2"}},
+    };
+    for (const auto& [node, folder, project] : cases)
     {
         SCOPED_TRACE(node);
         std::filesystem::remove_all(shell_test::PrivateHome::Dir() + "/" + folder);
         {
-            controller_in_process::RunningController c(folder, eventing);
+            controller_in_process::RunningController c(folder, project);
             ASSERT_TRUE(c.started) << c.Messages();
             ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
             const std::string before = OpenTheEventsPage(*c.frame, QString::fromUtf8(node));
