@@ -165,7 +165,21 @@ bool CMarineSettings::SaveMaterials()
 {
     if (!m_host.DredgingPresent())
         return false;
-    return Rux::Dredging::CMaterialCollectionXml(&m_materials).Write(MaterialsPath().c_str());
+    const std::filesystem::path path = MaterialsPath();
+    // A project made without its Support folder gets it here: the list
+    // would otherwise be lost with nothing said.
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (!ec && Rux::Dredging::CMaterialCollectionXml(&m_materials).Write(path.string().c_str()))
+    {
+        m_unsavedMaterials.clear();
+        return true;
+    }
+    m_unsavedMaterials =
+        path.string() + " (" +
+        (ec ? "its folder cannot be made: " + ec.message() : std::string("the file cannot be written")) + ")";
+    QLog::Log(QLog::Error, "The dredging materials could not be saved to %s", m_unsavedMaterials.c_str());
+    return false;
 }
 
 void CMarineSettings::SetHoistSettingsWritable(bool writable)

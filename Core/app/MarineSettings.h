@@ -87,9 +87,15 @@ public:
     const Rux::Dredging::CMaterialCollection& Materials() const { return m_materials; }
     void SetMaterials(const Rux::Dredging::CMaterialCollection& materials) { m_materials = materials; }
     std::string MaterialsPath() const;
-    // Without a dredging system there is no list: both return false.
+    // Without a dredging system there is no list: both return false. The
+    // save makes the project's Support folder when it is missing; a list it
+    // cannot write is logged and its file kept as unsaved (until a later save
+    // writes it), so that the close can tell the operator.
     bool LoadMaterials();
     bool SaveMaterials();
+    // The materials file the last save could not write, with the reason;
+    // empty when it was written (or there was nothing to save).
+    const std::string& UnsavedMaterials() const { return m_unsavedMaterials; }
     // The emergency hoist's line data file is kept read-only while the
     // program runs, when its source is in use.
     void SetHoistSettingsWritable(bool writable);
@@ -117,6 +123,7 @@ private:
     const CStorageChecks& m_storage;
     const CSession& m_session;
     IDocumentOpenServices* const& m_openServices;
+    std::string m_unsavedMaterials;
 
     Rux::Xtf::CStorageSetup m_xtfSetup;
     Rux::Event::sEventingSettings m_eventingSettings = Rux::Event::DefaultEventingSettings();

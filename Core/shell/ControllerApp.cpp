@@ -7,6 +7,7 @@
 #include "Core/app/DocumentTitle.h"
 #include "Core/app/DriverSetup.h"
 #include "Core/app/LineCommands.h"
+#include "Core/app/MarineSettings.h"
 #include "Core/app/RunState.h"
 #include "Core/app/StorageChecks.h"
 #include "Core/app/SurveyTemplate.h"
@@ -492,6 +493,12 @@ int CControllerApp::ExitInstance()
     // started the program.
     if (m_doc && m_doc->RunState().CrashedProcess())
         return kExitModuleCrashed;
+    // A close that could not keep the dredging materials says so the same
+    // way, in the log and on the terminal.
+    const std::string unsavedMaterials = m_doc ? m_doc->Marine().UnsavedMaterials() : std::string();
+    if (!unsavedMaterials.empty())
+        std::fprintf(stderr, "Controller: the dredging materials could not be saved to %s: they are lost.\n",
+                     unsavedMaterials.c_str());
     // So does an end that could not save the recording.
     if (const int error = m_doc ? m_doc->RunState().StorageWriteError() : 0)
     {
@@ -505,7 +512,7 @@ int CControllerApp::ExitInstance()
         std::fprintf(stderr, "Controller: %s\n", text.c_str());
         return kExitRecordingIncomplete;
     }
-    return 0;
+    return unsavedMaterials.empty() ? 0 : kExitSettingsUnsaved;
 }
 
 bool CControllerApp::WaitDocumentMutex(const char* caller, int line, bool showMessage)

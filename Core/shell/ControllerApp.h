@@ -109,6 +109,9 @@ public:
     static constexpr int kExitModuleCrashed = 3;
     // The recording's files could not all be written before the end.
     static constexpr int kExitRecordingIncomplete = 4;
+    // A setting the close keeps in a project file (the dredging materials)
+    // could not be written.
+    static constexpr int kExitSettingsUnsaved = 5;
     // The largest step, in milliseconds, by which clock synchronisation may
     // set the system clock (program settings; absent or 0: never).
     static constexpr const char* kMaxClockStepSetting = "Time Sync Max Clock Step [ms]";
@@ -122,7 +125,9 @@ public:
     bool InitInstance(const std::vector<std::string>& argv, IAppWindow* window);
     // Releases what InitInstance took; the exit code of the program
     // (kExitModuleCrashed after a module crash, kExitRecordingIncomplete
-    // when the recording could not be written to the end, else 0).
+    // when the recording could not be written to the end,
+    // kExitSettingsUnsaved when the close could not write the materials
+    // file, else 0).
     int ExitInstance();
 
     // Takes the single-instance guard, waiting while another instance runs.

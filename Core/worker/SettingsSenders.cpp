@@ -239,15 +239,19 @@ void CSettingsSenders::SendDrvDbOutSettings()
 
 void CSettingsSenders::SendDrvIOSettings()
 {
-    CChildProcess* heightAiding = Slot(eModuleRole::HeightAidingDriver);
     CChildProcess* replay = Slot(eModuleRole::DbInDriver);
     {
         App::CDocumentLock docLock(m_context.Document().mutex, false);
         if (!docLock.Owns())
             return;
         m_context.TakeRunPlan();
+        // The height-aiding driver reads the same definitions as the device
+        // drivers and is told CMD_SETTINGS with them below, so its buffer is
+        // rewritten here too: whatever request sends the drivers' settings
+        // reaches it, not only those that send its own group. The replay
+        // driver's buffer has a layout of its own (its sender writes it).
         for (auto& e : m_chain.Drivers())
-            if (e->process && e->process.get() != heightAiding && e->process.get() != replay)
+            if (e->process && e->process.get() != replay)
                 m_layouts.UpdateDriverSettingsBuffer(e.get(), e->process.get());
         if (m_taskbar)
             m_taskbar->Send(m_chain.Drivers());

@@ -61,8 +61,9 @@ public:
     void SendDrvDbInSettings();
     // Online only.
     void SendDrvDbOutSettings();
-    // Every I/O driver but the height-aiding and replay drivers is rewritten
-    // and told its taskbar flag; every driver is sent CMD_SETTINGS.
+    // Every I/O driver but the replay driver is rewritten (the height-aiding
+    // driver with its own blocks) and told its taskbar flag; every driver is
+    // sent CMD_SETTINGS.
     void SendDrvIOSettings();
     // Then the ADCP settings beside the module's buffer.
     void SendMultiBeamerSettings();

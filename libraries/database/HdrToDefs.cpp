@@ -117,14 +117,23 @@ struct Conversion
     }
     sObsDef* Add(std::unique_ptr<sObsDef> o) { return obs.Adopt(std::move(o)); }
 
+    // Set when a new system id was asked for past the counter's last
+    // number: the conversion is then not one to keep.
+    bool systemCounterExhausted = false;
+
     int NewSystemId()
     {
         if (sHdrEntry* counter = header.FindEntry(HdrId::LastId_iQ1004, 1))
         {
             constexpr size_t at = offsetof(sHdrLastIdRecord, lastSystemId);
-            int32_t v = HdrWords::Int(*counter, at) + 1;
-            if (HdrWords::Write(*counter, at, v))
-                return v;
+            const int32_t last = HdrWords::Int(*counter, at);
+            if (last == std::numeric_limits<int32_t>::max())
+            {
+                systemCounterExhausted = true;
+                return 0;
+            }
+            if (HdrWords::Write(*counter, at, last + 1))
+                return last + 1;
         }
         return systems.GetFreeId();
     }
@@ -1348,10 +1357,10 @@ bool NodeNumbersFit(const CHdrList& header)
 }
 
 // Whether the numbers the conversion computes with, beside the node ids, stay
-// within 32 bits: an object's computed observations are numbered from its id,
-// a pressure or layback observation's companion takes its negated number and
-// a derived system takes the header's system counter plus one. The first that
-// does not is logged.
+// within 32 bits: an object's computed observations are numbered from its id
+// and a pressure or layback observation's companion takes its negated number.
+// The first that does not is logged. (A derived system's id, the header's
+// system counter plus one, is checked where it is made.)
 bool ComputedNumbersFit(const CHdrList& header)
 {
     CObjDefList objects;
@@ -1372,31 +1381,26 @@ bool ComputedNumbersFit(const CHdrList& header)
             return false;
         }
     }
-    if (const sHdrEntry* counter = header.FindEntry(HdrId::LastId_iQ1004, 1))
-    {
-        const int32_t last = HdrWords::Int(*counter, offsetof(sHdrLastIdRecord, lastSystemId));
-        if (last == std::numeric_limits<int32_t>::max())
-        {
-            QLog::Log(QLog::Error, "Header record %d: the system counter %d cannot count on", HdrId::LastId_iQ1004,
-                      last);
-            return false;
-        }
-    }
     return true;
 }
-} // namespace
 
-bool ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects, CHdrList* header,
-                                CSysDefList* systems)
+// Whether the header's system counter has no number left to give.
+bool SystemCounterAtItsEnd(const CHdrList& header)
 {
-    if (!nodes || !observations || !objects || !header || !systems)
-        return false;
-    if (!NodeNumbersFit(*header) || !ComputedNumbersFit(*header))
-        return false;
-    observations->RemoveAll();
-    nodes->RemoveAll();
-    BuildObjectDefinitions(*header, *objects);
-    Conversion c{*nodes, *observations, *objects, *header, *systems};
+    const sHdrEntry* counter = header.FindEntry(HdrId::LastId_iQ1004, 1);
+    return counter &&
+           HdrWords::Int(*counter, offsetof(sHdrLastIdRecord, lastSystemId)) == std::numeric_limits<int32_t>::max();
+}
+
+// The conversion's steps into the given lists; false when a step asked for
+// a system id the counter cannot give.
+bool RunConversion(CNodeDefList& nodes, CObsDefList& observations, CObjDefList& objects, CHdrList& header,
+                   CSysDefList& systems)
+{
+    observations.RemoveAll();
+    nodes.RemoveAll();
+    BuildObjectDefinitions(header, objects);
+    Conversion c{nodes, observations, objects, header, systems};
     MakeFixedNodes(c);
     MakeVariableNodes(c);
     MakeRecordObservations(c);
@@ -1411,5 +1415,33 @@ bool ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, 
     MakeAttitudeObservations(c);
     RewriteCorrectionRecords(c);
     MakeCompanions(c);
-    return true;
+    return !c.systemCounterExhausted;
+}
+} // namespace
+
+bool ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects, CHdrList* header,
+                                CSysDefList* systems)
+{
+    if (!nodes || !observations || !objects || !header || !systems)
+        return false;
+    if (!NodeNumbersFit(*header) || !ComputedNumbersFit(*header))
+        return false;
+    // A counter at its end refuses only a conversion that needs a new
+    // system: that is found by a trial on copies, so that a refused header
+    // list leaves every list as it was.
+    if (SystemCounterAtItsEnd(*header))
+    {
+        CNodeDefList trialNodes;
+        CObsDefList trialObservations;
+        CObjDefList trialObjects;
+        CHdrList trialHeader(*header);
+        CSysDefList trialSystems(*systems);
+        if (!RunConversion(trialNodes, trialObservations, trialObjects, trialHeader, trialSystems))
+        {
+            QLog::Log(QLog::Error, "Header record %d: the system counter %d cannot count on for a new system",
+                      HdrId::LastId_iQ1004, std::numeric_limits<int32_t>::max());
+            return false;
+        }
+    }
+    return RunConversion(*nodes, *observations, *objects, *header, *systems);
 }

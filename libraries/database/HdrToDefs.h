@@ -47,7 +47,8 @@ void ApplyCorrectionRecord(const sHdrEntry& record65, sObsDef* obs, const CHdrLi
 // False, with the lists left as they were, when a node record's number gives
 // no id of its type (the ids would key the wrong nodes), or when a number the
 // conversion computes from the records (an object's computed observations, a
-// companion's negated number, the next system id) does not fit in 32 bits:
-// such a header list is not one to survey with.
+// companion's negated number, the id of a system it has to make) does not
+// fit in 32 bits: such a header list is not one to survey with. A system
+// counter at its end refuses only a conversion that makes a system.
 bool ConvertHeaderToDefinitions(CNodeDefList* nodes, CObsDefList* observations, CObjDefList* objects, CHdrList* header,
                                 CSysDefList* systems);

@@ -115,15 +115,15 @@ struct sTemplateDredgeHead
     Rux::Dredging::CDredgeHeadModel model;
 };
 
-// A dredger as the header list keeps it: a dredging system, per head a
-// dredging-tool object (its reference point gives the type, 12) with the head
-// node, the dredging record 207 naming the two head nodes, and each head's
-// model record 208 with its cell records 210.
-inline void AddTemplateDredging(CHdrList& header, CSysDefList& systems, int systemId,
-                                const std::vector<sTemplateDredgeHead>& heads)
+// The dredge heads of a dredger as the header list keeps them: per head
+// (two at most) a dredging-tool object (its reference point gives the type,
+// 12) with the head node, the node's number in the dredging record 207
+// (given here, stored by the caller), and the head's model record 208 with
+// its cell records 210.
+inline void AddTemplateDredgeHeads(CHdrList& header, std::vector<BYTE>& dredging,
+                                   const std::vector<sTemplateDredgeHead>& heads)
 {
-    AddTemplateSystem(systems, systemId, 29, 0, "Dredge");
-    std::vector<BYTE> dredging(size_t(GetHdrRecordSize(207)), 0);
+    dredging.resize(std::max(dredging.size(), size_t(GetHdrRecordSize(207))), 0);
     for (size_t i = 0; i < heads.size() && i < 2; ++i)
     {
         const sTemplateDredgeHead& h = heads[i];
@@ -149,6 +149,16 @@ inline void AddTemplateDredging(CHdrList& header, CSysDefList& systems, int syst
         for (const auto& cell : cells)
             header.AddRecord(Rux::Dredging::kDredgeCellRecordId, sizeof cell, &cell, -1);
     }
+}
+
+// A dredger as the header list keeps it: a dredging system and the dredging
+// record 207 naming its heads (above).
+inline void AddTemplateDredging(CHdrList& header, CSysDefList& systems, int systemId,
+                                const std::vector<sTemplateDredgeHead>& heads)
+{
+    AddTemplateSystem(systems, systemId, 29, 0, "Dredge");
+    std::vector<BYTE> dredging(size_t(GetHdrRecordSize(207)), 0);
+    AddTemplateDredgeHeads(header, dredging, heads);
     PutTemplateRecord(header, 207, dredging);
 }
 

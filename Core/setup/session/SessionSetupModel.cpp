@@ -1,5 +1,8 @@
 #include "Core/setup/session/SessionSetupModel.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Rux::SessionSetup
 {
 
@@ -32,6 +35,36 @@ unsigned BuildGroupMask(unsigned f, const sSetupState& s, bool hasEvents)
     set(events, kMaskEventing);
     set(f & kShowMonitoring, kMaskMonitoring);
     return mask;
+}
+
+std::string GroupNotShownReason(int group, unsigned flags, const sSetupState& state, bool hasEvents)
+{
+    const unsigned mask = BuildGroupMask(flags, state, hasEvents);
+    const struct
+    {
+        int group;
+        unsigned bit;
+    } groups[] = {
+        {kGroupPlanning, kMaskPlanning}, {kGroupStorage, kMaskStorage},       {kGroupFixing, kMaskFixing},
+        {kGroupAnchors, kMaskAnchors},   {kGroupBargetrack, kMaskBargetrack}, {kGroupReplay, kMaskReplay},
+        {kGroupDredging, kMaskDredging}, {kGroupEventing, kMaskEventing},     {kGroupMonitoring, kMaskMonitoring}};
+    const auto known =
+        std::find_if(std::begin(groups), std::end(groups), [group](const auto& g) { return g.group == group; });
+    if (known == std::end(groups) || (mask & known->bit) != 0)
+        return {};
+    const std::string pages = "The " + GetGroupName(group) + " pages are not shown: ";
+    if (group == kGroupDredging)
+        return pages + "the survey database has no dredge-head model (a dredging tool's head with its model, as the "
+                       "Computation Setup's Dredge Models list them).";
+    if (group == kGroupEventing && !hasEvents)
+        return pages + "the survey database has no eventing system whose event definition could be read.";
+    if (group == kGroupStorage && state.runMode == 1 && !state.dtmAvailable)
+        return pages + "in replay they hold the DTM storage, and the survey database has no echosounder definition.";
+    if (group == kGroupPlanning && state.runMode == 1 && state.batchMode)
+        return pages + "they are not offered while a batch replays.";
+    if (state.runMode != 1 && state.runMode != 2)
+        return pages + "no survey database is open.";
+    return pages + "they are not offered in this mode, or the program's settings do not show them.";
 }
 
 std::string GetGroupName(int group)

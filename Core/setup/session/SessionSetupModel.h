@@ -72,6 +72,9 @@ struct sEventingItem
 };
 
 unsigned BuildGroupMask(unsigned flags, const sSetupState& state, bool hasEvents);
+// Why the bar has no group of this id (the operator asked for it with its
+// key or menu item), as one sentence; empty when the group is shown.
+std::string GroupNotShownReason(int group, unsigned flags, const sSetupState& state, bool hasEvents);
 
 struct sBarItem
 {

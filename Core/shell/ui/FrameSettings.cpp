@@ -613,6 +613,13 @@ void ApplyWindowState(QMainWindow& window, const sWindowState& state)
     if (state.placement.showCmd == kPlacementShowMaximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
+namespace
+{
+// The width of title bar, in pixels, that must be on a screen for the
+// window to be taken and moved by it.
+constexpr int kGrabWidth = 48;
+} // namespace
+
 bool PlatformKeepsWindowPlace()
 {
     const QString platform = QGuiApplication::platformName();
@@ -625,12 +632,17 @@ QRect PlaceWindowOnScreen(const QRect& client, int titleRoom)
     if (screens.isEmpty() || !client.isValid())
         return client;
     const QRect frame = client.adjusted(0, -std::max(0, titleRoom), 0, 0);
-    const QPoint titleLeft = frame.topLeft();
-    const QPoint titleRight(frame.right(), frame.top());
+    // The title bar is reachable when some screen shows a piece of it the
+    // mouse can take hold of: as wide as kGrabWidth (or the whole bar when it
+    // is narrower) and half its height. A window left across two screens, or
+    // hanging over an edge, stays where the operator put it.
+    const QRect title(frame.left(), frame.top(), frame.width(), std::max(1, titleRoom));
+    const int grabWidth = std::min(kGrabWidth, title.width());
+    const int grabHeight = std::max(1, title.height() / 2);
     for (const QScreen* screen : screens)
     {
-        const QRect area = screen->availableGeometry();
-        if (area.contains(titleLeft) && area.contains(titleRight) && frame.height() <= area.height())
+        const QRect shown = screen->availableGeometry().intersected(title);
+        if (shown.width() >= grabWidth && shown.height() >= grabHeight)
             return client;
     }
     // The screen nearest to the window: the one it overlaps most, else the

@@ -181,11 +181,12 @@ void ApplyWindowState(QMainWindow& window, const sWindowState& state);
 // there.
 bool PlatformKeepsWindowPlace();
 // The stored normal (client) rectangle of a top-level window, placed where
-// it can be seen: its title bar, titleRoom pixels above the client area,
-// lies whole on the available area of one screen. A rectangle whose title
-// bar would be (partly) off every screen is not taken as it stands: it is
-// moved onto the screen nearest to it, shrunk to fit that screen. Without
-// screens the rectangle comes back unchanged.
+// it can be reached: it is kept as it stands when its title bar, titleRoom
+// pixels above the client area, shows on some screen's available area a
+// piece wide and tall enough to take hold of (the window may lie across
+// several screens). A rectangle whose title bar cannot be reached on any
+// screen is moved onto the screen nearest to it, shrunk to fit that screen.
+// Without screens the rectangle comes back unchanged.
 QRect PlaceWindowOnScreen(const QRect& client, int titleRoom);
 } // namespace Rux::Shell
 

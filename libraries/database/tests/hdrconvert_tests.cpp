@@ -226,6 +226,8 @@ TEST(HdrConvert, NodeNumbersOutsideTheirTypeRefuseTheConversion)
 // observations from its id, a companion's negated number, the next system id
 // from the header's counter) that would leave 32 bits refuses the whole
 // header list, the lists left as they were; the last numbers that fit convert.
+// A counter at its end refuses only a header list that needs a new system:
+// with the ship's derived systems already in the list none is made.
 TEST(HdrConvert, ComputedNumbersOutside32BitsRefuseTheConversion)
 {
     constexpr int32_t kMost = INT32_MAX, kLeast = INT32_MIN;
@@ -236,6 +238,7 @@ TEST(HdrConvert, ComputedNumbersOutside32BitsRefuseTheConversion)
         int pressure; // a pressure observation's number on the ship (0: none)
         int counter;  // the header's system counter (0: no record)
         bool converts;
+        int offsetSystem = 0; // the first id of the ship's derived systems already in the list (0: none)
     } cases[] = {
         {"object at the last id that fits", kMost - 10000, 0, 0, true},
         {"object one past it", kMost - 9999, 0, 0, false},
@@ -244,6 +247,7 @@ TEST(HdrConvert, ComputedNumbersOutside32BitsRefuseTheConversion)
         {"pressure at the least number", 1, kLeast, 0, false},
         {"counter one below the top", 1, 0, kMost - 3, true},
         {"counter at the top", 1, 0, kMost, false},
+        {"counter at the top, no system to make", 1, 0, kMost, true, 12},
     };
     for (const auto& t : cases)
     {
@@ -260,6 +264,16 @@ TEST(HdrConvert, ComputedNumbersOutside32BitsRefuseTheConversion)
         // What an earlier open left in the lists.
         c.nodes.Adopt(CNodeDefList::NewRecord())->id = 777;
         c.objects.Adopt(CObjDefList::NewRecord())->id = 888;
+        // The ship's derived systems: offsets (16), computed attitude (41)
+        // and computed height (46).
+        if (t.offsetSystem != 0)
+            for (int type : {16, 41, 46})
+            {
+                sSysDef* derived = c.systems.Adopt(CSysDefList::NewRecord());
+                derived->id = t.offsetSystem + c.systems.GetCount() - 1;
+                derived->type = type;
+                derived->headerKey1 = t.object;
+            }
         EXPECT_EQ(c.Run(), t.converts);
         if (t.converts)
         {
@@ -276,7 +290,11 @@ TEST(HdrConvert, ComputedNumbersOutside32BitsRefuseTheConversion)
             {
                 const sSysDef* offsets = c.systems.FindOffsetSystem(t.object);
                 ASSERT_NE(offsets, nullptr);
-                EXPECT_EQ(offsets->id, t.counter + 1);
+                EXPECT_EQ(offsets->id, t.offsetSystem != 0 ? t.offsetSystem : t.counter + 1);
+                if (t.offsetSystem != 0)
+                {
+                    EXPECT_EQ(c.systems.GetCount(), 3) << "no system was made";
+                }
             }
         }
         else

@@ -154,3 +154,47 @@ TEST(SessionSetupBar, ContextMenuEntriesByGroup)
         EXPECT_EQ(e.planningEntries, c.expected.planningEntries) << c.group;
     }
 }
+
+// A group asked for (its key or menu item) that the bar does not show is
+// answered with the reason the operator can act on; a shown group has none.
+TEST(SessionSetupBar, WhyAGroupIsNotShown)
+{
+    sSetupState online = Online();
+    sSetupState dredger = online;
+    dredger.dredging = true;
+    sSetupState replay;
+    replay.runMode = 1;
+    sSetupState batch = replay;
+    batch.batchMode = true;
+    constexpr unsigned kFlags = 0x3CD | 0x40;
+    const struct
+    {
+        const char* name;
+        int group;
+        sSetupState state;
+        bool events;
+        const char* reason; // the part after "The <group> pages are not shown: "; empty: shown
+    } cases[] = {
+        {"dredging with a dredge-head model", kGroupDredging, dredger, false, ""},
+        {"dredging without one", kGroupDredging, online, false, "the survey database has no dredge-head model"},
+        {"eventing without an eventing system", kGroupEventing, online, false, "the survey database has no eventing"},
+        {"eventing with one", kGroupEventing, online, true, ""},
+        {"storage in replay without a DTM", kGroupStorage, replay, false, "in replay they hold the DTM storage"},
+        {"planning in a batch", kGroupPlanning, batch, false, "they are not offered while a batch replays"},
+        {"anchors switched off", kGroupAnchors, online, false, "they are not offered in this mode"},
+        {"no survey open", kGroupPlanning, sSetupState{}, false, "no survey database is open"},
+        {"planning online", kGroupPlanning, online, false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string why = GroupNotShownReason(c.group, kFlags, c.state, c.events);
+        if (*c.reason == '\0')
+        {
+            EXPECT_EQ(why, "");
+            continue;
+        }
+        const std::string lead = "The " + GetGroupName(c.group) + " pages are not shown: ";
+        EXPECT_EQ(why.rfind(lead + c.reason, 0), 0u) << why;
+    }
+}

@@ -204,6 +204,15 @@ bool CDiaSessionSetup::OnInitDialog()
     // The start page: the asked group and page, else what the bar kept open.
     CShortcutBarCtrl& bar = *m_ShortcutBar;
     int group = Bar().initialGroup != -1 ? bar.FindGroupById(Bar().initialGroup) : -1;
+    if (group < 0 && Bar().initialGroup >= 0)
+    {
+        // A key or menu item asked for a group the bar does not have: the
+        // dialog opens elsewhere, and says why.
+        const std::string why = Rux::SessionSetup::GroupNotShownReason(Bar().initialGroup, Bar().showSessionFlags,
+                                                                       SetupState(), !Bar().events.empty());
+        if (!why.empty())
+            Message(why, MB_OK | MB_ICONINFORMATION);
+    }
     if (group < 0)
         group = bar.GetOpenGroup();
     int item = -1;

@@ -386,9 +386,10 @@ TEST(ConsoleDialogsProgram, QuickBlockingHintNamesTheTabAndGroupThatExist)
 
 // The demonstration's echosounder made a multibeam echosounder in its survey
 // database: its backscatter tab, after its settings and quick-blocking tabs,
-// switches the angle-varied-gain filter with a click; OK hands it to the
-// document, the drivers' echosounder definitions in the shared memory carry
-// it, and the next start reads it back and shows it.
+// switches the angle-varied-gain filter with a click; Apply hands it to the
+// document, the echosounder definitions of every driver that takes them in
+// the shared memory carry it (the height-aiding driver's too), OK closes the
+// dialog, and the next start reads it back and shows it.
 TEST(ConsoleDialogsProgram, BackscatterFilterReachesTheModulesAndIsKeptAcrossARestart)
 {
     using Rux::Echosounder::ui::kOptionAngleVariedGainFilter;
@@ -452,20 +453,29 @@ TEST(ConsoleDialogsProgram, BackscatterFilterReachesTheModulesAndIsKeptAcrossARe
         ClickCheck(*page->Grid(), 0, 0);
         auto* dialog = c.frame->findChild<Rux::Shell::CEchosounderSettingsHost*>()->Dialog();
         QPushButton* ok = nullptr;
+        QPushButton* apply = nullptr;
         for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        {
             if (b->text() == "OK")
                 ok = b;
+            if (b->text() == "&Apply")
+                apply = b;
+        }
         ASSERT_NE(ok, nullptr);
-        QTest::mouseClick(ok, Qt::LeftButton);
+        ASSERT_NE(apply, nullptr);
+        ASSERT_TRUE(apply->isEnabled());
+        QTest::mouseClick(apply, Qt::LeftButton);
         EXPECT_EQ(stored(c), before | kOptionAngleVariedGainFilter) << "the other bits as they were";
-        // The echosounder definitions of every device's driver carry the switch.
+        // The echosounder definitions of every driver carry the switch, the
+        // height-aiding driver's (the one without a first system) included.
         std::string text;
+        bool heightAiding = false;
         const bool sent = controller_in_process::RunUntil([&] {
             const Json::Value decoded = module_settings_decoder::Decode(::getpid(), text);
             const std::vector<Json::Value> drivers = module_settings_decoder::OfRole(decoded, "driver");
+            heightAiding = std::any_of(drivers.begin(), drivers.end(),
+                                       [](const Json::Value& b) { return b["first_system"].isNull(); });
             return !drivers.empty() && std::all_of(drivers.begin(), drivers.end(), [&](const Json::Value& b) {
-                if (b["first_system"].isNull())
-                    return true;
                 const std::vector<int> systems = module_settings_decoder::Ints(b["echosounder_systems"]);
                 const std::vector<int> options = module_settings_decoder::Ints(b["echosounder_options"]);
                 const auto at = std::find(systems.begin(), systems.end(), kMultibeam);
@@ -474,6 +484,9 @@ TEST(ConsoleDialogsProgram, BackscatterFilterReachesTheModulesAndIsKeptAcrossARe
             });
         });
         EXPECT_TRUE(sent) << text;
+        EXPECT_TRUE(heightAiding) << "the height-aiding driver's buffer was read";
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(stored(c), before | kOptionAngleVariedGainFilter);
         EXPECT_TRUE(controller_in_process::RunUntil([&] {
             return controller_in_process::ReadText(c.project.Database()) != database;
         })) << "the database was saved";

@@ -7,6 +7,7 @@
 // and the eventing marks of the survey's event output, which the program
 // saves from the survey it has open.
 #include "Core/app/RunState.h"
+#include "Core/shell/ControllerApp.h"
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
@@ -72,9 +74,13 @@ void ExpectKept(const sKeptSettings& kept)
     EXPECT_EQ(kept.markCollections, 1) << "the eventing marks of the event output were not kept";
 }
 
-// The project as written, before any close saved anything into it.
+// The project as written, before any close saved anything into it. The
+// demonstration's own materials file is taken away first, so that only the
+// close can write one.
 void ExpectNothingKeptYet(const std::string& root, bool online)
 {
+    for (std::string file; !(file = FindBelow(root + "/project", kMaterialsFile)).empty();)
+        ASSERT_TRUE(fs::remove(file));
     const sKeptSettings before = KeptSettings(root, online);
     ASSERT_FALSE(before.dredgeHeadList);
     ASSERT_FALSE(before.materialsFile);
@@ -139,5 +145,52 @@ TEST(ControllerCloseSettings, TheUnattendedClosesKeepTheDredgingAndEventingSetti
             }
         }
         ExpectKept(KeptSettings(root, true));
+    }
+}
+
+// A project without its Support folder: the close makes the folder and
+// writes the dredging materials into it. Where the folder cannot be made (a
+// file stands in its place) the close says on the terminal and in the log
+// that the materials are lost, and the exit code says so too.
+TEST(ControllerCloseSettings, TheCloseMakesTheSupportFolderOrSaysTheMaterialsAreLost)
+{
+    const struct
+    {
+        const char* name;
+        bool fileInItsPlace;
+        uint32_t exitCode;
+    } cases[] = {
+        {"no Support folder", false, 0u},
+        {"a file where the folder would be", true, uint32_t(Rux::Shell::CControllerApp::kExitSettingsUnsaved)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string root = shell_test::PrivateHome::Dir() + "/close-materials-" + (c.fileInItsPlace ? "1" : "0");
+        fs::remove_all(root);
+        ControllerRun run(root, kDredgingAndEventing);
+        const fs::path support = root + "/project/Support";
+        fs::remove_all(support);
+        if (c.fileInItsPlace)
+            std::ofstream(support.string()) << "not a folder";
+        std::set<pid_t> children;
+        {
+            Rux::Process controller = run.Start(run.OnlineArgs());
+            ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+            ControllerRun::RunOn(controller, children, std::chrono::seconds(2));
+            EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(c.exitCode));
+        }
+        const std::string log = controller_run::ReadAll(run.Log());
+        const bool told = log.find("dredging materials could not be saved") != std::string::npos;
+        if (c.fileInItsPlace)
+        {
+            EXPECT_TRUE(told) << log;
+            EXPECT_NE(log.find(support.string()), std::string::npos) << log;
+        }
+        else
+        {
+            EXPECT_FALSE(told) << log;
+            EXPECT_TRUE(fs::is_regular_file(support / kMaterialsFile));
+        }
     }
 }

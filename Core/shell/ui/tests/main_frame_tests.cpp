@@ -17,6 +17,7 @@
 #include "platform/suite/qt/QtTestApplication.h"
 #include "platform/suite/qt/ToolbarCustomizer.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Process.h"
 
 #include <QApplication>
 #include <QFont>
@@ -38,8 +39,10 @@
 
 #include <cerrno>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <atomic>
 #include <chrono>
@@ -408,9 +411,10 @@ TEST(MainFrame, AWindowlessRunKeepsTheStoredPlace)
     }
 }
 
-// A stored place whose title bar lies off the screen is not taken: the
-// window opens with its title bar whole on the screen (its size kept where
-// the screen has room for it); a place on the screen is taken as stored.
+// A stored place whose title bar cannot be reached on the screen is not
+// taken: the window opens with its title bar whole on the screen (its size
+// kept where the screen has room for it); a place whose title bar shows
+// enough of itself to be taken hold of is taken as stored.
 TEST(MainFrame, AStoredPlaceOffTheScreenIsNotTaken)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -428,7 +432,8 @@ TEST(MainFrame, AStoredPlaceOffTheScreenIsNotTaken)
         {"left of the screen", QRect(area.left() - 900, area.top() + 80, 400, 300), false},
         {"right of the screen", QRect(area.right() + 50, area.top() + 80, 400, 300), false},
         {"far below and right", QRect(area.right() + 3000, area.bottom() + 3000, 400, 300), false},
-        {"its title bar across the right edge", QRect(area.right() - 100, area.top() + 80, 400, 300), false},
+        {"its title bar across the right edge", QRect(area.right() - 100, area.top() + 80, 400, 300), true},
+        {"only a sliver of its title bar on the screen", QRect(area.right() - 20, area.top() + 80, 400, 300), false},
         {"on the screen", QRect(area.left() + 60, area.top() + 70, 400, 300), true},
     };
     for (const Case& c : cases)
@@ -461,6 +466,102 @@ TEST(MainFrame, AStoredPlaceOffTheScreenIsNotTaken)
         EXPECT_TRUE(area.contains(shown.topLeft())) << shown.left() << "," << shown.top();
         EXPECT_TRUE(area.contains(QPoint(shown.right(), shown.top()))) << shown.right();
     }
+}
+
+namespace
+{
+// Set in the child run of the two-screen test: the screens it runs on.
+constexpr const char* kTwoScreensVariable = "RUX_FRAME_TWO_SCREENS";
+
+// The stored places, on two screens of 1000 x 700 side by side (the second
+// from x = 1000): where the window opens, and whether as stored.
+void CheckPlacesOnTwoScreens()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2);
+    struct Case
+    {
+        const char* name;
+        QRect stored;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"across both screens", QRect(700, 100, 600, 400), true},
+        {"on the second screen, over its right edge", QRect(1900, 100, 400, 300), true},
+        {"on the second screen", QRect(1200, 150, 400, 300), true},
+        {"below both screens", QRect(300, 900, 400, 300), false},
+        {"right of the second screen", QRect(2100, 100, 400, 300), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        {
+            FrameHarness h("FrameTestTwoScreens");
+            sDisplaySettings settings{};
+            settings.placement.length = sizeof(WINDOWPLACEMENT);
+            settings.placement.showCmd = 1;
+            settings.placement.rcNormalPosition = {c.stored.left(), c.stored.top(), c.stored.left() + c.stored.width(),
+                                                   c.stored.top() + c.stored.height()};
+            settings.words[1] = 1;
+            settings.words[2] = 1;
+            h.app.m_programRegistry->WriteDisplaySettings(settings);
+        }
+        FrameHarness h("FrameTestTwoScreens");
+        CMainFrame& frame = *h.frame;
+        frame.ActivateFrame();
+        const QRect shown = frame.geometry();
+        EXPECT_EQ(shown.size(), c.stored.size());
+        if (c.taken)
+        {
+            EXPECT_EQ(shown.topLeft(), c.stored.topLeft());
+            continue;
+        }
+        // Moved: its title bar whole on one screen.
+        const int room = frame.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        bool onOne = false;
+        for (const QScreen* screen : screens)
+        {
+            const QRect area = screen->availableGeometry();
+            onOne = onOne || (area.contains(QPoint(shown.left(), shown.top() - room)) &&
+                              area.contains(QPoint(shown.right(), shown.top())));
+        }
+        EXPECT_TRUE(onOne) << shown.left() << "," << shown.top();
+    }
+}
+} // namespace
+
+// More than one screen: a place is kept while its title bar can be reached
+// on the screens there are, across both of them or hanging over an edge,
+// and moved only when it cannot. The places are tried in a child run of this
+// test on two offscreen screens side by side.
+TEST(MainFrame, APlaceAcrossTwoScreensIsKept)
+{
+    if (std::getenv(kTwoScreensVariable) != nullptr)
+    {
+        CheckPlacesOnTwoScreens();
+        return;
+    }
+    const std::string dir = shell_test::PrivateHome::Dir() + "/two-screens";
+    std::filesystem::create_directories(dir);
+    const std::string config = dir + "/screens.json";
+    std::ofstream(config) << "{\"screens\": [{\"name\": \"left\", \"x\": 0, \"y\": 0, \"width\": 1000, "
+                             "\"height\": 700, \"logicalDpi\": 96}, {\"name\": \"right\", \"x\": 1000, \"y\": 0, "
+                             "\"width\": 1000, \"height\": 700, \"logicalDpi\": 96}]}";
+    std::vector<std::string> env = Rux::CurrentEnvironment();
+    Rux::SetEnvironmentEntry(env, "QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    Rux::SetEnvironmentEntry(env, kTwoScreensVariable, "1");
+    Rux::SpawnOptions options;
+    options.program = std::filesystem::read_symlink("/proc/self/exe").string();
+    options.args = {"--gtest_filter=MainFrame.APlaceAcrossTwoScreensIsKept"};
+    options.environment = env;
+    options.output_log = dir + "/output.txt";
+    Rux::Process child = Rux::Process::Spawn(options);
+    ASSERT_TRUE(child.Valid());
+    ASSERT_TRUE(child.Wait(120000));
+    std::ifstream in(options.output_log);
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(child.ExitCode().value_or(99), 0u) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 // When the program may close, and what it says when it may not.

@@ -12,9 +12,11 @@
 #include "Core/worker/DocumentMutex.h"
 #include "libraries/core/ProjectFolders.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SessionDredgingDesign.h"
 #include "Core/setup/session/ui/SessionDredgingDumping.h"
 #include "Core/setup/session/ui/SessionDredgingVarious.h"
 #include "Core/setup/session/ui/SessionEventingGeneral.h"
+#include "Core/setup/session/ui/SessionEventingSetup.h"
 #include "Core/setup/session/ui/SessionFixing.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "Core/setup/session/ui/SessionProperty.h"
@@ -24,13 +26,16 @@
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/setup_dialog_steps.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/kits/grid/GridCell.h"
 #include "Core/app/EchosounderLists.h"
 #include "Core/app/MarineSettings.h"
+#include "Core/app/DocumentSettings.h"
 #include "Core/app/RunState.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -256,4 +261,171 @@ TEST(SessionOperationsProgram, DumpingEditsReachTheDredgingRecordOfTheModules)
                bays[1] == 1 && bays[2] == 0;
     })) << "discharge "
         << discharge << " bays " << bays[0] << " " << bays[1] << " " << bays[2];
+}
+
+namespace session_ops_program
+{
+// The events page of the survey's eventing system in the open dialog: its
+// one event's "System/Node" cell as it was shown; then, when a node is
+// given, that node chosen with the keys (the event checked first with
+// Space when it is off, the cell's list opened with F2) and OK pressed.
+std::string OpenTheEventsPage(Rux::Shell::CMainFrame& frame, const QString& choose)
+{
+    using Rux::SessionSetup::CSessionEventingSetup;
+    std::string shown = "(no events page)";
+    frame.SessionSetup()->m_runModal = [&](CDiaSessionSetup& d) {
+        d.show();
+        const auto& entries = d.Eventing().templates.entries;
+        if (entries.empty() || !entries.front())
+        {
+            d.OnCancel();
+            return d.result();
+        }
+        d.Property().ShowPage(31, 33, entries.front()->observationId, true);
+        auto* page = qobject_cast<CSessionEventingSetup*>(d.Property().Page());
+        if (!page)
+        {
+            d.OnCancel();
+            return d.result();
+        }
+        QGridCtrl& g = page->Grid();
+        shown = g.GetItemText(1, CSessionEventingSetup::kColTarget).toStdString();
+        if (choose.isEmpty())
+        {
+            d.OnCancel();
+            return d.result();
+        }
+        if (g.GetItemText(1, CSessionEventingSetup::kColTarget) == "<Disabled>")
+        {
+            g.SetFocusCell(1, CSessionEventingSetup::kColEvent);
+            QTest::keyClick(&g, Qt::Key_Space);
+        }
+        g.SetFocusCell(1, CSessionEventingSetup::kColTarget);
+        QTest::keyClick(&g, Qt::Key_F2);
+        if (auto* combo = qobject_cast<QComboBox*>(g.GetEditor()))
+        {
+            combo->setCurrentIndex(combo->findText(choose));
+            QTest::keyClick(combo, Qt::Key_Return);
+        }
+        return setup_steps::PressOk(d);
+    };
+    frame.RunCommand(32961);
+    frame.SessionSetup()->m_runModal = nullptr;
+    return shown;
+}
+} // namespace session_ops_program
+
+// The place of an eventing mark chosen on the events page is the one shown
+// at every later opening, through OK, the next opening and a restart: a
+// satellite of the GNSS receiver (the 32 share one node number), and the
+// second of two tugs' nodes of one name (each tug has its "Roller", told
+// apart by its node number).
+TEST(SessionOperationsProgram, TheEventsPlaceChosenIsKeptThroughOkTheNextOpeningAndARestart)
+{
+    using namespace session_ops_program;
+    const struct
+    {
+        const char* node;
+        const char* folder;
+        std::vector<std::string> project;
+    } cases[] = {
+        {"GNSS PRN  7", "events-place-prn7", {"--eventing", "51"}},
+        {"GNSS PRN 12", "events-place-prn12", {"--eventing", "51"}},
+        {"Roller (3)", "events-place-roller", {"--eventing", "51", "--tugs", "2"}},
+    };
+    for (const auto& [node, folder, project] : cases)
+    {
+        SCOPED_TRACE(node);
+        std::filesystem::remove_all(shell_test::PrivateHome::Dir() + "/" + folder);
+        {
+            controller_in_process::RunningController c(folder, project);
+            ASSERT_TRUE(c.started) << c.Messages();
+            ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+            const std::string before = OpenTheEventsPage(*c.frame, QString::fromUtf8(node));
+            ASSERT_NE(before, "(no events page)");
+            EXPECT_EQ(OpenTheEventsPage(*c.frame, QString()), node) << "the next opening";
+            c.frame->close();
+            ASSERT_TRUE(RunUntil([&] { return !c.frame->isVisible(); }));
+        }
+        controller_in_process::RunningController c(folder, true);
+        ASSERT_TRUE(c.started) << c.Messages();
+        ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+        EXPECT_EQ(OpenTheEventsPage(*c.frame, QString()), node) << "after a restart";
+    }
+}
+
+namespace session_ops_program
+{
+// Whether some list of the grid offers the text.
+bool GridOffers(const QGridCtrl& g, const QString& text)
+{
+    for (int row = 0; row < g.GetRowCount(); ++row)
+        for (int col = 0; col < g.GetColumnCount(); ++col)
+            if (const auto* combo = dynamic_cast<const CGridCellCombo*>(g.GetCell(row, col)))
+                if (combo->GetOptions().contains(text))
+                    return true;
+    return false;
+}
+} // namespace session_ops_program
+
+// The demonstration made with a dredger: Ctrl+6 opens the session setup on
+// its Dredging group (the drag head's model makes the survey's dredge-head
+// pair), whose Dumping page offers the project's material; a spill set on
+// the Various page is kept through OK and a restart. Where the survey has no
+// dredge-head pair the key opens the dialog elsewhere and says why.
+TEST(SessionOperationsProgram, TheDemonstrationDredgerOpensItsDredgingPagesAndKeepsWhatIsSet)
+{
+    using namespace session_ops_program;
+    using namespace Rux::SessionSetup;
+    const std::string folder = "demo-dredging";
+    std::filesystem::remove_all(shell_test::PrivateHome::Dir() + "/" + folder);
+    {
+        controller_in_process::RunningController c(folder, std::vector<std::string>{"--dredger", "50"});
+        ASSERT_TRUE(c.started) << c.Messages();
+        ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+        bool design = false, sand = false;
+        c.frame->SessionSetup()->m_runModal = [&](CDiaSessionSetup& d) {
+            design = qobject_cast<CSessionDredgingDesign*>(d.Property().Page()) != nullptr;
+            d.Property().ShowPage(25, 29, 0, true);
+            if (auto* dumping = qobject_cast<CSessionDredgingDumping*>(d.Property().Page()))
+                sand = GridOffers(dumping->MaterialGrid(), "Sand");
+            d.Property().ShowPage(25, 30, 0, true);
+            if (auto* various = qobject_cast<CSessionDredgingVarious*>(d.Property().Page()))
+            {
+                various->Grid().SetItemText(CSessionDredgingVarious::kRowSpill, 1, "-2.5");
+                various->OnEndEdit(CSessionDredgingVarious::kRowSpill, 1);
+            }
+            return setup_steps::PressOk(d);
+        };
+        QTest::keyClick(c.frame.get(), Qt::Key_6, Qt::ControlModifier);
+        EXPECT_TRUE(design) << "Ctrl+6 opens the Dredging group's first page";
+        EXPECT_TRUE(sand) << "the Dumping page offers the project's material";
+        EXPECT_EQ(c.Doc().Marine().DredgingSetup().Various.Spill, -2.5);
+        c.frame->close();
+        ASSERT_TRUE(RunUntil([&] { return !c.frame->isVisible(); }));
+    }
+    controller_in_process::RunningController c(folder, true);
+    ASSERT_TRUE(c.started) << c.Messages();
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    EXPECT_EQ(c.Doc().Marine().DredgingSetup().Various.Spill, -2.5) << "kept through the restart";
+    // Without its dredge-head pair the survey's dredging pages are not shown.
+    {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        ASSERT_FALSE(c.Doc().Settings().Operations().dredgeHeadPairs.empty());
+        c.Doc().Settings().Operations().dredgeHeadPairs.clear();
+    }
+    bool opened = false, design = true;
+    c.frame->SessionSetup()->m_runModal = [&](CDiaSessionSetup& d) {
+        opened = true;
+        design = qobject_cast<CSessionDredgingDesign*>(d.Property().Page()) != nullptr;
+        d.OnCancel();
+        return d.result();
+    };
+    QTest::keyClick(c.frame.get(), Qt::Key_6, Qt::ControlModifier);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(design);
+    EXPECT_NE(c.Messages().find("The Dredging pages are not shown: the survey database has no dredge-head model"),
+              std::string::npos)
+        << c.Messages();
 }

@@ -69,8 +69,11 @@
 //
 // With --dredger the survey also has a dredging system, system ID, on the
 // ASCII logger's driver, with three hopper bays of which the first two have
-// a door worked by hand, so that the Controller runs with its dredging
-// setup and the session setup shows the dredging pages.
+// a door worked by hand and a drag head with its head model (the
+// computation setup's dredge-head pair), and the project's Support folder a
+// material ("Sand", when it has no materials file yet), so that the
+// Controller runs with its dredging setup and the session setup shows the
+// dredging pages.
 //
 // With --eventing the survey also has an eventing system, system ID, on the
 // ASCII logger's driver, whose event observation takes its event templates
@@ -91,6 +94,7 @@
 // An existing database, line file or session is kept, so that what an
 // operator changed survives the next start. Exits 0 on success.
 #include "Core/app/ControllerDoc.h"
+#include "libraries/marine/DredgingMaterial.h"
 #include "Core/app/EchosounderSettings.h"
 #include "Core/app/LegacyDatum.h"
 #include "libraries/cad/file_kinds.h"
@@ -496,9 +500,13 @@ void AddTideGauge(int systemId, CHdrList& header, CSysDefList& systems)
     doctest_template::PutTemplateRecord(header, HdrId::Observation_iH52nn, obs);
 }
 
-// The dredging system (record 207: its number, the hopper bay count at 44)
-// and the doors of bays 1 and 2 (record 217: the bay at 4, the system at 8,
-// no sensor).
+// The dredging system (record 207: its number, the hopper bay count at 44,
+// and its drag head), the drag head (a dredging-tool object, number and
+// node kDemoDragHead, with an ellipsoid head model of 5 x 3 cells) and the
+// doors of bays 1 and 2 (record 217: the bay at 4, the system at 8, no
+// sensor).
+constexpr int kDemoDragHead = 20;
+
 void AddDredger(int systemId, CHdrList& header, CSysDefList& systems)
 {
     doctest_template::AddTemplateSystem(systems, systemId, kDredgingSystemType, kAsciiLoggerDriver, "Dredger");
@@ -508,7 +516,15 @@ void AddDredger(int systemId, CHdrList& header, CSysDefList& systems)
             std::memcpy(&record[offset], &value, sizeof value);
         return record;
     };
-    doctest_template::PutTemplateRecord(header, 207, words(552, {{0, systemId}, {44, 3}}));
+    std::vector<BYTE> dredging = words(552, {{0, systemId}, {44, 3}});
+    doctest_template::sTemplateDredgeHead head;
+    head.objectNumber = kDemoDragHead;
+    head.nodeNumber = kDemoDragHead;
+    head.name = "Drag Head";
+    head.model.Generate(2, 3.0, 2.0, 0.4, 5, 3, 0);
+    head.model.Description = "Drag Head";
+    doctest_template::AddTemplateDredgeHeads(header, dredging, {head});
+    doctest_template::PutTemplateRecord(header, 207, dredging);
     for (int32_t bay : {1, 2})
         doctest_template::PutTemplateRecord(header, 217, words(200, {{4, bay}, {8, systemId}}));
 }
@@ -763,6 +779,21 @@ int main(int argc, char** argv)
         fs::create_directories(root / "project/Export/VRX");
         // Likewise its support folder, where the dredging materials are kept.
         fs::create_directories(root / "project/Support");
+        if (dredger && !fs::exists(root / "project/Support/DredgingMaterials.xml"))
+        {
+            Rux::Dredging::CMaterialCollection materials;
+            Rux::Dredging::CMaterial sand("Sand");
+            sand.StoneDiameter = 0.0002;
+            sand.SolidDensity = 2.65;
+            sand.InSituDensity = 1.9;
+            materials.AddOrReplace(sand);
+            if (!Rux::Dredging::CMaterialCollectionXml(&materials)
+                     .Write((root / "project/Support/DredgingMaterials.xml").string().c_str()))
+            {
+                std::fprintf(stderr, "rux-demo-project: the dredging materials could not be written\n");
+                return 1;
+            }
+        }
         fs::copy(schema, root / "install/Drivers/Schema",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         std::string catalogue = kDemoCatalogue;
