@@ -159,9 +159,11 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     // Now the name is taken.
     ASSERT_EQ(Remote({"cmd", "17", "--text", "Remote_Name"}), 0);
     EXPECT_TRUE(log.WaitFor(Notification(154)));
-    // A line selection, and one whose path runs past its field.
-    ASSERT_EQ(Remote({"cmd", "1", "--line", root + "/none.ldb", "4", "0", "0", "1"}), 0);
-    EXPECT_TRUE(log.WaitFor(Notification(150)));
+    // A line selection of a line database that is not there, and one whose
+    // path runs past its field.
+    ASSERT_EQ(Remote({"cmd", "1", "--line", root + "/none.ldb", "4", "0", "0", "1"}, &said), 3);
+    EXPECT_NE(said.find("The line database '" + root + "/none.ldb' is not found."), std::string::npos) << said;
+    EXPECT_TRUE(log.WaitFor("/none.ldb' is not found."));
     ASSERT_EQ(Remote({"cmd", "1", "--unterminated-path"}, &said), 3);
     EXPECT_NE(said.find("the line-database path is not terminated inside its field"), std::string::npos) << said;
     EXPECT_TRUE(log.WaitFor("not terminated inside its field"));
