@@ -181,6 +181,53 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
     EXPECT_TRUE(fs::is_regular_file(c.project.Database())) << "the template is kept";
 }
 
+// With recordings of the name on disk already, the storage database page
+// shows the name the next recording takes (past them), and that recording is
+// written under the name shown.
+TEST(SessionStorageProgram, TheStorageFileShownIsTheOneTheRecordingTakes)
+{
+    using namespace session_storage_program;
+    using Rux::SessionSetup::CDiaSessionSetup;
+    sStorageProgram c;
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] {
+        return c.Doc().RunState().IsStarted() && !ModuleLine(c.transcript, "DbOut", "CMD_INIT").empty();
+    })) << ReadText(c.transcript);
+    const std::string database = c.root + "/project/Database/";
+    for (const char* earlier : {"Harbour - 0001.db", "Harbour - 0002.db"})
+        std::ofstream(database + earlier, std::ios::binary) << "an earlier recording";
+
+    std::string preview;
+    c.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        ShowDialog(d);
+        d.Property().ShowPage(10, 11, 0, false);
+        auto* page = qobject_cast<Rux::SessionSetup::CSessionStorageDatabase*>(d.Property().GetContent());
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return int(QDialog::Rejected);
+        using Rux::SessionSetup::kNameRowScheme;
+        using Rux::SessionSetup::kNameRowUserDefined;
+        page->NameGrid().SetItemText(kNameRowScheme, 1, "[ User Defined ]");
+        page->OnStorageNameEndEdit(kNameRowScheme, 1);
+        page->NameGrid().SetItemText(kNameRowUserDefined, 1, "Harbour");
+        page->OnStorageNameEndEdit(kNameRowUserDefined, 1);
+        preview = d.Storage().databasePath.GetString();
+        return PressOk(d);
+    };
+    ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
+    EXPECT_EQ(preview, database + "Harbour - 0003.db");
+
+    ASSERT_TRUE(SendRemote(3)) << "Record";
+    ASSERT_TRUE(RunUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_RECORD").empty(); }))
+        << ReadText(c.transcript) << c.Messages();
+    ASSERT_TRUE(SendRemote(5)) << "Stop";
+    ASSERT_TRUE(RunUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_STOP").empty(); }))
+        << ReadText(c.transcript) << c.Messages();
+    EXPECT_EQ(LineWord(ModuleLine(c.transcript, "DbOut", "CMD_RECORD"), "storage", ""), preview);
+    for (const char* earlier : {"Harbour - 0001.db", "Harbour - 0002.db"})
+        EXPECT_EQ(ReadText(database + earlier), "an earlier recording") << earlier;
+}
+
 TEST(SessionStorageProgram, AWsvProjectEditsAndWritesTheWsvHeader)
 {
     using namespace session_storage_program;
