@@ -1010,23 +1010,25 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
                             [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP", nth) != nullptr; }));
         EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     };
-    const auto started = [&](Rux::Process& controller, size_t nth) {
+    // The program started (its nth start), a Record from outside, and the
+    // part the recording went to.
+    const auto recordsInto = [&](Rux::Process& controller, size_t nth, int counter) {
         std::set<pid_t> children;
-        return ControllerRun::WaitForFirstModule(controller, children) &&
-               WaitFor(controller, transcript,
-                       [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT", nth) != nullptr; });
+        ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+        ASSERT_TRUE(WaitFor(controller, transcript,
+                            [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT", nth) != nullptr; }));
+        plant(counter + 1);
+        ASSERT_TRUE(SendRemote(3)); // Record
+        ASSERT_TRUE(WaitFor(controller, transcript,
+                            [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD", nth) != nullptr; }));
+        EXPECT_EQ(Find(ReadModuleLines(transcript), "DbOut", "CMD_RECORD", nth)->storage, part(counter));
     };
     const std::vector<std::pair<std::string, std::string>> standIns{
         {"RUX_STAND_IN_ARGS", "--transcript " + transcript}};
     {
         Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
         const sEndsWithTest guard{controller};
-        ASSERT_TRUE(started(controller, 0));
-        plant(2);
-        ASSERT_TRUE(SendRemote(3)); // Record
-        ASSERT_TRUE(WaitFor(controller, transcript,
-                            [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD") != nullptr; }));
-        EXPECT_EQ(Find(ReadModuleLines(transcript), "DbOut", "CMD_RECORD")->storage, part(1));
+        recordsInto(controller, 0, 1);
         ASSERT_TRUE(PressKey(controller, 0x7A)); // F11
         splitsPast(controller, 0, 2);
         plant(4);
@@ -1047,14 +1049,9 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
     {
         Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
         const sEndsWithTest guard{controller};
-        ASSERT_TRUE(started(controller, 1));
-        plant(7);
         // The line's counter starts again: the Record itself moves past the
         // five parts there, and the rule's first split past the one after.
-        ASSERT_TRUE(SendRemote(3)); // Record
-        ASSERT_TRUE(WaitFor(controller, transcript,
-                            [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD", 1) != nullptr; }));
-        EXPECT_EQ(Find(ReadModuleLines(transcript), "DbOut", "CMD_RECORD", 1)->storage, part(6));
+        recordsInto(controller, 1, 6);
         splitsPast(controller, 2, 7);
         stop(controller, 1);
     }

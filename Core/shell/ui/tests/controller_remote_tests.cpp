@@ -235,7 +235,8 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     EXPECT_EQ(log.Count("Remote command 3 (parameter"), 1u);
     EXPECT_EQ(log.Count("Remote command 20 (parameter"), 2u);
     EXPECT_EQ(log.Count(Notification(133)), 1u);
-    EXPECT_EQ(log.Count(Notification(150)), 1u);
+    // Neither line selection named a line there was to select.
+    EXPECT_EQ(log.Count(Notification(150)), 0u);
     EXPECT_EQ(log.Count(Notification(154)), 1u);
     if (::testing::Test::HasFailure())
         std::fprintf(stderr, "The program's log:\n%s\nWhat it wrote on its terminal:\n%s\n", log.Text().c_str(),

@@ -92,6 +92,26 @@ void ShowDialog(Rux::SessionSetup::CDiaSessionSetup& d)
 
 using setup_steps::PressOk;
 
+// The dialog on screen and its storage database page as the operator sets
+// it: the naming scheme the user-defined name "Harbour". The storage file
+// the page then shows; empty when the page is not there.
+std::string NameRecordingsHarbour(Rux::SessionSetup::CDiaSessionSetup& d)
+{
+    ShowDialog(d);
+    d.Property().ShowPage(10, 11, 0, false);
+    auto* page = qobject_cast<Rux::SessionSetup::CSessionStorageDatabase*>(d.Property().GetContent());
+    EXPECT_NE(page, nullptr);
+    if (!page)
+        return {};
+    using Rux::SessionSetup::kNameRowScheme;
+    using Rux::SessionSetup::kNameRowUserDefined;
+    page->NameGrid().SetItemText(kNameRowScheme, 1, "[ User Defined ]");
+    page->OnStorageNameEndEdit(kNameRowScheme, 1);
+    page->NameGrid().SetItemText(kNameRowUserDefined, 1, "Harbour");
+    page->OnStorageNameEndEdit(kNameRowUserDefined, 1);
+    return d.Storage().databasePath.GetString();
+}
+
 struct sStorageProgram : controller_in_process::RunningController
 {
     explicit sStorageProgram(std::vector<std::string> projectArgs = {})
@@ -126,19 +146,9 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
     int ran = 0;
     c.Host().m_runModal = [&](CDiaSessionSetup& d) {
         ++ran;
-        ShowDialog(d);
-        d.Property().ShowPage(10, 11, 0, false);
-        auto* page = qobject_cast<Rux::SessionSetup::CSessionStorageDatabase*>(d.Property().GetContent());
-        EXPECT_NE(page, nullptr);
-        if (!page)
+        preview = NameRecordingsHarbour(d);
+        if (preview.empty())
             return int(QDialog::Rejected);
-        using Rux::SessionSetup::kNameRowScheme;
-        using Rux::SessionSetup::kNameRowUserDefined;
-        page->NameGrid().SetItemText(kNameRowScheme, 1, "[ User Defined ]");
-        page->OnStorageNameEndEdit(kNameRowScheme, 1);
-        page->NameGrid().SetItemText(kNameRowUserDefined, 1, "Harbour");
-        page->OnStorageNameEndEdit(kNameRowUserDefined, 1);
-        preview = d.Storage().databasePath.GetString();
         EXPECT_EQ(d.Values().qualityStandard, 0) << "the demonstration keeps no quality report";
 
         d.Property().ShowPage(10, 12, 0, false);
@@ -199,20 +209,8 @@ TEST(SessionStorageProgram, TheStorageFileShownIsTheOneTheRecordingTakes)
 
     std::string preview;
     c.Host().m_runModal = [&](CDiaSessionSetup& d) {
-        ShowDialog(d);
-        d.Property().ShowPage(10, 11, 0, false);
-        auto* page = qobject_cast<Rux::SessionSetup::CSessionStorageDatabase*>(d.Property().GetContent());
-        EXPECT_NE(page, nullptr);
-        if (!page)
-            return int(QDialog::Rejected);
-        using Rux::SessionSetup::kNameRowScheme;
-        using Rux::SessionSetup::kNameRowUserDefined;
-        page->NameGrid().SetItemText(kNameRowScheme, 1, "[ User Defined ]");
-        page->OnStorageNameEndEdit(kNameRowScheme, 1);
-        page->NameGrid().SetItemText(kNameRowUserDefined, 1, "Harbour");
-        page->OnStorageNameEndEdit(kNameRowUserDefined, 1);
-        preview = d.Storage().databasePath.GetString();
-        return PressOk(d);
+        preview = NameRecordingsHarbour(d);
+        return preview.empty() ? int(QDialog::Rejected) : PressOk(d);
     };
     ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
     EXPECT_EQ(preview, database + "Harbour - 0003.db");
