@@ -118,6 +118,18 @@ struct sStorageProgram : controller_in_process::RunningController
         : controller_in_process::RunningController(RunFolder(), std::move(projectArgs))
     {}
     Rux::Shell::CSessionSetupHost& Host() { return *frame->SessionSetup(); }
+    // The chain runs once the raw-database module has its settings.
+    bool ChainRuns()
+    {
+        return RunUntil(
+            [&] { return Doc().RunState().IsStarted() && !ModuleLine(transcript, "DbOut", "CMD_INIT").empty(); });
+    }
+    // Record and Stop from outside; false when the modules were not told.
+    bool RecordAndStop()
+    {
+        return SendRemote(3) && RunUntil([&] { return !ModuleLine(transcript, "DbOut", "CMD_RECORD").empty(); }) &&
+               SendRemote(5) && RunUntil([&] { return !ModuleLine(transcript, "DbOut", "CMD_STOP").empty(); });
+    }
 };
 } // namespace session_storage_program
 
@@ -127,10 +139,7 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
     using Rux::SessionSetup::CDiaSessionSetup;
     sStorageProgram c;
     ASSERT_TRUE(c.started);
-    // The chain runs once the raw-database module has its settings.
-    ASSERT_TRUE(RunUntil([&] {
-        return c.Doc().RunState().IsStarted() && !ModuleLine(c.transcript, "DbOut", "CMD_INIT").empty();
-    })) << ReadText(c.transcript);
+    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
     const std::string database = c.root + "/project/Database/";
     {
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
@@ -173,13 +182,7 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
         EXPECT_EQ(c.Doc().Marine().XtfSetup().GetStorageMode(), 2);
     }
 
-    // Record and Stop from outside.
-    ASSERT_TRUE(SendRemote(3)) << "Record";
-    ASSERT_TRUE(RunUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_RECORD").empty(); }))
-        << ReadText(c.transcript) << c.Messages();
-    ASSERT_TRUE(SendRemote(5)) << "Stop";
-    ASSERT_TRUE(RunUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_STOP").empty(); }))
-        << ReadText(c.transcript) << c.Messages();
+    ASSERT_TRUE(c.RecordAndStop()) << ReadText(c.transcript) << c.Messages();
 
     // The raw-database module was told the new name and the XTF mode before it
     // recorded, and the program wrote the storage database under that name.
@@ -200,9 +203,7 @@ TEST(SessionStorageProgram, TheStorageFileShownIsTheOneTheRecordingTakes)
     using Rux::SessionSetup::CDiaSessionSetup;
     sStorageProgram c;
     ASSERT_TRUE(c.started);
-    ASSERT_TRUE(RunUntil([&] {
-        return c.Doc().RunState().IsStarted() && !ModuleLine(c.transcript, "DbOut", "CMD_INIT").empty();
-    })) << ReadText(c.transcript);
+    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
     const std::string database = c.root + "/project/Database/";
     for (const char* earlier : {"Harbour - 0001.db", "Harbour - 0002.db"})
         std::ofstream(database + earlier, std::ios::binary) << "an earlier recording";
@@ -215,12 +216,7 @@ TEST(SessionStorageProgram, TheStorageFileShownIsTheOneTheRecordingTakes)
     ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
     EXPECT_EQ(preview, database + "Harbour - 0003.db");
 
-    ASSERT_TRUE(SendRemote(3)) << "Record";
-    ASSERT_TRUE(RunUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_RECORD").empty(); }))
-        << ReadText(c.transcript) << c.Messages();
-    ASSERT_TRUE(SendRemote(5)) << "Stop";
-    ASSERT_TRUE(RunUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_STOP").empty(); }))
-        << ReadText(c.transcript) << c.Messages();
+    ASSERT_TRUE(c.RecordAndStop()) << ReadText(c.transcript) << c.Messages();
     EXPECT_EQ(LineWord(ModuleLine(c.transcript, "DbOut", "CMD_RECORD"), "storage", ""), preview);
     for (const char* earlier : {"Harbour - 0001.db", "Harbour - 0002.db"})
         EXPECT_EQ(ReadText(database + earlier), "an earlier recording") << earlier;
