@@ -293,6 +293,12 @@ std::optional<unsigned> CSessionRecording::FreeRecordingCounter(sNamingInput nam
     return FirstFreeRecordingCounter(naming.counter, nameOf, exists);
 }
 
+void CSessionRecording::ConfirmOverwrite(const std::string& path)
+{
+    CDocumentLock lock(m_docMutex, false);
+    m_overwriteConfirmed = path;
+}
+
 bool CSessionRecording::ClaimRecordingFile()
 {
     CDocumentLock lock(m_docMutex, false);

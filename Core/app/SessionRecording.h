@@ -169,7 +169,7 @@ public:
                                                  const Rux::IProjectFolders& folders) const;
     // The operator answered yes to overwriting the recording at the path: it
     // may be written over by the next write of a recording file only.
-    void ConfirmOverwrite(const std::string& path) override { m_overwriteConfirmed = path; }
+    void ConfirmOverwrite(const std::string& path) override;
     // The storage database is about to be opened for writing (a new
     // recording or the next part of a split): the rule above, applied where
     // every way to a recording file passes, and an operator's yes used up.
@@ -237,7 +237,8 @@ private:
     int m_recordingPart = 1;
     BYTE m_recordingFlag = 0;
     std::string m_recordingGuid;
-    // The storage database the operator agreed to write over (empty: none).
+    // The storage database the operator agreed to write over (empty: none);
+    // the worker's write reads it, so it is kept under the document mutex.
     std::string m_overwriteConfirmed;
     RecordingSplitState m_split;
     bool m_historyActive = false; // recordings keep a history file
