@@ -419,6 +419,12 @@ bool CControllerDoc::SaveDatabases(bool database, bool storage)
     // history entry and time, which an unchanged template file does not hold.
     if (database && !m_parts->file.IsReadOnly())
         SaveDatabaseIfChanged(false);
+    // Every recording file is opened for writing here (a new recording and
+    // the next part of a split alike): one that is there already and that
+    // the operator did not agree to lose sends the recording to a free name.
+    CDocumentLock lock(m_parts->docMutex, true);
+    if (!lock.Owns() || !m_parts->recordingControl.ClaimRecordingFile())
+        return false;
     // A recording carries the line it is made on, which its replay follows;
     // a template that did not hold that record is left without it.
     CHdrList& header = m_parts->surveyTemplate.header;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 #include "libraries/util/Paths.h"
 
@@ -250,5 +251,20 @@ std::string MakeDtmFileName(const std::string& currentDtmPath, const std::string
                                    ? std::string()
                                    : " - " + Number4(naming.counter);
     return folder + prefix + base + suffix + "." + extension;
+}
+std::optional<unsigned> FirstFreeRecordingCounter(unsigned counter, const std::function<std::string(unsigned)>& nameOf,
+                                                  const std::function<bool(const std::string&)>& taken)
+{
+    std::string name = nameOf(counter);
+    while (taken(name))
+    {
+        if (counter >= kLastRecordingCounter)
+            return std::nullopt;
+        std::string next = nameOf(++counter);
+        if (next == name)
+            return std::nullopt;
+        name = std::move(next);
+    }
+    return counter;
 }
 } // namespace Rux::App

@@ -4,6 +4,7 @@
 // session's naming template, the file-name specifiers and the recording
 // counter. The rules are pure functions of their inputs so that every caller
 // (record, split, next line, remote commands, batch runs) gets the same name.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -96,4 +97,13 @@ std::string MakeDtmFileName(const std::string& currentDtmPath, const std::string
                             int dtmNamingMode, const sNamingInput& naming, const Rux::IProjectFolders& folders);
 // Forgets the process-wide name time (a new process, or a test).
 void ResetNameTime();
+
+// The last counter a recording's names go to.
+inline constexpr unsigned kLastRecordingCounter = 9999;
+// The first counter, from the given one on, whose storage database name
+// (made by nameOf) names no file (taken). None when the name stays taken up
+// to the last counter, or stops changing with the counter (a naming that
+// holds no counter has no other name to give).
+std::optional<unsigned> FirstFreeRecordingCounter(unsigned counter, const std::function<std::string(unsigned)>& nameOf,
+                                                  const std::function<bool(const std::string&)>& taken);
 } // namespace Rux::App

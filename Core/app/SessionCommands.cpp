@@ -179,19 +179,22 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
         if (!m_host.IsPaused())
         {
             const std::string existing = FindExistingRecording(m_host.GetStoragePath());
-            if (!existing.empty() && m_host.ShowDocumentBox(DocText::FormatText(DocText::kOverwriteDatabase, existing),
-                                                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-                return false;
+            if (!existing.empty())
+            {
+                if (m_host.ShowDocumentBox(DocText::FormatText(DocText::kOverwriteDatabase, existing),
+                                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+                    return false;
+                // The operator saw the question: the name stands as chosen.
+                m_recording.ConfirmOverwrite(m_host.GetStoragePath());
+            }
         }
-        // The operator saw the question: the name stands as chosen.
         ok = m_recording.CheckStorageBeforeRecording();
     }
-    else if (!m_host.IsPaused())
+    if (ok && !m_host.IsPaused())
     {
-        // Nobody was asked, so nobody agreed to lose the recording that is
-        // there: the names move on here, the one place that decides a new
-        // recording's name, so that the history file and the worker (which
-        // records under the name it is given) get the recording's real name.
+        // A recording file nobody agreed to lose moves the names on before
+        // the history file and the modules take them (the write of the
+        // storage database holds to the same rule).
         const std::string before = m_host.GetStoragePath();
         if (!m_recording.AvoidOverwritingRecording())
             return false;

@@ -67,7 +67,10 @@ public:
     virtual int CheckDiskSpace(bool ask) = 0;
     virtual bool CheckStorageBeforeRecording() = 0;
     virtual void SettleRecordingFileNames(bool split) = 0;
+    // Names the recording past a file nobody agreed to lose (false: no free
+    // name is left); the operator's yes to overwriting the file at a path.
     virtual bool AvoidOverwritingRecording() = 0;
+    virtual void ConfirmOverwrite(const std::string& path) = 0;
     virtual RecordingSplitState& SplitState() = 0;
     // The recording's history file.
     virtual bool IsHistoryActive() const = 0;

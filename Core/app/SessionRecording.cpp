@@ -37,9 +37,6 @@ namespace Rux::App
 {
 namespace
 {
-// More parts than one line ever records; beyond this the counter gives up.
-constexpr unsigned kLastRecordingCounter = 9999;
-
 SYSTEMTIME LatestPulseTime()
 {
     SYSTEMTIME time{};
@@ -95,7 +92,13 @@ public:
     // suffix), so a split that kept it would write over the part just closed.
     bool NamingUsesCounter() const override { return true; }
     void IncreaseSessionCounter() override { m_recording.SetRecordingCounter(m_recording.RecordingCounter() + 1); }
-    void SettleRecordingFileNames(bool split) override { m_recording.SettleRecordingFileNames(split); }
+    // The next part is named past a file that is there already, so that the
+    // history and the view name the part the worker writes.
+    void SettleRecordingFileNames(bool split) override
+    {
+        m_recording.SettleRecordingFileNames(split);
+        m_recording.AvoidOverwritingRecording();
+    }
     void RequestWorker(WorkerRequest requests) override { m_port.RequestWorker(requests); }
     void UpdateAllViews(int hint) override { m_host.UpdateAllViews(hint); }
 
@@ -166,6 +169,8 @@ void CSessionRecording::SettleRecordingFileNames(bool split)
     // document mutex; a name is changed under it too. Should the wait time
     // out the names are still settled: a recording must not go unnamed.
     CDocumentLock lock(m_docMutex, false);
+    // An operator's yes was given for the name as it stood.
+    m_overwriteConfirmed.clear();
     const std::shared_ptr<Rux::IProjectFolders> folders = m_port.ProjectFolders();
     RefreshNameSource(*folders);
     sNamingInput naming = m_naming;
@@ -229,29 +234,42 @@ bool CSessionRecording::CheckStorageBeforeRecording()
 }
 
 // The counter starts at 1 again on every new line, and only a Stop moves the
-// prefix sequence on: a start after a crash, a second recording of a line or
-// a remote recording name would name a recording that is there already. A
-// recording that the operator did not confirm (an automatic start, a remote
-// Record) must not write the template over it, whatever the naming: the
-// counter moves on to the first name that no file has yet. Every naming
-// holds the counter (its own "#C" or the " - 0001" suffix), so a name that
-// stays the same while the counter moves on has no free name to give.
+// prefix sequence on: a start after a crash, a second recording of a line, a
+// split into a name copied in meanwhile or a remote recording name would name
+// a recording that is there already. A recording file nobody agreed to lose
+// is not written over, whatever the naming: the counter moves on to the first
+// name that no file has yet. Every naming holds the counter (its own "#C" or
+// the " - 0001" suffix), so a name that stays the same while the counter
+// moves on has no free name to give.
 bool CSessionRecording::AvoidOverwritingRecording()
 {
+    // The worker copies the names under the document mutex; the move settles
+    // them under it (recursive: the worker's write holds it already).
+    CDocumentLock lock(m_docMutex, false);
     if (m_host.RunState().runMode != RunModeOnline || m_host.StoragePath().empty())
         return true;
-    if (!m_recordingFs->FileSize(m_host.StoragePath()))
-        return true;
     const std::string taken = m_host.StoragePath();
-    while (m_recordingFs->FileSize(m_host.StoragePath()))
+    const auto exists = [this](const std::string& path) { return m_recordingFs->FileSize(path).has_value(); };
+    if (!exists(taken) || taken == m_overwriteConfirmed)
+        return true;
+    const std::shared_ptr<Rux::IProjectFolders> folders = m_port.ProjectFolders();
+    // Settling refreshes the specifiers' values, so a name can come out
+    // otherwise than searched: the search runs again from there.
+    while (exists(m_host.StoragePath()))
     {
+        RefreshNameSource(*folders);
+        sNamingInput naming = m_naming;
+        naming.counter = m_recordingCounter;
+        const std::optional<unsigned> free = FreeRecordingCounter(naming, m_nameSource, *folders);
         const std::string before = m_host.StoragePath();
-        if (m_recordingCounter < kLastRecordingCounter)
+        if (free && *free != m_recordingCounter)
         {
-            ++m_recordingCounter;
-            SettleRecordingFileNames(false);
+            m_recordingCounter = *free;
+            // The move keeps the identity of the recording the name was
+            // settled for (a new one, or the next part of a split).
+            SettleRecordingFileNames(true);
         }
-        if (m_host.StoragePath() == before)
+        if (!free || m_host.StoragePath() == before)
         {
             QLog::Log(QLog::Error, "Recording '%s' exists and no free name is left; nothing is recorded",
                       taken.c_str());
@@ -261,6 +279,32 @@ bool CSessionRecording::AvoidOverwritingRecording()
     QLog::Log(QLog::Warning, "Recording '%s' exists: recording to '%s' instead", taken.c_str(),
               m_host.StoragePath().c_str());
     return true;
+}
+
+std::optional<unsigned> CSessionRecording::FreeRecordingCounter(sNamingInput naming, CRecordingNameSource source,
+                                                                const Rux::IProjectFolders& folders) const
+{
+    const CRUXTime now = GetCurrentUtcTime();
+    const auto nameOf = [&](unsigned counter) {
+        naming.counter = counter;
+        return MakeStorageDatabaseName(naming, source, folders, now);
+    };
+    const auto exists = [this](const std::string& path) { return m_recordingFs->FileSize(path).has_value(); };
+    return FirstFreeRecordingCounter(naming.counter, nameOf, exists);
+}
+
+void CSessionRecording::ConfirmOverwrite(const std::string& path)
+{
+    CDocumentLock lock(m_docMutex, false);
+    m_overwriteConfirmed = path;
+}
+
+bool CSessionRecording::ClaimRecordingFile()
+{
+    CDocumentLock lock(m_docMutex, false);
+    const bool free = AvoidOverwritingRecording();
+    m_overwriteConfirmed.clear();
+    return free;
 }
 
 bool CSessionRecording::SettleFreeRecordingFileNames()

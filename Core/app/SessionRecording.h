@@ -28,6 +28,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CSession;
@@ -153,12 +154,27 @@ public:
                                             path ? std::string(path) : m_dtmPath, ask);
     }
 
-    // A Record nobody was asked about never writes over an earlier
-    // recording, whatever the naming: the counter moves on to the next free
-    // name (logged). False only when no free name is left (then nothing may
-    // be recorded, and the log says why). The Record command runs it before
-    // it asks the worker to record.
+    // No recording file is written over unless the operator agreed to it:
+    // a storage database that exists, and is not the one the operator
+    // confirmed overwriting, moves the counter on to the next free name
+    // (logged), whatever the naming. False only when no free name is left
+    // (then nothing may be recorded, and the log says why). The Record and
+    // the split name their files by it before the history file and the view
+    // take the names; ClaimRecordingFile holds every write to it.
     bool AvoidOverwritingRecording() override;
+    // The first counter, from the naming's own on, whose storage database
+    // names no file yet: the name a recording nobody was asked about takes
+    // (the session setup shows it). None when no free name is left.
+    std::optional<unsigned> FreeRecordingCounter(sNamingInput naming, CRecordingNameSource source,
+                                                 const Rux::IProjectFolders& folders) const;
+    // The operator answered yes to overwriting the recording at the path: it
+    // may be written over by the next write of a recording file only.
+    void ConfirmOverwrite(const std::string& path) override;
+    // The storage database is about to be opened for writing (a new
+    // recording or the next part of a split): the rule above, applied where
+    // every way to a recording file passes, and an operator's yes used up.
+    // False when nothing may be written.
+    bool ClaimRecordingFile();
     // The names of a new start: settled, then moved past a recording that is
     // there already (a start after a crash would offer the crashed
     // recording's own name again).
@@ -221,6 +237,9 @@ private:
     int m_recordingPart = 1;
     BYTE m_recordingFlag = 0;
     std::string m_recordingGuid;
+    // The storage database the operator agreed to write over (empty: none);
+    // the worker's write reads it, so it is kept under the document mutex.
+    std::string m_overwriteConfirmed;
     RecordingSplitState m_split;
     bool m_historyActive = false; // recordings keep a history file
     CRecordingHistory m_recordingHistory;

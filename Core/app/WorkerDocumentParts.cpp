@@ -29,7 +29,11 @@
 #include "Core/worker/ArchiveImage.h"
 #include "Core/worker/LineFollowing.h"
 #include "Core/worker/LineOffsetInfo.h"
+#include "Core/worker/RemoteCommands.h"
 #include "libraries/ipc/ModuleResultRecords.h"
+
+#include <cstring>
+#include <filesystem>
 
 namespace Rux::App
 {
@@ -268,11 +272,13 @@ public:
     bool RemoteShutDownAllowed() const override { return m_doc.Settings().Operations().remoteShutDownAllowed; }
     void SetShutDownAtExit(bool value) override { m_doc.Settings().Operations().shutDownAtExit = value; }
     void SetSoundVelocitySystem(int systemId) override { m_doc.Profiles().SetSoundVelocitySystem(systemId); }
-    std::string WhyCommandCannotAct(int32_t code, int32_t) const override
+    std::string WhyCommandCannotAct(int32_t code, int32_t, const uint8_t* payload) const override
     {
         const char* why = nullptr;
         switch (code)
         {
+        case 1:
+        case 15: return MissingSelectedLine(code, payload);
         case 7:
         case 8: why = m_doc.Lines().AdjacentLineRefusal(); break;
         case 9: why = m_doc.Lines().ReverseRefusal(); break;
@@ -283,6 +289,26 @@ public:
     }
 
 private:
+    // A line selection (code 1, and code 15 which records on it) acts on the
+    // line it names: a line database that is not there, or one without that
+    // line, leaves the frame nothing to select, and code 15 would record on
+    // whichever line is current. A selection without a line number only adds
+    // its database (code 1).
+    std::string MissingSelectedLine(int32_t code, const uint8_t* payload) const
+    {
+        Worker::sLineSelectionRecord record{};
+        std::memcpy(&record, payload, sizeof record);
+        const std::string path(record.path, strnlen(record.path, sizeof record.path));
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+            return DocText::FormatText(DocText::kSelectedDatabaseMissing, path);
+        if (record.lineNumber <= 0)
+            return code == 15 ? DocText::FormatText(DocText::kSelectionNamesNoLine, path) : std::string();
+        if (!m_doc.Session().LineDatabaseHoldsLine(CString(path.c_str()), record.lineNumber))
+            return DocText::FormatText(DocText::kSelectedLineMissing, {std::to_string(record.lineNumber), path});
+        return {};
+    }
+
     CControllerDoc& m_doc;
 };
 

@@ -219,6 +219,9 @@ public:
 
     // Line databases.
     int AddLineDatabase(const CString& path, bool select, bool selectAlso);
+    // Whether the line database file, as it reads now, holds the line with
+    // the record number: the line a selection of it would find.
+    bool LineDatabaseHoldsLine(const CString& path, int32_t record) const;
     int RefreshLineDatabases(bool select, bool force);
     void RemoveLineDatabase(const CString& path);
     void AddLine(const CSurveyLine& line, int position);
@@ -288,6 +291,9 @@ private:
     void MergeLine(const CSurveyLine& line, bool show, int& added);
     void RemoveLineAt(int index);
     static bool ReadModificationTime(const std::string& path, int64_t& time);
+    // The lines of a line-database file through the installed reader; false
+    // when it cannot be read (a geometry block file only whole).
+    bool ReadLineDatabaseFile(const std::string& path, std::vector<CSurveyLine>& read, std::string& error) const;
     std::unique_ptr<CSurveyLine> NewLine(const CSurveyLine& source);
 
     ILineDatabaseReader* m_reader = nullptr;

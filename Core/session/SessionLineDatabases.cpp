@@ -2,6 +2,7 @@
 // merging a re-read file without disturbing the operator's selection.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <set>
 
 #include "Core/session/Session.h"
@@ -72,6 +73,29 @@ void CSession::MergeLine(const CSurveyLine& line, bool show, int& added)
     ++added;
 }
 
+bool CSession::ReadLineDatabaseFile(const std::string& path, std::vector<CSurveyLine>& read, std::string& error) const
+{
+    if (!m_reader)
+        return false;
+    return IsGeometryBlockFile(path) ? m_reader->ReadGeometryBlockFile(path, LineTransformation, read, error)
+                                     : m_reader->ReadProjectFile(path, read);
+}
+
+bool CSession::LineDatabaseHoldsLine(const CString& path, int32_t record) const
+{
+    struct stat st
+    {};
+    if (record <= 0 || ::stat(path.GetString(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        path.GetLength() >= static_cast<int>(kNameSize))
+        return false;
+    std::vector<CSurveyLine> read;
+    std::string error;
+    if (!ReadLineDatabaseFile(path.str(), read, error))
+        return false;
+    return std::any_of(read.begin(), read.end(),
+                       [record](const CSurveyLine& line) { return line.GetRecordNumber() == record; });
+}
+
 int CSession::AddLineDatabase(const CString& path, bool select, bool selectAlso)
 {
     m_lastError.clear();
@@ -93,8 +117,7 @@ int CSession::AddLineDatabase(const CString& path, bool select, bool selectAlso)
     std::vector<CSurveyLine> read;
     std::string error;
     const bool geometryBlock = IsGeometryBlockFile(path.str());
-    const bool ok = geometryBlock ? m_reader->ReadGeometryBlockFile(path.str(), LineTransformation, read, error)
-                                  : m_reader->ReadProjectFile(path.str(), read);
+    const bool ok = ReadLineDatabaseFile(path.str(), read, error);
     if (!ok && geometryBlock)
     {
         // The session keeps the file's lines as they were: a damaged file

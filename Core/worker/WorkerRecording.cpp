@@ -150,8 +150,14 @@ void CWorkerRecording::StartRecording()
         // mutex; a worker that cannot take it in time still saves, as the
         // recording needs its database.
         const bool locked = m_context.LockDocument("CWorker::StartRecording", __LINE__, true);
+        const std::string named = doc.recording.GetStoragePath();
         const bool saved = doc.recording.SaveDatabases(true, true);
         const std::string storage = doc.recording.GetStoragePath();
+        // The write moves a recording off a file that is there already: the
+        // modules were given the names before it, and take them again.
+        const bool renamed = saved && storage != named;
+        if (renamed)
+            m_context.TakeRunPlan();
         if (saved)
             m_run.partPath = storage;
         if (locked)
@@ -163,6 +169,12 @@ void CWorkerRecording::StartRecording()
             m_host.ReportStorageFailure(kStorageFailedText, storage);
             m_context.PostMessageToFrame(eFrameNotification::Stopped, 0);
             return;
+        }
+        if (renamed)
+        {
+            m_senders.SendDrvDbOutSettings();
+            m_senders.SendDrvResultOutSettings();
+            m_senders.SendMultiBeamerSettings();
         }
     }
     m_chain.CommandModule(eModuleRole::FixGenerator, CMD_RECORD);

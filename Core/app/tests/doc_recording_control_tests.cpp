@@ -273,12 +273,35 @@ TEST(DocRecordingControl, TheStorageDatabaseReplacesTheStorageFileWhole)
     EXPECT_TRUE(std::filesystem::is_regular_file(recording));
 
     scope.Touch(recording);
+    // The file there is written over only as the operator agreed to.
+    scope.doc.Recording().ConfirmOverwrite(recording);
     Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Rename, ENOSPC);
     const bool saved = scope.doc.SaveDatabases(true, true);
     Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Rename, 0);
     EXPECT_FALSE(saved);
+    EXPECT_EQ(scope.doc.Storage().GetStoragePath(), recording);
     const std::vector<char> bytes = doctest_fixture::FileBytes(recording);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "recorded");
+}
+
+// The write of a recording file takes an existing file only when the
+// operator answered yes to overwriting it, and that yes holds for one write:
+// the next write over it (the split that named it again) goes to a free name.
+TEST(DocRecordingControl, AnExistingRecordingIsWrittenOverOnlyAsTheOperatorAgreed)
+{
+    RecordingControlScope scope(IDYES);
+    scope.Touch(scope.Recording(1));
+    ASSERT_TRUE(scope.doc.Sessions().StartRecording(true, false));
+    ASSERT_EQ(scope.boxes.boxes->Shown().size(), 1u) << "no overwrite question";
+    ASSERT_TRUE(scope.doc.SaveDatabases(true, true));
+    EXPECT_EQ(scope.doc.Storage().GetStoragePath(), scope.Recording(1));
+    const auto written = doctest_fixture::FileBytes(scope.Recording(1));
+    EXPECT_NE(std::string(written.begin(), written.end()), "recorded") << "the agreed overwrite was not written";
+
+    ASSERT_TRUE(scope.doc.SaveDatabases(false, true));
+    EXPECT_EQ(scope.doc.Storage().GetStoragePath(), scope.Recording(2));
+    EXPECT_TRUE(std::filesystem::exists(scope.Recording(2)));
+    EXPECT_EQ(doctest_fixture::FileBytes(scope.Recording(1)), written);
 }
 
 namespace

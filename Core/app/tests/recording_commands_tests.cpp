@@ -6,6 +6,7 @@
 
 #include "Core/worker/SettingsWriter.h"
 #include "Core/app/DocumentTools.h"
+#include "libraries/core/ProjectFolders.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/database/HdrList.h"
@@ -15,6 +16,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <thread>
 #include <cmath>
 #include <chrono>
@@ -181,6 +185,102 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
     EXPECT_NE(shown[1].find(missing + "Line - 0002.db"), std::string::npos) << shown[1];
     EXPECT_EQ(frame.posted, (std::vector<int>{110, 109, 110}));
     worker.Shutdown(2000);
+}
+
+namespace
+{
+// The storage database the raw-database module's settings name.
+std::string DbOutStoragePath(Rux::Worker::CWorker& worker)
+{
+    CChildProcess* dbOut = worker.Chain().Slot(Rux::Worker::eModuleRole::DbOutDriver);
+    if (dbOut == nullptr)
+        return {};
+    CIpcBuffer reader(dbOut->GetSettingsBuffer()->GetName(), 0);
+    if (!reader.Lock())
+        return {};
+    std::vector<char> text(reader.GetBuffer().GetRecordSize(2) + 1, 0);
+    reader.ReadRecord(3, 1, text.data());
+    reader.Unlock();
+    return text.data();
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The project's folders under the run's own folder, for as long as it lives.
+class ScopedProjectFolders : public Rux::IProjectFolders
+{
+public:
+    explicit ScopedProjectFolders(std::string root) : m_root(std::move(root)) {}
+    CString GetFolder(DWORD, bool trailing) const override
+    {
+        return CString((m_root + "/Database" + (trailing ? "/" : "")).c_str());
+    }
+    CString GetProjectFolder() const override { return CString(m_root.c_str()); }
+
+private:
+    std::string m_root;
+};
+struct sProjectInstalled
+{
+    explicit sProjectInstalled(const std::string& root)
+    {
+        Rux::SetProjectFolders(std::make_shared<ScopedProjectFolders>(root));
+    }
+    ~sProjectInstalled() { Rux::SetProjectFolders(previous); }
+    std::shared_ptr<Rux::IProjectFolders> previous = Rux::GetProjectFolders();
+};
+} // namespace
+
+// The worker writes a recording's storage database only where no file is
+// (the user interface named it before the file came): the start and the
+// split each go to the next free name, the modules record under that name,
+// and the file that was there keeps every byte.
+TEST(RecordingCommands, TheWriteOfARecordingMovesPastAFileThatIsThere)
+{
+    Chain chain(Rux::App::RunModeOnline);
+    const sProjectInstalled project(chain.Dir());
+    auto& worker = *chain.worker;
+    ASSERT_TRUE(worker.StartModules());
+    DocAccess::naming(chain.doc).namingType = 0;
+    DocAccess::nameSource(chain.doc).lineName = "L1";
+    const auto settled = [&](unsigned counter, bool split) {
+        DocAccess::recordingCounter(chain.doc) = counter;
+        chain.doc.Recording().SettleRecordingFileNames(split);
+        return chain.doc.Storage().GetStoragePath();
+    };
+    const std::string first = settled(1, false);
+    const std::string second = settled(2, false), third = settled(3, false), fourth = settled(4, false);
+    std::filesystem::create_directories(std::filesystem::path(first).parent_path());
+    for (const std::string& taken : {first, third})
+        std::ofstream(taken, std::ios::binary) << "an earlier recording";
+
+    // The modules are given the names as they stand, then the start comes.
+    ASSERT_EQ(settled(1, false), first);
+    worker.Recording().TransferStorageFromDoc();
+    worker.Requests().SendSettings(Rux::Worker::SettingsMaskForRequests(WorkerRequest::StorageAndSession));
+    ASSERT_EQ(DbOutStoragePath(worker), first);
+    worker.Recording().StartRecording();
+    ASSERT_EQ(Rux::Worker::RunRecording, worker.Recording().Run().state);
+    EXPECT_EQ(chain.doc.Storage().GetStoragePath(), second);
+    EXPECT_TRUE(std::filesystem::exists(second));
+    EXPECT_EQ(DbOutStoragePath(worker), second) << "the modules record into the file that was there";
+
+    // The split's next part is named, and the file is copied in meanwhile.
+    ASSERT_EQ(settled(3, true), third);
+    worker.Recording().SplitRecording();
+    EXPECT_EQ(chain.doc.Storage().GetStoragePath(), fourth);
+    EXPECT_TRUE(std::filesystem::exists(fourth));
+    EXPECT_EQ(DbOutStoragePath(worker), fourth);
+    EXPECT_EQ(worker.Recording().Run().partPath, fourth);
+
+    worker.Recording().StopRecording();
+    worker.Shutdown(2000);
+    for (const std::string& taken : {first, third})
+        EXPECT_EQ(FileText(taken), "an earlier recording") << taken;
 }
 
 // The raw-database output driver (its stand-in here) writes what it records

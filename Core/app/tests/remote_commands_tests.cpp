@@ -7,6 +7,8 @@
 #include "Core/app/tests/driver_control_sender.h"
 #include "Core/worker/RemoteCommands.h"
 #include "Core/app/tests/chain_fixture.h"
+#include "Core/session/Session.h"
+#include "libraries/geometry/SurveyLine.h"
 #include "Core/worker/WorkerRequest.h"
 #include "platform/suite/KeyHook.h"
 #include "libraries/ui/base/GridRows.h"
@@ -303,6 +305,24 @@ int RunRemoteTool(const std::string& arguments)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Line databases whose files hold one line each, record 12.
+class LineTwelveReader : public ILineDatabaseReader
+{
+public:
+    bool ReadGeometryBlockFile(const std::string&, CSurveyLineTransformation*, std::vector<CSurveyLine>&,
+                               std::string&) override
+    {
+        return false;
+    }
+    bool ReadProjectFile(const std::string&, std::vector<CSurveyLine>& lines) override
+    {
+        CSurveyLine line;
+        line.SetRecordNumber(12);
+        lines.push_back(line);
+        return true;
+    }
+};
+
 // A worker online with its frame, but no modules.
 class RemoteWorker : public ::testing::Test
 {
@@ -336,6 +356,7 @@ protected:
     }
 
     chain_fixture::LogCapture log;
+    LineTwelveReader lineReader;
     chain_fixture::Chain chain;
     RemoteCommandFrame frame;
     int toolStatus = -1;
@@ -368,13 +389,16 @@ TEST_F(RemoteWorker, CommandsFromAnotherProcessReachTheFrameAndTheDocument)
     entry = TakeEntry(167);
     ASSERT_EQ(entry.size(), 464u);
     EXPECT_EQ(entry[463], static_cast<uint8_t>(463 * 7));
-    // The line selection.
-    EXPECT_EQ(Send("1 --line /lines/main.ldb 12 0 1 1"), std::vector<int>{150});
+    // The line selection, of a line its database holds.
+    const std::string lines = chain.Dir() + "/main.ldb";
+    std::ofstream(lines) << "line 12";
+    chain.doc.Session().SetLineDatabaseReader(&lineReader);
+    EXPECT_EQ(Send("1 --line " + lines + " 12 0 1 1"), std::vector<int>{150});
     entry = TakeEntry(150);
     ASSERT_EQ(entry.size(), 464u);
     Rux::Worker::sLineSelectionRecord line;
     std::memcpy(&line, entry.data(), sizeof line);
-    EXPECT_STREQ(line.path, "/lines/main.ldb");
+    EXPECT_STREQ(line.path, lines.c_str());
     EXPECT_EQ(line.lineNumber, 12);
     EXPECT_EQ(line.mainLineSlot, 0);
     EXPECT_EQ(line.reversed, 1);

@@ -66,6 +66,7 @@ public:
             storagePath = freeName;
         return true;
     }
+    void ConfirmOverwrite(const std::string& path) override { calls.push_back("confirm " + path); }
     void SetLastRecordingRequest(WorkerRequest request) override
     {
         calls.push_back("last " + std::to_string(RequestBits(request)));

@@ -20,6 +20,9 @@
 #include "libraries/core/TimeConversion.h"
 #include "libraries/ipc/SettingsBroadcaster.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace Rux::Shell
 {
 
@@ -155,6 +158,10 @@ std::string CSessionSetupHost::BuildStorageDatabaseName(const CSession& session,
     naming.prefixSequence = session.SequenceNr;
     naming.counter = static_cast<unsigned>(std::max(fileNumber, 1));
     App::CRecordingNameSource source = m_doc.Recording().NameSource();
+    // A recording does not go to a file that is there already: the name
+    // shown is the one it will take.
+    if (const std::optional<unsigned> free = m_doc.Recording().FreeRecordingCounter(naming, source, *folders))
+        naming.counter = *free;
     return App::MakeStorageDatabaseName(naming, source, *folders, GetCurrentUtcTime());
 }
 

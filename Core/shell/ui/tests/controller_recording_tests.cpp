@@ -934,6 +934,18 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
         Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
         const sEndsWithTest guard{controller};
         ASSERT_TRUE(started(controller, 1));
+        // The name the restarted program offers, before any Record: past the
+        // crashed recording (the Record's own check would hide a start that
+        // offers the crashed name again).
+        const auto offered = [] {
+            CString name;
+            CRUXRegistry(2, 1).ReadString("Storage Database", name);
+            return name.str();
+        };
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (offered() == crashed && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_NE(offered(), crashed) << "the start after the crash offers the crashed recording's name";
         ASSERT_TRUE(SendRemote(3)); // Record
         const std::string next = recorded(controller, 1);
         ASSERT_FALSE(next.empty());
@@ -951,4 +963,100 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
             EXPECT_GT(log.Count("' exists: recording to '"), toldBefore) << "the log does not say where it recorded";
         }
     }
+}
+
+// A split never writes into a recording that is on disk already: split by the
+// F11 key, by remote code 6 or by the storage-size rule (after a restart with
+// that rule), the next part goes to the next free name, the log says which,
+// and the files that were there keep every byte.
+TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
+{
+    const sSettingsRemovedAtEnd cleanup;
+    const std::string root = shell_test::PrivateHome::Dir() + "/split-past-existing";
+    fs::remove_all(root);
+    ControllerRun run(root);
+    PrepareRecordingProject(run);
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("Logging Mode", 1);
+    program.WriteInt("Logging Level", 2);
+    const std::string database = root + "/project/Database/";
+    const auto part = [&](int counter) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Survey - %04d.db", counter);
+        return database + name;
+    };
+    const std::string transcript = root + "/transcript.txt";
+    const controller_run::ProgramLog log(root);
+    // Parts of the line that are on disk already (copied in, or left by an
+    // earlier run): each is there before the split that would name it.
+    std::vector<std::pair<std::string, std::string>> planted;
+    const auto plant = [&](int counter) {
+        const std::string bytes = "an earlier recording of the line, part " + std::to_string(counter);
+        std::ofstream(part(counter), std::ios::binary) << bytes;
+        planted.emplace_back(part(counter), bytes);
+    };
+    const auto splitsPast = [&](Rux::Process& controller, size_t nth, int taken) {
+        SCOPED_TRACE("split " + std::to_string(nth));
+        ASSERT_TRUE(WaitFor(controller, transcript, [nth](const auto& lines) {
+            return Find(lines, "DbOut", "CMD_SPLIT", nth) != nullptr;
+        })) << "no split";
+        EXPECT_EQ(Find(ReadModuleLines(transcript), "DbOut", "CMD_SPLIT", nth)->storage, part(taken + 1));
+        EXPECT_TRUE(log.WaitFor("Recording '" + part(taken) + "' exists: recording to '" + part(taken + 1) + "'"))
+            << "the log does not say where the split went";
+    };
+    const auto stop = [&](Rux::Process& controller, size_t nth) {
+        ASSERT_TRUE(SendRemote(5)); // Stop
+        ASSERT_TRUE(WaitFor(controller, transcript,
+                            [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP", nth) != nullptr; }));
+        EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    };
+    // The program started (its nth start), a Record from outside, and the
+    // part the recording went to.
+    const auto recordsInto = [&](Rux::Process& controller, size_t nth, int counter) {
+        std::set<pid_t> children;
+        ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+        ASSERT_TRUE(WaitFor(controller, transcript,
+                            [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT", nth) != nullptr; }));
+        plant(counter + 1);
+        ASSERT_TRUE(SendRemote(3)); // Record
+        ASSERT_TRUE(WaitFor(controller, transcript,
+                            [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD", nth) != nullptr; }));
+        EXPECT_EQ(Find(ReadModuleLines(transcript), "DbOut", "CMD_RECORD", nth)->storage, part(counter));
+    };
+    const std::vector<std::pair<std::string, std::string>> standIns{
+        {"RUX_STAND_IN_ARGS", "--transcript " + transcript}};
+    {
+        Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
+        const sEndsWithTest guard{controller};
+        recordsInto(controller, 0, 1);
+        ASSERT_TRUE(PressKey(controller, 0x7A)); // F11
+        splitsPast(controller, 0, 2);
+        plant(4);
+        ASSERT_TRUE(SendRemote(6)); // Split
+        splitsPast(controller, 1, 4);
+        stop(controller, 0);
+    }
+    {
+        // Split as soon as the storage database holds a byte.
+        Rux::Shell::CLineProjectReader reader;
+        CSession session;
+        session.SetLineDatabaseReader(&reader);
+        ASSERT_TRUE(Rux::Shell::LoadProjectSession(session, "project", "", true));
+        session.AutoSurvey.AutoSplitMode = 2;
+        session.AutoSurvey.MaxSizeDb = 1;
+        Rux::Shell::SaveProjectSession(session, "project", "", true);
+    }
+    {
+        Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
+        const sEndsWithTest guard{controller};
+        // The line's counter starts again: the Record itself moves past the
+        // five parts there, and the rule's first split past the one after.
+        recordsInto(controller, 1, 6);
+        splitsPast(controller, 2, 7);
+        stop(controller, 1);
+    }
+    for (const auto& [path, bytes] : planted)
+        EXPECT_EQ(ReadAll(path), bytes) << "a split wrote into " << path;
+    for (int counter : {3, 5, 8})
+        EXPECT_TRUE(fs::exists(part(counter))) << part(counter);
 }

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,4 +106,89 @@ TEST(ControllerRefusedCommands, CommandsAndKeysThatCannotActSayWhy)
     SetLineDirectionRule(doc, 0);
     EXPECT_EQ(RemoteWhileRunning({"cmd", "9"}, said), 0) << said;
     EXPECT_TRUE(RunUntil([&] { return CurrentLineReversed(doc) != reversed; }, std::chrono::seconds(20)));
+}
+
+// A line selection from outside (code 1, and code 15 which then records on
+// it) that names a line the program cannot find is refused, naming the line:
+// nothing is selected and nothing records. A line that is there is taken.
+TEST(ControllerRefusedCommands, ASelectionOfALineThatIsNotThereIsRefusedNamingIt)
+{
+    controller_in_process::RunningController c{"refused-line-selection"};
+    ASSERT_TRUE(c.started);
+    Rux::App::CControllerDoc& doc = c.Doc();
+    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
+    const std::string nowhere = c.root + "/project/LineData/Nowhere.pro";
+    // The planned lines of the current line's database.
+    std::string lineFile;
+    std::vector<int32_t> records;
+    int32_t current = 0;
+    {
+        Rux::App::CDocumentLock lock(doc.Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        ASSERT_NE(doc.Session().GetCurrentLine(), nullptr);
+        current = doc.Session().GetCurrentLine()->GetRecordNumber();
+        lineFile = doc.Session().GetCurrentLine()->GetFileName();
+        for (int i = 0; i < doc.Session().GetLineCount(); ++i)
+            if (doc.Session().GetLine(i)->GetFileName() == lineFile)
+                records.push_back(doc.Session().GetLine(i)->GetRecordNumber());
+    }
+    ASSERT_TRUE(std::filesystem::is_regular_file(lineFile)) << lineFile;
+    ASSERT_FALSE(records.empty());
+    const int32_t missing = *std::max_element(records.begin(), records.end()) + 100;
+    using Rux::App::DocText::FormatText;
+    const struct
+    {
+        const char* what;
+        std::string path;
+        int32_t number;
+        std::string told; // empty: code 1 takes it
+        std::string toldForCode15;
+    } cases[] = {
+        {"a line database that is not there", nowhere, 1,
+         FormatText(Rux::App::DocText::kSelectedDatabaseMissing, nowhere),
+         FormatText(Rux::App::DocText::kSelectedDatabaseMissing, nowhere)},
+        {"a line the database does not hold", lineFile, missing,
+         FormatText(Rux::App::DocText::kSelectedLineMissing, {std::to_string(missing), lineFile}),
+         FormatText(Rux::App::DocText::kSelectedLineMissing, {std::to_string(missing), lineFile})},
+        {"no line number", lineFile, 0, "", FormatText(Rux::App::DocText::kSelectionNamesNoLine, lineFile)},
+    };
+    std::string said;
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        for (const int code : {1, 15})
+        {
+            SCOPED_TRACE(code);
+            const std::string& told = code == 15 ? k.toldForCode15 : k.told;
+            const int status = RemoteWhileRunning(
+                {"cmd", std::to_string(code), "--line", k.path, std::to_string(k.number), "0"}, said);
+            if (told.empty())
+            {
+                EXPECT_EQ(status, 0) << said;
+                continue;
+            }
+            EXPECT_EQ(status, 3) << said;
+            EXPECT_NE(said.find("command " + std::to_string(code) + " refused: " + told), std::string::npos) << said;
+        }
+    }
+    RunUntil([] { return false; }, std::chrono::seconds(2));
+    EXPECT_FALSE(doc.RunState().IsRecording()) << "a refused code 15 started recording";
+    {
+        Rux::App::CDocumentLock lock(doc.Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        ASSERT_NE(doc.Session().GetCurrentLine(), nullptr);
+        EXPECT_EQ(doc.Session().GetCurrentLine()->GetRecordNumber(), current);
+    }
+
+    // A line the database holds is taken and becomes the current line.
+    const auto other = std::find_if(records.begin(), records.end(), [&](int32_t r) { return r != current; });
+    const int32_t chosen = other != records.end() ? *other : current;
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "1", "--line", lineFile, std::to_string(chosen), "0"}, said), 0) << said;
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            Rux::App::CDocumentLock lock(doc.Mutex(), false);
+            const CSurveyLine* line = lock ? doc.Session().GetCurrentLine() : nullptr;
+            return line && line->GetRecordNumber() == chosen;
+        },
+        std::chrono::seconds(20)));
 }

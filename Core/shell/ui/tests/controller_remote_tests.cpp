@@ -159,9 +159,11 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     // Now the name is taken.
     ASSERT_EQ(Remote({"cmd", "17", "--text", "Remote_Name"}), 0);
     EXPECT_TRUE(log.WaitFor(Notification(154)));
-    // A line selection, and one whose path runs past its field.
-    ASSERT_EQ(Remote({"cmd", "1", "--line", root + "/none.ldb", "4", "0", "0", "1"}), 0);
-    EXPECT_TRUE(log.WaitFor(Notification(150)));
+    // A line selection of a line database that is not there, and one whose
+    // path runs past its field.
+    ASSERT_EQ(Remote({"cmd", "1", "--line", root + "/none.ldb", "4", "0", "0", "1"}, &said), 3);
+    EXPECT_NE(said.find("The line database '" + root + "/none.ldb' is not found."), std::string::npos) << said;
+    EXPECT_TRUE(log.WaitFor("/none.ldb' is not found."));
     ASSERT_EQ(Remote({"cmd", "1", "--unterminated-path"}, &said), 3);
     EXPECT_NE(said.find("the line-database path is not terminated inside its field"), std::string::npos) << said;
     EXPECT_TRUE(log.WaitFor("not terminated inside its field"));
@@ -233,7 +235,8 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     EXPECT_EQ(log.Count("Remote command 3 (parameter"), 1u);
     EXPECT_EQ(log.Count("Remote command 20 (parameter"), 2u);
     EXPECT_EQ(log.Count(Notification(133)), 1u);
-    EXPECT_EQ(log.Count(Notification(150)), 1u);
+    // Neither line selection named a line there was to select.
+    EXPECT_EQ(log.Count(Notification(150)), 0u);
     EXPECT_EQ(log.Count(Notification(154)), 1u);
     if (::testing::Test::HasFailure())
         std::fprintf(stderr, "The program's log:\n%s\nWhat it wrote on its terminal:\n%s\n", log.Text().c_str(),

@@ -92,12 +92,44 @@ void ShowDialog(Rux::SessionSetup::CDiaSessionSetup& d)
 
 using setup_steps::PressOk;
 
+// The dialog on screen and its storage database page as the operator sets
+// it: the naming scheme the user-defined name "Harbour". The storage file
+// the page then shows; empty when the page is not there.
+std::string NameRecordingsHarbour(Rux::SessionSetup::CDiaSessionSetup& d)
+{
+    ShowDialog(d);
+    d.Property().ShowPage(10, 11, 0, false);
+    auto* page = qobject_cast<Rux::SessionSetup::CSessionStorageDatabase*>(d.Property().GetContent());
+    EXPECT_NE(page, nullptr);
+    if (!page)
+        return {};
+    using Rux::SessionSetup::kNameRowScheme;
+    using Rux::SessionSetup::kNameRowUserDefined;
+    page->NameGrid().SetItemText(kNameRowScheme, 1, "[ User Defined ]");
+    page->OnStorageNameEndEdit(kNameRowScheme, 1);
+    page->NameGrid().SetItemText(kNameRowUserDefined, 1, "Harbour");
+    page->OnStorageNameEndEdit(kNameRowUserDefined, 1);
+    return d.Storage().databasePath.GetString();
+}
+
 struct sStorageProgram : controller_in_process::RunningController
 {
     explicit sStorageProgram(std::vector<std::string> projectArgs = {})
         : controller_in_process::RunningController(RunFolder(), std::move(projectArgs))
     {}
     Rux::Shell::CSessionSetupHost& Host() { return *frame->SessionSetup(); }
+    // The chain runs once the raw-database module has its settings.
+    bool ChainRuns()
+    {
+        return RunUntil(
+            [&] { return Doc().RunState().IsStarted() && !ModuleLine(transcript, "DbOut", "CMD_INIT").empty(); });
+    }
+    // Record and Stop from outside; false when the modules were not told.
+    bool RecordAndStop()
+    {
+        return SendRemote(3) && RunUntil([&] { return !ModuleLine(transcript, "DbOut", "CMD_RECORD").empty(); }) &&
+               SendRemote(5) && RunUntil([&] { return !ModuleLine(transcript, "DbOut", "CMD_STOP").empty(); });
+    }
 };
 } // namespace session_storage_program
 
@@ -107,10 +139,7 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
     using Rux::SessionSetup::CDiaSessionSetup;
     sStorageProgram c;
     ASSERT_TRUE(c.started);
-    // The chain runs once the raw-database module has its settings.
-    ASSERT_TRUE(RunUntil([&] {
-        return c.Doc().RunState().IsStarted() && !ModuleLine(c.transcript, "DbOut", "CMD_INIT").empty();
-    })) << ReadText(c.transcript);
+    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
     const std::string database = c.root + "/project/Database/";
     {
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
@@ -126,19 +155,9 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
     int ran = 0;
     c.Host().m_runModal = [&](CDiaSessionSetup& d) {
         ++ran;
-        ShowDialog(d);
-        d.Property().ShowPage(10, 11, 0, false);
-        auto* page = qobject_cast<Rux::SessionSetup::CSessionStorageDatabase*>(d.Property().GetContent());
-        EXPECT_NE(page, nullptr);
-        if (!page)
+        preview = NameRecordingsHarbour(d);
+        if (preview.empty())
             return int(QDialog::Rejected);
-        using Rux::SessionSetup::kNameRowScheme;
-        using Rux::SessionSetup::kNameRowUserDefined;
-        page->NameGrid().SetItemText(kNameRowScheme, 1, "[ User Defined ]");
-        page->OnStorageNameEndEdit(kNameRowScheme, 1);
-        page->NameGrid().SetItemText(kNameRowUserDefined, 1, "Harbour");
-        page->OnStorageNameEndEdit(kNameRowUserDefined, 1);
-        preview = d.Storage().databasePath.GetString();
         EXPECT_EQ(d.Values().qualityStandard, 0) << "the demonstration keeps no quality report";
 
         d.Property().ShowPage(10, 12, 0, false);
@@ -163,13 +182,7 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
         EXPECT_EQ(c.Doc().Marine().XtfSetup().GetStorageMode(), 2);
     }
 
-    // Record and Stop from outside.
-    ASSERT_TRUE(SendRemote(3)) << "Record";
-    ASSERT_TRUE(RunUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_RECORD").empty(); }))
-        << ReadText(c.transcript) << c.Messages();
-    ASSERT_TRUE(SendRemote(5)) << "Stop";
-    ASSERT_TRUE(RunUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_STOP").empty(); }))
-        << ReadText(c.transcript) << c.Messages();
+    ASSERT_TRUE(c.RecordAndStop()) << ReadText(c.transcript) << c.Messages();
 
     // The raw-database module was told the new name and the XTF mode before it
     // recorded, and the program wrote the storage database under that name.
@@ -179,6 +192,34 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
     EXPECT_EQ(LineWord(record, "xtfmode"), "2") << record;
     EXPECT_TRUE(fs::is_regular_file(database + "Harbour - 0001.db")) << c.Messages();
     EXPECT_TRUE(fs::is_regular_file(c.project.Database())) << "the template is kept";
+}
+
+// With recordings of the name on disk already, the storage database page
+// shows the name the next recording takes (past them), and that recording is
+// written under the name shown.
+TEST(SessionStorageProgram, TheStorageFileShownIsTheOneTheRecordingTakes)
+{
+    using namespace session_storage_program;
+    using Rux::SessionSetup::CDiaSessionSetup;
+    sStorageProgram c;
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
+    const std::string database = c.root + "/project/Database/";
+    for (const char* earlier : {"Harbour - 0001.db", "Harbour - 0002.db"})
+        std::ofstream(database + earlier, std::ios::binary) << "an earlier recording";
+
+    std::string preview;
+    c.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        preview = NameRecordingsHarbour(d);
+        return preview.empty() ? int(QDialog::Rejected) : PressOk(d);
+    };
+    ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
+    EXPECT_EQ(preview, database + "Harbour - 0003.db");
+
+    ASSERT_TRUE(c.RecordAndStop()) << ReadText(c.transcript) << c.Messages();
+    EXPECT_EQ(LineWord(ModuleLine(c.transcript, "DbOut", "CMD_RECORD"), "storage", ""), preview);
+    for (const char* earlier : {"Harbour - 0001.db", "Harbour - 0002.db"})
+        EXPECT_EQ(ReadText(database + earlier), "an earlier recording") << earlier;
 }
 
 TEST(SessionStorageProgram, AWsvProjectEditsAndWritesTheWsvHeader)
