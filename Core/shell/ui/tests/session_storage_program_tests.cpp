@@ -20,6 +20,9 @@
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/MainFrame.h"
+#include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/LineProjectFile.h"
+#include "Core/session/Session.h"
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/setup_dialog_steps.h"
@@ -161,6 +164,18 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
         EXPECT_EQ(c.Doc().Session().PredefinedStorageName, 5);
         EXPECT_EQ(c.Doc().Storage().GetStoragePath(), database + "Harbour - 0001.db");
         EXPECT_EQ(c.Doc().Marine().XtfSetup().GetStorageMode(), 2);
+    }
+    // What OK confirmed is in the settings store at once, as the next start
+    // reads it: a run that ends in a crash does not lose it.
+    {
+        Rux::Shell::CLineProjectReader reader;
+        CSession stored;
+        stored.SetLineDatabaseReader(&reader);
+        Rux::Xtf::CStorageSetup xtf;
+        ASSERT_TRUE(Rux::Shell::LoadProjectSession(stored, "project", "", true, &xtf));
+        EXPECT_EQ(stored.PredefinedStorageName, 5);
+        EXPECT_EQ(std::string(stored.UserFormat.GetString()), "Harbour");
+        EXPECT_EQ(xtf.GetStorageMode(), 2);
     }
 
     // Record and Stop from outside.
