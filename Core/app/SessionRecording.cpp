@@ -166,11 +166,22 @@ void CSessionRecording::SettleRecordingFileNames(bool split)
     // document mutex; a name is changed under it too. Should the wait time
     // out the names are still settled: a recording must not go unnamed.
     CDocumentLock lock(m_docMutex, false);
+    // While a recording runs (or is paused) its files keep their names: the
+    // view and the history name the files being written, and whatever
+    // changed the naming meanwhile (a session setup confirmed while it
+    // records, a line or echosounder setting) names the next recording. Only
+    // a split moves the recording on, to a part named as the recording began.
+    const sRecordingRunState run = m_host.RunState();
+    const bool recordingRuns = run.recording || run.paused;
+    if (recordingRuns && !split)
+        return;
+    if (!recordingRuns)
+        m_namingOfRecording = m_naming;
     const std::shared_ptr<Rux::IProjectFolders> folders = m_port.ProjectFolders();
     RefreshNameSource(*folders);
-    sNamingInput naming = m_naming;
+    sNamingInput naming = split ? m_namingOfRecording : m_naming;
     naming.counter = m_recordingCounter;
-    if (m_host.RunState().runMode == RunModeOnline)
+    if (run.runMode == RunModeOnline)
     {
         m_host.SetStoragePath(MakeStorageDatabaseName(naming, m_nameSource, *folders, GetCurrentUtcTime()));
         // The session's online settings go with the names, so that the

@@ -208,6 +208,8 @@ private:
 
     std::shared_ptr<IRecordingFileSystem> m_recordingFs = std::make_shared<LocalRecordingFileSystem>();
     sNamingInput m_naming;
+    // The naming the running recording was named by: its split parts keep it.
+    sNamingInput m_namingOfRecording;
     // The values of the file-name specifiers, taken from the document, its
     // session and the project when the names are settled.
     CRecordingNameSource m_nameSource;
