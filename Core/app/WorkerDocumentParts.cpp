@@ -31,6 +31,8 @@
 #include "Core/worker/LineOffsetInfo.h"
 #include "libraries/ipc/ModuleResultRecords.h"
 
+#include <cstring>
+
 namespace Rux::App
 {
 class CWorkerDocumentParts::CRunState final : public Worker::IWorkerRunState
@@ -268,15 +270,27 @@ public:
     bool RemoteShutDownAllowed() const override { return m_doc.Settings().Operations().remoteShutDownAllowed; }
     void SetShutDownAtExit(bool value) override { m_doc.Settings().Operations().shutDownAtExit = value; }
     void SetSoundVelocitySystem(int systemId) override { m_doc.Profiles().SetSoundVelocitySystem(systemId); }
-    std::string WhyCommandCannotAct(int32_t code, int32_t) const override
+    std::string WhyCommandCannotAct(int32_t code, int32_t, const uint8_t* payload) const override
     {
         const char* why = nullptr;
         switch (code)
         {
+        case 3:
+        case 15:
+            // A resumed recording writes on into its file.
+            if (m_doc.RunState().IsPaused())
+                return {};
+            return m_doc.Recording().WhyRecordingCannotStart();
         case 7:
         case 8: why = m_doc.Lines().AdjacentLineRefusal(); break;
         case 9: why = m_doc.Lines().ReverseRefusal(); break;
         case 13: why = m_doc.Recording().BackupEnabled() ? nullptr : DocText::kNoTransferMethod; break;
+        case 17: {
+            // Outside input: the text ends inside the payload or at its end.
+            const char* text = reinterpret_cast<const char*>(payload);
+            return m_doc.Recording().WhyRecordingNameRefused(
+                std::string(text, strnlen(text, kRemoteCommandPayloadSize)));
+        }
         default: break;
         }
         return why ? why : "";

@@ -149,7 +149,7 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
     // refused with the reason, not taken to do nothing.
     if (d.taken && m_context.LockDocument("CWorker::HandleRemoteCommands", __LINE__, true))
     {
-        std::string why = doc.remote.WhyCommandCannotAct(command.code, command.argument);
+        std::string why = doc.remote.WhyCommandCannotAct(command.code, command.argument, command.data);
         m_context.UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
         if (!why.empty())
         {

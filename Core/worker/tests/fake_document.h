@@ -282,7 +282,7 @@ public:
     unsigned DoNotTellAgainFlags() const override { return doNotTellAgain; }
     void AddDoNotTellAgainFlags(unsigned flags) override { doNotTellAgain |= flags; }
     bool RemoteShutDownAllowed() const override { return remoteShutDownAllowed; }
-    std::string WhyCommandCannotAct(int32_t, int32_t) const override { return cannotAct; }
+    std::string WhyCommandCannotAct(int32_t, int32_t, const uint8_t*) const override { return cannotAct; }
     void SetShutDownAtExit(bool value) override { shutDownAtExit = value; }
     void SetSoundVelocitySystem(int systemId) override { soundVelocitySystem = systemId; }
 
