@@ -173,7 +173,7 @@ void CSessionRecording::SettleRecordingFileNames(bool split)
     // records, a line or echosounder setting) names the next recording. Only
     // a split moves the recording on, to a part named as the recording began.
     const sRecordingRunState run = m_host.RunState();
-    const bool recordingRuns = run.recording || run.paused;
+    const bool recordingRuns = run.runMode == RunModeOnline && (run.recording || run.paused);
     if (recordingRuns && !split)
         return;
     if (!recordingRuns)

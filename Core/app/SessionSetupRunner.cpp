@@ -189,7 +189,7 @@ WorkerRequest CSessionSetupRunner::TakeBackFullRun(sSessionSetupRun& run, CSessi
     historyNotWritten = TakeBackRunCommon(run, session, history);
     // A recording that started while the dialog was open goes on into its
     // file, under its counter: the naming confirmed names the next one.
-    const bool recordingRuns = m_parts.runState.IsRecording() || m_parts.runState.IsPaused();
+    const bool recordingRuns = online && (m_parts.runState.IsRecording() || m_parts.runState.IsPaused());
     m_parts.recording.NameRecordingsAfterSession();
     if (!recordingRuns)
         m_host.SetStoragePath(run.storageDatabasePath);

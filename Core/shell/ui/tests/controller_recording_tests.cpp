@@ -106,6 +106,29 @@ bool WaitFor(Rux::Process& controller, const std::string& transcript,
     return done(ReadModuleLines(transcript));
 }
 
+// The storage database the raw-database module was told to record into by
+// its nth Record; empty when it was told none in time.
+std::string RecordedStorage(Rux::Process& controller, const std::string& transcript, size_t nth)
+{
+    std::string storage;
+    WaitFor(controller, transcript, [&](const auto& lines) {
+        const sModuleLine* record = Find(lines, "DbOut", "CMD_RECORD", nth);
+        storage = record ? record->storage : std::string();
+        return !storage.empty();
+    });
+    return storage;
+}
+
+// Whether the program's nth start brought its chain up (the raw-database
+// module has its settings).
+bool ChainStarted(Rux::Process& controller, const std::string& transcript, size_t nth)
+{
+    std::set<pid_t> children;
+    return ControllerRun::WaitForFirstModule(controller, children) &&
+           WaitFor(controller, transcript,
+                   [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT", nth) != nullptr; });
+}
+
 // Sends one remote command as the remote-control module does; true when the
 // program took it.
 bool SendRemote(int code, int parameter = 0)
@@ -893,19 +916,10 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
         const std::vector<std::pair<std::string, std::string>> standIns{
             {"RUX_STAND_IN_ARGS", "--transcript " + transcript}};
         const auto recorded = [&](Rux::Process& controller, size_t nth) {
-            std::string storage;
-            WaitFor(controller, transcript, [&](const auto& lines) {
-                const sModuleLine* record = Find(lines, "DbOut", "CMD_RECORD", nth);
-                storage = record ? record->storage : std::string();
-                return !storage.empty();
-            });
-            return storage;
+            return RecordedStorage(controller, transcript, nth);
         };
         const auto started = [&](Rux::Process& controller, size_t nth) {
-            std::set<pid_t> children;
-            return ControllerRun::WaitForFirstModule(controller, children) &&
-                   WaitFor(controller, transcript,
-                           [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT", nth) != nullptr; });
+            return ChainStarted(controller, transcript, nth);
         };
 
         std::string crashed;
@@ -978,19 +992,10 @@ TEST(ControllerRecording, ARemoteNamingAndTheNextPrefixOutliveAnEndWithoutClose)
         const std::vector<std::pair<std::string, std::string>> standIns{
             {"RUX_STAND_IN_ARGS", "--transcript " + transcript}};
         const auto recorded = [&](Rux::Process& controller, size_t nth) {
-            std::string storage;
-            WaitFor(controller, transcript, [&](const auto& lines) {
-                const sModuleLine* record = Find(lines, "DbOut", "CMD_RECORD", nth);
-                storage = record ? record->storage : std::string();
-                return !storage.empty();
-            });
-            return storage;
+            return RecordedStorage(controller, transcript, nth);
         };
         const auto started = [&](Rux::Process& controller, size_t nth) {
-            std::set<pid_t> children;
-            return ControllerRun::WaitForFirstModule(controller, children) &&
-                   WaitFor(controller, transcript,
-                           [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT", nth) != nullptr; });
+            return ChainStarted(controller, transcript, nth);
         };
 
         int prefix = 0;

@@ -101,7 +101,24 @@ struct sStorageProgram : controller_in_process::RunningController
         : controller_in_process::RunningController(RunFolder(), std::move(projectArgs))
     {}
     Rux::Shell::CSessionSetupHost& Host() { return *frame->SessionSetup(); }
+    // The chain runs once the raw-database module has its settings.
+    bool ChainRuns()
+    {
+        return RunUntil(
+            [&] { return Doc().RunState().IsStarted() && !ModuleLine(transcript, "DbOut", "CMD_INIT").empty(); });
+    }
 };
+
+// The storage database page's scheme becomes the user-defined name given.
+void NameRecordingsUserDefined(Rux::SessionSetup::CSessionStorageDatabase& page, const QString& name)
+{
+    using Rux::SessionSetup::kNameRowScheme;
+    using Rux::SessionSetup::kNameRowUserDefined;
+    page.NameGrid().SetItemText(kNameRowScheme, 1, "[ User Defined ]");
+    page.OnStorageNameEndEdit(kNameRowScheme, 1);
+    page.NameGrid().SetItemText(kNameRowUserDefined, 1, name);
+    page.OnStorageNameEndEdit(kNameRowUserDefined, 1);
+}
 } // namespace session_storage_program
 
 TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
@@ -110,10 +127,7 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
     using Rux::SessionSetup::CDiaSessionSetup;
     sStorageProgram c;
     ASSERT_TRUE(c.started);
-    // The chain runs once the raw-database module has its settings.
-    ASSERT_TRUE(RunUntil([&] {
-        return c.Doc().RunState().IsStarted() && !ModuleLine(c.transcript, "DbOut", "CMD_INIT").empty();
-    })) << ReadText(c.transcript);
+    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
     const std::string database = c.root + "/project/Database/";
     {
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
@@ -135,12 +149,7 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
         EXPECT_NE(page, nullptr);
         if (!page)
             return int(QDialog::Rejected);
-        using Rux::SessionSetup::kNameRowScheme;
-        using Rux::SessionSetup::kNameRowUserDefined;
-        page->NameGrid().SetItemText(kNameRowScheme, 1, "[ User Defined ]");
-        page->OnStorageNameEndEdit(kNameRowScheme, 1);
-        page->NameGrid().SetItemText(kNameRowUserDefined, 1, "Harbour");
-        page->OnStorageNameEndEdit(kNameRowUserDefined, 1);
+        NameRecordingsUserDefined(*page, "Harbour");
         preview = d.Storage().databasePath.GetString();
         EXPECT_EQ(d.Values().qualityStandard, 0) << "the demonstration keeps no quality report";
 
@@ -264,9 +273,7 @@ TEST(SessionStorageProgram, ANamingConfirmedWhileRecordingNamesTheNextRecording)
     using Rux::SessionSetup::CDiaSessionSetup;
     sStorageProgram c;
     ASSERT_TRUE(c.started);
-    ASSERT_TRUE(RunUntil([&] {
-        return c.Doc().RunState().IsStarted() && !ModuleLine(c.transcript, "DbOut", "CMD_INIT").empty();
-    })) << ReadText(c.transcript);
+    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
     const std::string database = c.root + "/project/Database/";
     const auto storagePath = [&] {
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
@@ -285,12 +292,7 @@ TEST(SessionStorageProgram, ANamingConfirmedWhileRecordingNamesTheNextRecording)
         EXPECT_TRUE(SendRemote(3)) << "Record";
         EXPECT_TRUE(RunUntil([&] { return c.Doc().RunState().IsRecording(); })) << c.Messages();
         recording = LineWord(ModuleLine(c.transcript, "DbOut", "CMD_RECORD"), "storage", "");
-        using Rux::SessionSetup::kNameRowScheme;
-        using Rux::SessionSetup::kNameRowUserDefined;
-        page->NameGrid().SetItemText(kNameRowScheme, 1, "[ User Defined ]");
-        page->OnStorageNameEndEdit(kNameRowScheme, 1);
-        page->NameGrid().SetItemText(kNameRowUserDefined, 1, "Vessel");
-        page->OnStorageNameEndEdit(kNameRowUserDefined, 1);
+        NameRecordingsUserDefined(*page, "Vessel");
         return PressOk(d);
     };
     ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
