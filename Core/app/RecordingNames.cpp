@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -201,20 +202,17 @@ void ResetNameTime()
     g_nameTime.reset();
 }
 
-std::string MakeStorageDatabaseName(const sNamingInput& naming, CRecordingNameSource& source,
-                                    const Rux::IProjectFolders& folders, const CRUXTime& now)
+namespace
+{
+// The storage database's path, named at the source's name time.
+std::string ExpandStorageDatabaseName(const sNamingInput& naming, CRecordingNameSource& source,
+                                      const Rux::IProjectFolders& folders)
 {
     std::string name = NamingTemplate(naming.namingType);
     std::string udf = naming.userDefinedName;
     if (naming.namingType == 5 && udf.empty())
         udf = "no_name_defined";
     ReplaceEvery(name, "[UDF]", udf);
-    {
-        std::lock_guard<std::mutex> g(g_nameTimeMutex);
-        if (!g_nameTime || !g_nameTime->IsValid() || naming.counter == 1 || naming.namingType == 5)
-            g_nameTime = now;
-        source.nameTime = g_nameTime;
-    }
     source.counter = naming.counter;
     source.prefixSequence = naming.prefixSequence;
     const auto specifiers = MakeDocumentSpecifierSet(&source);
@@ -225,6 +223,50 @@ std::string MakeStorageDatabaseName(const sNamingInput& naming, CRecordingNameSo
     const std::string suffix =
         NamingHasOwnCounter(naming.namingType, udf) ? std::string() : " - " + Number4(naming.counter);
     return folders.GetFolder(kProjectFolderDatabase, true).str() + name + suffix + ".db";
+}
+} // namespace
+
+std::string MakeStorageDatabaseName(const sNamingInput& naming, CRecordingNameSource& source,
+                                    const Rux::IProjectFolders& folders, const CRUXTime& now)
+{
+    {
+        std::lock_guard<std::mutex> g(g_nameTimeMutex);
+        if (!g_nameTime || !g_nameTime->IsValid() || naming.counter == 1 || naming.namingType == 5)
+            g_nameTime = now;
+        source.nameTime = g_nameTime;
+    }
+    return ExpandStorageDatabaseName(naming, source, folders);
+}
+
+std::string PreviewStorageDatabaseName(const sNamingInput& naming, CRecordingNameSource source,
+                                       const Rux::IProjectFolders& folders, const CRUXTime& now)
+{
+    source.nameTime = now;
+    return ExpandStorageDatabaseName(naming, source, folders);
+}
+
+std::string RecordingFileNameProblem(const std::string& path)
+{
+    // What every file system here takes: a name of at most NAME_MAX bytes in
+    // a path below PATH_MAX.
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameLength = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    char text[160];
+    if (nameLength > std::size_t(NAME_MAX))
+    {
+        std::snprintf(text, sizeof text,
+                      "the recording's file name would have %zu characters, more than the %d a file name may have",
+                      nameLength, NAME_MAX);
+        return text;
+    }
+    if (path.size() >= std::size_t(PATH_MAX))
+    {
+        std::snprintf(text, sizeof text,
+                      "the recording's path would have %zu characters, more than the %d a path may have", path.size(),
+                      PATH_MAX - 1);
+        return text;
+    }
+    return {};
 }
 
 std::string MakeDtmFileName(const std::string& currentDtmPath, const std::string& storagePath, int dtmType,

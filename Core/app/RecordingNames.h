@@ -93,6 +93,13 @@ struct sNamingInput
 // parts of one recording share it. now is the time taken when it is renewed.
 std::string MakeStorageDatabaseName(const sNamingInput& naming, CRecordingNameSource& source,
                                     const Rux::IProjectFolders& folders, const CRUXTime& now);
+// The name a naming would give now, without renewing the process-wide name
+// time (a name asked about, not one a recording takes).
+std::string PreviewStorageDatabaseName(const sNamingInput& naming, CRecordingNameSource source,
+                                       const Rux::IProjectFolders& folders, const CRUXTime& now);
+// Why no recording file can be made under the path (its name or the path is
+// too long for the file system); empty when one can.
+std::string RecordingFileNameProblem(const std::string& path);
 std::string MakeDtmFileName(const std::string& currentDtmPath, const std::string& storagePath, int dtmType,
                             int dtmNamingMode, const sNamingInput& naming, const Rux::IProjectFolders& folders);
 // Forgets the process-wide name time (a new process, or a test).

@@ -63,18 +63,22 @@ void CRunState::RequestWorker(WorkerRequest requests)
     // Both 32-bit request words live in one 64-bit atomic: the OR of either
     // half can never interleave with the worker's take-and-clear.
     m_requests.fetch_or(RequestBits(requests));
-    if (!m_events)
-        return;
-    if (m_events->cycle.GetHandle())
+    if (m_events)
     {
-        SetEvent(m_events->cycle.GetHandle());
-        std::this_thread::yield();
+        if (m_events->cycle.GetHandle())
+        {
+            SetEvent(m_events->cycle.GetHandle());
+            std::this_thread::yield();
+        }
+        if (HANDLE ready = m_events->cycleReady.GetHandle())
+        {
+            if (Rux::Win32::WaitForSingleObject(ready, kRequestTakenWaitMs) == WAIT_OBJECT_0)
+                ResetEvent(ready);
+        }
     }
-    if (HANDLE ready = m_events->cycleReady.GetHandle())
-    {
-        if (Rux::Win32::WaitForSingleObject(ready, kRequestTakenWaitMs) == WAIT_OBJECT_0)
-            ResetEvent(ready);
-    }
+    // Kept once the worker has the request: it passes the settings on meanwhile.
+    if (Has(requests, Worker::kSettingsRequests) && m_keepSettings)
+        m_keepSettings();
 }
 
 std::string CRunState::CycleEventName() const

@@ -108,8 +108,17 @@ public:
     // Asks the worker for work: ORs the bits into the request mask, wakes the
     // worker and waits up to 500 ms for it to take the mask. A request the
     // worker does not take in that time stays in the mask for later.
+    // A request that passes changed settings on (kSettingsRequests) also
+    // keeps them in the settings store, through the keeper: every way that
+    // confirms a setting (a setup's OK or Apply, a remote command, the Stop
+    // that moves the naming on) asks the worker to pass it on, so a run that
+    // ends without its close (a crash) loses nothing that was confirmed.
     void RequestWorker(WorkerRequest requests);
     static constexpr int kRequestTakenWaitMs = 500;
+    // Set by whoever keeps the settings once it has read them (the main
+    // frame, after its start-up); an empty one keeps nothing. User-interface
+    // thread only, like the requests.
+    void SetSettingsKeeper(std::function<void()> keep) { m_keepSettings = std::move(keep); }
     // Takes and clears the request mask in one step (the worker's side): a
     // bit ORed in at the same moment is either taken now or stays for the
     // next time, never lost.
@@ -143,6 +152,7 @@ private:
     class CEvents;
 
     std::function<sBatchRunState&()> m_batch;
+    std::function<void()> m_keepSettings;
     std::atomic<int> m_runMode{RunModeNone};
     std::atomic<bool> m_playing{false};
     std::atomic<bool> m_playedSincePlayRequest{false};

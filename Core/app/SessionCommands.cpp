@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Core/app/DocumentMessages.h"
+#include "Core/app/RecordingNames.h"
 #include "Core/session/AutoSurvey.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/worker/WorkerDocument.h"
@@ -172,6 +173,16 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
         return refuse(DocText::kLockedDatabase);
     if (IsSameRecordingFile(m_host.GetStoragePath(), m_host.GetDatabasePath()))
         return refuse(DocText::kTemplateDatabase);
+    // A name the file system cannot take records nothing: told as it is,
+    // not as a folder that cannot be written.
+    if (const std::string problem = RecordingFileNameProblem(m_host.GetStoragePath());
+        !problem.empty() && !m_host.IsPaused())
+    {
+        const std::string text = DocText::FormatText(DocText::kRecordingNameUnfit, {m_host.GetStoragePath(), problem});
+        QLog::LogEx(0, QLog::Warning, "%s", text.c_str());
+        m_host.ShowDocumentBox(text, MB_ICONWARNING | MB_OK);
+        return false;
+    }
 
     bool ok = true;
     if (ask)

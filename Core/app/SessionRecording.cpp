@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -169,13 +170,24 @@ void CSessionRecording::SettleRecordingFileNames(bool split)
     // document mutex; a name is changed under it too. Should the wait time
     // out the names are still settled: a recording must not go unnamed.
     CDocumentLock lock(m_docMutex, false);
+    // While a recording runs (or is paused) its files keep their names: the
+    // view and the history name the files being written, and whatever
+    // changed the naming meanwhile (a session setup confirmed while it
+    // records, a line or echosounder setting) names the next recording. Only
+    // a split moves the recording on, to a part named as the recording began.
+    const sRecordingRunState run = m_host.RunState();
+    const bool recordingRuns = run.runMode == RunModeOnline && (run.recording || run.paused);
+    if (recordingRuns && !split)
+        return;
+    if (!recordingRuns)
+        m_namingOfRecording = m_naming;
     // An operator's yes was given for the name as it stood.
     m_overwriteConfirmed.clear();
     const std::shared_ptr<Rux::IProjectFolders> folders = m_port.ProjectFolders();
     RefreshNameSource(*folders);
-    sNamingInput naming = m_naming;
+    sNamingInput naming = split ? m_namingOfRecording : m_naming;
     naming.counter = m_recordingCounter;
-    if (m_host.RunState().runMode == RunModeOnline)
+    if (run.runMode == RunModeOnline)
     {
         m_host.SetStoragePath(MakeStorageDatabaseName(naming, m_nameSource, *folders, GetCurrentUtcTime()));
         // The session's online settings go with the names, so that the
@@ -194,14 +206,62 @@ void CSessionRecording::SettleRecordingFileNames(bool split)
     m_dtmPath = MakeDtmFileName(m_dtmPath, m_host.StoragePath(), m_dtmStorageType, m_dtmNamingMode, naming, *folders);
 }
 
-void CSessionRecording::SetRecordingName(const std::string& name)
+namespace
+{
+// A remote command's recording name: "#Q - [UDF]" with it.
+sNamingInput RemoteNaming(sNamingInput naming, const std::string& name)
+{
+    naming.namingType = 2;
+    naming.userDefinedName = name;
+    return naming;
+}
+} // namespace
+
+std::string CSessionRecording::WhyRecordingNameRefused(const std::string& name) const
 {
     if (name.empty())
-        return;
-    m_naming.namingType = 2;
-    m_naming.userDefinedName = name;
+        return "no recording name was given";
+    sNamingInput naming = RemoteNaming(m_naming, name);
+    naming.counter = m_recordingCounter;
+    const std::string path =
+        PreviewStorageDatabaseName(naming, m_nameSource, *m_port.ProjectFolders(), GetCurrentUtcTime());
+    const std::string problem = RecordingFileNameProblem(path);
+    return problem.empty() ? std::string() : "the name cannot name a recording: " + problem;
+}
+
+std::string CSessionRecording::WhyRecordingCannotStart() const
+{
+    const std::string path = m_host.StoragePath();
+    if (path.empty())
+        return "no storage database is named";
+    if (std::string problem = RecordingFileNameProblem(path); !problem.empty())
+        return problem;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        return "the folder of the recording, " + folder + ", does not exist";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "the folder of the recording, " + folder + ", is not writable";
+    return {};
+}
+
+bool CSessionRecording::SetRecordingName(const std::string& name)
+{
+    std::string why;
+    {
+        CDocumentLock lock(m_docMutex, false);
+        why = WhyRecordingNameRefused(name);
+    }
+    if (!why.empty())
+    {
+        QLog::Log(QLog::Warning, "Recording name refused: %s", why.c_str());
+        return false;
+    }
+    m_naming = RemoteNaming(m_naming, name);
     SettleRecordingFileNames(false);
     m_port.RequestWorker(WorkerRequest::StorageAndSession);
+    return true;
 }
 
 sGridStorageBlock CSessionRecording::GridStorage() const

@@ -100,8 +100,18 @@ public:
     // they are settled under it. Online a new recording (not a split) gets a
     // new identity.
     void SettleRecordingFileNames(bool split) override;
-    // A remote command's recording name: naming type 2 with that name.
-    void SetRecordingName(const std::string& name);
+    // A remote command's recording name: naming type 2 with that name. A
+    // name that cannot name a recording file is refused (logged, the naming
+    // stays); false then.
+    bool SetRecordingName(const std::string& name);
+    // Why that name cannot name recordings (none given, or the file name it
+    // makes is too long); empty when it can. The caller holds the document
+    // mutex.
+    std::string WhyRecordingNameRefused(const std::string& name) const;
+    // Why a Record now would start no recording: its storage database's name
+    // makes no file, or the folder it goes to is missing or not writable;
+    // empty when it would. The caller holds the document mutex.
+    std::string WhyRecordingCannotStart() const;
     const std::string& GetDtmPath() const { return m_dtmPath; }
     void SetDtmPath(std::string path) { m_dtmPath = std::move(path); }
     // Disk space and file-size limits of the running recording; the file
@@ -224,6 +234,8 @@ private:
 
     std::shared_ptr<IRecordingFileSystem> m_recordingFs = std::make_shared<LocalRecordingFileSystem>();
     sNamingInput m_naming;
+    // The naming the running recording was named by: its split parts keep it.
+    sNamingInput m_namingOfRecording;
     // The values of the file-name specifiers, taken from the document, its
     // session and the project when the names are settled.
     CRecordingNameSource m_nameSource;

@@ -187,8 +187,12 @@ WorkerRequest CSessionSetupRunner::TakeBackFullRun(sSessionSetupRun& run, CSessi
         requests |= WorkerRequest::ClosureDefinition;
     MoveGridOneToMain(run, esDtm);
     historyNotWritten = TakeBackRunCommon(run, session, history);
+    // A recording that started while the dialog was open goes on into its
+    // file, under its counter: the naming confirmed names the next one.
+    const bool recordingRuns = online && (m_parts.runState.IsRecording() || m_parts.runState.IsPaused());
     m_parts.recording.NameRecordingsAfterSession();
-    m_host.SetStoragePath(run.storageDatabasePath);
+    if (!recordingRuns)
+        m_host.SetStoragePath(run.storageDatabasePath);
     m_parts.marine.TakeSessionSetupXtf(run);
     const bool gridsChanged = m_parts.recording.TakeSessionSetupStorage(run);
     TakeBackReplay(run, m_host.WorkerRequests());
@@ -199,7 +203,7 @@ WorkerRequest CSessionSetupRunner::TakeBackFullRun(sSessionSetupRun& run, CSessi
         requests |= WorkerRequest::MonitoringAreas;
     m_parts.anchorHandling.TakeSessionSetup(run);
     TakeBackEchosounderGrids(esDtm);
-    if (online)
+    if (online && !recordingRuns)
         FollowSteeredLine();
     m_parts.recording.SettleRecordingFileNames(false);
     return requests;

@@ -277,12 +277,27 @@ public:
         const char* why = nullptr;
         switch (code)
         {
-        case 1:
-        case 15: return MissingSelectedLine(code, payload);
+        case 1: return MissingSelectedLine(code, payload);
+        case 3:
+        case 15: {
+            if (code == 15)
+                if (std::string missing = MissingSelectedLine(code, payload); !missing.empty())
+                    return missing;
+            // A resumed recording writes on into its file.
+            if (m_doc.RunState().IsPaused())
+                return {};
+            return m_doc.Recording().WhyRecordingCannotStart();
+        }
         case 7:
         case 8: why = m_doc.Lines().AdjacentLineRefusal(); break;
         case 9: why = m_doc.Lines().ReverseRefusal(); break;
         case 13: why = m_doc.Recording().BackupEnabled() ? nullptr : DocText::kNoTransferMethod; break;
+        case 17: {
+            // Outside input: the text ends inside the payload or at its end.
+            const char* text = reinterpret_cast<const char*>(payload);
+            return m_doc.Recording().WhyRecordingNameRefused(
+                std::string(text, strnlen(text, kRemoteCommandPayloadSize)));
+        }
         default: break;
         }
         return why ? why : "";

@@ -270,9 +270,10 @@ public:
     virtual void SetSoundVelocitySystem(int systemId) = 0;
     // Why the program cannot do what a remote command that its run state
     // allows asks for (the line cannot be reversed, there is no next line,
-    // no transfer method is set, the selected line is not there); empty when
-    // it can. payload: the command's payload bytes (kRemotePayloadSize). The
-    // caller holds the document mutex.
+    // no transfer method is set, the selected line is not there, the
+    // recording it names or starts would have no file); empty when it can.
+    // `payload` holds the command's kRemotePayloadSize bytes. The caller
+    // holds the document mutex.
     virtual std::string WhyCommandCannotAct(int32_t code, int32_t parameter, const uint8_t* payload) const = 0;
 
 protected:

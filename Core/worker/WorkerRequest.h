@@ -86,6 +86,16 @@ constexpr bool Any(WorkerRequest set)
     return set != WorkerRequest::None;
 }
 
+// Every request that passes changed settings on to the modules (the first
+// group above): what it passes on was confirmed, and is kept.
+constexpr WorkerRequest kSettingsRequests =
+    WorkerRequest::Computations | WorkerRequest::FilterDefinitions | WorkerRequest::Objects |
+    WorkerRequest::MonitoringAreas | WorkerRequest::CatenarySettings | WorkerRequest::OutputDefinitions |
+    WorkerRequest::Echosounders | WorkerRequest::StorageAndSession | WorkerRequest::FixDefinition |
+    WorkerRequest::ClosureDefinition | WorkerRequest::AnchorSettings | WorkerRequest::EventDefinitions |
+    WorkerRequest::VelocityProfile | WorkerRequest::Nodes | WorkerRequest::Observations | WorkerRequest::Systems |
+    WorkerRequest::DisplayOptions;
+
 // The mask's bits, for the one place that keeps them (the document's request
 // words) and back: the only conversions between a number and a request.
 constexpr uint64_t RequestBits(WorkerRequest set)

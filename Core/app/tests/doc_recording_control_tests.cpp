@@ -163,6 +163,9 @@ TEST(DocRecordingControl, RecordOverAnExistingRecording)
         for (int part : c.existing)
             scope.Touch(scope.Recording(part));
         scope.doc.RunState().SetPaused(c.paused);
+        // A paused recording is the one its storage path names.
+        if (c.paused)
+            scope.doc.Storage().SetStoragePath(scope.Recording(1));
 
         EXPECT_EQ(scope.doc.Sessions().StartRecording(c.ask, false), c.records);
 

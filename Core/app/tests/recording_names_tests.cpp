@@ -191,3 +191,60 @@ TEST(RecordingNames, ProjectNameComesFromTheProjectSettings)
     EXPECT_EQ(DocAccess::nameSource(f.part).GetProjectName(), "Harbour");
     EXPECT_EQ(DocAccess::nameSource(f.part).GetLineName(), "Noname");
 }
+
+// A remote recording name is taken only when its file name fits a file
+// (NAME_MAX bytes); a refused one leaves the naming and asks nothing. While
+// a recording runs its storage name stays: a naming changed meanwhile names
+// the next recording, and a split part keeps the naming the recording began
+// with.
+TEST(RecordingNames, NamesFitAFileAndARunningRecordingKeepsItsOwn)
+{
+    Testing::FakeRecordingFixture f;
+    CSessionRecording& part = f.part;
+    f.host.run.runMode = RunModeOnline;
+    DocAccess::naming(part).prefixSequence = 3;
+    // "0003 - " and " - 0001.db" around the name: 17 characters.
+    const std::string longest(std::size_t(NAME_MAX) - 17, 'n');
+    struct
+    {
+        std::string name;
+        bool taken;
+    } const cases[] = {{longest, true}, {longest + "n", false}, {std::string(300, 'x'), false}, {"", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name.size());
+        const std::string before = f.host.storagePath;
+        f.host.requests.clear();
+        EXPECT_EQ(part.SetRecordingName(c.name), c.taken);
+        EXPECT_EQ(part.WhyRecordingNameRefused(c.name).empty(), c.taken);
+        EXPECT_EQ(f.host.requests.empty(), !c.taken);
+        if (c.taken)
+            EXPECT_EQ(f.host.storagePath, "./Database/0003 - " + c.name + " - 0001.db");
+        else
+            EXPECT_EQ(f.host.storagePath, before);
+    }
+    EXPECT_EQ(RecordingFileNameProblem("./Database/" + std::string(std::size_t(NAME_MAX), 'n')), "");
+    EXPECT_NE(RecordingFileNameProblem("./Database/" + std::string(std::size_t(NAME_MAX) + 1, 'n')), "");
+    EXPECT_NE(RecordingFileNameProblem(std::string(std::size_t(PATH_MAX), '/')), "");
+
+    ASSERT_TRUE(part.SetRecordingName("Pass A"));
+    const std::string recording = f.host.storagePath;
+    for (const bool paused : {false, true})
+    {
+        SCOPED_TRACE(paused ? "paused" : "recording");
+        f.host.run.recording = !paused;
+        f.host.run.paused = paused;
+        Rux::App::sNamingInput other = part.NamingInput();
+        other.namingType = 5;
+        other.userDefinedName = "Other";
+        part.SetNamingInput(other);
+        part.SettleRecordingFileNames(false);
+        EXPECT_EQ(f.host.storagePath, recording);
+    }
+    DocAccess::recordingCounter(part) = 2;
+    part.SettleRecordingFileNames(true);
+    EXPECT_EQ(f.host.storagePath, "./Database/0003 - Pass A - 0002.db");
+    f.host.run.recording = f.host.run.paused = false;
+    part.SettleRecordingFileNames(false);
+    EXPECT_EQ(f.host.storagePath, "./Database/Other - 0002.db");
+}

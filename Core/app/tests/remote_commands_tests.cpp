@@ -3,6 +3,7 @@
 // through the key hook or the remote command buffer to the notifications, the
 // queued payloads and the document.
 #include "Core/app/RemoteDriverControl.h"
+#include "Core/app/StorageChecks.h"
 #include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/driver_control_sender.h"
 #include "Core/worker/RemoteCommands.h"
@@ -15,6 +16,8 @@
 #include "libraries/ui/base/MessageBoxCheck.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <atomic>
 #include <chrono>
@@ -364,7 +367,9 @@ protected:
 
 TEST_F(RemoteWorker, CommandsFromAnotherProcessReachTheFrameAndTheDocument)
 {
-    // 3: start recording.
+    // 3: start recording, into a storage database that can be made (none
+    // is made here: the frame that records is a fake).
+    chain.doc.Storage().SetStoragePath(std::filesystem::temp_directory_path().string() + "/remote-record.db");
     EXPECT_EQ(Send("3"), std::vector<int>{133});
     EXPECT_EQ(toolStatus, 0) << "the command was taken";
     // 5 while recording: stop.

@@ -24,6 +24,7 @@
 #include "Core/app/VelocityProfiles.h"
 #include "Core/app/WorkerExchange.h"
 #include "libraries/core/RUXRegistry.h"
+#include "platform/win32/Registry.h"
 
 namespace Rux::Shell
 {
@@ -755,10 +756,15 @@ void SaveProjectSession(const CSession& session, const std::string& projectName,
         if (name->empty())
             continue;
         const std::string section = ProjectSectionName(*name);
-        DeleteRegistrySettings(section.c_str(), ProjectSessionSubName(online), kProjectRegistryProduct,
-                               kProjectRegistryComponent);
         CRUXRegistry registry(section.c_str(), ProjectSessionSubName(online), kProjectRegistryProduct,
                               kProjectRegistryComponent);
+        // The section is replaced whole, in one transaction of the store: it
+        // is rewritten whenever a setting is confirmed, and a run that ends
+        // meanwhile must leave the old section or the new one, never an
+        // emptied one. (The writers' own batches join this one.)
+        Rux::Registry::Batch batch(registry.GetKey());
+        if (registry.GetKey())
+            RegDeleteTree(registry.GetKey(), nullptr);
         session.WriteRegistry(registry);
         if (xtfSetup)
             Rux::Xtf::CRegistryIO(registry).Save(*xtfSetup);
@@ -772,6 +778,7 @@ void SaveProjectSession(const CSession& session, const std::string& projectName,
             io.SaveMarkCollections(std::vector<const Rux::Event::CFireDefCollection*>(eventing->fireDefs.begin(),
                                                                                       eventing->fireDefs.end()));
         }
+        batch.Commit();
     }
 }
 

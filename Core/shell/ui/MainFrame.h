@@ -220,7 +220,14 @@ public:
     bool ApplyLineSelection(const sLineSelectionRecord& record, bool fromRemote);
     // The frame-kept settings: read at the first showing, written at the end.
     void LoadSettings();
+    // At the close: the frame's settings and what the close alone writes.
     void SaveSettings();
+    // What the frame keeps of the document in the settings store, written
+    // at the close and whenever a setting is confirmed during the run.
+    void KeepSettings();
+    // The keeper of the run: the document's own registry settings and the
+    // frame's, read under the document mutex.
+    void KeepSettingsConfirmed();
     void ReadOptionFlags();
     void WriteOptionFlags();
     std::unique_ptr<sFrameSettings> m_frameSettings;

@@ -7,6 +7,7 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentOpenSteps.h"
+#include "Core/app/DocumentSettings.h"
 #include "Core/app/DriverSetup.h"
 #include "Core/app/LineCommands.h"
 #include "Core/app/AnchorHandling.h"
@@ -19,6 +20,7 @@
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/DriverSettingsHost.h"
+#include "Core/worker/DocumentMutex.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
@@ -224,6 +226,11 @@ void CMainFrame::LoadSettings()
     // The fix definition the session brought may not suit this machine (a
     // trigger port that is not there): the defaults replace it.
     doc.OpenSteps().CheckStartupFixDefinition(online);
+    // From now on what is confirmed is kept as it is confirmed. A replay
+    // keeps its settings at the close only: its session is turned to the
+    // line played, and only the close puts it back in the planned order.
+    if (online)
+        doc.RunState().SetSettingsKeeper([this] { KeepSettingsConfirmed(); });
 }
 
 void CMainFrame::SaveSettings()
@@ -231,9 +238,39 @@ void CMainFrame::SaveSettings()
     if (!m_doc || !m_frameSettings)
         return;
     App::CControllerDoc& doc = *m_doc;
+    doc.RunState().SetSettingsKeeper({});
+    doc.Marine().SaveMaterials();
+    // The replay session is kept in the order the operator planned, not the
+    // one a replay turned to its line.
+    if (doc.RunState().GetRunMode() != App::RunModeOnline)
+        doc.Lines().RestorePlannedOrder();
+    KeepSettings();
+}
+
+void CMainFrame::KeepSettingsConfirmed()
+{
+    if (!m_doc || m_destroyed)
+        return;
+    // The worker writes into the session (the wing lines' offsets): what is
+    // kept is read in one hold. A busy document is kept with the next
+    // request.
+    App::CDocumentLock lock(m_doc->Mutex(), false);
+    if (!lock.Owns())
+    {
+        QLog::Log(QLog::Warning, "The confirmed settings could not be kept now: the document is busy");
+        return;
+    }
+    m_doc->Settings().WriteRegistrySettings();
+    KeepSettings();
+}
+
+void CMainFrame::KeepSettings()
+{
+    if (!m_doc || !m_frameSettings)
+        return;
+    App::CControllerDoc& doc = *m_doc;
     const bool online = doc.RunState().GetRunMode() == App::RunModeOnline;
     CRUXRegistry& program = *m_app.m_programRegistry;
-    doc.Marine().SaveMaterials();
 
     sFrameSettings& s = *m_frameSettings;
     CollectFrameSettings(doc, s);
@@ -253,10 +290,6 @@ void CMainFrame::SaveSettings()
         doc.Session().SequenceNr = doc.Recording().NamingInput().prefixSequence;
     }
     Rux::Event::sEventingSettings eventingSettings = doc.Marine().EventingSettings();
-    // The replay session is kept in the order the operator planned, not the
-    // one a replay turned to its line.
-    if (!online)
-        doc.Lines().RestorePlannedOrder();
     const sProjectEventing eventing = DocumentEventing(doc, eventingSettings);
     SaveProjectSession(doc.Session(), project.name, project.alternateName, online, &doc.Marine().XtfSetup(), &eventing,
                        &doc.Marine().DredgingSetup());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "libraries/core/QLog.h"
 #include "platform/win32/MessageBox.h"
@@ -217,6 +218,7 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
 // before it posts, so a notice that comes late never undoes a later command.
 void CWorkerNotifications::RecordingStarted()
 {
+    m_recordingMade = true;
     m_window.UpdateViews(ViewHintOf(eFrameNotification::RecordingStarted));
     m_window.RefreshRecordMenuTexts();
     m_recording.AddBackupFiles(RecordingBackupFiles(m_recording.RecordingFiles()), true);
@@ -233,9 +235,14 @@ void CWorkerNotifications::Stopped()
     m_recording.DailyQualityEvent(online ? 4 : 0);
     if (online)
     {
-        sStorageNaming naming = m_recording.StorageNaming();
-        AdvanceStorageNaming(naming);
-        m_recording.SetStorageNaming(naming);
+        // A Record that wrote no storage database ends here too: only a
+        // recording made moves the naming on.
+        if (std::exchange(m_recordingMade, false))
+        {
+            sStorageNaming naming = m_recording.StorageNaming();
+            AdvanceStorageNaming(naming);
+            m_recording.SetStorageNaming(naming);
+        }
         m_recording.SetRecordingCounter(1);
         m_recording.SettleRecordingFileNames(false);
         m_port.RequestWorker(WorkerRequest::StorageAndSession);

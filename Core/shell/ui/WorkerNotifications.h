@@ -294,6 +294,9 @@ private:
     Rux::App::CFrameNotificationQueue& m_queue;
     int m_indicator = kIndicatorOff;
     bool m_backupPending = false;
+    // A recording started since the last Stop (a Record whose storage
+    // database could not be written starts none).
+    bool m_recordingMade = false;
     // Driver-control archives that arrived while the document was busy, in order.
     std::vector<std::vector<uint8_t>> m_pendingDriverControl;
 };

@@ -449,6 +449,10 @@ TEST(ComputationSetupProgram, ATypedApproximatePositionIsKeptAcrossARestart)
         // The page shows the point back from its geocentric form (to some
         // micrometres through the projection both ways).
         EXPECT_NEAR(kept.latApproximatePosition, kEasting, 1e-5);
+        // ... and it is in the settings store at once, not only after a close.
+        double stored = 0;
+        EXPECT_TRUE(CRUXRegistry(2, 1).ReadDouble("Lat Approximate Position", stored));
+        EXPECT_NEAR(stored, kEasting, 1e-5);
     }
     // The next start: the document reads it back, and the setup shows it.
     controller_in_process::RunningController again(folder, true);

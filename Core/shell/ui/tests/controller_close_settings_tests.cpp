@@ -87,6 +87,19 @@ void ExpectNothingKeptYet(const std::string& root, bool online)
     ASSERT_EQ(before.markCollections, -1);
 }
 
+// What the run kept as the settings were confirmed (the program keeps them
+// from its start on) goes, so that what is there after the close is the
+// close's own.
+void ForgetWhatWasKept()
+{
+    CRUXRegistry project(Rux::Shell::ProjectSectionName("project").c_str(), Rux::Shell::kFrameRegistryProduct,
+                         Rux::Shell::kFrameRegistryComponent);
+    project.DeleteValue("Dredge Head Models External Db Count");
+    CRUXRegistry session(Rux::Shell::ProjectSectionName("project").c_str(), "Session\\Online",
+                         Rux::Shell::kFrameRegistryProduct, Rux::Shell::kFrameRegistryComponent);
+    session.DeleteValue("Mark Collection Count");
+}
+
 // The closes of the program started in this process, as the operator closes it.
 struct sWindowClose
 {
@@ -111,8 +124,9 @@ TEST(ControllerCloseSettings, TheOperatorsCloseKeepsTheDredgingAndEventingSettin
         SCOPED_TRACE(c.name);
         controller_in_process::RunningController run(std::string("close-settings-") + c.name, kDredgingAndEventing);
         ASSERT_TRUE(run.started) << run.Messages();
-        ExpectNothingKeptYet(run.root, true);
         ASSERT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }));
+        ForgetWhatWasKept();
+        ExpectNothingKeptYet(run.root, true);
         c.close(run);
         ASSERT_TRUE(RunUntil([&] { return !run.frame->isVisible(); }));
         ExpectKept(KeptSettings(run.root, true));

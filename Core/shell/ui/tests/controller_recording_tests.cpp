@@ -106,6 +106,29 @@ bool WaitFor(Rux::Process& controller, const std::string& transcript,
     return done(ReadModuleLines(transcript));
 }
 
+// The storage database the raw-database module was told to record into by
+// its nth Record; empty when it was told none in time.
+std::string RecordedStorage(Rux::Process& controller, const std::string& transcript, size_t nth)
+{
+    std::string storage;
+    WaitFor(controller, transcript, [&](const auto& lines) {
+        const sModuleLine* record = Find(lines, "DbOut", "CMD_RECORD", nth);
+        storage = record ? record->storage : std::string();
+        return !storage.empty();
+    });
+    return storage;
+}
+
+// Whether the program's nth start brought its chain up (the raw-database
+// module has its settings).
+bool ChainStarted(Rux::Process& controller, const std::string& transcript, size_t nth)
+{
+    std::set<pid_t> children;
+    return ControllerRun::WaitForFirstModule(controller, children) &&
+           WaitFor(controller, transcript,
+                   [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT", nth) != nullptr; });
+}
+
 // Sends one remote command as the remote-control module does; true when the
 // program took it.
 bool SendRemote(int code, int parameter = 0)
@@ -893,19 +916,10 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
         const std::vector<std::pair<std::string, std::string>> standIns{
             {"RUX_STAND_IN_ARGS", "--transcript " + transcript}};
         const auto recorded = [&](Rux::Process& controller, size_t nth) {
-            std::string storage;
-            WaitFor(controller, transcript, [&](const auto& lines) {
-                const sModuleLine* record = Find(lines, "DbOut", "CMD_RECORD", nth);
-                storage = record ? record->storage : std::string();
-                return !storage.empty();
-            });
-            return storage;
+            return RecordedStorage(controller, transcript, nth);
         };
         const auto started = [&](Rux::Process& controller, size_t nth) {
-            std::set<pid_t> children;
-            return ControllerRun::WaitForFirstModule(controller, children) &&
-                   WaitFor(controller, transcript,
-                           [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT", nth) != nullptr; });
+            return ChainStarted(controller, transcript, nth);
         };
 
         std::string crashed;
@@ -1059,4 +1073,88 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
         EXPECT_EQ(ReadAll(path), bytes) << "a split wrote into " << path;
     for (int counter : {3, 5, 8})
         EXPECT_TRUE(fs::exists(part(counter))) << part(counter);
+}
+
+// What a remote command confirmed is in the settings store at once, not only
+// after a clean close: a recording name given by code 17 and the prefix
+// that a Stop moved on name the first recording of the next start, however
+// the run before it ended (the program killed as a crash kills it, or an
+// essential module crashing, which closes the program by itself).
+TEST(ControllerRecording, ARemoteNamingAndTheNextPrefixOutliveAnEndWithoutClose)
+{
+    const sSettingsRemovedAtEnd cleanup;
+    enum class eEnd
+    {
+        ProgramKilled,
+        ModuleCrashed
+    };
+    for (const eEnd end : {eEnd::ProgramKilled, eEnd::ModuleCrashed})
+    {
+        const std::string name = end == eEnd::ProgramKilled ? "program-killed" : "module-crashed";
+        SCOPED_TRACE(name);
+        const std::string root = shell_test::PrivateHome::Dir() + "/naming-kept-" + name;
+        fs::remove_all(root);
+        ControllerRun run(root);
+        PrepareRecordingProject(run, 0); // recordings named by their line
+        const std::string transcript = root + "/transcript.txt";
+        const std::vector<std::pair<std::string, std::string>> standIns{
+            {"RUX_STAND_IN_ARGS", "--transcript " + transcript}};
+        const auto recorded = [&](Rux::Process& controller, size_t nth) {
+            return RecordedStorage(controller, transcript, nth);
+        };
+        const auto started = [&](Rux::Process& controller, size_t nth) {
+            return ChainStarted(controller, transcript, nth);
+        };
+
+        int prefix = 0;
+        {
+            Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
+            const sEndsWithTest guard{controller};
+            ASSERT_TRUE(started(controller, 0));
+            ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Harbour"}), 0);
+            ASSERT_TRUE(SendRemote(3)); // Record
+            const std::string first = fs::path(recorded(controller, 0)).filename().string();
+            ASSERT_EQ(first.size(), std::string("0000 - Harbour - 0001.db").size()) << first;
+            ASSERT_EQ(first.substr(4), " - Harbour - 0001.db") << first;
+            prefix = std::stoi(first.substr(0, 4));
+            ASSERT_TRUE(SendRemote(5)); // Stop: the prefix moves on
+            ASSERT_TRUE(
+                WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+            // The Stop's new names are settled once the frame heard of it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            std::set<pid_t> children;
+            ControllerRun::CollectChildren(controller, children);
+            if (end == eEnd::ProgramKilled)
+            {
+                ::kill(controller.Pid(), SIGKILL);
+                controller.Wait(10000);
+                for (pid_t child : children)
+                    ::kill(child, SIGKILL);
+            }
+            else
+            {
+                pid_t driver = 0;
+                for (pid_t pid : children)
+                    if (ReadAll("/proc/" + std::to_string(pid) + "/cmdline").find("Driver") != std::string::npos)
+                        driver = pid;
+                ASSERT_NE(driver, 0);
+                ASSERT_EQ(::kill(driver, SIGKILL), 0);
+                ASSERT_TRUE(controller.Wait(60000)) << "the program stayed up after the crash";
+                EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(3u));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+        Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
+        const sEndsWithTest guard{controller};
+        ASSERT_TRUE(started(controller, 1));
+        ASSERT_TRUE(SendRemote(3)); // Record
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%04d - Harbour - 0001.db", prefix + 1);
+        EXPECT_EQ(fs::path(recorded(controller, 1)).filename().string(), expected);
+        ASSERT_TRUE(SendRemote(5)); // Stop
+        ASSERT_TRUE(WaitFor(controller, transcript,
+                            [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP", 1) != nullptr; }));
+        EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    }
 }

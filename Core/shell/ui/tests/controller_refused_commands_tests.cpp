@@ -192,3 +192,111 @@ TEST(ControllerRefusedCommands, ASelectionOfALineThatIsNotThereIsRefusedNamingIt
         },
         std::chrono::seconds(20)));
 }
+
+namespace
+{
+// The naming of the next recording and the name it gives now.
+struct sNaming
+{
+    int type = 0;
+    std::string userDefined;
+    int prefix = 0;
+    std::string storage;
+};
+
+sNaming NamingNow(Rux::App::CControllerDoc& doc)
+{
+    Rux::App::CDocumentLock lock(doc.Mutex(), true);
+    const Rux::App::sNamingInput& n = doc.Recording().NamingInput();
+    return {n.namingType, n.userDefinedName, n.prefixSequence, doc.Storage().GetStoragePath()};
+}
+} // namespace
+
+// A recording name that cannot make a file (longer than a file name may be)
+// or no name at all: code 17 is refused with the reason and the naming stays.
+// A Record whose storage database cannot be made (its name too long, its
+// folder missing) is refused with the reason and records nothing; the
+// operator's Record says why in its box. A Record the worker could not
+// start does not move the prefix on. A name that fits is taken and records.
+TEST(ControllerRefusedCommands, ARecordingNameThatMakesNoFileIsRefused)
+{
+    controller_in_process::RunningController c{"refused-names"};
+    ASSERT_TRUE(c.started);
+    Rux::App::CControllerDoc& doc = c.Doc();
+    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
+    const std::string database = c.root + "/project/Database";
+    std::string said;
+
+    const sNaming before = NamingNow(doc);
+    struct
+    {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } const refused[] = {
+        {"a name of 300 characters", std::string(300, 'A'),
+         "the name cannot name a recording: the recording's file name "},
+        {"no name", "", "no recording name was given"},
+    };
+    for (const auto& r : refused)
+    {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(RemoteWhileRunning({"cmd", "17", "--text", r.text}, said), 3) << said;
+        EXPECT_NE(said.find(std::string("command 17 refused: ") + r.reason), std::string::npos) << said;
+        QTest::qWait(300);
+        const sNaming now = NamingNow(doc);
+        EXPECT_EQ(now.type, before.type);
+        EXPECT_EQ(now.userDefined, before.userDefined);
+        EXPECT_EQ(now.storage, before.storage);
+    }
+
+    // A naming the session setup left too long for a file: the remote Record
+    // and the operator's say why, and nothing records.
+    {
+        Rux::App::CDocumentLock lock(doc.Mutex(), true);
+        Rux::App::sNamingInput naming = doc.Recording().NamingInput();
+        naming.namingType = 2;
+        naming.userDefinedName = std::string(300, 'B');
+        doc.Recording().SetNamingInput(naming);
+        doc.Recording().SettleRecordingFileNames(false);
+    }
+    const sNaming unfit = NamingNow(doc);
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "3"}, said), 3) << said;
+    EXPECT_NE(said.find("command 3 refused: the recording's file name would have "), std::string::npos) << said;
+    EXPECT_EQ(RemoteWhileRunning({"key", std::to_string(::getpid()), "114"}, said), 0) << said; // F3
+    EXPECT_TRUE(
+        RunUntil([&] { return c.Messages().find("cannot be made: the recording's file name") != std::string::npos; },
+                 std::chrono::seconds(20)))
+        << c.Messages();
+    QTest::qWait(500);
+    EXPECT_FALSE(doc.RunState().IsRecording());
+    EXPECT_EQ(c.Messages().find("Check that the project's Database folder exists"), std::string::npos) << c.Messages();
+    EXPECT_EQ(NamingNow(doc).prefix, unfit.prefix);
+
+    // A fitting name, then a Database folder that is not there: the remote
+    // Record says so; the operator's Record, which the worker cannot start,
+    // leaves the prefix where it was.
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "17", "--text", "Harbour"}, said), 0) << said;
+    ASSERT_TRUE(RunUntil([&] { return NamingNow(doc).userDefined == "Harbour"; })) << said;
+    const sNaming fitting = NamingNow(doc);
+    std::filesystem::rename(database, database + ".away");
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "3"}, said), 3) << said;
+    EXPECT_NE(said.find("command 3 refused: the folder of the recording, " + database + ", does not exist"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(RemoteWhileRunning({"key", std::to_string(::getpid()), "114"}, said), 0) << said; // F3
+    EXPECT_TRUE(RunUntil(
+        [&] { return c.Messages().find("Check that the project's Database folder exists") != std::string::npos; },
+        std::chrono::seconds(20)))
+        << c.Messages();
+    QTest::qWait(500);
+    EXPECT_FALSE(doc.RunState().IsRecording());
+    EXPECT_EQ(NamingNow(doc).prefix, fitting.prefix) << "a Record that wrote nothing moved the prefix on";
+    std::filesystem::rename(database + ".away", database);
+
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "3"}, said), 0) << said;
+    EXPECT_TRUE(RunUntil([&] { return doc.RunState().IsRecording(); })) << c.Messages();
+    EXPECT_TRUE(std::filesystem::is_regular_file(fitting.storage)) << fitting.storage;
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "5"}, said), 0) << said;
+    EXPECT_TRUE(RunUntil([&] { return !doc.RunState().IsRecording(); }));
+}

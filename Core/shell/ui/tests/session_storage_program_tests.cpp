@@ -20,6 +20,9 @@
 #include "Core/shell/StandInModules.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/MainFrame.h"
+#include "Core/shell/ui/FrameSettings.h"
+#include "Core/shell/LineProjectFile.h"
+#include "Core/session/Session.h"
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/setup_dialog_steps.h"
@@ -131,6 +134,17 @@ struct sStorageProgram : controller_in_process::RunningController
                SendRemote(5) && RunUntil([&] { return !ModuleLine(transcript, "DbOut", "CMD_STOP").empty(); });
     }
 };
+
+// The storage database page's scheme becomes the user-defined name given.
+void NameRecordingsUserDefined(Rux::SessionSetup::CSessionStorageDatabase& page, const QString& name)
+{
+    using Rux::SessionSetup::kNameRowScheme;
+    using Rux::SessionSetup::kNameRowUserDefined;
+    page.NameGrid().SetItemText(kNameRowScheme, 1, "[ User Defined ]");
+    page.OnStorageNameEndEdit(kNameRowScheme, 1);
+    page.NameGrid().SetItemText(kNameRowUserDefined, 1, name);
+    page.OnStorageNameEndEdit(kNameRowUserDefined, 1);
+}
 } // namespace session_storage_program
 
 TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
@@ -180,6 +194,18 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
         EXPECT_EQ(c.Doc().Session().PredefinedStorageName, 5);
         EXPECT_EQ(c.Doc().Storage().GetStoragePath(), database + "Harbour - 0001.db");
         EXPECT_EQ(c.Doc().Marine().XtfSetup().GetStorageMode(), 2);
+    }
+    // What OK confirmed is in the settings store at once, as the next start
+    // reads it: a run that ends in a crash does not lose it.
+    {
+        Rux::Shell::CLineProjectReader reader;
+        CSession stored;
+        stored.SetLineDatabaseReader(&reader);
+        Rux::Xtf::CStorageSetup xtf;
+        ASSERT_TRUE(Rux::Shell::LoadProjectSession(stored, "project", "", true, &xtf));
+        EXPECT_EQ(stored.PredefinedStorageName, 5);
+        EXPECT_EQ(std::string(stored.UserFormat.GetString()), "Harbour");
+        EXPECT_EQ(xtf.GetStorageMode(), 2);
     }
 
     ASSERT_TRUE(c.RecordAndStop()) << ReadText(c.transcript) << c.Messages();
@@ -277,4 +303,62 @@ TEST(SessionStorageProgram, AWsvProjectEditsAndWritesTheWsvHeader)
     std::memcpy(&waterway, bytes.data() + 20, 4);
     EXPECT_EQ(waterway, 4711);
     EXPECT_EQ(std::string(bytes.c_str() + 148), "Harbour approach");
+}
+
+// A Record from outside while the session setup is open: the recording that
+// starts keeps its files when the Storage page's naming is then changed and
+// confirmed with OK. The view and the document name the file the modules
+// write to, the split part is named as the recording began, and the naming
+// confirmed names the recording after the Stop.
+TEST(SessionStorageProgram, ANamingConfirmedWhileRecordingNamesTheNextRecording)
+{
+    using namespace session_storage_program;
+    using Rux::SessionSetup::CDiaSessionSetup;
+    sStorageProgram c;
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
+    const std::string database = c.root + "/project/Database/";
+    const auto storagePath = [&] {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex());
+        return c.Doc().Storage().GetStoragePath();
+    };
+
+    std::string recording;
+    c.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        ShowDialog(d);
+        d.Property().ShowPage(10, 11, 0, false);
+        auto* page = qobject_cast<Rux::SessionSetup::CSessionStorageDatabase*>(d.Property().GetContent());
+        EXPECT_NE(page, nullptr);
+        if (!page)
+            return int(QDialog::Rejected);
+        // The recording starts while the page is open.
+        EXPECT_TRUE(SendRemote(3)) << "Record";
+        EXPECT_TRUE(RunUntil([&] { return c.Doc().RunState().IsRecording(); })) << c.Messages();
+        recording = LineWord(ModuleLine(c.transcript, "DbOut", "CMD_RECORD"), "storage", "");
+        NameRecordingsUserDefined(*page, "Vessel");
+        return PressOk(d);
+    };
+    ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
+    ASSERT_FALSE(recording.empty()) << ReadText(c.transcript);
+    ASSERT_TRUE(c.Doc().RunState().IsRecording());
+    const std::string name = fs::path(recording).filename().string();
+    ASSERT_EQ(name.substr(name.size() - 10), " - 0001.db") << name;
+    EXPECT_EQ(storagePath(), recording);
+    c.frame->View()->update();
+    QApplication::processEvents();
+    const std::string view = controller_in_process::ViewText(*c.frame);
+    EXPECT_NE(view.find(name), std::string::npos) << view;
+    EXPECT_EQ(view.find("Vessel - 0001.db"), std::string::npos) << view;
+
+    // The split goes on under the recording's own naming.
+    ASSERT_TRUE(SendRemote(6)) << "Split";
+    const std::string part = recording.substr(0, recording.size() - 7) + "0002.db";
+    ASSERT_TRUE(RunUntil([&] { return storagePath() == part && fs::is_regular_file(part); })) << storagePath() << "\n"
+                                                                                              << c.Messages();
+
+    ASSERT_TRUE(SendRemote(5)) << "Stop";
+    ASSERT_TRUE(RunUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_STOP").empty(); }))
+        << ReadText(c.transcript) << c.Messages();
+    ASSERT_TRUE(RunUntil([&] { return storagePath() == database + "Vessel - 0001.db"; })) << storagePath();
+    EXPECT_FALSE(fs::exists(database + "Vessel - 0001.db")) << "nothing was recorded under the new naming yet";
 }

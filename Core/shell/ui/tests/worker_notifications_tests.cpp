@@ -395,11 +395,16 @@ TEST(StorageNamingTest, NumbersAdvanceByNamingType)
     }
 }
 
+// The Stop of a recording moves the naming on; the Stop the worker reports
+// for a Record it could not start (no storage database written) does not.
 TEST_F(NotificationFixture, StoppedOnlineAdvancesNamesAndInBackgroundSetsButtons)
 {
     frame.naming = {5, "Run #C", 4, 9};
     frame.foreground = false;
     frame.timers = {Id(eFrameNotification::Blink)};
+    Run(110);
+    EXPECT_EQ(frame.naming.counter, 9) << "a Record that started nothing moved the naming on";
+    Run(109);
     EXPECT_EQ(Run(110), (Calls{"Report(2)", "Daily(4)", "Counter(1)", "Settle(0)", "Request(128)", "Button(3223,1)",
                                "Button(3221,0)", "Button(3222,0)", "Views(110)", "RecordTexts"}));
     EXPECT_EQ(frame.naming.counter, 10);
