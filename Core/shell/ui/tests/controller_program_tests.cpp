@@ -430,16 +430,39 @@ TEST(ControllerProgram, DemoScriptHelpIsItsUsage)
     EXPECT_EQ(output.find("Building"), std::string::npos) << output;
 }
 
-// The README's command for a project of one's own, typed as it stands (the
-// demonstration's folders relative to the working folder) on the
-// demonstration as scripts/demo and then scripts/wendrel write it: the
-// program opens the survey database with the installation's driver
-// catalogue, finds the EPSG dataset through the same relative installation
-// folder, runs online without an error and closes normally.
+// The README's command for a project of one's own, as README.md gives it,
+// typed in the project's root folder on the demonstration as scripts/demo and
+// then scripts/wendrel write it (under build/demo, whose Controller is this
+// build's): the program opens the survey database with the installation's
+// driver catalogue, finds the EPSG dataset through the same installation
+// folder, keeps its settings in the demonstration's store (the one it names at
+// its start, not the user's), runs online without an error and closes
+// normally.
 TEST(ControllerProgram, TheReadmeCommandRunsOnTheDemonstrationTheScriptsWrite)
 {
+    // The command's lines: the one that sets D, then the command to its last line.
+    std::ifstream readme(std::string(RUX_SHELL_UI_SOURCE_ROOT) + "/README.md");
+    std::string line, command;
+    while (std::getline(readme, line))
+    {
+        const size_t text = line.find_first_not_of(' ');
+        if (command.empty() && (text == std::string::npos || line.compare(text, 2, "D=") != 0))
+            continue;
+        const bool first = command.empty();
+        command += line.substr(text) + "\n";
+        if (!first && (line.empty() || line.back() != '\\'))
+            break;
+    }
+    ASSERT_NE(command.find("bin/Controller"), std::string::npos) << command;
+    // The last line runs the program: in place of the shell, so that the
+    // test's close reaches the program itself.
+    const size_t program = command.find("build/demo/bin/Controller");
+    command.insert(program, "exec ");
+
     const std::string root = shell_test::PrivateHome::Dir() + "/readme";
-    std::filesystem::create_directories(root);
+    const std::string demo = root + "/build/demo/demo-project";
+    std::filesystem::create_directories(root + "/build/demo/bin");
+    std::filesystem::create_symlink(RUX_CONTROLLER, root + "/build/demo/bin/Controller");
     const std::string writerLog = root + "/writer.log";
     for (const char* script : {"demo", "wendrel"})
     {
@@ -450,7 +473,7 @@ TEST(ControllerProgram, TheReadmeCommandRunsOnTheDemonstrationTheScriptsWrite)
         std::vector<std::string> env = Rux::CurrentEnvironment();
         Rux::SetEnvironmentEntry(env, "ROOT", RUX_SHELL_UI_SOURCE_ROOT);
         Rux::SetEnvironmentEntry(env, "BUILD_DIR", RUX_BINARY_DIR);
-        Rux::SetEnvironmentEntry(env, "DEMO", root + "/demo-project");
+        Rux::SetEnvironmentEntry(env, "DEMO", demo);
         writer.environment = env;
         writer.output_log = writerLog;
         Rux::Process made = Rux::Process::Spawn(writer);
@@ -460,15 +483,13 @@ TEST(ControllerProgram, TheReadmeCommandRunsOnTheDemonstrationTheScriptsWrite)
     const std::string log = root + "/controller.log";
     Rux::SpawnOptions options;
     options.program = "/bin/bash";
-    options.args = {
-        "-c",
-        "D=demo-project; RUX_INSTALL_DIR=$D/install RUX_MACHINE_DATA=$D/machine XDG_CONFIG_HOME=$D/settings "
-        "exec \"$0\" --mode=Online --database=$D/project/Database/Demo.db "
-        "--project-settings=$D/project/Project.rps",
-        RUX_CONTROLLER};
+    options.args = {"-c", command};
     options.working_directory = root;
     std::vector<std::string> env = Rux::CurrentEnvironment();
     Rux::SetEnvironmentEntry(env, "QT_QPA_PLATFORM", "offscreen");
+    // The shell of a new terminal: its working folder, no settings folder of its own.
+    Rux::SetEnvironmentEntry(env, "PWD", root);
+    std::erase_if(env, [](const std::string& entry) { return entry.rfind("XDG_CONFIG_HOME=", 0) == 0; });
     options.environment = env;
     options.output_log = log;
     Rux::Process controller = Rux::Process::Spawn(options);
@@ -481,6 +502,32 @@ TEST(ControllerProgram, TheReadmeCommandRunsOnTheDemonstrationTheScriptsWrite)
     EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
     EXPECT_EQ(output.find("Unable to find record"), std::string::npos) << output;
     EXPECT_EQ(output.find("EPSG dataset"), std::string::npos) << output;
+    const std::string store = demo + "/settings/rux/registry.db";
+    EXPECT_NE(output.find("Settings store: " + store), std::string::npos) << command << "\n" << output;
+    EXPECT_EQ(output.find("is not an absolute folder"), std::string::npos) << output;
+    EXPECT_TRUE(std::filesystem::exists(store));
+}
+
+// A relative settings folder is passed over, as the XDG rule has it: the
+// start says so and names the store it takes instead, which is the one the
+// run then writes.
+TEST(ControllerProgram, ARelativeSettingsFolderIsToldWithTheStoreTakenInstead)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/relative-settings";
+    ControllerRun run(root);
+    Rux::Process controller = run.Start(run.OnlineArgs(), {{"XDG_CONFIG_HOME", "demo-project/settings"}});
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(run.Log());
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    const std::string output = controller_run::ReadAll(run.Log());
+    const std::string taken = std::string(std::getenv("HOME")) + "/.config/rux/registry.db";
+    EXPECT_NE(output.find("XDG_CONFIG_HOME \"demo-project/settings\" is not an absolute folder and is ignored: the "
+                          "settings store taken instead is " +
+                          taken),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Settings store: " + taken), std::string::npos) << output;
+    EXPECT_TRUE(std::filesystem::exists(taken));
 }
 
 // What scripts/demo prints for rux-remote reaches the Controller it runs on
