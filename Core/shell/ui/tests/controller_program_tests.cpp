@@ -583,6 +583,91 @@ TEST(ControllerProgram, TheDemoScriptsRemoteLineReachesItsController)
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
 }
 
+// Replaying, what scripts/demo prints is a key, which a replaying Controller
+// takes (it takes no remote command): the line, typed in another terminal
+// while the script runs the Controller as its child, presses Play, and the
+// replay plays.
+TEST(ControllerProgram, TheDemoScriptsReplayLinePressesPlay)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/replay-line";
+    ControllerRun run(root);
+    const std::string runtime = root + "/runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::vector<std::string> scriptEnv;
+    std::vector<std::string> terminalEnv;
+    for (const std::string& entry : Rux::CurrentEnvironment())
+        if (entry.rfind("RUX_IPC_DIR=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+        {
+            scriptEnv.push_back(entry);
+            terminalEnv.push_back(entry);
+        }
+    const std::string transcript = root + "/transcript.txt";
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"XDG_RUNTIME_DIR", runtime},
+             {"ROOT", RUX_SHELL_UI_SOURCE_ROOT},
+             {"BUILD_DIR", RUX_BINARY_DIR},
+             {"QT_QPA_PLATFORM", "offscreen"},
+             {"RUX_INSTALL_DIR", root + "/install"},
+             {"RUX_MACHINE_DATA", root + "/machine"},
+             {"RUX_STAND_IN_ARGS", "--transcript " + transcript + " --replay-step-ms 100"}})
+        Rux::SetEnvironmentEntry(scriptEnv, name, value);
+    // As scripts/demo --replay: the line printed, then the Controller run as the script's child.
+    const std::string scriptLog = root + "/script.log";
+    Rux::SpawnOptions script;
+    script.program = "/bin/bash";
+    script.args = {"-c", ". \"$ROOT/scripts/demo-project\" && print_remote_command Process && \"$0\" \"$@\"; exit $?",
+                   RUX_CONTROLLER};
+    for (const std::string& a : run.ReplayArgs())
+        script.args.push_back(a);
+    script.environment = scriptEnv;
+    script.output_log = scriptLog;
+    Rux::Process shell = Rux::Process::Spawn(script);
+    ASSERT_TRUE(shell.Valid());
+    // A line of the stand-in modules' transcript: "<sequence> <code> <command> ... role=<role> ...".
+    const auto sent = [&](const std::string& command, const std::string& role) {
+        std::istringstream lines(controller_run::ReadAll(transcript));
+        for (std::string l; std::getline(lines, l);)
+            if (l.find(" " + command + " ") != std::string::npos && l.find(" role=" + role + " ") != std::string::npos)
+                return true;
+        return false;
+    };
+    const auto transcriptHas = [&](const std::string& command, const std::string& role) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!sent(command, role) && shell.IsRunning() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return sent(command, role);
+    };
+    // The replay driver has its settings: the start is complete.
+    ASSERT_TRUE(transcriptHas("CMD_SETTINGS", "DbIn")) << controller_run::ReadAll(scriptLog);
+    const std::string text = controller_run::ReadAll(scriptLog);
+    EXPECT_EQ(text.find(" cmd "), std::string::npos) << text;
+    const size_t at = text.find("\n  ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at + 3, text.find('\n', at + 3) - at - 3);
+    EXPECT_NE(line.find(runtime), std::string::npos) << line;
+    EXPECT_NE(line.find(" key "), std::string::npos) << line;
+    EXPECT_FALSE(sent("CMD_PLAY", "ResultOut")) << "played before the key";
+
+    const std::string said = root + "/remote.log";
+    Rux::SpawnOptions typed;
+    typed.program = "/bin/bash";
+    typed.args = {"-c", line};
+    typed.environment = terminalEnv;
+    typed.output_log = said;
+    Rux::Process remote = Rux::Process::Spawn(typed);
+    ASSERT_TRUE(remote.Wait(40000));
+    EXPECT_EQ(remote.ExitCode(), std::optional<uint32_t>(0u)) << line << "\n" << controller_run::ReadAll(said);
+    EXPECT_TRUE(transcriptHas("CMD_PLAY", "ResultOut")) << "the printed key did not press Play\n"
+                                                        << controller_run::ReadAll(said);
+
+    for (pid_t pid : Rux::ListProcessIds())
+        if (Rux::ParentProcessIdOf(pid) == shell.Pid())
+            ::kill(pid, SIGTERM);
+    EXPECT_TRUE(shell.Wait(60000));
+    EXPECT_EQ(shell.ExitCode(), std::optional<uint32_t>(0u)) << controller_run::ReadAll(scriptLog);
+}
+
 // The scripts that start the programs give them a runtime folder of their own
 // when the session has none (over ssh, in a container): private (mode 0700),
 // on tmpfs where there is one, and gone when the script ends. A session's own
