@@ -583,6 +583,34 @@ TEST(ControllerProgram, TheDemoScriptsRemoteLineReachesItsController)
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
 }
 
+// A start without the session's runtime folder (over ssh, in a container) is
+// quiet and leaves nothing behind: no warning of the window system about the
+// runtime folder and no folder of its own in the temporary folder, no empty
+// crash folder; the offscreen notice says the ways the README gives to see
+// the window.
+TEST(ControllerProgram, AStartWithoutARuntimeFolderIsQuietAndLeavesNothing)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/quiet-start";
+    ControllerRun run(root);
+    const std::string temp = root + "/tmp", data = root + "/data";
+    std::filesystem::create_directories(temp);
+    std::filesystem::create_directories(data);
+    Rux::Process controller = run.Start(
+        run.OnlineArgs(),
+        {{"XDG_RUNTIME_DIR", ""}, {"RUX_IPC_DIR", root + "/objects"}, {"TMPDIR", temp}, {"XDG_DATA_HOME", data}});
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(run.Log());
+    ControllerRun::RunOn(controller, children, std::chrono::seconds(2));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    const std::string output = controller_run::ReadAll(run.Log());
+    EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
+    for (const auto& entry : std::filesystem::directory_iterator(temp))
+        ADD_FAILURE() << "left in the temporary folder: " << entry.path();
+    EXPECT_FALSE(std::filesystem::exists(data + "/RUX/CrashDumps")) << "a crash folder without a crash";
+    EXPECT_NE(output.find("Xvfb) watched with a VNC viewer"), std::string::npos) << output;
+    EXPECT_EQ(output.find("xvfb-run"), std::string::npos) << output;
+}
+
 // Replaying, what scripts/demo prints is a key, which a replaying Controller
 // takes (it takes no remote command): the line, typed in another terminal
 // while the script runs the Controller as its child, presses Play, and the
