@@ -530,6 +530,58 @@ TEST(ControllerProgram, ARelativeSettingsFolderIsToldWithTheStoreTakenInstead)
     EXPECT_TRUE(std::filesystem::exists(taken));
 }
 
+namespace
+{
+// A script of the demonstration's and a second terminal: the script has a
+// private runtime folder of its own (as scripts/runtime-folder makes one) and
+// no named-object folder; the terminal has neither.
+struct sScriptAndTerminal
+{
+    std::string runtime;
+    std::vector<std::string> script, terminal;
+};
+
+sScriptAndTerminal ScriptAndTerminal(const std::string& root)
+{
+    sScriptAndTerminal t;
+    t.runtime = root + "/runtime";
+    std::filesystem::create_directories(t.runtime);
+    std::filesystem::permissions(t.runtime, std::filesystem::perms::owner_all);
+    for (const std::string& entry : Rux::CurrentEnvironment())
+        if (entry.rfind("RUX_IPC_DIR=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+        {
+            t.script.push_back(entry);
+            t.terminal.push_back(entry);
+        }
+    Rux::SetEnvironmentEntry(t.script, "XDG_RUNTIME_DIR", t.runtime);
+    Rux::SetEnvironmentEntry(t.script, "ROOT", RUX_SHELL_UI_SOURCE_ROOT);
+    Rux::SetEnvironmentEntry(t.script, "BUILD_DIR", RUX_BINARY_DIR);
+    return t;
+}
+
+// The first indented line of what the script printed: the command to type.
+std::string PrintedCommand(const std::string& text)
+{
+    const size_t at = text.find("\n  ");
+    return at == std::string::npos ? std::string() : text.substr(at + 3, text.find('\n', at + 3) - at - 3);
+}
+
+// Types the line in the terminal; its exit code, what it said in `said`.
+std::optional<uint32_t> TypeInTerminal(const std::string& line, const std::vector<std::string>& terminal,
+                                       const std::string& said)
+{
+    Rux::SpawnOptions typed;
+    typed.program = "/bin/bash";
+    typed.args = {"-c", line};
+    typed.environment = terminal;
+    typed.output_log = said;
+    Rux::Process remote = Rux::Process::Spawn(typed);
+    if (!remote.Wait(40000))
+        return std::nullopt;
+    return remote.ExitCode();
+}
+} // namespace
+
 // What scripts/demo prints for rux-remote reaches the Controller it runs on
 // the script's private runtime folder: the printed line, typed in another
 // terminal (no runtime or named-object folder of its own), closes it.
@@ -537,20 +589,8 @@ TEST(ControllerProgram, TheDemoScriptsRemoteLineReachesItsController)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/remote-line";
     ControllerRun run(root);
-    const std::string runtime = root + "/runtime";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    // The script's environment: the private runtime folder, no named-object folder.
-    std::vector<std::string> scriptEnv;
-    std::vector<std::string> terminalEnv;
-    for (const std::string& entry : Rux::CurrentEnvironment())
-        if (entry.rfind("RUX_IPC_DIR=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
-        {
-            scriptEnv.push_back(entry);
-            terminalEnv.push_back(entry);
-        }
-    Rux::SetEnvironmentEntry(scriptEnv, "XDG_RUNTIME_DIR", runtime);
-    Rux::Process controller = run.Start(run.OnlineArgs(), {{"XDG_RUNTIME_DIR", runtime}, {"RUX_IPC_DIR", ""}});
+    const sScriptAndTerminal shells = ScriptAndTerminal(root);
+    Rux::Process controller = run.Start(run.OnlineArgs(), {{"XDG_RUNTIME_DIR", shells.runtime}, {"RUX_IPC_DIR", ""}});
     std::set<pid_t> children;
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(run.Log());
 
@@ -558,27 +598,18 @@ TEST(ControllerProgram, TheDemoScriptsRemoteLineReachesItsController)
     Rux::SpawnOptions print;
     print.program = "/bin/bash";
     print.args = {"-c", ". \"$ROOT/scripts/demo-project\" && print_remote_command"};
-    Rux::SetEnvironmentEntry(scriptEnv, "ROOT", RUX_SHELL_UI_SOURCE_ROOT);
-    Rux::SetEnvironmentEntry(scriptEnv, "BUILD_DIR", RUX_BINARY_DIR);
-    print.environment = scriptEnv;
+    print.environment = shells.script;
     print.output_log = printed;
     Rux::Process printer = Rux::Process::Spawn(print);
     ASSERT_TRUE(printer.Wait(30000));
-    const std::string text = controller_run::ReadAll(printed);
-    const size_t at = text.find("\n  ");
-    ASSERT_NE(at, std::string::npos) << text;
-    const std::string line = text.substr(at + 3, text.find('\n', at + 3) - at - 3);
-    EXPECT_NE(line.find(runtime), std::string::npos) << line;
+    const std::string line = PrintedCommand(controller_run::ReadAll(printed));
+    ASSERT_FALSE(line.empty()) << controller_run::ReadAll(printed);
+    EXPECT_NE(line.find(shells.runtime), std::string::npos) << line;
 
     const std::string said = root + "/remote.log";
-    Rux::SpawnOptions typed;
-    typed.program = "/bin/bash";
-    typed.args = {"-c", line};
-    typed.environment = terminalEnv;
-    typed.output_log = said;
-    Rux::Process remote = Rux::Process::Spawn(typed);
-    ASSERT_TRUE(remote.Wait(40000));
-    EXPECT_EQ(remote.ExitCode(), std::optional<uint32_t>(0u)) << line << "\n" << controller_run::ReadAll(said);
+    EXPECT_EQ(TypeInTerminal(line, shells.terminal, said), std::optional<uint32_t>(0u))
+        << line << "\n"
+        << controller_run::ReadAll(said);
     EXPECT_TRUE(controller.Wait(60000)) << "the remote close did not reach the program";
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
 }
@@ -619,27 +650,14 @@ TEST(ControllerProgram, TheDemoScriptsReplayLinePressesPlay)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/replay-line";
     ControllerRun run(root);
-    const std::string runtime = root + "/runtime";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    std::vector<std::string> scriptEnv;
-    std::vector<std::string> terminalEnv;
-    for (const std::string& entry : Rux::CurrentEnvironment())
-        if (entry.rfind("RUX_IPC_DIR=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
-        {
-            scriptEnv.push_back(entry);
-            terminalEnv.push_back(entry);
-        }
+    sScriptAndTerminal shells = ScriptAndTerminal(root);
     const std::string transcript = root + "/transcript.txt";
     for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
-             {"XDG_RUNTIME_DIR", runtime},
-             {"ROOT", RUX_SHELL_UI_SOURCE_ROOT},
-             {"BUILD_DIR", RUX_BINARY_DIR},
              {"QT_QPA_PLATFORM", "offscreen"},
              {"RUX_INSTALL_DIR", root + "/install"},
              {"RUX_MACHINE_DATA", root + "/machine"},
              {"RUX_STAND_IN_ARGS", "--transcript " + transcript + " --replay-step-ms 100"}})
-        Rux::SetEnvironmentEntry(scriptEnv, name, value);
+        Rux::SetEnvironmentEntry(shells.script, name, value);
     // As scripts/demo --replay: the line printed, then the Controller run as the script's child.
     const std::string scriptLog = root + "/script.log";
     Rux::SpawnOptions script;
@@ -648,7 +666,7 @@ TEST(ControllerProgram, TheDemoScriptsReplayLinePressesPlay)
                    RUX_CONTROLLER};
     for (const std::string& a : run.ReplayArgs())
         script.args.push_back(a);
-    script.environment = scriptEnv;
+    script.environment = shells.script;
     script.output_log = scriptLog;
     Rux::Process shell = Rux::Process::Spawn(script);
     ASSERT_TRUE(shell.Valid());
@@ -670,22 +688,16 @@ TEST(ControllerProgram, TheDemoScriptsReplayLinePressesPlay)
     ASSERT_TRUE(transcriptHas("CMD_SETTINGS", "DbIn")) << controller_run::ReadAll(scriptLog);
     const std::string text = controller_run::ReadAll(scriptLog);
     EXPECT_EQ(text.find(" cmd "), std::string::npos) << text;
-    const size_t at = text.find("\n  ");
-    ASSERT_NE(at, std::string::npos) << text;
-    const std::string line = text.substr(at + 3, text.find('\n', at + 3) - at - 3);
-    EXPECT_NE(line.find(runtime), std::string::npos) << line;
+    const std::string line = PrintedCommand(text);
+    ASSERT_FALSE(line.empty()) << text;
+    EXPECT_NE(line.find(shells.runtime), std::string::npos) << line;
     EXPECT_NE(line.find(" key "), std::string::npos) << line;
     EXPECT_FALSE(sent("CMD_PLAY", "ResultOut")) << "played before the key";
 
     const std::string said = root + "/remote.log";
-    Rux::SpawnOptions typed;
-    typed.program = "/bin/bash";
-    typed.args = {"-c", line};
-    typed.environment = terminalEnv;
-    typed.output_log = said;
-    Rux::Process remote = Rux::Process::Spawn(typed);
-    ASSERT_TRUE(remote.Wait(40000));
-    EXPECT_EQ(remote.ExitCode(), std::optional<uint32_t>(0u)) << line << "\n" << controller_run::ReadAll(said);
+    EXPECT_EQ(TypeInTerminal(line, shells.terminal, said), std::optional<uint32_t>(0u))
+        << line << "\n"
+        << controller_run::ReadAll(said);
     EXPECT_TRUE(transcriptHas("CMD_PLAY", "ResultOut")) << "the printed key did not press Play\n"
                                                         << controller_run::ReadAll(said);
 
