@@ -5,6 +5,8 @@
 // statics are gone: a run that leaves files behind fails. The replay runs
 // without the session's runtime folder (XDG_RUNTIME_DIR), so that one the
 // window system would make in the temporary folder counts as left behind.
+// It runs in a home of its own too (HOME and the XDG folders), so that an
+// entry point never writes the settings or data of whoever runs it.
 #include <unistd.h>
 
 #include <cstdint>
@@ -47,6 +49,13 @@ static std::string& replay_objects_folder()
     return folder;
 }
 
+// The replay's own home, removed at the end.
+static std::string& replay_home_folder()
+{
+    static std::string folder;
+    return folder;
+}
+
 // Runs after the destructors of the statics made during the replay (it is
 // registered before any of them is made).
 static void check_temp_folder_left_empty()
@@ -60,8 +69,9 @@ static void check_temp_folder_left_empty()
         left = true;
     }
     std::filesystem::remove_all(folder, ec);
-    if (!replay_objects_folder().empty())
-        std::filesystem::remove_all(replay_objects_folder(), ec);
+    for (const std::string& own : {replay_objects_folder(), replay_home_folder()})
+        if (!own.empty())
+            std::filesystem::remove_all(own, ec);
     if (left)
         ::_exit(1);
 }
@@ -92,6 +102,18 @@ static void use_own_temp_folder()
             ::setenv("RUX_IPC_DIR", objectsTmpl.c_str(), 1);
         }
     }
+    std::string homeTmpl = (parent / "rux-fuzz-home-XXXXXX").string();
+    if (!::mkdtemp(homeTmpl.data()))
+    {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    replay_home_folder() = homeTmpl;
+    ::setenv("HOME", homeTmpl.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (homeTmpl + "/.config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (homeTmpl + "/.local/share").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (homeTmpl + "/.cache").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (homeTmpl + "/.local/state").c_str(), 1);
     ::setenv("TMPDIR", tmpl.c_str(), 1);
     std::atexit(check_temp_folder_left_empty);
 }

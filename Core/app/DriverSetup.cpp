@@ -152,6 +152,7 @@ void CDriverSetup::LoadLoggerOutputTemplates()
 bool CDriverSetup::LoadDriverCatalogue()
 {
     m_driversLoaded = m_drivers.Load();
+    m_catalogueFailureTold = !m_driversLoaded;
     if (m_driversLoaded)
         return true;
     // A catalogue that is not there is a setup problem, not a syntax mistake:
@@ -217,6 +218,13 @@ bool CDriverSetup::UnknownDriverMessage(const sSysDef& system, CString& text) co
     }
     if (m_drivers.Find(system.driverCode))
         return false;
+    // No driver is found without the catalogue, and its load has said why:
+    // one message, not a second one naming a file that is not there.
+    if (m_catalogueFailureTold)
+    {
+        text.Empty();
+        return true;
+    }
     text.Format("Unable to find record for driver number %d in 'Drivers.io' file.\nDriver for system '%s' could not "
                 "be started.\nTerminating application.",
                 int(system.driverCode), SystemNameOf(system).c_str());
@@ -228,7 +236,8 @@ bool CDriverSetup::ReportDriverProblem(CString text)
     const bool advanced = m_host.AdvancedUserSupport() >= 1;
     if (advanced)
         ReplaceResourceText(text, 5057, 5058);
-    QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", text.GetString());
+    if (!text.IsEmpty())
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s", text.GetString());
     return advanced;
 }
 

@@ -163,6 +163,9 @@ private:
 
     CDriversIO m_drivers;
     bool m_driversLoaded = false;
+    // Set when the catalogue's load failed and said why: the checks then
+    // add no message of their own for each system's driver.
+    bool m_catalogueFailureTold = false;
     sPpsDriverQueries m_ppsQueries;
     std::vector<std::unique_ptr<Worker::sDriverEntry>> m_outputDrivers;
     TaskbarMap m_taskbarMap;

@@ -38,6 +38,7 @@
 #include "platform/suite/UnitLibrary.h"
 #include "platform/win32/Job.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Registry.h"
 
 #include <chrono>
 #include <cstdio>
@@ -217,6 +218,7 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     // recordings, and the suite's other programs find it.
     if (!start.projectSettings.empty() && !UseProjectSettings(start.projectSettings))
         return false;
+    LogSettingsStore();
 
     m_doc->Title().SetApplicationName(kApplicationName);
     m_doc->Settings().SetProjectSettingsPath(start.projectSettings);
@@ -293,6 +295,17 @@ bool LoadStartProject(CProjectSettings& project, const std::string& path)
     return false;
 }
 } // namespace
+
+void CControllerApp::LogSettingsStore()
+{
+    // Whatever the logging level: which store a run keeps its settings in is
+    // what an operator editing them (or wondering where they went) needs first.
+    const std::string store = Rux::Registry::RootFile(HKEY_CURRENT_USER);
+    if (const std::string ignored = Rux::Registry::IgnoredConfigHome(); !ignored.empty())
+        QLog::Dispatch(QLog::MaskConsole, QLog::Warning,
+                       "XDG_CONFIG_HOME \"" + ignored + "\"" + AppText::kRelativeConfigHome + store);
+    QLog::Dispatch(QLog::MaskConsole, QLog::Info, AppText::kSettingsStore + store);
+}
 
 bool CControllerApp::CheckProjectSettings(const std::string& path)
 {

@@ -59,6 +59,9 @@ inline constexpr const char* kWaitingForFirstInstance =
     "Another Controller is running: this one waits, without a window, until that one has ended.";
 inline constexpr const char* kWaitEnded = "The start was ended while it waited for the other Controller.";
 inline constexpr const char* kStartFailed = "Unable to start program: %s\nTerminating application";
+inline constexpr const char* kSettingsStore = "Settings store: ";
+inline constexpr const char* kRelativeConfigHome = " is not an absolute folder and is ignored: the settings "
+                                                   "store taken instead is ";
 inline constexpr const char* kProjectSettingsUnreadable =
     "Unable to start program: the project settings file cannot be read\n%s\nTerminating application";
 } // namespace AppText
@@ -171,6 +174,9 @@ private:
     // message) when it cannot be read.
     bool CheckProjectSettings(const std::string& path);
     bool UseProjectSettings(const std::string& path);
+    // Names the settings store of the run on the terminal and in the log,
+    // and warns when a settings folder the environment gave was passed over.
+    void LogSettingsStore();
     // The operator's questions and messages of the batch format check.
     App::sBatchCheckHooks BatchCheckHooks() const;
 

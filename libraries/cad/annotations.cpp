@@ -2,6 +2,12 @@
 
 #include <sstream>
 
+// The JSON parser includes boost/bind.hpp, which notes its global placeholders
+// (_1, _2, ...) as deprecated; nothing here uses them, and the switch Boost
+// documents keeps them as they are without the note.
+#ifndef BOOST_BIND_GLOBAL_PLACEHOLDERS
+#define BOOST_BIND_GLOBAL_PLACEHOLDERS
+#endif
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 

@@ -4,6 +4,12 @@
 // says it holds one (strategy::envelope::cartesian's multi_state), which
 // GCC's -Wmaybe-uninitialized cannot follow once the overlay is inlined; it
 // reports the library's own member whatever the caller does.
+// Boost.Geometry includes Boost.Math, which still includes a Boost header that
+// Boost itself marks deprecated; the switch Boost documents for that keeps the
+// build from printing a note that is Boost's, not ours.
+#ifndef BOOST_ALLOW_DEPRECATED_HEADERS
+#define BOOST_ALLOW_DEPRECATED_HEADERS
+#endif
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

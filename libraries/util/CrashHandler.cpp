@@ -363,7 +363,7 @@ void Prepare()
         CopyText(g_program_path, sizeof g_program_path, path.c_str());
     CopyText(g_program_name, sizeof g_program_name, GetProgramBaseName(false).c_str());
     CopyText(g_base_name, sizeof g_base_name, GetProgramBaseName(true).c_str());
-    CopyText(g_folder, sizeof g_folder, GetCrashDumpFolder(true).c_str());
+    CopyText(g_folder, sizeof g_folder, GetCrashDumpFolder(false).c_str());
     ReadOsTexts();
     g_processors = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
     time_t now = time(nullptr);

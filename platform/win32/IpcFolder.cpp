@@ -6,10 +6,12 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <system_error>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +80,33 @@ std::string IpcFolder()
     SweepStaleObjects(folder);
     checked.insert(folder);
     return folder;
+}
+
+ScopedRuntimeFolder::ScopedRuntimeFolder()
+{
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
+        return;
+    const std::string objects = ResolveFolder();
+    std::string base = "/dev/shm";
+    if (access(base.c_str(), W_OK | X_OK) != 0)
+    {
+        const char* temp = std::getenv("TMPDIR");
+        base = temp && *temp == '/' ? temp : "/tmp";
+    }
+    std::string tmpl = base + "/rux-runtime-XXXXXX";
+    if (!mkdtemp(tmpl.data()))
+        return;
+    setenv("RUX_IPC_DIR", objects.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", tmpl.c_str(), 1);
+    m_made = tmpl;
+}
+
+ScopedRuntimeFolder::~ScopedRuntimeFolder()
+{
+    if (m_made.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(m_made, ignored);
 }
 
 std::string EscapeObjectName(const std::string& kind, const std::string& name)

@@ -13,6 +13,28 @@ namespace Rux::Win32
 // The first call for a folder also sweeps the objects that no live process holds.
 std::string IpcFolder();
 
+// A runtime folder of its own for a program started without the session's
+// (XDG_RUNTIME_DIR unset: over ssh, in a container, under a service), so that
+// the window system neither warns about it nor makes one in the temporary
+// folder that stays behind. The named objects stay where they would be
+// without it: that folder goes into RUX_IPC_DIR first, so that the program,
+// the programs it starts and rux-remote from another terminal still meet. The
+// folder made is private (0700, on tmpfs where there is one) and goes with
+// the object; a session's own runtime folder is kept as it is.
+class ScopedRuntimeFolder
+{
+public:
+    ScopedRuntimeFolder();
+    ~ScopedRuntimeFolder();
+    ScopedRuntimeFolder(const ScopedRuntimeFolder&) = delete;
+    ScopedRuntimeFolder& operator=(const ScopedRuntimeFolder&) = delete;
+    // The folder made; empty when the session had one (or none could be made).
+    const std::string& Made() const { return m_made; }
+
+private:
+    std::string m_made;
+};
+
 // File name of a named object of a kind ("map", "evt", "mux", ...): the name is
 // escaped so that it can neither leave the folder nor hide ('/', '.', '..' and
 // all but plain letters, digits, '_' and '-' become %XX) and bounded in length

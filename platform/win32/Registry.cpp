@@ -793,6 +793,17 @@ void SetRootFile(HKEY root, const std::string& path, bool readOnly)
     c.readOnly = readOnly;
 }
 
+std::string IgnoredConfigHome()
+{
+    {
+        std::lock_guard lock(g_storesMutex);
+        if (!g_override[0].path.empty())
+            return {};
+    }
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    return xdg && *xdg && *xdg != '/' ? std::string(xdg) : std::string();
+}
+
 std::string RootFile(HKEY root)
 {
     std::lock_guard lock(g_storesMutex);

@@ -119,6 +119,10 @@ namespace Rux::Registry
 void SetRootFile(HKEY root, const std::string& path, bool readOnly = false);
 // The file the root currently resolves to.
 std::string RootFile(HKEY root);
+// The value of XDG_CONFIG_HOME when the user's store passed it over: set, but
+// not an absolute folder (the XDG rule takes only absolute ones), while the
+// store follows its default search. Empty otherwise.
+std::string IgnoredConfigHome();
 
 // Groups the calls of this thread on one store (the store of key: a root or
 // any key opened below it) into one transaction: other processes see all of

@@ -365,7 +365,8 @@ TEST(ControllerApp, ABadDatabaseSaysWhy)
 }
 
 // An installation without its driver catalogue is told as such, with the
-// installation folder, and not as a mistake in a file that is not there.
+// installation folder, and not as a mistake in a file that is not there; it
+// is the start's one message.
 TEST(ControllerApp, AMissingDriverCatalogueIsNamedAsMissing)
 {
     AppDriverInstall install;
@@ -391,6 +392,12 @@ TEST(ControllerApp, AMissingDriverCatalogueIsNamedAsMissing)
     // ... and with the settings that name an installation.
     EXPECT_NE(text.find("Set RUX_INSTALL_DIR to the installation folder"), std::string::npos) << text;
     EXPECT_NE(text.find("RUX_MACHINE_DATA"), std::string::npos) << text;
+    // One message: the systems' driver checks that follow add none of their own.
+    std::string all;
+    for (const std::string& t : boxes.texts)
+        all += t + "\n----\n";
+    EXPECT_EQ(boxes.texts.size(), 1u) << all;
+    EXPECT_EQ(all.find("Drivers.io"), std::string::npos) << all;
     ClearStartEnvironment();
 }
 

@@ -7,7 +7,8 @@
 //                  [--unterminated-path] [--payload-file FILE] [--record-size N] [--wait-ms N]
 //   rux-remote --help         the commands, the keys and the exit codes
 //
-// A command waits until the controller has taken it (--wait-ms, default
+// Remote commands reach a controller running online only; keys reach it in
+// every mode. A command waits until the controller has taken it (--wait-ms, default
 // 10000; 0 does not wait) and reads the controller's answer: exit status 0
 // when it was taken, 3 with the reason on the terminal when the controller
 // refused it, 1 when nobody took it, 2 for a command line it cannot use.
@@ -56,10 +57,12 @@ int Usage()
 int Help()
 {
     std::fputs(kUsage, stdout);
-    std::puts("\nRemote commands (cmd <code>), taken by a controller running online:");
+    std::puts("\nRemote commands (cmd <code>), taken only by a controller running online (mode Online or\n"
+              "AutoStart); a replaying one (Process, Batch) takes none, and the command ends untaken (exit 1):");
     for (const Rux::Worker::sRemoteCommandInfo& c : Rux::Worker::RemoteCommandList())
         std::printf("  %2d  %s (%s)\n", c.code, c.action, c.condition);
-    std::puts("\nHot keys (key <controller-pid> <virtual-key>), as the key hook reports them:");
+    std::puts("\nHot keys (key <controller-pid> <virtual-key>), as the key hook reports them, taken in every mode\n"
+              "as the run allows (replaying: F3 plays and stops, F4 pauses; F8, F9 and F11 act online only):");
     for (unsigned long key = 1; key <= 0xFF; ++key)
         if (const char* name = Rux::Worker::HotKeyName(key))
             std::printf("  %3lu (0x%02lX)  %s\n", key, key, name);
@@ -271,7 +274,8 @@ int SendCommand(int argc, char** argv)
             std::fprintf(stderr,
                          "rux-remote: the command was not taken within %ld ms: no controller runs online with its "
                          "named objects in %s ($RUX_IPC_DIR, else $XDG_RUNTIME_DIR/rux-ipc; scripts/demo prints "
-                         "the ones of the controller it runs)\n",
+                         "the ones of the controller it runs); a replaying controller takes keys only (rux-remote "
+                         "key)\n",
                          waitMs, folder.c_str());
             return 1;
         }

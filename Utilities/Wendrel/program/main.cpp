@@ -5,6 +5,7 @@
 
 #include "Utilities/Wendrel/WendrelApp.h"
 #include "libraries/util/ProgramEnvironment.h"
+#include "platform/win32/IpcFolder.h"
 #include "platform/win32/x11/X11Display.h"
 
 int main(int argc, char** argv)
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
         std::cerr << unreachable;
         return 1;
     }
+    // Before the window system, which would otherwise warn and make one.
+    const Rux::Win32::ScopedRuntimeFolder runtime;
     QApplication app(argc, argv);
     QApplication::setApplicationName(CWendrelApp::kApplicationName);
     QApplication::setApplicationVersion(RUX_WENDREL_VERSION);

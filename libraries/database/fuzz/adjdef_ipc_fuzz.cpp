@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fuzz/TempFolder.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObsDefList.h"
@@ -21,20 +22,8 @@ namespace
 
 void UsePrivateFolder()
 {
-    static const bool done = [] {
-        static std::string folder;
-        char tmpl[] = "/tmp/rux-adjdef-fuzz-XXXXXX";
-        if (mkdtemp(tmpl))
-        {
-            folder = tmpl;
-            setenv("RUX_IPC_DIR", (folder + "/objects").c_str(), 1);
-            std::atexit([] {
-                std::error_code ec;
-                std::filesystem::remove_all(folder, ec);
-            });
-        }
-        return true;
-    }();
+    static const RuxFuzzTempFolder folder("adjdef");
+    static const bool done = setenv("RUX_IPC_DIR", (folder.Path() + "/objects").c_str(), 1) == 0;
     (void)done;
 }
 

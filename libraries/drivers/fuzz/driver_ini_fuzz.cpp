@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/TempFolder.h"
 #include "libraries/drivers/GenericEvent.h"
 #include "libraries/drivers/GenericItem.h"
 #include "libraries/drivers/RUXIniFile.h"
@@ -25,11 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (doc.Set("Fuzz", "Key", "value") && doc.Get("fuzz", "KEY") != std::string("value"))
         std::abort();
 
-    char path[] = "/tmp/rux-fuzz-ini-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0)
-        return 0;
-    ::close(fd);
+    static const RuxFuzzTempFolder folder("ini");
+    const std::string path = folder.Path() + "/driver.ini";
     std::ofstream(path, std::ios::binary) << bytes;
     CRUXIniFile ini(path, false);
     CRUXIniFile::General g;
@@ -47,6 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     events.Renumber();
     events.RemoveDanglingLinks();
     (void)i;
-    ::unlink(path);
+    folder.Clear();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Takes arbitrary bytes as the history block of a module's buffer (its record
 // type, its claimed record count and its records, as a faulty module could
 // leave them), loads ring buffers from it and interpolates over what they hold.
+#include "fuzz/TempFolder.h"
 #include "libraries/drivers/RingBuffer.h"
 
 #include <cstdint>
@@ -12,23 +13,14 @@
 
 namespace
 {
-std::string g_fuzzDir;
 
 CIpcBuffer& FuzzWriter()
 {
     static CIpcBuffer* writer = [] {
         if (!std::getenv("RUX_IPC_DIR"))
         {
-            char dir[] = "/tmp/rux-ring-fuzz-XXXXXX";
-            if (mkdtemp(dir))
-            {
-                g_fuzzDir = dir;
-                setenv("RUX_IPC_DIR", (g_fuzzDir + "/objects").c_str(), 1);
-                std::atexit([] {
-                    std::error_code ec;
-                    std::filesystem::remove_all(g_fuzzDir, ec);
-                });
-            }
+            static const RuxFuzzTempFolder folder("ring");
+            setenv("RUX_IPC_DIR", (folder.Path() + "/objects").c_str(), 1);
         }
         return new CIpcBuffer(CString(("RF" + std::to_string(getpid())).c_str()), 1);
     }();

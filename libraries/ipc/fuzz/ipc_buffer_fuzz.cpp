@@ -1,5 +1,6 @@
 // Opens a buffer whose bytes are arbitrary (as a faulty peer could leave
 // them), walks its blocks and records as a reader and changes it as a writer.
+#include "fuzz/TempFolder.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
 #include "libraries/ipc/NamedMapping.h"
@@ -15,23 +16,10 @@
 namespace
 {
 
-std::string g_folder;
-
 void UsePrivateFolder()
 {
-    static const bool done = [] {
-        char tmpl[] = "/tmp/rux-ipc-fuzz-XXXXXX";
-        if (mkdtemp(tmpl))
-        {
-            g_folder = tmpl;
-            setenv("RUX_IPC_DIR", (g_folder + "/objects").c_str(), 1);
-            std::atexit([] {
-                std::error_code ec;
-                std::filesystem::remove_all(g_folder, ec);
-            });
-        }
-        return true;
-    }();
+    static const RuxFuzzTempFolder folder("ipc_buffer");
+    static const bool done = setenv("RUX_IPC_DIR", (folder.Path() + "/objects").c_str(), 1) == 0;
     (void)done;
 }
 

@@ -1,6 +1,7 @@
 // Reads result records, ring results, framework objects, object buffers and a
 // results channel from a buffer whose bytes are arbitrary (as a faulty module
 // could leave them).
+#include "fuzz/TempFolder.h"
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/NamedMapping.h"
 #include "libraries/ipc/ObjectRecords.h"
@@ -17,20 +18,8 @@ namespace
 
 void UsePrivateFolder()
 {
-    static const bool done = [] {
-        static std::string folder;
-        char tmpl[] = "/tmp/rux-records-fuzz-XXXXXX";
-        if (mkdtemp(tmpl))
-        {
-            folder = tmpl;
-            setenv("RUX_IPC_DIR", (folder + "/objects").c_str(), 1);
-            std::atexit([] {
-                std::error_code ec;
-                std::filesystem::remove_all(folder, ec);
-            });
-        }
-        return true;
-    }();
+    static const RuxFuzzTempFolder folder("records");
+    static const bool done = setenv("RUX_IPC_DIR", (folder.Path() + "/objects").c_str(), 1) == 0;
     (void)done;
 }
 

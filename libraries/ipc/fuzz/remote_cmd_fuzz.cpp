@@ -2,6 +2,7 @@
 // remote-control module could leave them) and answers them, reads a reply
 // buffer of the same bytes as a sender does, and reads a module's command
 // record from the same bytes.
+#include "fuzz/TempFolder.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/ipc/NamedMapping.h"
 #include "libraries/ipc/RemoteCmd.h"
@@ -17,20 +18,8 @@ namespace
 
 void UsePrivateFolder()
 {
-    static const bool done = [] {
-        static std::string folder;
-        char tmpl[] = "/tmp/rux-remote-fuzz-XXXXXX";
-        if (mkdtemp(tmpl))
-        {
-            folder = tmpl;
-            setenv("RUX_IPC_DIR", (folder + "/objects").c_str(), 1);
-            std::atexit([] {
-                std::error_code ec;
-                std::filesystem::remove_all(folder, ec);
-            });
-        }
-        return true;
-    }();
+    static const RuxFuzzTempFolder folder("remote_cmd");
+    static const bool done = setenv("RUX_IPC_DIR", (folder.Path() + "/objects").c_str(), 1) == 0;
     (void)done;
 }
 

@@ -7,6 +7,12 @@
 #include <string>
 #include <utility>
 
+// Boost.Geometry includes Boost.Math, which still includes a Boost header that
+// Boost itself marks deprecated; the switch Boost documents for that keeps the
+// build from printing a note that is Boost's, not ours.
+#ifndef BOOST_ALLOW_DEPRECATED_HEADERS
+#define BOOST_ALLOW_DEPRECATED_HEADERS
+#endif
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "libraries/core/MemFiles.h"
@@ -89,14 +91,23 @@ template <class T> std::string ArchiveLoadError(T& object, const std::vector<BYT
 class AnchorRegistryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // The store moves in the constructor, before the members of a derived
+    // fixture (a registry object of its own) are made, and is given back in
+    // the destructor, after they are gone.
+    AnchorRegistryTest()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "rux-anchors-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("no scratch folder for the settings store");
         dir = pattern;
         Rux::Registry::SetRootFile(HKEY_CURRENT_USER, (dir / "user.db").string());
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    ~AnchorRegistryTest() override
+    {
+        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, "");
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
     std::filesystem::path dir;
 };
 

@@ -7,15 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
+#include "fuzz/TempFolder.h"
 #include "libraries/svp/ProfileReaders.h"
 
 using namespace Rux::Svp;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/profile-reader-fuzz-" + std::to_string(::getpid());
+    static const RuxFuzzTempFolder folder("profile_reader");
+    const std::string path = folder.Path() + "/profile";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;
@@ -52,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const double leading = LeadingNumberOf(text), byStrtod = std::strtod(text.c_str(), nullptr);
     if (std::memcmp(&leading, &byStrtod, sizeof leading) != 0)
         std::abort();
-    std::remove(path.c_str());
+    folder.Clear();
     return 0;
 }

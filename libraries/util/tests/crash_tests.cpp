@@ -114,6 +114,14 @@ TEST_F(CrashTest, AFaultWritesOneCompleteCrashLog)
     EXPECT_NE(std::string::npos, log.find("in module " + kCrashChild + " at "));
 }
 
+// The crash folder is made when a report is written into it (above, with
+// mode 0700), not at every start: a run that ends without a fault leaves none.
+TEST_F(CrashTest, ARunWithoutAFaultMakesNoCrashFolder)
+{
+    EXPECT_EQ(0u, RunChild({"none"}));
+    EXPECT_FALSE(fs::exists(fs::path(root_) / "RUX")) << "an empty crash folder was left";
+}
+
 TEST_F(CrashTest, OtherFaultsAreNamed)
 {
     struct Case

@@ -114,6 +114,59 @@ TEST(named_folder, IsPrivateAndRefusedWhenOpenOrForeign)
     EXPECT_EQ(IpcFolder(), folder);
 }
 
+// A program started without the session's runtime folder makes a private one
+// for the window system and keeps its named objects where they were; one
+// started with a runtime folder keeps it and everything else as it was.
+TEST(named_folder, AProgramWithoutARuntimeFolderMakesAPrivateOneAndKeepsItsObjects)
+{
+    const std::string savedObjects = std::getenv("RUX_IPC_DIR");
+    const char* session = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedRuntime = session ? session : "";
+    const std::string uid = std::to_string(geteuid());
+    struct Case
+    {
+        const char* what;
+        const char* runtime;
+        const char* objects;
+        std::string expectedObjects;
+    };
+    const Case cases[] = {
+        {"nothing set", nullptr, nullptr, "/dev/shm/rux-ipc-" + uid},
+        {"an object folder of its own", nullptr, "/some/objects", "/some/objects"},
+        {"the session's runtime folder", "/run/user/session", nullptr, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.runtime ? setenv("XDG_RUNTIME_DIR", c.runtime, 1) : unsetenv("XDG_RUNTIME_DIR");
+        c.objects ? setenv("RUX_IPC_DIR", c.objects, 1) : unsetenv("RUX_IPC_DIR");
+        std::string made;
+        {
+            const ScopedRuntimeFolder runtime;
+            made = runtime.Made();
+            if (c.runtime)
+            {
+                EXPECT_TRUE(made.empty());
+                EXPECT_STREQ(std::getenv("XDG_RUNTIME_DIR"), c.runtime);
+                EXPECT_EQ(std::getenv("RUX_IPC_DIR"), nullptr);
+                continue;
+            }
+            ASSERT_FALSE(made.empty());
+            EXPECT_STREQ(std::getenv("XDG_RUNTIME_DIR"), made.c_str());
+            ASSERT_NE(std::getenv("RUX_IPC_DIR"), nullptr);
+            EXPECT_EQ(std::string(std::getenv("RUX_IPC_DIR")), c.expectedObjects);
+            struct stat st = {};
+            ASSERT_EQ(lstat(made.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+            EXPECT_NE(made.find("/rux-runtime-"), std::string::npos) << made;
+        }
+        EXPECT_FALSE(fs::exists(made)) << "the runtime folder outlived its program";
+    }
+    setenv("RUX_IPC_DIR", savedObjects.c_str(), 1);
+    savedRuntime.empty() ? unsetenv("XDG_RUNTIME_DIR") : setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+}
+
 TEST(named_folder, NamesAreEscapedAndBounded)
 {
     struct Case

@@ -16,6 +16,7 @@
 #include "libraries/core/QLog.h"
 #include "libraries/ui/AboutBox.h"
 #include "libraries/util/ProgramEnvironment.h"
+#include "platform/win32/IpcFolder.h"
 #include "platform/win32/x11/X11Display.h"
 
 #include <QApplication>
@@ -199,6 +200,8 @@ int main(int argc, char** argv)
     }
     Rux::Shell::InstallCrashReporting();
     InstallCloseSignals();
+    // Before the window system, which would otherwise warn and make one.
+    const Rux::Win32::ScopedRuntimeFolder runtime;
     // What the program logs also goes to its terminal, so that a start that
     // ends early says why.
     QLog::SetFlags(QLog::GetFlags() | QLog::FlagConsole);
@@ -282,8 +285,10 @@ int main(int argc, char** argv)
         return Rux::Shell::CControllerApp::kExitStartFailed;
     }
     if (QGuiApplication::platformName() == "offscreen")
-        std::fprintf(stderr, "Controller runs without a display (offscreen); run it under a desktop session or "
-                             "xvfb-run to see its window.\n");
+        std::fprintf(stderr, "Controller runs without a display (offscreen). To see its window, run it in a desktop "
+                             "session (or over 'ssh -X'), or on a virtual screen (Xvfb) watched with a VNC viewer, "
+                             "or save a picture with --window-picture=FILE; README.md, \"Seeing the window\", shows "
+                             "how.\n");
     QTimer pictureTimer;
     if (!picture.file.empty())
     {

@@ -430,16 +430,39 @@ TEST(ControllerProgram, DemoScriptHelpIsItsUsage)
     EXPECT_EQ(output.find("Building"), std::string::npos) << output;
 }
 
-// The README's command for a project of one's own, typed as it stands (the
-// demonstration's folders relative to the working folder) on the
-// demonstration as scripts/demo and then scripts/wendrel write it: the
-// program opens the survey database with the installation's driver
-// catalogue, finds the EPSG dataset through the same relative installation
-// folder, runs online without an error and closes normally.
+// The README's command for a project of one's own, as README.md gives it,
+// typed in the project's root folder on the demonstration as scripts/demo and
+// then scripts/wendrel write it (under build/demo, whose Controller is this
+// build's): the program opens the survey database with the installation's
+// driver catalogue, finds the EPSG dataset through the same installation
+// folder, keeps its settings in the demonstration's store (the one it names at
+// its start, not the user's), runs online without an error and closes
+// normally.
 TEST(ControllerProgram, TheReadmeCommandRunsOnTheDemonstrationTheScriptsWrite)
 {
+    // The command's lines: the one that sets D, then the command to its last line.
+    std::ifstream readme(std::string(RUX_SHELL_UI_SOURCE_ROOT) + "/README.md");
+    std::string line, command;
+    while (std::getline(readme, line))
+    {
+        const size_t text = line.find_first_not_of(' ');
+        if (command.empty() && (text == std::string::npos || line.compare(text, 2, "D=") != 0))
+            continue;
+        const bool first = command.empty();
+        command += line.substr(text) + "\n";
+        if (!first && (line.empty() || line.back() != '\\'))
+            break;
+    }
+    ASSERT_NE(command.find("bin/Controller"), std::string::npos) << command;
+    // The last line runs the program: in place of the shell, so that the
+    // test's close reaches the program itself.
+    const size_t program = command.find("build/demo/bin/Controller");
+    command.insert(program, "exec ");
+
     const std::string root = shell_test::PrivateHome::Dir() + "/readme";
-    std::filesystem::create_directories(root);
+    const std::string demo = root + "/build/demo/demo-project";
+    std::filesystem::create_directories(root + "/build/demo/bin");
+    std::filesystem::create_symlink(RUX_CONTROLLER, root + "/build/demo/bin/Controller");
     const std::string writerLog = root + "/writer.log";
     for (const char* script : {"demo", "wendrel"})
     {
@@ -450,7 +473,7 @@ TEST(ControllerProgram, TheReadmeCommandRunsOnTheDemonstrationTheScriptsWrite)
         std::vector<std::string> env = Rux::CurrentEnvironment();
         Rux::SetEnvironmentEntry(env, "ROOT", RUX_SHELL_UI_SOURCE_ROOT);
         Rux::SetEnvironmentEntry(env, "BUILD_DIR", RUX_BINARY_DIR);
-        Rux::SetEnvironmentEntry(env, "DEMO", root + "/demo-project");
+        Rux::SetEnvironmentEntry(env, "DEMO", demo);
         writer.environment = env;
         writer.output_log = writerLog;
         Rux::Process made = Rux::Process::Spawn(writer);
@@ -460,15 +483,13 @@ TEST(ControllerProgram, TheReadmeCommandRunsOnTheDemonstrationTheScriptsWrite)
     const std::string log = root + "/controller.log";
     Rux::SpawnOptions options;
     options.program = "/bin/bash";
-    options.args = {
-        "-c",
-        "D=demo-project; RUX_INSTALL_DIR=$D/install RUX_MACHINE_DATA=$D/machine XDG_CONFIG_HOME=$D/settings "
-        "exec \"$0\" --mode=Online --database=$D/project/Database/Demo.db "
-        "--project-settings=$D/project/Project.rps",
-        RUX_CONTROLLER};
+    options.args = {"-c", command};
     options.working_directory = root;
     std::vector<std::string> env = Rux::CurrentEnvironment();
     Rux::SetEnvironmentEntry(env, "QT_QPA_PLATFORM", "offscreen");
+    // The shell of a new terminal: its working folder, no settings folder of its own.
+    Rux::SetEnvironmentEntry(env, "PWD", root);
+    std::erase_if(env, [](const std::string& entry) { return entry.rfind("XDG_CONFIG_HOME=", 0) == 0; });
     options.environment = env;
     options.output_log = log;
     Rux::Process controller = Rux::Process::Spawn(options);
@@ -481,7 +502,85 @@ TEST(ControllerProgram, TheReadmeCommandRunsOnTheDemonstrationTheScriptsWrite)
     EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
     EXPECT_EQ(output.find("Unable to find record"), std::string::npos) << output;
     EXPECT_EQ(output.find("EPSG dataset"), std::string::npos) << output;
+    const std::string store = demo + "/settings/rux/registry.db";
+    EXPECT_NE(output.find("Settings store: " + store), std::string::npos) << command << "\n" << output;
+    EXPECT_EQ(output.find("is not an absolute folder"), std::string::npos) << output;
+    EXPECT_TRUE(std::filesystem::exists(store));
 }
+
+// A relative settings folder is passed over, as the XDG rule has it: the
+// start says so and names the store it takes instead, which is the one the
+// run then writes.
+TEST(ControllerProgram, ARelativeSettingsFolderIsToldWithTheStoreTakenInstead)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/relative-settings";
+    ControllerRun run(root);
+    Rux::Process controller = run.Start(run.OnlineArgs(), {{"XDG_CONFIG_HOME", "demo-project/settings"}});
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(run.Log());
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    const std::string output = controller_run::ReadAll(run.Log());
+    const std::string taken = std::string(std::getenv("HOME")) + "/.config/rux/registry.db";
+    EXPECT_NE(output.find("XDG_CONFIG_HOME \"demo-project/settings\" is not an absolute folder and is ignored: the "
+                          "settings store taken instead is " +
+                          taken),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("Settings store: " + taken), std::string::npos) << output;
+    EXPECT_TRUE(std::filesystem::exists(taken));
+}
+
+namespace
+{
+// A script of the demonstration's and a second terminal: the script has a
+// private runtime folder of its own (as scripts/runtime-folder makes one) and
+// no named-object folder; the terminal has neither.
+struct sScriptAndTerminal
+{
+    std::string runtime;
+    std::vector<std::string> script, terminal;
+};
+
+sScriptAndTerminal ScriptAndTerminal(const std::string& root)
+{
+    sScriptAndTerminal t;
+    t.runtime = root + "/runtime";
+    std::filesystem::create_directories(t.runtime);
+    std::filesystem::permissions(t.runtime, std::filesystem::perms::owner_all);
+    for (const std::string& entry : Rux::CurrentEnvironment())
+        if (entry.rfind("RUX_IPC_DIR=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+        {
+            t.script.push_back(entry);
+            t.terminal.push_back(entry);
+        }
+    Rux::SetEnvironmentEntry(t.script, "XDG_RUNTIME_DIR", t.runtime);
+    Rux::SetEnvironmentEntry(t.script, "ROOT", RUX_SHELL_UI_SOURCE_ROOT);
+    Rux::SetEnvironmentEntry(t.script, "BUILD_DIR", RUX_BINARY_DIR);
+    return t;
+}
+
+// The first indented line of what the script printed: the command to type.
+std::string PrintedCommand(const std::string& text)
+{
+    const size_t at = text.find("\n  ");
+    return at == std::string::npos ? std::string() : text.substr(at + 3, text.find('\n', at + 3) - at - 3);
+}
+
+// Types the line in the terminal; its exit code, what it said in `said`.
+std::optional<uint32_t> TypeInTerminal(const std::string& line, const std::vector<std::string>& terminal,
+                                       const std::string& said)
+{
+    Rux::SpawnOptions typed;
+    typed.program = "/bin/bash";
+    typed.args = {"-c", line};
+    typed.environment = terminal;
+    typed.output_log = said;
+    Rux::Process remote = Rux::Process::Spawn(typed);
+    if (!remote.Wait(40000))
+        return std::nullopt;
+    return remote.ExitCode();
+}
+} // namespace
 
 // What scripts/demo prints for rux-remote reaches the Controller it runs on
 // the script's private runtime folder: the printed line, typed in another
@@ -490,20 +589,8 @@ TEST(ControllerProgram, TheDemoScriptsRemoteLineReachesItsController)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/remote-line";
     ControllerRun run(root);
-    const std::string runtime = root + "/runtime";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    // The script's environment: the private runtime folder, no named-object folder.
-    std::vector<std::string> scriptEnv;
-    std::vector<std::string> terminalEnv;
-    for (const std::string& entry : Rux::CurrentEnvironment())
-        if (entry.rfind("RUX_IPC_DIR=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
-        {
-            scriptEnv.push_back(entry);
-            terminalEnv.push_back(entry);
-        }
-    Rux::SetEnvironmentEntry(scriptEnv, "XDG_RUNTIME_DIR", runtime);
-    Rux::Process controller = run.Start(run.OnlineArgs(), {{"XDG_RUNTIME_DIR", runtime}, {"RUX_IPC_DIR", ""}});
+    const sScriptAndTerminal shells = ScriptAndTerminal(root);
+    Rux::Process controller = run.Start(run.OnlineArgs(), {{"XDG_RUNTIME_DIR", shells.runtime}, {"RUX_IPC_DIR", ""}});
     std::set<pid_t> children;
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(run.Log());
 
@@ -511,29 +598,114 @@ TEST(ControllerProgram, TheDemoScriptsRemoteLineReachesItsController)
     Rux::SpawnOptions print;
     print.program = "/bin/bash";
     print.args = {"-c", ". \"$ROOT/scripts/demo-project\" && print_remote_command"};
-    Rux::SetEnvironmentEntry(scriptEnv, "ROOT", RUX_SHELL_UI_SOURCE_ROOT);
-    Rux::SetEnvironmentEntry(scriptEnv, "BUILD_DIR", RUX_BINARY_DIR);
-    print.environment = scriptEnv;
+    print.environment = shells.script;
     print.output_log = printed;
     Rux::Process printer = Rux::Process::Spawn(print);
     ASSERT_TRUE(printer.Wait(30000));
-    const std::string text = controller_run::ReadAll(printed);
-    const size_t at = text.find("\n  ");
-    ASSERT_NE(at, std::string::npos) << text;
-    const std::string line = text.substr(at + 3, text.find('\n', at + 3) - at - 3);
-    EXPECT_NE(line.find(runtime), std::string::npos) << line;
+    const std::string line = PrintedCommand(controller_run::ReadAll(printed));
+    ASSERT_FALSE(line.empty()) << controller_run::ReadAll(printed);
+    EXPECT_NE(line.find(shells.runtime), std::string::npos) << line;
 
     const std::string said = root + "/remote.log";
-    Rux::SpawnOptions typed;
-    typed.program = "/bin/bash";
-    typed.args = {"-c", line};
-    typed.environment = terminalEnv;
-    typed.output_log = said;
-    Rux::Process remote = Rux::Process::Spawn(typed);
-    ASSERT_TRUE(remote.Wait(40000));
-    EXPECT_EQ(remote.ExitCode(), std::optional<uint32_t>(0u)) << line << "\n" << controller_run::ReadAll(said);
+    EXPECT_EQ(TypeInTerminal(line, shells.terminal, said), std::optional<uint32_t>(0u))
+        << line << "\n"
+        << controller_run::ReadAll(said);
     EXPECT_TRUE(controller.Wait(60000)) << "the remote close did not reach the program";
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
+}
+
+// A start without the session's runtime folder (over ssh, in a container) is
+// quiet and leaves nothing behind: no warning of the window system about the
+// runtime folder and no folder of its own in the temporary folder, no empty
+// crash folder; the offscreen notice says the ways the README gives to see
+// the window.
+TEST(ControllerProgram, AStartWithoutARuntimeFolderIsQuietAndLeavesNothing)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/quiet-start";
+    ControllerRun run(root);
+    const std::string temp = root + "/tmp", data = root + "/data";
+    std::filesystem::create_directories(temp);
+    std::filesystem::create_directories(data);
+    Rux::Process controller = run.Start(
+        run.OnlineArgs(),
+        {{"XDG_RUNTIME_DIR", ""}, {"RUX_IPC_DIR", root + "/objects"}, {"TMPDIR", temp}, {"XDG_DATA_HOME", data}});
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(run.Log());
+    ControllerRun::RunOn(controller, children, std::chrono::seconds(2));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    const std::string output = controller_run::ReadAll(run.Log());
+    EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
+    for (const auto& entry : std::filesystem::directory_iterator(temp))
+        ADD_FAILURE() << "left in the temporary folder: " << entry.path();
+    EXPECT_FALSE(std::filesystem::exists(data + "/RUX/CrashDumps")) << "a crash folder without a crash";
+    EXPECT_NE(output.find("Xvfb) watched with a VNC viewer"), std::string::npos) << output;
+    EXPECT_EQ(output.find("xvfb-run"), std::string::npos) << output;
+}
+
+// Replaying, what scripts/demo prints is a key, which a replaying Controller
+// takes (it takes no remote command): the line, typed in another terminal
+// while the script runs the Controller as its child, presses Play, and the
+// replay plays.
+TEST(ControllerProgram, TheDemoScriptsReplayLinePressesPlay)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/replay-line";
+    ControllerRun run(root);
+    sScriptAndTerminal shells = ScriptAndTerminal(root);
+    const std::string transcript = root + "/transcript.txt";
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"QT_QPA_PLATFORM", "offscreen"},
+             {"RUX_INSTALL_DIR", root + "/install"},
+             {"RUX_MACHINE_DATA", root + "/machine"},
+             {"RUX_STAND_IN_ARGS", "--transcript " + transcript + " --replay-step-ms 100"}})
+        Rux::SetEnvironmentEntry(shells.script, name, value);
+    // As scripts/demo --replay: the line printed, then the Controller run as the script's child.
+    const std::string scriptLog = root + "/script.log";
+    Rux::SpawnOptions script;
+    script.program = "/bin/bash";
+    script.args = {"-c", ". \"$ROOT/scripts/demo-project\" && print_remote_command Process && \"$0\" \"$@\"; exit $?",
+                   RUX_CONTROLLER};
+    for (const std::string& a : run.ReplayArgs())
+        script.args.push_back(a);
+    script.environment = shells.script;
+    script.output_log = scriptLog;
+    Rux::Process shell = Rux::Process::Spawn(script);
+    ASSERT_TRUE(shell.Valid());
+    // A line of the stand-in modules' transcript: "<sequence> <code> <command> ... role=<role> ...".
+    const auto sent = [&](const std::string& command, const std::string& role) {
+        std::istringstream lines(controller_run::ReadAll(transcript));
+        for (std::string l; std::getline(lines, l);)
+            if (l.find(" " + command + " ") != std::string::npos && l.find(" role=" + role + " ") != std::string::npos)
+                return true;
+        return false;
+    };
+    const auto transcriptHas = [&](const std::string& command, const std::string& role) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!sent(command, role) && shell.IsRunning() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return sent(command, role);
+    };
+    // The replay driver has its settings: the start is complete.
+    ASSERT_TRUE(transcriptHas("CMD_SETTINGS", "DbIn")) << controller_run::ReadAll(scriptLog);
+    const std::string text = controller_run::ReadAll(scriptLog);
+    EXPECT_EQ(text.find(" cmd "), std::string::npos) << text;
+    const std::string line = PrintedCommand(text);
+    ASSERT_FALSE(line.empty()) << text;
+    EXPECT_NE(line.find(shells.runtime), std::string::npos) << line;
+    EXPECT_NE(line.find(" key "), std::string::npos) << line;
+    EXPECT_FALSE(sent("CMD_PLAY", "ResultOut")) << "played before the key";
+
+    const std::string said = root + "/remote.log";
+    EXPECT_EQ(TypeInTerminal(line, shells.terminal, said), std::optional<uint32_t>(0u))
+        << line << "\n"
+        << controller_run::ReadAll(said);
+    EXPECT_TRUE(transcriptHas("CMD_PLAY", "ResultOut")) << "the printed key did not press Play\n"
+                                                        << controller_run::ReadAll(said);
+
+    for (pid_t pid : Rux::ListProcessIds())
+        if (Rux::ParentProcessIdOf(pid) == shell.Pid())
+            ::kill(pid, SIGTERM);
+    EXPECT_TRUE(shell.Wait(60000));
+    EXPECT_EQ(shell.ExitCode(), std::optional<uint32_t>(0u)) << controller_run::ReadAll(scriptLog);
 }
 
 // The scripts that start the programs give them a runtime folder of their own

@@ -7,15 +7,15 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzz/TempFolder.h"
 #include "libraries/geo2/init/settings.h"
 
 using namespace Rux::geo2;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  static const std::string path = "/tmp/rux_fuzz_geo_settings_" + std::to_string(getpid()) + ".xml";
+  static const RuxFuzzTempFolder folder("geo_settings");
+  const std::string path = folder.Path() + "/settings.xml";
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
@@ -35,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   // A second load of a failed file does not read it again.
   if (!loaded && settings::load(store))
     std::abort();
-  std::remove(path.c_str());
+  folder.Clear();
   return 0;
 }

@@ -89,16 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::memcpy(&x, data + at, 8);
   std::memcpy(&y, data + at + 8, 8);
   at += 16;
-  const std::string path = fuzz_file("geoid_registry", data + at, size - at);
-
   grid_model_parameters parameters(list);
-  // The model's file is the scratch file, whatever extension the definition gave.
+  // The model's file is the scratch file, under the extension the definition gave where a file
+  // name can carry it (one with a '/' or a NUL names no file of the folder: the file keeps none).
   std::string file = parameters.model_file();
   const size_t dot = file.rfind('.');
-  const std::string extension = dot == std::string::npos || file.size() - dot > 8 ? std::string() : file.substr(dot);
+  std::string extension = dot == std::string::npos || file.size() - dot > 8 ? std::string() : file.substr(dot);
+  if (extension.find_first_of(std::string("/\0", 2)) != std::string::npos)
+    extension.clear();
+  const std::string path = fuzz_file("geoid_registry" + extension, data + at, size - at);
   parameters.set_model_folder("", false);
-  parameters.set_model_file(path + extension, false);
-  std::rename(path.c_str(), (path + extension).c_str());
+  parameters.set_model_file(path, false);
 
   const std::unique_ptr<geoid> evaluator = geoid_evaluator_registry::instance().create_geoid_evaluator(parameters);
   if (parameters.model_code() == -1 && evaluator)
@@ -118,6 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   catch (const geo_error&)
   {}
-  std::remove((path + extension).c_str());
+  fuzz_clear();
   return 0;
 }

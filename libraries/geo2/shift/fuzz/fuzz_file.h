@@ -1,18 +1,35 @@
 #pragma once
-// Fuzz inputs become real files: the loaders read by path.
+// Fuzz inputs become real files: the loaders read by path. The files go into
+// the process's own scratch folder (fuzz/TempFolder.h, in $TMPDIR), never
+// straight into /tmp; an entry point empties it with fuzz_clear() once an
+// input is done, so that what one input made (whatever name the loader gave
+// it) never shapes the next, and the folder goes when the process ends.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
+#include "fuzz/TempFolder.h"
 
-inline std::string fuzz_file(const std::string& tag, const uint8_t* data, size_t size)
+inline const RuxFuzzTempFolder& fuzz_folder()
 {
-  const std::string path = "/tmp/rux_fuzz_" + tag + "_" + std::to_string(getpid());
+  static const RuxFuzzTempFolder folder("geo2");
+  return folder;
+}
+
+// Writes the bytes as the scratch file `name` (a plain file name) and gives its path.
+inline std::string fuzz_file(const std::string& name, const uint8_t* data, size_t size)
+{
+  const std::string path = fuzz_folder().Path() + "/" + name;
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   return path;
+}
+
+// Removes everything the last input left in the scratch folder.
+inline void fuzz_clear()
+{
+  fuzz_folder().Clear();
 }
 
 inline const char* fuzz_format(uint8_t selector)

@@ -33,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   {}
   grid_2d_loader copy(front);
   (void)copy.is_loaded();
-  std::remove(first.c_str());
-  std::remove(second.c_str());
+  fuzz_clear();
   return 0;
 }

@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (front.read_data(x, y) && (x.size() != n || y.size() != n))
       std::abort();
   }
-  std::remove(path.c_str());
+  fuzz_clear();
   return 0;
 }

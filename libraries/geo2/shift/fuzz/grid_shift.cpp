@@ -62,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   catch (const Rux::geo2::geo_error&)
   {}
-  std::remove(path.c_str());
+  fuzz_clear();
   return 0;
 }

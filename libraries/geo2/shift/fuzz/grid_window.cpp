@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       }
     }
   }
-  std::remove(path.c_str());
+  fuzz_clear();
   return 0;
 }

@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       front.read_data_around(front.x_limits().minimum, front.y_limits().maximum, x, y);
     }
   }
-  std::remove(path.c_str());
+  fuzz_clear();
   return 0;
 }

@@ -101,7 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   catch (const geo_error&)
   {}
-  std::remove(first.c_str());
-  std::remove(second.c_str());
+  fuzz_clear();
   return 0;
 }

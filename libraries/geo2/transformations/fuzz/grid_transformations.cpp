@@ -13,8 +13,7 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzz/TempFolder.h"
 #include "libraries/geo2/shift/shift_definition.h"
 #include "libraries/geo2/transformations/transformation_grid.h"
 
@@ -47,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   size_t at = 17;
   const size_t wanted = data[at++];
   const size_t name_length = std::min<size_t>(wanted, size - at);
-  const std::string base = "/tmp/rux_fuzz_tgrid_" + std::to_string(getpid());
+  static const RuxFuzzTempFolder folder("tgrid");
+  const std::string base = folder.Path() + "/tgrid_";
   const std::string name = base + std::string(reinterpret_cast<const char*>(data + at), name_length);
   at += name_length;
   if (at >= size)
@@ -94,8 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   catch (const geo_error&)
   {}
-  for (const std::string& path : written)
-    if (!path.empty())
-      std::remove(path.c_str());
+  folder.Clear();
   return 0;
 }

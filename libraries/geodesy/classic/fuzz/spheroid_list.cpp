@@ -8,13 +8,13 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzz/TempFolder.h"
 #include "libraries/geodesy/classic/SpheroidList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/rux_fuzz_spheroid_" + std::to_string(getpid()) + ".dat";
+    static const RuxFuzzTempFolder folder("spheroid");
+    const std::string path = folder.Path() + "/spheroids.dat";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         list.FindByName(e.m_name);
         list.FindByAxes(e.m_semiMajorAxis, e.m_inverseFlattening);
     }
-    std::remove(path.c_str());
+    folder.Clear();
     return 0;
 }
