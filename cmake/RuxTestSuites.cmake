@@ -24,7 +24,12 @@ set(_rux_entry_timeout_max 1200)
 # A listing made by an older form of this file is made again.
 set(_rux_test_suites_file "${CMAKE_CURRENT_LIST_FILE}")
 
+# processors: the cores one entry of the program keeps busy (a program test
+# runs the Controller with its modules, each a process of its own); CTest
+# counts an entry as that many of its jobs (PROCESSORS), so that `ctest -j N`
+# starts no more such entries at once than N cores can run. 1 when empty.
 function(rux_add_test_suites program listing label workdir)
+  set(processors "${ARGN}")
   if(NOT EXISTS "${program}")
     # As gtest_discover_tests does: a program not built is a failing entry.
     add_test("${label}_NOT_BUILT" "${label}_NOT_BUILT")
@@ -34,7 +39,13 @@ function(rux_add_test_suites program listing label workdir)
      OR "${_rux_test_suites_file}" IS_NEWER_THAN "${listing}")
     _rux_list_test_suites("${program}" "${listing}" "${label}" "${workdir}")
   endif()
+  set(_rux_listed_suites "")
   include("${listing}")
+  if(processors GREATER 1)
+    foreach(suite IN LISTS _rux_listed_suites)
+      set_tests_properties("${suite}" PROPERTIES PROCESSORS ${processors})
+    endforeach()
+  endif()
 endfunction()
 
 function(_rux_list_test_suites program listing label workdir)
@@ -76,10 +87,12 @@ function(_rux_list_test_suites program listing label workdir)
   endforeach()
 
   set(content "# The test suites of ${program}, listed from the program.\n")
+  set(registered)
   foreach(suite IN LISTS suites)
     if(count_${suite} EQUAL 0)
       continue()
     endif()
+    list(APPEND registered "${suite}")
     math(EXPR timeout "${_rux_test_timeout} + ${_rux_extra_per_test} * (${count_${suite}} - 1)")
     if(timeout GREATER _rux_entry_timeout_max)
       set(timeout ${_rux_entry_timeout_max})
@@ -98,5 +111,7 @@ function(_rux_list_test_suites program listing label workdir)
     endif()
     string(APPEND content ")\n")
   endforeach()
+  list(JOIN registered ";" listed)
+  string(APPEND content "set(_rux_listed_suites [==[${listed}]==])\n")
   file(WRITE "${listing}" "${content}")
 endfunction()
