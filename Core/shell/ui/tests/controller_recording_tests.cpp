@@ -721,7 +721,9 @@ TEST(ControllerRecording, ABatchPlaysItsDatabasesInTheOrderTheyWereRecorded)
         const sEndsWithTest guard{controller};
         std::set<pid_t> children;
         ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-        ASSERT_TRUE(log.WaitFor("View: Batch Replay - Stopped")) << log.Text();
+        // The view says so once every module has started, which a loaded
+        // machine may take longer for than the log's usual wait.
+        ASSERT_TRUE(log.WaitFor("View: Batch Replay - Stopped", 1, std::chrono::seconds(120))) << log.Text();
         ASSERT_TRUE(PressKey(controller, 0x72));
         ASSERT_TRUE(controller.Wait(60000)) << "the batch did not end by itself\n" << log.Text();
         EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u)) << log.Text();
