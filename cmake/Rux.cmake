@@ -116,7 +116,7 @@ function(_rux_checks name library test_depends)
         "include([==[${RUX_ROOT}/cmake/RuxTestSuites.cmake]==])
 rux_add_test_suites([==[$<TARGET_FILE:${name}_tests>]==]
   [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_suites.cmake]==]
-  [==[${name}_tests]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+  [==[${name}_tests]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${RUX_TEST_PROCESSORS}]==])
 ")
       set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
     endif()

@@ -6,6 +6,8 @@
 #include "Core/app/DocumentServices.h"
 #include "Core/app/LineCommands.h"
 #include "Core/app/SurveyTemplate.h"
+#include "Core/worker/DocumentMutex.h"
+#include "libraries/core/QLog.h"
 
 namespace Rux::App
 {
@@ -17,6 +19,14 @@ public:
     explicit CBatchRunDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
     bool OpenDatabase(const std::string& path) override
     {
+        // The open empties and refills the document that the worker sends
+        // its settings from: only under the document mutex, whichever way
+        // the batch came here.
+        if (!m_doc.Mutex().HeldByThisThread())
+        {
+            QLog::Log(QLog::Error, "The batch did not open %s: the document mutex is not held", path.c_str());
+            return false;
+        }
         sOpenOptions options;
         options.templateRunMode = m_doc.TemplateRunMode();
         return m_doc.OnOpenDocument(path, options);

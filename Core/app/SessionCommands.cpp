@@ -112,6 +112,7 @@ bool CSessionCommands::StartPlaying()
         const int count = m_batch.batchCount;
         if (m_batch.batchIndex == count)
         {
+            EndBatchPass(nullptr);
             m_batch.batchIndex = 0;
             if (m_batch.closeAfterBatch)
             {
@@ -122,14 +123,24 @@ bool CSessionCommands::StartPlaying()
             return false;
         }
         if (m_batch.batchIndex == 0)
+        {
             m_batch.batchFirst = true;
+            m_batch.batchStopped = false;
+        }
+        // Under way from here: the view reads the database the batch moves
+        // to, not the end of the one before.
+        m_batch.batchPlaying = m_batch.batchIndex + 1;
         if (!m_host.OpenNextBatchDatabase())
+        {
+            EndBatchPass("could not be started");
             return false;
+        }
         m_port.RequestWorker(WorkerRequest::StorageAndSession);
         // The worker takes the new database's names before it is told to play.
         std::this_thread::sleep_for(std::chrono::milliseconds(m_batch.batchOpenPauseMs));
         ++m_batch.batchIndex;
-        m_batch.batchPlayed = m_batch.batchIndex;
+        QLog::Log(QLog::Info, "Batch: database %d of %d plays: %s", m_batch.batchIndex, count,
+                  m_host.GetDatabasePath().c_str());
         ok = true;
     }
     if (!ok)
@@ -277,8 +288,36 @@ bool CSessionCommands::StopRecording(bool ask)
     {
         m_batch.batchFirst = false;
         m_batch.batchIndex = m_batch.batchCount;
+        m_batch.batchStopped = true;
     }
     return true;
+}
+
+void CSessionCommands::EndBatchPass(const char* failure)
+{
+    // Told once, when the pass under way ends: after its last database, at
+    // the operator's Stop, or at a database that could not be opened.
+    if (m_batch.batchPlaying == 0)
+        return;
+    const int count = m_batch.batchCount;
+    if (failure)
+    {
+        m_batch.batchPlayed = m_batch.batchPlaying - 1;
+        QLog::Log(QLog::Error, "Batch: database %d of %d %s; the batch ended with %d of %d databases played",
+                  m_batch.batchPlaying, count, failure, m_batch.batchPlayed, count);
+    }
+    else if (m_batch.batchStopped)
+    {
+        m_batch.batchPlayed = m_batch.batchPlaying;
+        QLog::Log(QLog::Info, "Batch: stopped during database %d of %d", m_batch.batchPlaying, count);
+    }
+    else
+    {
+        m_batch.batchPlayed = m_batch.batchPlaying;
+        QLog::Log(QLog::Info, "Batch: ended, %d of %d databases played", m_batch.batchPlayed, count);
+    }
+    m_batch.batchPlaying = 0;
+    m_batch.batchStopped = false;
 }
 
 sBatchOutputEntry CSessionCommands::GetCurrentBatchEntry() const

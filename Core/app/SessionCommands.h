@@ -91,9 +91,16 @@ struct sBatchRunState
     int batchCount = 0;
     // The first play of the run names the outputs of all its databases.
     bool batchFirst = false;
-    // How many of the run's databases this pass through the list has
-    // played (begun), kept once the list is through.
+    // The number (from 1) of the database the batch is under way with:
+    // from the Play that opens it until the batch ends, through the pause
+    // while the next database is opened (0: no batch under way).
+    int batchPlaying = 0;
+    // How many databases the last pass through the list played (begun),
+    // told once the pass has ended.
     int batchPlayed = 0;
+    // The operator stopped the batch: the pass ends after the database
+    // playing.
+    bool batchStopped = false;
     // The application's batch list (it stays the application's).
     CCtrlBatch* batchList = nullptr;
     bool closeAfterBatch = false;
@@ -124,7 +131,11 @@ public:
     // A batch run: the application starts it after opening its first
     // database; stopping it ends the batch after the running database.
     bool IsBatchRun() const { return m_batch.batchRun; }
-    void EndBatchAfterCurrent() { m_batch.batchIndex = m_batch.batchCount; }
+    void EndBatchAfterCurrent()
+    {
+        m_batch.batchIndex = m_batch.batchCount;
+        m_batch.batchStopped = true;
+    }
     // The batch entry being replayed: the only one of a batch of one, else
     // the one before the next-entry index, else an empty entry.
     sBatchOutputEntry GetCurrentBatchEntry() const;
@@ -138,6 +149,10 @@ public:
     CBatchEntry CopyCurrentBatchEntry() const;
 
 private:
+    // The batch's pass through its list has ended (with the reason a
+    // database failed, or null): how many were played, said once.
+    void EndBatchPass(const char* failure);
+
     ISessionCommandHost& m_host;
     IDocumentPort& m_port;
     ISessionRecording& m_recording;

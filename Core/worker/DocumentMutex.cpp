@@ -28,6 +28,7 @@ bool CDocumentMutex::Wait(bool showMessage, CLockSite where, std::chrono::millis
     {
         if (m_depth++ == 0)
         {
+            m_owner.store(std::this_thread::get_id());
             std::lock_guard<std::mutex> g(m_holderMutex);
             m_holder = std::string(where.function_name()) + ":" + std::to_string(where.line());
         }
@@ -45,6 +46,7 @@ void CDocumentMutex::Release()
 {
     if (--m_depth == 0)
     {
+        m_owner.store(std::thread::id());
         std::lock_guard<std::mutex> g(m_holderMutex);
         m_holder.clear();
     }

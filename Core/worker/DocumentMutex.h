@@ -10,6 +10,7 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace Rux::App
 {
@@ -50,12 +51,17 @@ public:
     // Where the current outermost owner took the lock ("function:line"); empty
     // when free. For diagnostics only.
     std::string Holder() const;
+    // Whether the calling thread holds the lock: a step that must run under
+    // it checks so, rather than trusting every way that reaches it.
+    bool HeldByThisThread() const { return m_owner.load() == std::this_thread::get_id(); }
 
 private:
     std::recursive_timed_mutex m_mutex;
     mutable std::mutex m_holderMutex;
     std::string m_holder;
     int m_depth = 0; // guarded by m_mutex itself
+    // The owning thread; no thread while the lock is free.
+    std::atomic<std::thread::id> m_owner{};
 };
 
 // Holds the document mutex for a scope when it could be taken.

@@ -7,10 +7,12 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentMessages.h"
+#include "Core/app/RunPlanFromDocument.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/app/tests/fake_computation_setup_host.h"
 #include "libraries/database/AdjustDef.h"
+#include "Core/worker/RunPlan.h"
 
 using namespace Rux::App;
 
@@ -312,4 +314,42 @@ TEST(DocComputationSetup, SetupStartsFromTheRegistrysApproximatePosition)
         EXPECT_EQ(tools.seen.format, c.expected);
         EXPECT_TRUE(f.bench.setupHost.applied.empty());
     }
+}
+
+// The worker's run plan copies the computations with entries that point into
+// the plan's own observations and nodes: the document's lists, which the open
+// of the next database frees while the worker still writes from the plan,
+// are never reached through it.
+TEST(DocComputationSetup, TheRunPlansComputationsPointIntoItsOwnLists)
+{
+    SetupFixture f;
+    f.AddComputation(1, "Vessel", {1000001, 1000002, 1000006});
+    const auto plan = MakeRunPlan(f.doc);
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->computations.GetCount(), 1);
+    const auto holds = [](const auto& list, const void* record) {
+        for (const auto* r : list)
+            if (r == record)
+                return true;
+        return false;
+    };
+    const CAdjustDef* c = plan->computations.GetAt(0);
+    ASSERT_EQ(c->Entries().size(), 3u);
+    int nodes = 0;
+    for (const sAdjObsEntry* e : c->Entries())
+    {
+        ASSERT_NE(e->obs, nullptr);
+        EXPECT_TRUE(holds(plan->observations, e->obs)) << e->obs->id;
+        EXPECT_FALSE(holds(DocAccess::observations(f.doc), e->obs)) << e->obs->id;
+        for (const sNodeDef* n : {e->fromNode, e->toNode})
+        {
+            if (!n)
+                continue;
+            ++nodes;
+            EXPECT_TRUE(holds(plan->nodes, n)) << n->id;
+            EXPECT_FALSE(holds(DocAccess::nodes(f.doc), n)) << n->id;
+        }
+    }
+    // Both ends of the umbilical and the vessel's node of the other two.
+    EXPECT_EQ(nodes, 4);
 }

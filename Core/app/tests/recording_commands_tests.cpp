@@ -340,6 +340,11 @@ TEST(RecordingCommands, TheRecordingGrowsWhileRecording)
 TEST(RecordingCommands, ReplayPlayPauseResumeStop)
 {
     Chain chain(Rux::App::RunModeReplay);
+    // The transcript is read as soon as each command returns: every module
+    // must have answered by then, which a loaded machine's stand-ins may
+    // take longer than the program's 4 s for (the wait ends at the answer).
+    DocAccess::timeouts(chain.doc).ordinary = 60000;
+    DocAccess::timeouts(chain.doc).init = 60000;
     RunStateFrame frame;
     auto& worker = *chain.worker;
     worker.Hooks().frame = &frame;

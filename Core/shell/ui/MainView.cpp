@@ -166,6 +166,7 @@ void CControllerView::CollectInputs()
         return;
     sStatusInputs& in = Inputs();
     in.batchRun = doc.Sessions().IsBatchRun();
+    in.batchPlaying = doc.Sessions().Batch().batchPlaying;
     in.batchPlayed = doc.Sessions().Batch().batchPlayed;
     in.batchCount = doc.Sessions().Batch().batchCount;
     in.storageWriteError = doc.RunState().StorageWriteError();

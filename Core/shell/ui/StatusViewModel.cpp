@@ -111,7 +111,11 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
 {
     unsigned mode = 20421, state = 20423;
     bool warn = false;
-    switch (in.state)
+    // Between two databases of a batch under way the worker has stopped, but
+    // the batch plays on: that is no end to tell.
+    const int shown =
+        in.batchRun && in.batchPlaying > 0 && in.state == kStateReplayStopped ? kStateReplayPlaying : in.state;
+    switch (shown)
     {
     case kStateOnlineIdle:
         mode = 20421;
@@ -145,7 +149,7 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
     default: break;
     }
     std::string stateText = StatusText(state);
-    if (in.state == kStateReplayStopped && in.replayEnded)
+    if (shown == kStateReplayStopped && in.replayEnded)
         stateText = kStatusReplayEnded;
     if (state == 20424 && in.storageWriteError != 0)
     {
@@ -170,17 +174,15 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
     if (in.batchRun)
     {
         text = "Batch " + text;
-        // Where the run is in its list: the database playing, or how many
-        // were played once it stopped (all of them when the batch is done).
-        if (in.batchCount > 0 && in.batchPlayed > 0)
-        {
-            char where[64];
-            if (in.state == kStateReplayPlaying || in.state == kStateReplayPaused)
-                std::snprintf(where, sizeof where, " - database %d of %d", in.batchPlayed, in.batchCount);
-            else
-                std::snprintf(where, sizeof where, " - %d of %d databases played", in.batchPlayed, in.batchCount);
-            text += where;
-        }
+        // Where the run is in its list: the database it is under way with,
+        // or how many the pass played once it ended (all of them when the
+        // batch is done).
+        char where[64] = "";
+        if (in.batchCount > 0 && in.batchPlaying > 0)
+            std::snprintf(where, sizeof where, " - database %d of %d", in.batchPlaying, in.batchCount);
+        else if (in.batchCount > 0 && in.batchPlayed > 0)
+            std::snprintf(where, sizeof where, " - %d of %d databases played", in.batchPlayed, in.batchCount);
+        text += where;
     }
     return {{text, warn, warn ? p.warning : p.value}};
 }

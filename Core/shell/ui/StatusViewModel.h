@@ -206,8 +206,10 @@ struct sStatusInputs
     bool onlineColouring = true;
     std::uint32_t colourScheme = 1;
     bool batchRun = false;
-    // A batch run: the databases of the list begun in this pass through it,
-    // and how many the list holds.
+    // A batch run: the database it is under way with (0: none), the
+    // databases the last pass through the list played, and how many the
+    // list holds.
+    int batchPlaying = 0;
     int batchPlayed = 0;
     int batchCount = 0;
     bool showFullPath = false;

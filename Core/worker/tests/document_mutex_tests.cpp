@@ -53,16 +53,21 @@ TEST(DocumentMutex, IsRecursiveAndRecordsTheOutermostOwner)
 {
     worker_fixture::BoxScope scope;
     CDocumentMutex mutex;
+    EXPECT_FALSE(mutex.HeldByThisThread());
     ASSERT_TRUE(mutex.Wait());
     const std::string outer = mutex.Holder();
     ASSERT_TRUE(mutex.Wait());
     EXPECT_EQ(mutex.Holder(), outer);
     mutex.Release();
+    // Still held after the inner release, and by this thread only.
+    EXPECT_TRUE(mutex.HeldByThisThread());
+    EXPECT_FALSE(std::async(std::launch::async, [&] { return mutex.HeldByThisThread(); }).get());
 
     auto other = std::async(std::launch::async, [&] { return mutex.Wait(false, CLockSite::current(), 50ms); });
     EXPECT_FALSE(other.get());
     mutex.Release();
     EXPECT_TRUE(mutex.Holder().empty());
+    EXPECT_FALSE(mutex.HeldByThisThread());
 
     auto after = std::async(std::launch::async, [&] {
         const bool ok = mutex.Wait(false, CLockSite::current(), 50ms);

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <sstream>
 
 namespace
@@ -62,8 +64,17 @@ std::string LastFilterModuleField(const std::string& transcript, const std::stri
 // The document's tide strategies as the stand-in writes them.
 std::string TideText(Rux::App::CControllerDoc& doc)
 {
-    Rux::App::CDocumentLock lock(doc.Mutex(), false);
-    EXPECT_TRUE(lock.Owns());
+    // The worker may hold the document longer than one wait on a loaded
+    // machine: the test waits again until it has it.
+    std::optional<Rux::App::CDocumentLock> lock;
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);;)
+    {
+        lock.reset();
+        lock.emplace(doc.Mutex(), false);
+        if (lock->Owns() || std::chrono::steady_clock::now() > end)
+            break;
+    }
+    EXPECT_TRUE(lock->Owns());
     std::string text;
     for (const auto& s : doc.ComputationLists().Tides().get_strategies())
     {

@@ -15,6 +15,7 @@
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/database/DbBlockFile.h"
+#include "libraries/database/DbHeartbeatRecording.h"
 #include "libraries/grids/GridIterators.h"
 #include "platform/mfc/File.h"
 #include "platform/win32/Process.h"
@@ -26,9 +27,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using controller_run::ControllerRun;
@@ -43,6 +47,30 @@ struct sModuleLine
 {
     std::string role, command, storage, dtm, grid, gridOption, recording, inserted;
 };
+
+// What the program's log told of a batch run from its Play on: the view's
+// run state as it changed and the batch's own lines, each from its tag on.
+std::vector<std::string> BatchTold(const std::string& log)
+{
+    std::vector<std::string> told;
+    std::istringstream lines(log);
+    bool played = false;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t view = line.find("View: Batch Replay"), batch = line.find("Batch: ");
+        const size_t at = std::min(view, batch);
+        if (at == std::string::npos)
+            continue;
+        std::string text = line.substr(at);
+        while (!text.empty() && (text.back() == '\r' || text.back() == ' '))
+            text.pop_back();
+        played = played || text.find("Batch: database 1 of") == 0 ||
+                 text.find("View: Batch Replay - Playing - database 1 of") == 0;
+        if (played)
+            told.push_back(std::move(text));
+    }
+    return told;
+}
 
 std::vector<sModuleLine> ReadModuleLines(const std::string& path)
 {
@@ -613,17 +641,20 @@ TEST(ControllerRecording, BatchPlaysEachDatabaseAndSaysWhenItIsDone)
     // The last database played to its end: the batch is through.
     ASSERT_TRUE(log.WaitFor("View: Batch Replay - Ended (the replay reached its end) - 2 of 2 databases played"))
         << log.Text();
-    // No database is said to have ended before it played.
+    // From Play on, the view and the log name each database as it starts
+    // and tell the end once, after the last: no stop or end before.
     {
-        const std::string said = log.Text();
-        for (int n : {1, 2})
-        {
-            const std::string playing = "View: Batch Replay - Playing - database " + std::to_string(n) + " of 2";
-            const std::string ended =
-                "View: Batch Replay - Ended (the replay reached its end) - " + std::to_string(n) + " of 2";
-            const size_t firstEnd = said.find(ended);
-            EXPECT_TRUE(firstEnd == std::string::npos || firstEnd > said.find(playing)) << n << "\n" << said;
-        }
+        const std::string folder = root + "/project/Database/";
+        EXPECT_EQ(BatchTold(log.Text()), (std::vector<std::string>{
+                                             "Batch: database 1 of 2 plays: " + folder + "Pass A.db",
+                                             "View: Batch Replay - Playing - database 1 of 2",
+                                             "Batch: database 2 of 2 plays: " + folder + "Pass B.db",
+                                             "View: Batch Replay - Playing - database 2 of 2",
+                                             "Batch: ended, 2 of 2 databases played",
+                                             "View: Batch Replay - Ended (the replay reached its end) - 2 of 2 "
+                                             "databases played",
+                                         }))
+            << log.Text();
     }
     // Without "Auto Exit" the program stays, ready to run the batch again.
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -655,6 +686,85 @@ TEST(ControllerRecording, BatchPlaysEachDatabaseAndSaysWhenItIsDone)
         << "the second pass starts where the first ended";
     if (::testing::Test::HasFailure())
         std::fprintf(stderr, "%s\n", ReadAll(history.GetDefaultFileName().GetString()).c_str());
+}
+
+// A batch plays its databases in the order they were recorded, whatever
+// the order of the list's lines: the later recording on the first line, the
+// earlier one below it (and the list reversed). The log names the earlier
+// one first as it plays, and the modules are told to play it first.
+TEST(ControllerRecording, ABatchPlaysItsDatabasesInTheOrderTheyWereRecorded)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/batch-order";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    const std::string later = "0001 - Line 1 - 0003.db", earlier = "20261230_183414 - Line 1 - 0001.db";
+    const std::string folder = root + "/project/Database/";
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("Auto Exit", 1);
+    program.WriteInt("Logging Mode", 1);
+    program.WriteInt("Logging Level", 2);
+
+    for (const bool reversed : {false, true})
+    {
+        SCOPED_TRACE(reversed ? "the earlier recording on the list's first line" : "the later one first");
+        const std::vector<std::string> names =
+            reversed ? std::vector<std::string>{earlier, later} : std::vector<std::string>{later, earlier};
+        ASSERT_EQ(PrepareBatch(run, root, run.Database(), names).m_databases.size(), 2u);
+        // Ten seconds of heartbeat each, the later one recorded a minute on.
+        std::ifstream in(run.Database(), std::ios::binary);
+        const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const auto& [name, minute, second] : {std::tuple{later, 35, 0}, std::tuple{earlier, 34, 14}})
+        {
+            std::vector<SYSTEMTIME> epochs;
+            for (int i = 0; i < 20; ++i)
+            {
+                SYSTEMTIME t{};
+                t.wYear = 2026;
+                t.wMonth = 12;
+                t.wDay = 30;
+                t.wHour = 18;
+                t.wMinute = WORD(minute);
+                t.wSecond = WORD(second + i / 2);
+                t.wMilliseconds = WORD((i % 2) * 500);
+                epochs.push_back(t);
+            }
+            const std::vector<uint8_t> recorded = DbRecordingWithHeartbeats(image, epochs);
+            ASSERT_FALSE(recorded.empty());
+            std::ofstream(folder + name, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(recorded.data()), std::streamsize(recorded.size()));
+        }
+        fs::remove(root + "/project/LogFiles/Controller.log");
+        const controller_run::ProgramLog log(root);
+
+        const std::string transcript = root + "/transcript-" + std::to_string(reversed) + ".txt";
+        Rux::Process controller = run.Start(
+            {"--mode=Batch", "--database=" + folder + names.front(), "--project-settings=" + run.ProjectSettings()},
+            {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+        const sEndsWithTest guard{controller};
+        std::set<pid_t> children;
+        ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+        // The view says so once every module has started, which a loaded
+        // machine may take longer for than the log's usual wait.
+        ASSERT_TRUE(log.WaitFor("View: Batch Replay - Stopped", 1, std::chrono::seconds(120))) << log.Text();
+        ASSERT_TRUE(PressKey(controller, 0x72));
+        ASSERT_TRUE(controller.Wait(60000)) << "the batch did not end by itself\n" << log.Text();
+        EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u)) << log.Text();
+
+        const std::string said = log.Text();
+        const size_t first = said.find("Batch: database 1 of 2 plays: " + folder + earlier);
+        const size_t second = said.find("Batch: database 2 of 2 plays: " + folder + later);
+        EXPECT_NE(first, std::string::npos) << said;
+        EXPECT_NE(second, std::string::npos) << said;
+        EXPECT_LT(first, second) << said;
+        std::vector<std::string> played;
+        for (const auto& l : ReadModuleLines(transcript))
+            if (l.role == "ResultOut" && l.command == "CMD_PLAY")
+                played.push_back(fs::path(l.storage).filename().string());
+        EXPECT_EQ(played, (std::vector<std::string>{earlier, later}));
+        if (HasFailure())
+            break;
+    }
 }
 
 namespace controller_recording

@@ -57,6 +57,20 @@ void SetLineDirectionRule(Rux::App::CControllerDoc& doc, int rule)
     ASSERT_TRUE(lock.Owns());
     doc.Session().AutoSurvey.LineBearingType = rule;
 }
+
+void SetNextLineSelection(Rux::App::CControllerDoc& doc, int type)
+{
+    Rux::App::CDocumentLock lock(doc.Mutex(), true);
+    ASSERT_TRUE(lock.Owns());
+    doc.Session().AutoSurvey.NextLineSelType = type;
+}
+
+std::string CurrentLineName(Rux::App::CControllerDoc& doc)
+{
+    Rux::App::CDocumentLock lock(doc.Mutex(), false);
+    const CSurveyLine* line = lock ? doc.Session().GetCurrentLine() : nullptr;
+    return line ? line->GetLineName() : std::string();
+}
 } // namespace
 
 // Reverse (code 9, and F7) while the line's direction follows the vessel's
@@ -299,4 +313,35 @@ TEST(ControllerRefusedCommands, ARecordingNameThatMakesNoFileIsRefused)
     EXPECT_TRUE(std::filesystem::is_regular_file(fitting.storage)) << fitting.storage;
     EXPECT_EQ(RemoteWhileRunning({"cmd", "5"}, said), 0) << said;
     EXPECT_TRUE(RunUntil([&] { return !doc.RunState().IsRecording(); }));
+}
+
+// Next and previous line (codes 7 and 8) while the session chooses its next
+// line itself: each is refused with the reason and the line stays; with the
+// choice the operator's again the same command moves to another line.
+TEST(ControllerRefusedCommands, NextAndPreviousLineThatCannotActSayWhy)
+{
+    controller_in_process::RunningController c{"refused-line-commands"};
+    ASSERT_TRUE(c.started);
+    Rux::App::CControllerDoc& doc = c.Doc();
+    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
+    const int chosenBy = doc.Session().AutoSurvey.NextLineSelType;
+    ASSERT_NE(chosenBy, 2) << "the demonstration lets the operator choose the next line";
+    const std::string line = CurrentLineName(doc);
+    ASSERT_FALSE(line.empty());
+
+    SetNextLineSelection(doc, 2);
+    std::string said;
+    for (const char* code : {"7", "8"})
+    {
+        EXPECT_EQ(RemoteWhileRunning({"cmd", code}, said), 3) << code << ": " << said;
+        EXPECT_NE(said.find("command " + std::string(code) + " refused: " + Rux::App::DocText::kNoManualLineSelection),
+                  std::string::npos)
+            << said;
+    }
+    RunUntil([] { return false; }, std::chrono::seconds(1));
+    EXPECT_EQ(CurrentLineName(doc), line);
+
+    SetNextLineSelection(doc, chosenBy);
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "7"}, said), 0) << said;
+    EXPECT_TRUE(RunUntil([&] { return CurrentLineName(doc) != line; }, std::chrono::seconds(20))) << line;
 }

@@ -3,6 +3,8 @@
 // drawn.
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/app/RunState.h"
+#include "Core/app/WorkerExchange.h"
+#include "Core/worker/DocumentMutex.h"
 
 #include "Core/shell/ui/MainView.h"
 #include "Core/shell/ui/StatusViewModel.h"
@@ -123,6 +125,15 @@ TEST(ControllerReplay, TheViewShowsTheReplayRunningAndItsEnd)
     EXPECT_EQ(events.back(), lastFix) << all;
 
     // Played again and stopped by F3 before its end: that reads as a Stop.
+    // The second run is paced at the recording's own time (its five minutes
+    // outlast every wait below), so the Stop comes before the end however
+    // slowly the key reaches the program; the worker takes the pace when
+    // Play starts the run.
+    {
+        Rux::App::CDocumentLock lock(run.Doc().Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        run.Doc().Exchange().Requests().replayCycle = 1000;
+    }
     const auto press = [] {
         Rux::SpawnOptions key;
         key.program = RUX_REMOTE_TOOL;

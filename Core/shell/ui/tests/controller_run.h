@@ -201,10 +201,10 @@ public:
             ++n;
         return n;
     }
-    // Waits until the part is in the log `times` times.
-    bool WaitFor(const std::string& part, size_t times = 1) const
+    // Waits until the part is in the log `times` times (up to the limit).
+    bool WaitFor(const std::string& part, size_t times = 1, std::chrono::seconds limit = std::chrono::seconds(20)) const
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() + limit;
         while (Count(part) < times && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return Count(part) >= times;

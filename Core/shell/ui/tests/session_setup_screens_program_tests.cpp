@@ -197,6 +197,9 @@ TEST(SessionSetupOnScreen, DISABLED_OpensWholeOnThisScreen)
 
     std::string off;
     int pages = 0, scrolled = 0;
+    // The size the first opening was closed at, on the page the second
+    // opening starts on.
+    QSize kept;
     for (int opening = 0; opening < 2; ++opening)
     {
         int ran = 0;
@@ -205,6 +208,13 @@ TEST(SessionSetupOnScreen, DISABLED_OpensWholeOnThisScreen)
             d.show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
             off += OffTheScreen(d, "opening " + std::to_string(opening) + " as it opens");
+            // That page was shown at that size: opened on it again, the
+            // dialog has no cause to grow (a page laid out before the
+            // dialog shows seems to need far more than it does).
+            if (opening == 1 && d.size() != kept)
+                off += "opening 1 on " + d.windowTitle().toStdString() + ": the dialog opened " +
+                       std::to_string(d.width()) + " x " + std::to_string(d.height()) + ", it was closed at " +
+                       std::to_string(kept.width()) + " x " + std::to_string(kept.height()) + "\n";
             off += VisitEveryPage(d, opening, pages, scrolled);
             if (opening == 0)
             {
@@ -217,6 +227,7 @@ TEST(SessionSetupOnScreen, DISABLED_OpensWholeOnThisScreen)
                 EXPECT_GE(left, 0) << "no storage page to leave the dialog on";
                 bar.SelectItem(storage, left);
                 off += OffTheScreen(d, "opening 0 left on " + d.windowTitle().toStdString());
+                kept = d.size();
                 QTest::mouseClick(d.findChild<QPushButton*>(QString::number(IDCANCEL)), Qt::LeftButton);
                 return d.result();
             }

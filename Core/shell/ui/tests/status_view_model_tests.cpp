@@ -476,3 +476,45 @@ TEST(StatusViewModel, LineKindWords)
     EXPECT_EQ(Rux::Shell::GetLineKindWord(true, 3), "");
     EXPECT_EQ(Rux::Shell::GetLineKindWord(false, 1), "");
 }
+
+// A batch under way reads as playing the database it is with, also while the
+// worker has stopped between two databases; how many were played shows only
+// once the pass has ended.
+TEST(StatusViewModel, ABatchTellsTheDatabaseItIsWithAndItsEndOnce)
+{
+    using namespace Rux::Shell;
+    const std::string ended = std::string("Batch Replay - ") + kStatusReplayEnded;
+    const struct
+    {
+        int state;
+        int playing;
+        int played;
+        bool replayEnded;
+        std::string text;
+    } cases[] = {
+        {kStateReplayStopped, 0, 0, false, "Batch Replay - Stopped"},
+        // Play pressed: the first database opens, the worker not yet playing.
+        {kStateReplayStopped, 1, 0, false, "Batch Replay - Playing - database 1 of 2"},
+        {kStateReplayPlaying, 1, 0, false, "Batch Replay - Playing - database 1 of 2"},
+        // The first database played to its end, the second is being opened.
+        {kStateReplayStopped, 1, 0, true, "Batch Replay - Playing - database 1 of 2"},
+        {kStateReplayStopped, 2, 0, true, "Batch Replay - Playing - database 2 of 2"},
+        {kStateReplayPaused, 2, 0, false, "Batch Replay - Paused - database 2 of 2"},
+        // The pass has ended: through, or stopped by the operator.
+        {kStateReplayStopped, 0, 2, true, ended + " - 2 of 2 databases played"},
+        {kStateReplayStopped, 0, 1, false, "Batch Replay - Stopped - 1 of 2 databases played"},
+    };
+    for (const auto& c : cases)
+    {
+        sStatusInputs in;
+        in.hasSteeredNode = true;
+        in.batchRun = true;
+        in.batchCount = 2;
+        in.state = c.state;
+        in.batchPlaying = c.playing;
+        in.batchPlayed = c.played;
+        in.replayEnded = c.replayEnded;
+        EXPECT_EQ(StatusModelValue(StatusModelRows(in, 2), 1), c.text)
+            << c.state << " " << c.playing << " " << c.played << " " << c.replayEnded;
+    }
+}
