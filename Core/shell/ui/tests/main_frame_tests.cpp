@@ -107,6 +107,32 @@ ToolbarLayout FrameButtons(CMainFrame& frame, int toolbarId)
         commands.push_back(toolbar->GetButtonCommand(i) == 0 ? kFrameSep : toolbar->GetButtonCommand(i));
     return commands;
 }
+// Stores `stored` as the frame's normal place, then opens the frame again
+// as the next start does: where it is shown and its title bar's height.
+struct sShownPlace
+{
+    QRect shown;
+    int titleBar = 0;
+};
+
+sShownPlace OpenAtStoredPlace(const char* harness, const QRect& stored)
+{
+    {
+        FrameHarness h(harness);
+        sDisplaySettings settings{};
+        settings.placement.length = sizeof(WINDOWPLACEMENT);
+        settings.placement.showCmd = 1;
+        settings.placement.rcNormalPosition = {stored.left(), stored.top(), stored.left() + stored.width(),
+                                               stored.top() + stored.height()};
+        settings.words[1] = 1;
+        settings.words[2] = 1;
+        h.app.m_programRegistry->WriteDisplaySettings(settings);
+    }
+    FrameHarness h(harness);
+    CMainFrame& frame = *h.frame;
+    frame.ActivateFrame();
+    return {frame.geometry(), frame.style()->pixelMetric(QStyle::PM_TitleBarHeight)};
+}
 } // namespace
 
 TEST(MainFrame, BuildsMenusToolbarsAndStatusBar)
@@ -439,21 +465,7 @@ TEST(MainFrame, AStoredPlaceOffTheScreenIsNotTaken)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        {
-            FrameHarness h("FrameTestOffScreen");
-            sDisplaySettings settings{};
-            settings.placement.length = sizeof(WINDOWPLACEMENT);
-            settings.placement.showCmd = 1;
-            settings.placement.rcNormalPosition = {c.stored.left(), c.stored.top(), c.stored.left() + c.stored.width(),
-                                                   c.stored.top() + c.stored.height()};
-            settings.words[1] = 1;
-            settings.words[2] = 1;
-            h.app.m_programRegistry->WriteDisplaySettings(settings);
-        }
-        FrameHarness h("FrameTestOffScreen");
-        CMainFrame& frame = *h.frame;
-        frame.ActivateFrame();
-        const QRect shown = frame.geometry();
+        const auto [shown, room] = OpenAtStoredPlace("FrameTestOffScreen", c.stored);
         EXPECT_EQ(shown.size(), c.stored.size());
         if (c.taken)
         {
@@ -461,7 +473,6 @@ TEST(MainFrame, AStoredPlaceOffTheScreenIsNotTaken)
             continue;
         }
         // Room above the client area for a title bar, all of it on the screen.
-        const int room = frame.style()->pixelMetric(QStyle::PM_TitleBarHeight);
         EXPECT_GE(shown.top() - room, area.top()) << shown.top();
         EXPECT_TRUE(area.contains(shown.topLeft())) << shown.left() << "," << shown.top();
         EXPECT_TRUE(area.contains(QPoint(shown.right(), shown.top()))) << shown.right();
@@ -495,21 +506,7 @@ void CheckPlacesOnTwoScreens()
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        {
-            FrameHarness h("FrameTestTwoScreens");
-            sDisplaySettings settings{};
-            settings.placement.length = sizeof(WINDOWPLACEMENT);
-            settings.placement.showCmd = 1;
-            settings.placement.rcNormalPosition = {c.stored.left(), c.stored.top(), c.stored.left() + c.stored.width(),
-                                                   c.stored.top() + c.stored.height()};
-            settings.words[1] = 1;
-            settings.words[2] = 1;
-            h.app.m_programRegistry->WriteDisplaySettings(settings);
-        }
-        FrameHarness h("FrameTestTwoScreens");
-        CMainFrame& frame = *h.frame;
-        frame.ActivateFrame();
-        const QRect shown = frame.geometry();
+        const auto [shown, room] = OpenAtStoredPlace("FrameTestTwoScreens", c.stored);
         EXPECT_EQ(shown.size(), c.stored.size());
         if (c.taken)
         {
@@ -517,7 +514,6 @@ void CheckPlacesOnTwoScreens()
             continue;
         }
         // Moved: its title bar whole on one screen.
-        const int room = frame.style()->pixelMetric(QStyle::PM_TitleBarHeight);
         bool onOne = false;
         for (const QScreen* screen : screens)
         {

@@ -95,6 +95,17 @@ void ShowDialog(Rux::SessionSetup::CDiaSessionSetup& d)
 
 using setup_steps::PressOk;
 
+// The storage database page's scheme becomes the user-defined name given.
+void NameRecordingsUserDefined(Rux::SessionSetup::CSessionStorageDatabase& page, const QString& name)
+{
+    using Rux::SessionSetup::kNameRowScheme;
+    using Rux::SessionSetup::kNameRowUserDefined;
+    page.NameGrid().SetItemText(kNameRowScheme, 1, "[ User Defined ]");
+    page.OnStorageNameEndEdit(kNameRowScheme, 1);
+    page.NameGrid().SetItemText(kNameRowUserDefined, 1, name);
+    page.OnStorageNameEndEdit(kNameRowUserDefined, 1);
+}
+
 // The dialog on screen and its storage database page as the operator sets
 // it: the naming scheme the user-defined name "Harbour". The storage file
 // the page then shows; empty when the page is not there.
@@ -106,12 +117,7 @@ std::string NameRecordingsHarbour(Rux::SessionSetup::CDiaSessionSetup& d)
     EXPECT_NE(page, nullptr);
     if (!page)
         return {};
-    using Rux::SessionSetup::kNameRowScheme;
-    using Rux::SessionSetup::kNameRowUserDefined;
-    page->NameGrid().SetItemText(kNameRowScheme, 1, "[ User Defined ]");
-    page->OnStorageNameEndEdit(kNameRowScheme, 1);
-    page->NameGrid().SetItemText(kNameRowUserDefined, 1, "Harbour");
-    page->OnStorageNameEndEdit(kNameRowUserDefined, 1);
+    NameRecordingsUserDefined(*page, "Harbour");
     return d.Storage().databasePath.GetString();
 }
 
@@ -135,16 +141,6 @@ struct sStorageProgram : controller_in_process::RunningController
     }
 };
 
-// The storage database page's scheme becomes the user-defined name given.
-void NameRecordingsUserDefined(Rux::SessionSetup::CSessionStorageDatabase& page, const QString& name)
-{
-    using Rux::SessionSetup::kNameRowScheme;
-    using Rux::SessionSetup::kNameRowUserDefined;
-    page.NameGrid().SetItemText(kNameRowScheme, 1, "[ User Defined ]");
-    page.OnStorageNameEndEdit(kNameRowScheme, 1);
-    page.NameGrid().SetItemText(kNameRowUserDefined, 1, name);
-    page.OnStorageNameEndEdit(kNameRowUserDefined, 1);
-}
 } // namespace session_storage_program
 
 TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)

@@ -91,6 +91,17 @@ int run_geo2_convert(const std::vector<std::string>& arguments, const std::strin
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The tool's output a line an entry.
+std::vector<std::string> output_lines(const std::string& output)
+{
+  std::istringstream lines(output);
+  std::string line;
+  std::vector<std::string> got;
+  while (std::getline(lines, line))
+    got.push_back(line);
+  return got;
+}
+
 } // namespace
 
 // Every description against PROJ's cs2cs and cct with the same parameters, within a millimetre.
@@ -141,11 +152,7 @@ TEST(Geo2Convert, BadLinesAndFailedPointsKeepTheOutputInStep)
   std::string output, errors;
   const std::string input = "# a comment\n500000 4649776.22482 0\n\nnot a point\n450000,5000000\n1 2 3 4\n";
   EXPECT_EQ(run_geo2_convert({convert_description_path("ed50_utm31")}, input, output, errors), 3);
-  std::istringstream lines(output);
-  std::string line;
-  std::vector<std::string> got;
-  while (std::getline(lines, line))
-    got.push_back(line);
+  const std::vector<std::string> got = output_lines(output);
   ASSERT_EQ(got.size(), 4u);
   // cs2cs --3d +proj=utm +zone=31 +ellps=intl +towgs84=-87,-98,-121 +to +proj=longlat +datum=WGS84
   EXPECT_NEAR(std::stod(got[0]), 2.9988737711, 1e-9);
@@ -164,11 +171,7 @@ TEST(Geo2Convert, GridPointsBeyondTheTransverseMercatorsReachAreNotConverted)
   std::string output, errors;
   const std::string input = "-16300000 0 0\n500000 30000000 0\n30000000 5000000 0\n";
   EXPECT_EQ(run_geo2_convert({convert_description_path("ed50_utm31")}, input, output, errors), 3);
-  std::istringstream lines(output);
-  std::string line;
-  std::vector<std::string> got;
-  while (std::getline(lines, line))
-    got.push_back(line);
+  const std::vector<std::string> got = output_lines(output);
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0], "*\t*\t*");
   // cs2cs --3d +proj=utm +zone=31 +ellps=intl +towgs84=-87,-98,-121 +to +proj=longlat +datum=WGS84
