@@ -346,11 +346,21 @@ TEST(SessionStorageProgram, ANamingConfirmedWhileRecordingNamesTheNextRecording)
     EXPECT_NE(view.find(name), std::string::npos) << view;
     EXPECT_EQ(view.find("Vessel - 0001.db"), std::string::npos) << view;
 
-    // The split goes on under the recording's own naming.
+    // The split goes on under the recording's own naming: its line and the
+    // next counter, after the time the part begins (a second may pass).
     ASSERT_TRUE(SendRemote(6)) << "Split";
-    const std::string part = recording.substr(0, recording.size() - 7) + "0002.db";
-    ASSERT_TRUE(RunUntil([&] { return storagePath() == part && fs::is_regular_file(part); })) << storagePath() << "\n"
-                                                                                              << c.Messages();
+    const auto afterTime = [](const std::string& path) {
+        const std::string file = fs::path(path).filename().string();
+        return file.substr(std::min(file.find(" - "), file.size()));
+    };
+    const std::string partAfterTime = afterTime(recording.substr(0, recording.size() - 7) + "0002.db");
+    ASSERT_TRUE(RunUntil([&] {
+        const std::string now = storagePath();
+        return fs::path(now).parent_path() == fs::path(recording).parent_path() && afterTime(now) == partAfterTime &&
+               fs::is_regular_file(now);
+    })) << storagePath()
+        << "\n"
+        << c.Messages();
 
     ASSERT_TRUE(SendRemote(5)) << "Stop";
     ASSERT_TRUE(RunUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_STOP").empty(); }))
