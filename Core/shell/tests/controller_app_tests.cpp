@@ -639,18 +639,35 @@ TEST(ControllerApp, EndingDuringAStartThatHangs)
     // The first module of the chain never answers its start; the drivers
     // before it do.
     app.m_launch.config.programs[Rux::Worker::eModuleRole::PreProcessor] += " --mute";
-    DocAccess::timeouts(app.Document()).init = 2000;
-    DocAccess::timeouts(app.Document()).exit = 10000;
+    const int exitTimeoutMs = DocAccess::timeouts(app.Document()).exit;
     ASSERT_TRUE(
         app.InitInstance({"Controller", "--mode=Online", "--database=" + database, AppProjectArgument()}, &window));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The end is asked for once the worker has started the mute module, well
+    // within the first answer's time-out: after it the worker takes the mute
+    // module for a crash, and that end is another test's.
+    auto muteModuleRuns = [] {
+        for (pid_t pid : Rux::ListProcessIds())
+        {
+            if (Rux::ParentProcessIdOf(pid) != ::getpid())
+                continue;
+            std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+            const std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+            if (text.find("--mute") != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    const auto startLimit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!muteModuleRuns() && std::chrono::steady_clock::now() < startLimit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(muteModuleRuns());
     EXPECT_FALSE(DocAccess::started(app.Document()));
     const auto begin = std::chrono::steady_clock::now();
     app.EndWorkerThread();
     const auto took = std::chrono::steady_clock::now() - begin;
     // Within twice the exit-command time-out, the most the program waits
     // for its worker.
-    EXPECT_LT(took, std::chrono::milliseconds(2 * 10000))
+    EXPECT_LT(took, std::chrono::milliseconds(2 * exitTimeoutMs))
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     EXPECT_FALSE(app.WorkerRunning());
     for (pid_t pid : Rux::ListProcessIds())

@@ -36,6 +36,11 @@ template <> struct worker_run_fixture::RunDocument<worker_fakes::FakeDocument>
         };
         doc.setup.activeComputations = 1;
         doc.runState.timeouts.exit = 1500;
+        // A dozen sanitized stand-ins start at once: on a loaded machine one
+        // may take longer than the program's 8 s for its first answer, which
+        // the worker takes as a crash. The wait ends at the answer; no run
+        // here tests the missed first answer.
+        doc.runState.timeouts.init = 60000;
     }
     static const Rux::Worker::sWorkerDocument& View(worker_fakes::FakeDocument& doc) { return doc.View(); }
 };

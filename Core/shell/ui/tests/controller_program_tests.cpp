@@ -480,6 +480,20 @@ TEST(ControllerProgram, TheReadmeCommandRunsOnTheDemonstrationTheScriptsWrite)
         ASSERT_TRUE(made.Wait(120000));
         ASSERT_EQ(made.ExitCode(), std::optional<uint32_t>(0u)) << controller_run::ReadAll(writerLog);
     }
+    // The demonstration's store, as the scripts leave it, gives the stand-ins'
+    // first answers the time a loaded machine takes (as every program run
+    // does); what the program writes there at its start is still its own.
+    const std::string store = demo + "/settings/rux/registry.db";
+    auto programWroteTheStore = [&demo] {
+        shell_test::ScopedSettingsStore demoStore(demo + "/settings");
+        int autoAdd = 0;
+        return CRUXRegistry("Controller", 2, 1).ReadInt("AutoAddGenericLogger", autoAdd);
+    };
+    {
+        shell_test::ScopedSettingsStore demoStore(demo + "/settings");
+        ControllerRun::GiveTheFirstAnswersTime();
+    }
+    ASSERT_FALSE(programWroteTheStore());
     const std::string log = root + "/controller.log";
     Rux::SpawnOptions options;
     options.program = "/bin/bash";
@@ -496,16 +510,16 @@ TEST(ControllerProgram, TheReadmeCommandRunsOnTheDemonstrationTheScriptsWrite)
     ASSERT_TRUE(controller.Valid());
     std::set<pid_t> children;
     EXPECT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(log);
+    EXPECT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, log)) << controller_run::ReadAll(log);
     ControllerRun::RunOn(controller, children, std::chrono::seconds(3));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     const std::string output = controller_run::ReadAll(log);
     EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
     EXPECT_EQ(output.find("Unable to find record"), std::string::npos) << output;
     EXPECT_EQ(output.find("EPSG dataset"), std::string::npos) << output;
-    const std::string store = demo + "/settings/rux/registry.db";
     EXPECT_NE(output.find("Settings store: " + store), std::string::npos) << command << "\n" << output;
     EXPECT_EQ(output.find("is not an absolute folder"), std::string::npos) << output;
-    EXPECT_TRUE(std::filesystem::exists(store));
+    EXPECT_TRUE(programWroteTheStore());
 }
 
 // A relative settings folder is passed over, as the XDG rule has it: the

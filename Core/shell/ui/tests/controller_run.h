@@ -7,6 +7,8 @@
 // tests start it, let it work, drive it from outside (signals, remote
 // commands, files) and ask it to close.
 #include "Core/shell/tests/shell_test_environment.h"
+#include "libraries/core/RUXRegistry.h"
+#include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/Process.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,14 @@
 
 namespace controller_run
 {
+inline std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class ControllerRun
 {
 public:
@@ -43,17 +53,34 @@ public:
         Rux::Process maker = Rux::Process::Spawn(make);
         EXPECT_TRUE(maker.Wait(60000));
         EXPECT_EQ(maker.ExitCode().value_or(99), 0u);
+        GiveTheFirstAnswersTime();
     }
 
     // A run on the project an earlier run wrote under root (a restart).
     struct Existing
     {};
-    ControllerRun(const std::string& root, Existing) : m_root(root), m_store(SettingsStoreOf(root)) {}
+    ControllerRun(const std::string& root, Existing) : m_root(root), m_store(SettingsStoreOf(root))
+    {
+        GiveTheFirstAnswersTime();
+    }
     ControllerRun(const ControllerRun&) = delete;
     ControllerRun& operator=(const ControllerRun&) = delete;
 
     // The folder of the run's settings store.
     static std::string SettingsStoreOf(const std::string& root) { return root + "/config"; }
+
+    // A dozen sanitized stand-ins start at once: on a loaded machine one may
+    // take longer than the program's 8 s for its first answer, which the
+    // program takes as a crash (and a program run in this process then ends
+    // the test's process). The settings store open now gives the first answer
+    // a minute (the wait ends at the answer): the program started as a
+    // process reads it under its own name, one run in this process under the
+    // test program's.
+    static void GiveTheFirstAnswersTime()
+    {
+        for (const CString& program : {CString("Controller"), GetProgramName()})
+            CRUXRegistry(program.GetString(), 2, 1).WriteUInt("Init Command Timeout [ms]", 60000);
+    }
 
     const std::string& Root() const { return m_root; }
     std::string Database() const { return m_root + "/project/Database/Demo.db"; }
@@ -115,6 +142,21 @@ public:
         return !children.empty();
     }
 
+    // Waits until the program's start has ended (it runs offscreen and says
+    // so on its terminal, its log, once the start is over); false if it never
+    // did. Its first module may run long before: the start opens its
+    // displays and the worker starts the modules while the start still
+    // runs, and a close asked for then ends the start instead (exit code 1).
+    static bool WaitForTheStartsEnd(Rux::Process& controller, const std::string& log,
+                                    std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        auto ended = [&log] { return ReadAll(log).find(kStartEndedText) != std::string::npos; };
+        while (!ended() && controller.IsRunning() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return ended();
+    }
+
     // Lets the program run, collecting its children.
     static void RunOn(Rux::Process& controller, std::set<pid_t>& children, std::chrono::milliseconds runTime)
     {
@@ -140,11 +182,15 @@ public:
     {
         Rux::Process controller = Start(OnlineArgs());
         WaitForFirstModule(controller, children);
+        EXPECT_TRUE(WaitForTheStartsEnd(controller, Log())) << ReadAll(Log());
         RunOn(controller, children, runTime);
         return Close(controller);
     }
 
 private:
+    // What the program says on its terminal once its start has ended offscreen.
+    static constexpr const char* kStartEndedText = "Controller runs without a display (offscreen)";
+
     std::string m_root;
     shell_test::ScopedSettingsStore m_store;
 };
@@ -177,14 +223,6 @@ inline int Remote(std::vector<std::string> args, std::string* said = nullptr)
     if (!ended)
         return -1;
     return int(tool.ExitCode().value_or(99));
-}
-
-inline std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The program's debug log in the project's log folder.
