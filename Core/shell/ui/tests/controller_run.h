@@ -8,7 +8,6 @@
 // commands, files) and ask it to close.
 #include "Core/shell/tests/shell_test_environment.h"
 #include "libraries/core/RUXRegistry.h"
-#include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/Process.h"
 
 #include <gtest/gtest.h>
@@ -71,15 +70,12 @@ public:
 
     // A dozen sanitized stand-ins start at once: on a loaded machine one may
     // take longer than the program's 8 s for its first answer, which the
-    // program takes as a crash (and a program run in this process then ends
-    // the test's process). The settings store open now gives the first answer
-    // a minute (the wait ends at the answer): the program started as a
-    // process reads it under its own name, one run in this process under the
-    // test program's.
+    // program takes as a crash. The settings store open now gives the first
+    // answer a minute (the wait ends at the answer) to the program started
+    // as a process, which reads it under its own name.
     static void GiveTheFirstAnswersTime()
     {
-        for (const CString& program : {CString("Controller"), GetProgramName()})
-            CRUXRegistry(program.GetString(), 2, 1).WriteUInt("Init Command Timeout [ms]", 60000);
+        CRUXRegistry("Controller", 2, 1).WriteUInt("Init Command Timeout [ms]", 60000);
     }
 
     const std::string& Root() const { return m_root; }
