@@ -359,6 +359,11 @@ bool CMainFrame::ApplyLineSelection(const sLineSelectionRecord& record, bool fro
     if (!m_doc)
         return false;
     App::CControllerDoc& doc = *m_doc;
+    // The worker follows the session's lines on its own thread under the
+    // document mutex: the selection adds and changes lines under it too.
+    App::CDocumentLock lock(doc.Mutex());
+    if (!lock)
+        return false;
     CSession& session = doc.Session();
     const bool busy = doc.RunState().IsRecording() || doc.RunState().IsPaused() || doc.RunState().IsPlaying();
     if (busy && (!fromRemote || record.mainLineSlot <= 0))
