@@ -1230,8 +1230,18 @@ TEST(ControllerRecording, ARemoteNamingAndTheNextPrefixOutliveAnEndWithoutClose)
             ASSERT_TRUE(SendRemote(5)); // Stop: the prefix moves on
             ASSERT_TRUE(
                 WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
-            // The Stop's new names are settled once the frame heard of it.
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            // The Stop moved the prefix on; the end comes once the store holds
+            // it, as a confirmation is stored when it is made.
+            const auto storedPrefix = [] {
+                Rux::Shell::CLineProjectReader reader;
+                CSession stored;
+                stored.SetLineDatabaseReader(&reader);
+                return Rux::Shell::LoadProjectSession(stored, "project", "", true) ? stored.SequenceNr : -1;
+            };
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (storedPrefix() != prefix + 1 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ASSERT_EQ(storedPrefix(), prefix + 1) << "the store never held the prefix the Stop moved on to";
             std::set<pid_t> children;
             ControllerRun::CollectChildren(controller, children);
             if (end == eEnd::ProgramKilled)
