@@ -63,8 +63,35 @@ void RemoveTestHome()
 
 // Runs before the static objects of the program (priority 101, the first one
 // free for programs), so that none of them sees the caller's home.
+// A death test run in "threadsafe" style starts this program again for its
+// child, which ends with _exit: that child works in its parent's home, which
+// the parent removes, instead of making one nobody removes.
+bool IsDeathTestChild()
+{
+    FILE* cmdline = std::fopen("/proc/self/cmdline", "rb");
+    if (!cmdline)
+        return false;
+    static constexpr char kChildFlag[] = "--gtest_internal_run_death_test";
+    std::string argument;
+    bool child = false;
+    for (int c; !child && (c = std::fgetc(cmdline)) != EOF;)
+    {
+        if (c != '\0')
+        {
+            argument.push_back(char(c));
+            continue;
+        }
+        child = argument.rfind(kChildFlag, 0) == 0;
+        argument.clear();
+    }
+    std::fclose(cmdline);
+    return child || argument.rfind(kChildFlag, 0) == 0;
+}
+
 __attribute__((constructor(101))) void UsePrivateHome()
 {
+    if (IsDeathTestChild() && std::getenv("HOME") && std::getenv("XDG_RUNTIME_DIR"))
+        return;
     std::error_code noTemp;
     std::filesystem::path temp = std::filesystem::temp_directory_path(noTemp);
     if (noTemp)
