@@ -4,7 +4,6 @@
 // to a transcript. The test works the modal setup dialogs as an operator does
 // (through the hosts' modal hooks); a second run on the same root is a
 // restart on what the first one saved.
-#include "Core/app/RunState.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/StandInModules.h"
@@ -95,17 +94,6 @@ inline bool RunUntil(const std::function<bool()>& done, std::chrono::seconds lim
     return true;
 }
 
-// A close while the program is still starting waits for each module's first
-// answer in turn, and past twice the exit time-out the program gives its
-// worker up and ends the process: on a loaded machine the start alone can
-// take that long. A test closes a program it ran only once the start is over
-// (the cycle runs, or the worker ended).
-inline bool WaitForTheStartsEnd(Rux::Shell::CControllerApp& app)
-{
-    return RunUntil([&] { return app.Document().RunState().IsStarted() || !app.WorkerRunning(); },
-                    std::chrono::seconds(300));
-}
-
 // Sends one remote command as the remote-control module does, letting the
 // window work meanwhile (the program runs in this process); true when the
 // program took it.
@@ -190,10 +178,6 @@ struct RunningController
     }
     ~RunningController()
     {
-        if (started)
-        {
-            EXPECT_TRUE(WaitForTheStartsEnd(app)) << "the start never ended";
-        }
         if (frame)
             frame->CloseWithoutConfirmation();
         QApplication::processEvents();

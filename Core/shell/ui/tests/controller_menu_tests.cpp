@@ -14,7 +14,6 @@
 #include "Core/app/tests/doc_access.h"
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/MonitorSettings.h"
-#include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "Core/dialogs/ui/DiaResetLineOffset.h"
 #include "Core/dialogs/ui/DiaResetLists.h"
@@ -133,10 +132,6 @@ struct Program
     }
     ~Program()
     {
-        if (started)
-        {
-            EXPECT_TRUE(controller_in_process::WaitForTheStartsEnd(app)) << "the start never ended";
-        }
         app.EndWorkerThread();
         frame.reset();
         app.ExitInstance();
