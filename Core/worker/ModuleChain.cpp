@@ -111,6 +111,15 @@ bool CModuleChain::ControlProcess(CChildProcess* module, int command, DWORD time
     const std::string name = ProgramOf(module);
     const DWORD pid = module->GetProcessId();
     const char* commandName = CChildProcess::CommandName(command);
+    if (HasEnded(module))
+    {
+        // The wait ended with the process: there is nothing to end, and an
+        // essential module's end is the supervision's to handle.
+        if (ClassOfCommand(command).missed != eMissedAnswer::Ignore)
+            QLog::Log(QLog::Fatal, "%s Process %d '%s' ended without answering command %s (%d)", kFunction, int(pid),
+                      name.c_str(), commandName, command);
+        return false;
+    }
     switch (ClassOfCommand(command).missed)
     {
     case eMissedAnswer::LogAndTerminate: {

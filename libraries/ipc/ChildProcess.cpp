@@ -267,6 +267,20 @@ int CChildProcess::GetStorageError() const
     return int(static_cast<sModuleAnswer*>(m_answer->data())->storageError.load(std::memory_order_acquire));
 }
 
+bool CChildProcess::AnswerOrEnd(DWORD timeout)
+{
+    // A module that has ended never answers: its wait ends with it, so that
+    // a close does not wait out a time-out for each tool that already
+    // finished. The answer is looked at first, so one given just before the
+    // end still counts.
+    const HANDLE answer = GetEventHandle(EVT_SETTINGS_READ);
+    const HANDLE process = GetProcessHandle();
+    if (!answer || !process)
+        return IsEventSet(EVT_SETTINGS_READ, timeout);
+    const HANDLE handles[2] = {answer, process};
+    return Rux::Win32::WaitForMultipleObjects(2, handles, FALSE, timeout) == WAIT_OBJECT_0;
+}
+
 bool CChildProcess::SignalNewSettings(DWORD timeout)
 {
     if (!m_parent)
@@ -283,7 +297,7 @@ bool CChildProcess::SignalNewSettings(DWORD timeout)
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             wait = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
         }
-        if (!IsEventSet(EVT_SETTINGS_READ, wait))
+        if (!AnswerOrEnd(wait))
             return false;
         // A module that has never echoed a number (0) answers every command.
         const uint32_t answer = LoadAnswer();

@@ -142,7 +142,8 @@ public:
     // cannot be locked (no command yet) or holds no proper command record.
     int ReadCommand();
     // Controller: the handshake for the command just sent; true when the
-    // module answered that command within the time-out.
+    // module answered that command within the time-out. A module that has
+    // ended is not waited for.
     bool SignalNewSettings(DWORD timeout);
 
     // Controller: ends the module (SIGKILL); its exit code then reads as
@@ -185,6 +186,9 @@ private:
     bool StartProcess(DWORD parentProcessId, WORD showWindow);
     bool SpawnArgv(DWORD parentProcessId, const std::vector<std::string>& argv, std::vector<std::string> environment);
     uint32_t LoadAnswer() const;
+    // Waits for the module's answer event; false at the time-out or once
+    // the module's process has ended without it.
+    bool AnswerOrEnd(DWORD timeout);
 
     bool m_parent = false;
     CString m_commandLine;

@@ -428,6 +428,37 @@ TEST(StandInModule, MuteModuleTimesOutAndIsTerminated)
     EXPECT_EQ(module.GetProcess().ExitCode(), CChildProcess::kTerminatedExitCode);
 }
 
+// A module that has ended never answers: the wait for its answer ends with
+// it, not at the time-out (a close would otherwise wait out the exit time-out
+// for every tool that had already finished).
+TEST(StandInModule, AModuleThatEndedIsNotWaitedFor)
+{
+    struct sCase
+    {
+        const char* what;
+        CString commandLine;
+        int command;
+    };
+    const sCase cases[] = {
+        {"ended before the command", CString("/bin/true"), CMD_EXIT},
+        {"crashed on the command", ModuleCommandLine({"--crash-on", "4"}), CMD_SETTINGS},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CChildProcess module(c.commandLine, static_cast<DWORD>(getpid()), NextCounter(), 0);
+        ASSERT_TRUE(module.m_bStarted);
+        if (c.command != CMD_EXIT)
+            ASSERT_TRUE(SendAndWait(module, CMD_INIT, 10000));
+        else
+            ASSERT_EQ(Rux::Win32::WaitForSingleObject(module.GetProcessHandle(), 10000), WAIT_OBJECT_0);
+        const auto start = Clock::now();
+        EXPECT_FALSE(SendAndWait(module, c.command, 60000));
+        EXPECT_LT(MsSince(start), 30000) << "waited for a module that had ended";
+        ASSERT_TRUE(module.GetProcess().Wait(10000));
+    }
+}
+
 TEST(StandInModule, CrashIsSeenThroughTheProcessHandle)
 {
     CChildProcess module(ModuleCommandLine({"--crash-on", "4"}), static_cast<DWORD>(getpid()), NextCounter(), 0);

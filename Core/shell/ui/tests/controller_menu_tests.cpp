@@ -260,6 +260,15 @@ TEST(ControllerMenu, MenuCommandsReachTheModulesAndTheFiles)
         EXPECT_EQ(program.Doc().Exchange().Requests().calibration.menuText, "Establishment Fix");
         EXPECT_TRUE(controller_menu::PumpUntil(
             [&] { return controller_menu::ReadText(toolArgs).find('2') != std::string::npos; }));
+
+        // The tool has ended: the close does not wait out the exit time-out
+        // for its answer (on a busy machine that wait and the modules' own
+        // ends outlasted twice the time-out, and the program gave its worker
+        // up and ended the process with exit code 1).
+        const int exitTimeoutMs = program.Doc().Settings().Timeouts().exit;
+        const auto closing = std::chrono::steady_clock::now();
+        program.app.EndWorkerThread();
+        EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(exitTimeoutMs));
     }
     // The next start has the beep as it was left.
     controller_menu::Program again(run, tools);
