@@ -422,8 +422,11 @@ bool CControllerDoc::SaveDatabases(bool database, bool storage)
     // Every recording file is opened for writing here (a new recording and
     // the next part of a split alike): one that is there already and that
     // the operator did not agree to lose sends the recording to a free name.
-    CDocumentLock lock(m_parts->docMutex, true);
-    if (!lock.Owns() || !m_parts->recordingControl.ClaimRecordingFile())
+    // The worker calls this holding the document mutex when it could take it
+    // in time; a recording needs its database either way, so a busy document
+    // neither stops it nor asks the operator anything from the worker.
+    CDocumentLock lock(m_parts->docMutex, false);
+    if (!m_parts->recordingControl.ClaimRecordingFile())
         return false;
     // A recording carries the line it is made on, which its replay follows;
     // a template that did not hold that record is left without it.
