@@ -313,12 +313,16 @@ bool CSessionRecording::AvoidOverwritingRecording()
     if (!exists(taken) || taken == m_overwriteConfirmed)
         return true;
     const std::shared_ptr<Rux::IProjectFolders> folders = m_port.ProjectFolders();
+    // The search names as the settling does: a running recording's next part
+    // by the naming it began with, whatever was confirmed since.
+    const sRecordingRunState run = m_host.RunState();
+    const bool recordingRuns = run.recording || run.paused;
     // Settling refreshes the specifiers' values, so a name can come out
     // otherwise than searched: the search runs again from there.
     while (exists(m_host.StoragePath()))
     {
         RefreshNameSource(*folders);
-        sNamingInput naming = m_naming;
+        sNamingInput naming = recordingRuns ? m_namingOfRecording : m_naming;
         naming.counter = m_recordingCounter;
         const std::optional<unsigned> free = FreeRecordingCounter(naming, m_nameSource, *folders);
         const std::string before = m_host.StoragePath();

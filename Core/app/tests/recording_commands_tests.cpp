@@ -269,6 +269,11 @@ TEST(RecordingCommands, TheWriteOfARecordingMovesPastAFileThatIsThere)
     EXPECT_TRUE(std::filesystem::exists(second));
     EXPECT_EQ(DbOutStoragePath(worker), second) << "the modules record into the file that was there";
 
+    // A naming confirmed while it records names the next recording; the
+    // parts of this one, and the search past a part that is there, keep the
+    // naming it began with.
+    DocAccess::naming(chain.doc).namingType = 5;
+    DocAccess::naming(chain.doc).userDefinedName = "Other";
     // The split's next part is named, and the file is copied in meanwhile.
     ASSERT_EQ(settled(3, true), third);
     worker.Recording().SplitRecording();
