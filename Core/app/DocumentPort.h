@@ -17,6 +17,9 @@ public:
     // ORs the requests into the worker's request mask and wakes the worker;
     // waits a little for it to take them (see CRunState::RequestWorker).
     virtual void RequestWorker(WorkerRequest requests) = 0;
+    // The same for a change the worker itself made, which no one confirmed
+    // (CRunState::PassOnWorkerChange).
+    virtual void PassOnWorkerChange(WorkerRequest requests) { RequestWorker(requests); }
     // The project's folders as the document sees them now.
     virtual std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const = 0;
 };

@@ -12,6 +12,7 @@ class CDocumentPortDocumentHost final : public IDocumentPort
 public:
     explicit CDocumentPortDocumentHost(CControllerDoc& doc) : m_doc(doc) {}
     void RequestWorker(WorkerRequest requests) override { m_doc.RunState().RequestWorker(requests); }
+    void PassOnWorkerChange(WorkerRequest requests) override { m_doc.RunState().PassOnWorkerChange(requests); }
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return m_doc.ProjectFolders(); }
 
 private:

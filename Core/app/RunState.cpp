@@ -60,6 +60,14 @@ void CRunState::SetReplayProgress(const sReplayProgress& progress)
 
 void CRunState::RequestWorker(WorkerRequest requests)
 {
+    PassOnWorkerChange(requests);
+    // Kept once the worker has the request: it passes the settings on meanwhile.
+    if (Has(requests, Worker::kSettingsRequests) && m_keepSettings)
+        m_keepSettings();
+}
+
+void CRunState::PassOnWorkerChange(WorkerRequest requests)
+{
     // Both 32-bit request words live in one 64-bit atomic: the OR of either
     // half can never interleave with the worker's take-and-clear.
     m_requests.fetch_or(RequestBits(requests));
@@ -76,9 +84,6 @@ void CRunState::RequestWorker(WorkerRequest requests)
                 ResetEvent(ready);
         }
     }
-    // Kept once the worker has the request: it passes the settings on meanwhile.
-    if (Has(requests, Worker::kSettingsRequests) && m_keepSettings)
-        m_keepSettings();
 }
 
 std::string CRunState::CycleEventName() const

@@ -114,6 +114,9 @@ public:
     // that moves the naming on) asks the worker to pass it on, so a run that
     // ends without its close (a crash) loses nothing that was confirmed.
     void RequestWorker(WorkerRequest requests);
+    // The same for a change the worker itself made (a wing line's offset it
+    // read): nothing was confirmed, so nothing is kept before the close.
+    void PassOnWorkerChange(WorkerRequest requests);
     static constexpr int kRequestTakenWaitMs = 500;
     // Set by whoever keeps the settings once it has read them (the main
     // frame, after its start-up); an empty one keeps nothing. User-interface

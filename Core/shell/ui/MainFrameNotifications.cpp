@@ -208,6 +208,7 @@ public:
     void SetRecordingName(const std::string& name) override { Doc().Recording().SetRecordingName(name); }
     void RefreshEchosounderControlText() override { Doc().EchosounderLists().RefreshEchosounderControlText(); }
     void RequestWorker(WorkerRequest requests) override { Doc().RunState().RequestWorker(requests); }
+    void PassOnWorkerChange(WorkerRequest requests) override { Doc().RunState().PassOnWorkerChange(requests); }
     std::shared_ptr<Rux::IProjectFolders> ProjectFolders() const override { return Doc().ProjectFolders(); }
     void QualityReportEntry(int kind) override
     {

@@ -186,7 +186,7 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
         }
         return;
     case eFrameNotification::ReapplyDisplaySet: m_survey.ReapplyDisplaySet(); return;
-    case eFrameNotification::WingLines: m_port.RequestWorker(WorkerRequest::StorageAndSession); return;
+    case eFrameNotification::WingLines: m_port.PassOnWorkerChange(WorkerRequest::StorageAndSession); return;
     case eFrameNotification::OutputOverflow:
         m_recording.StopRecording(false);
         m_window.Log(QLog::Fatal, NoteText::kOutputOverflow, true);

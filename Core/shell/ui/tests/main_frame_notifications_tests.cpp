@@ -124,9 +124,18 @@ TEST_F(MainFrameNotificationsTest, DocumentCallsAndQueuedEntries)
     ASSERT_EQ(doc.Session().AutoSurvey.Backup.GetPendingCount(), 1u);
     EXPECT_EQ(doc.Session().AutoSurvey.Backup.PopPendingFile().first.str(), "/data/run.db");
 
+    // A wing line the worker moved is passed on to the modules; nothing was
+    // confirmed, so the settings are not kept for it (that waits for the close).
     doc.RunState().TakeRequests();
+    int kept = 0;
+    doc.RunState().SetSettingsKeeper([&kept] { ++kept; });
     frame->OnWorkerNotification(eFrameNotification::WingLines);
     EXPECT_EQ(doc.RunState().TakeRequests(), WorkerRequest::StorageAndSession);
+    EXPECT_EQ(kept, 0);
+    doc.RunState().RequestWorker(WorkerRequest::StorageAndSession);
+    EXPECT_EQ(kept, 1) << "a confirmation is kept";
+    doc.RunState().SetSettingsKeeper({});
+    doc.RunState().TakeRequests();
 
     // A line selection whose file is missing changes nothing but still asks
     // for the session when its database kind says so.
