@@ -26,11 +26,13 @@
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/util/Paths.h"
 #include "libraries/util/ProgramEnvironment.h"
+#include "platform/win32/Registry.h"
 
 namespace Rux::Shell
 {
 namespace
 {
+constexpr const char* kSettingsNotStored = "The settings could not be stored: the settings store refused the change";
 
 // The eventing values given and the fire definitions of the document's event
 // outputs.
@@ -260,8 +262,12 @@ void CMainFrame::KeepSettingsConfirmed()
         QLog::Log(QLog::Warning, "The confirmed settings could not be kept now: the document is busy");
         return;
     }
+    // The document's settings and the frame's in one transaction of the store.
+    Rux::Registry::Batch batch(HKEY_CURRENT_USER);
     m_doc->Settings().WriteRegistrySettings();
     KeepSettings();
+    if (batch.IsOpen() && !batch.Commit())
+        QLog::Log(QLog::Error, "%s", kSettingsNotStored);
 }
 
 void CMainFrame::KeepSettings()
@@ -271,6 +277,10 @@ void CMainFrame::KeepSettings()
     App::CControllerDoc& doc = *m_doc;
     const bool online = doc.RunState().GetRunMode() == App::RunModeOnline;
     CRUXRegistry& program = *m_app.m_programRegistry;
+    // One transaction for the whole keep (the writers' own batches join it):
+    // it runs while the survey runs, and a run that ends meanwhile leaves the
+    // last keep or this one, never a section deleted and not yet written.
+    Rux::Registry::Batch batch(HKEY_CURRENT_USER);
 
     sFrameSettings& s = *m_frameSettings;
     CollectFrameSettings(doc, s);
@@ -326,5 +336,7 @@ void CMainFrame::KeepSettings()
                                    kFrameRegistryComponent);
         SaveDtmSocketOutput(socketSection, s.dtmSocketOutput);
     }
+    if (batch.IsOpen() && !batch.Commit())
+        QLog::Log(QLog::Error, "%s", kSettingsNotStored);
 }
 } // namespace Rux::Shell
