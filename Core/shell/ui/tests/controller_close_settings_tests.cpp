@@ -125,6 +125,9 @@ TEST(ControllerCloseSettings, TheOperatorsCloseKeepsTheDredgingAndEventingSettin
         controller_in_process::RunningController run(std::string("close-settings-") + c.name, kDredgingAndEventing);
         ASSERT_TRUE(run.started) << run.Messages();
         ASSERT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }));
+        // Only the close keeps from here on: a confirmation kept meanwhile
+        // would write what the close is to be seen writing.
+        run.Doc().RunState().SetSettingsKeeper({});
         ForgetWhatWasKept();
         ExpectNothingKeptYet(run.root, true);
         c.close(run);
@@ -191,7 +194,9 @@ TEST(ControllerCloseSettings, TheCloseMakesTheSupportFolderOrSaysTheMaterialsAre
         {
             Rux::Process controller = run.Start(run.OnlineArgs());
             ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-            ControllerRun::RunOn(controller, children, std::chrono::seconds(2));
+            ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log()))
+                << controller_run::ReadAll(run.Log());
+            ControllerRun::CollectChildren(controller, children);
             EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(c.exitCode));
         }
         const std::string log = controller_run::ReadAll(run.Log());

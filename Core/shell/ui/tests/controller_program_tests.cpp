@@ -453,13 +453,14 @@ TEST(ControllerProgram, TheReadmeCommandRunsOnTheDemonstrationTheScriptsWrite)
         if (!first && (line.empty() || line.back() != '\\'))
             break;
     }
-    ASSERT_NE(command.find("bin/Controller"), std::string::npos) << command;
     // The last line runs the program: in place of the shell, so that the
     // test's close reaches the program itself.
     const size_t program = command.find("build/demo/bin/Controller");
+    ASSERT_NE(program, std::string::npos) << command;
     command.insert(program, "exec ");
 
     const std::string root = shell_test::PrivateHome::Dir() + "/readme";
+    std::filesystem::remove_all(root); // a repeated run starts afresh
     const std::string demo = root + "/build/demo/demo-project";
     std::filesystem::create_directories(root + "/build/demo/bin");
     std::filesystem::create_symlink(RUX_CONTROLLER, root + "/build/demo/bin/Controller");
@@ -529,12 +530,18 @@ TEST(ControllerProgram, ARelativeSettingsFolderIsToldWithTheStoreTakenInstead)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/relative-settings";
     ControllerRun run(root);
+    const std::string taken = std::string(std::getenv("HOME")) + "/.config/rux/registry.db";
+    {
+        // The store the program takes instead gets the first answers' minute too.
+        const shell_test::ScopedSettingsStore store(std::string(std::getenv("HOME")) + "/.config");
+        ControllerRun::GiveTheFirstAnswersTime();
+    }
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"XDG_CONFIG_HOME", "demo-project/settings"}});
     std::set<pid_t> children;
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(run.Log());
+    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log())) << controller_run::ReadAll(run.Log());
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     const std::string output = controller_run::ReadAll(run.Log());
-    const std::string taken = std::string(std::getenv("HOME")) + "/.config/rux/registry.db";
     EXPECT_NE(output.find("XDG_CONFIG_HOME \"demo-project/settings\" is not an absolute folder and is ignored: the "
                           "settings store taken instead is " +
                           taken),
@@ -645,7 +652,8 @@ TEST(ControllerProgram, AStartWithoutARuntimeFolderIsQuietAndLeavesNothing)
         {{"XDG_RUNTIME_DIR", ""}, {"RUX_IPC_DIR", root + "/objects"}, {"TMPDIR", temp}, {"XDG_DATA_HOME", data}});
     std::set<pid_t> children;
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(run.Log());
-    ControllerRun::RunOn(controller, children, std::chrono::seconds(2));
+    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log())) << controller_run::ReadAll(run.Log());
+    ControllerRun::CollectChildren(controller, children);
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     const std::string output = controller_run::ReadAll(run.Log());
     EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;

@@ -782,6 +782,28 @@ bool IsCompleteDatabase(const std::string& path)
     return file.Open(path.c_str(), CFile::modeRead) && DbIsComplete(file);
 }
 
+// Waits until every one of the processes has ended (gone, or a zombie not yet
+// reaped): what a killed program and its modules held is then let go.
+bool WaitUntilEnded(const std::set<pid_t>& processes, std::chrono::seconds limit = std::chrono::seconds(20))
+{
+    const auto running = [](pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t state = text.rfind(')');
+        return state != std::string::npos && state + 2 < text.size() && text[state + 2] != 'Z' &&
+               text[state + 2] != 'X';
+    };
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (pid_t pid : processes)
+        while (running(pid))
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    return true;
+}
+
 // Waits until the file has grown past the size given.
 bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::seconds limit = std::chrono::seconds(20))
 {
@@ -1025,20 +1047,14 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
         const std::string transcript = root + "/transcript.txt";
         const std::vector<std::pair<std::string, std::string>> standIns{
             {"RUX_STAND_IN_ARGS", "--transcript " + transcript}};
-        const auto recorded = [&](Rux::Process& controller, size_t nth) {
-            return RecordedStorage(controller, transcript, nth);
-        };
-        const auto started = [&](Rux::Process& controller, size_t nth) {
-            return ChainStarted(controller, transcript, nth);
-        };
 
         std::string crashed;
         {
             Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
             const sEndsWithTest guard{controller};
-            ASSERT_TRUE(started(controller, 0));
+            ASSERT_TRUE(ChainStarted(controller, transcript, 0));
             ASSERT_TRUE(SendRemote(3)); // Record
-            crashed = recorded(controller, 0);
+            crashed = RecordedStorage(controller, transcript, 0);
             ASSERT_FALSE(crashed.empty());
             ASSERT_TRUE(WaitForGrowth(crashed, 0)) << crashed;
             std::set<pid_t> children;
@@ -1047,9 +1063,9 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
             controller.Wait(10000);
             for (pid_t child : children)
                 ::kill(child, SIGKILL);
+            ASSERT_TRUE(WaitUntilEnded(children));
         }
         // What the crash left: the bytes of the recording as it was written.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const std::string before = ReadAll(crashed);
         ASSERT_FALSE(before.empty());
 
@@ -1057,7 +1073,7 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
         const size_t toldBefore = log.Count("' exists: recording to '");
         Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
         const sEndsWithTest guard{controller};
-        ASSERT_TRUE(started(controller, 1));
+        ASSERT_TRUE(ChainStarted(controller, transcript, 1));
         // The name the restarted program offers, before any Record: past the
         // crashed recording (the Record's own check would hide a start that
         // offers the crashed name again).
@@ -1071,7 +1087,7 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_NE(offered(), crashed) << "the start after the crash offers the crashed recording's name";
         ASSERT_TRUE(SendRemote(3)); // Record
-        const std::string next = recorded(controller, 1);
+        const std::string next = RecordedStorage(controller, transcript, 1);
         ASSERT_FALSE(next.empty());
         EXPECT_NE(next, crashed) << "the Record nobody confirmed records into the crashed recording";
         ASSERT_TRUE(WaitForGrowth(next, 0)) << next;
@@ -1209,21 +1225,15 @@ TEST(ControllerRecording, ARemoteNamingAndTheNextPrefixOutliveAnEndWithoutClose)
         const std::string transcript = root + "/transcript.txt";
         const std::vector<std::pair<std::string, std::string>> standIns{
             {"RUX_STAND_IN_ARGS", "--transcript " + transcript}};
-        const auto recorded = [&](Rux::Process& controller, size_t nth) {
-            return RecordedStorage(controller, transcript, nth);
-        };
-        const auto started = [&](Rux::Process& controller, size_t nth) {
-            return ChainStarted(controller, transcript, nth);
-        };
 
         int prefix = 0;
         {
             Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
             const sEndsWithTest guard{controller};
-            ASSERT_TRUE(started(controller, 0));
+            ASSERT_TRUE(ChainStarted(controller, transcript, 0));
             ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Harbour"}), 0);
             ASSERT_TRUE(SendRemote(3)); // Record
-            const std::string first = fs::path(recorded(controller, 0)).filename().string();
+            const std::string first = fs::path(RecordedStorage(controller, transcript, 0)).filename().string();
             ASSERT_EQ(first.size(), std::string("0000 - Harbour - 0001.db").size()) << first;
             ASSERT_EQ(first.substr(4), " - Harbour - 0001.db") << first;
             prefix = std::stoi(first.substr(0, 4));
@@ -1262,16 +1272,16 @@ TEST(ControllerRecording, ARemoteNamingAndTheNextPrefixOutliveAnEndWithoutClose)
                 ASSERT_TRUE(controller.Wait(60000)) << "the program stayed up after the crash";
                 EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(3u));
             }
+            ASSERT_TRUE(WaitUntilEnded(children)) << "a module outlived its program";
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
         Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
         const sEndsWithTest guard{controller};
-        ASSERT_TRUE(started(controller, 1));
+        ASSERT_TRUE(ChainStarted(controller, transcript, 1));
         ASSERT_TRUE(SendRemote(3)); // Record
         char expected[64];
         std::snprintf(expected, sizeof expected, "%04d - Harbour - 0001.db", prefix + 1);
-        EXPECT_EQ(fs::path(recorded(controller, 1)).filename().string(), expected);
+        EXPECT_EQ(fs::path(RecordedStorage(controller, transcript, 1)).filename().string(), expected);
         ASSERT_TRUE(SendRemote(5)); // Stop
         ASSERT_TRUE(WaitFor(controller, transcript,
                             [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP", 1) != nullptr; }));
