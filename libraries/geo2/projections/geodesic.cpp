@@ -777,8 +777,8 @@ vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distan
 geodesic_end geodesic_direct_end(double semi_major, double semi_minor, const vertex3d& p1, double distance,
                                  double azimuth)
 {
-  // The figure's own rules (a flattening of 0 or below is the sphere of radius a), without
-  // making one for the common figures.
+  // The common figures go straight to the series, without making a figure; every other one
+  // (the sphere, no figure at all) is made as from_semi_minor_axis makes it.
   const double flattening = 1.0 - semi_minor / semi_major;
   if (flattening > 0.0 && flattening <= series_flattening && finite(p1) && std::isfinite(distance) &&
       std::isfinite(azimuth) && std::isfinite(semi_major) && semi_major > 0.0)

@@ -41,8 +41,9 @@ struct geodesic_end
   double azimuth = 0.0;
 };
 geodesic_end geodesic_direct_end(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth);
-// The same on the figure of the semi-axes a and b, for callers that hold a figure of their own: b >= a
-// is the sphere of radius a, as ellipsoid::from_semi_minor_axis makes it.
+// The same on the figure of the semi-axes a and b, for callers that hold a figure of their own, with
+// ellipsoid::from_semi_minor_axis's rules: b == a is the sphere of radius a; b > a, or an axis that is
+// not a number, is no figure and gives a point that is not a number.
 geodesic_end geodesic_direct_end(double semi_major, double semi_minor, const vertex3d& p1, double distance,
                                  double azimuth);
 

@@ -13,11 +13,6 @@ namespace
 
 constexpr double tm_half_pi = pi / 2.0;
 constexpr double degrees_tolerance = 8.993206178094346e-10;
-// How far from the central meridian, in rectifying radii, a grid point has a position: the series
-// reach about 150 degrees on the conformal sphere there (16,700 km for UTM). Beyond it the reverse
-// series make up points whose own forward lies anywhere, or overflow to not-a-number; PROJ refuses
-// the same band.
-constexpr double tm_series_reach = 2.623395162778;
 
 // asinh(tan φ) − e·atanh(e·sin φ): the isometric latitude.
 double isometric(double phi, double e)
@@ -255,7 +250,7 @@ vertex3d transverse_mercator::inverse_point(const vertex3d& p) const
   const vertex3d q = apply_multipliers(apply_false_origin(p, false), false);
   const double eta1 = q.x / B;
   // (A not-a-number passes, and comes out as one.)
-  if (std::fabs(eta1) > tm_series_reach)
+  if (std::fabs(eta1) > transverse_mercator_series_reach)
     throw undefined_result(p);
   // The series are periodic in ξ with a turn: a northing beyond the far pole's meridian runs on round
   // the globe, as PROJ takes it.

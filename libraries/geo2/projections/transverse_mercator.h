@@ -9,6 +9,11 @@
 
 namespace Rux::geo2
 {
+// How far from the central meridian, in rectifying radii, a grid point has a position: the series
+// reach about 150 degrees on the conformal sphere there (16,700 km for UTM). Beyond it the reverse
+// series make up points whose own forward lies anywhere, or overflow to not-a-number; PROJ refuses
+// the same band. The classic engine's inverse keeps the same reach.
+inline constexpr double transverse_mercator_series_reach = 2.623395162778;
 
 class transverse_mercator_base : public map_projection
 {

@@ -6,16 +6,13 @@
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
 #include "libraries/geodesy/classic/GeodesyRoutines.h"
+#include "libraries/geo2/projections/transverse_mercator.h"
 
 namespace
 {
 
 constexpr double kTmPi = 3.14159265358979323846;
 constexpr double kTmDegrees = 57.29577951308232;
-// How far from the central meridian, in rectifying radii, a grid point has a position: the series
-// reach about 150 degrees on the conformal sphere there (16,700 km for UTM). Beyond it the inverse
-// makes up points whose own forward lies anywhere; PROJ refuses the same band.
-constexpr double kTmSeriesReach = 2.623395162778;
 
 // One addition or subtraction of a turn.
 double TmWrapOnce(double dLon)
@@ -238,7 +235,7 @@ CGeographicPoint& ProjTM::Inverse(const CGridPoint& grid, CGeographicPoint& geog
     const double y = (easting - m_falseEasting) / m_scale;
     geographic.Height = grid.Height;
     // Outside the series' reach (or not a number) the grid point has no position: refused as not-a-number.
-    if (!(std::fabs(y) <= kTmSeriesReach * m_A))
+    if (!(std::fabs(y) <= Rux::geo2::transverse_mercator_series_reach * m_A))
     {
         geographic.Latitude = geographic.Longitude = std::numeric_limits<double>::quiet_NaN();
         return geographic;

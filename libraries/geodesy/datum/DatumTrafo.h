@@ -185,7 +185,7 @@ public:
     // of its third value. 0 with the point unchanged when it is not possible:
     // a value that is not finite, a latitude beyond a pole, or a point that a
     // step of the way (projection, shift, ellipsoid) has no finite answer for,
-    // as PROJ refuses these. LastConverted tells which.
+    // as PROJ refuses these. LastConverted tells whether it was converted.
     double Convert(double* point, int sourceKind, int targetKind, int sourceSelector, int targetSelector, int radians);
     double ConvertXYZ(double* x, double* y, double* z, int sourceKind, int targetKind, int sourceSelector,
                       int targetSelector, int radians);

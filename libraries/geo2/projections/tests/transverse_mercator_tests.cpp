@@ -257,8 +257,8 @@ TEST(ProjectionOperation, GridCorrectionOrderAndProjectionIdentity)
 // 31S and a grid with a latitude and false origin: a grid point beyond the reach of the series is an
 // undefined result, never a made-up position; a northing past a pole, or round the globe, is the
 // point cct gives. The series lose digits away from the central meridian: the bound grows from 2e-9
-// degrees on it to 5e-3 degrees at the reach (set by the classic engine's third-order series, 1.6e-3
-// degrees off there; these fourth-order ones stay within 5e-4).
+// degrees on it to 1e-3 degrees at the reach (these fourth-order series stay within 5e-4 there; the
+// classic engine's third-order ones are 1.6e-3 degrees off, and its test allows 5e-3).
 TEST(TransverseMercator, ReverseRefusesWhatCctRefusesAndAgreesElsewhere)
 {
   const std::vector<row> rows = read_table("tm_domain.csv");
@@ -281,7 +281,7 @@ TEST(TransverseMercator, ReverseRefusesWhatCctRefusesAndAgreesElsewhere)
     const vertex3d q = back->apply(grid);
     const double lat = num(r[10]), lon = num(r[11]);
     const double offset = std::fabs(num(r[8]) - num(r[6])) / num(r[5]);
-    const double bound = 2e-9 + 5e-3 * std::exp((offset - 16.7e6) / 1e6);
+    const double bound = 2e-9 + 1e-3 * std::exp((offset - 16.7e6) / 1e6);
     EXPECT_NEAR(q.y / deg, lat, bound);
     EXPECT_NEAR(std::remainder(q.x / deg - lon, 360.0) * std::cos(lat * deg), 0.0, bound);
     EXPECT_EQ(q.z, 4.0);

@@ -24,14 +24,13 @@ namespace
 
 // The scratch files are written only where the name kept them: in the scratch folder, under the
 // scratch name.
-bool write_scratch(const std::string& base, const std::string& path, const uint8_t* data, size_t size)
+void write_scratch(const std::string& base, const std::string& path, const uint8_t* data, size_t size)
 {
   if (path.compare(0, base.size(), base) != 0 || path.find('/', base.size()) != std::string::npos ||
       path.find('\0') != std::string::npos)
-    return false;
+    return;
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  return true;
 }
 
 } // namespace
@@ -66,13 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   if (!t)
     return 0;
-  std::string written[2];
   if (const shift_grid* s = t->shift())
   {
-    if (write_scratch(base, s->first_file(), files, split))
-      written[0] = s->first_file();
-    if (write_scratch(base, s->second_file, files + split, rest - split))
-      written[1] = s->second_file;
+    write_scratch(base, s->first_file(), files, split);
+    write_scratch(base, s->second_file, files + split, rest - split);
   }
 
   const transformation_grid copy(*t);
