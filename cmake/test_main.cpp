@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -66,31 +67,19 @@ void RemoveTestHome()
 // A death test run in "threadsafe" style starts this program again for its
 // child, which ends with _exit: that child works in its parent's home, which
 // the parent removes, instead of making one nobody removes.
-bool IsDeathTestChild()
+bool IsDeathTestChild(int argc, char** argv)
 {
-    FILE* cmdline = std::fopen("/proc/self/cmdline", "rb");
-    if (!cmdline)
-        return false;
     static constexpr char kChildFlag[] = "--gtest_internal_run_death_test";
-    std::string argument;
-    bool child = false;
-    for (int c; !child && (c = std::fgetc(cmdline)) != EOF;)
-    {
-        if (c != '\0')
-        {
-            argument.push_back(char(c));
-            continue;
-        }
-        child = argument.rfind(kChildFlag, 0) == 0;
-        argument.clear();
-    }
-    std::fclose(cmdline);
-    return child || argument.rfind(kChildFlag, 0) == 0;
+    for (int i = 1; i < argc && argv; ++i)
+        if (argv[i] && std::strncmp(argv[i], kChildFlag, sizeof kChildFlag - 1) == 0)
+            return true;
+    return false;
 }
 
-__attribute__((constructor(101))) void UsePrivateHome()
+// (The C library gives a program's constructors its arguments.)
+__attribute__((constructor(101))) void UsePrivateHome(int argc, char** argv, char**)
 {
-    if (IsDeathTestChild() && std::getenv("HOME") && std::getenv("XDG_RUNTIME_DIR"))
+    if (IsDeathTestChild(argc, argv))
         return;
     std::error_code noTemp;
     std::filesystem::path temp = std::filesystem::temp_directory_path(noTemp);
