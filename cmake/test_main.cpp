@@ -5,11 +5,12 @@
 // reports as skipped (its output names the tests that skipped). Any failure
 // exits non-zero as GoogleTest decides, whatever else skipped.
 //
-// Every test program runs in a home of its own: before anything of the
-// program runs (the static objects of its tests included), HOME and the XDG
-// folders (settings, data, cache and state) are pointed into a fresh private
-// folder, and XDG_RUNTIME_DIR at a private runtime folder (on tmpfs where
-// there is one); both go when the program ends. The settings
+// Every test program runs in a home of its own: before the static objects of
+// the test program are made (a shared library's own are made earlier, and
+// must not read the home as they load), HOME and the XDG folders (settings,
+// data, cache and state) are pointed into a fresh private folder, and
+// XDG_RUNTIME_DIR at a private runtime folder (on tmpfs where there is one);
+// both go when the program exits normally. The settings
 // store, the logs and the files the program keeps per user, and those of the
 // programs it starts, are then the run's own, never those of whoever runs the
 // tests; a test that needs other folders sets them itself.
