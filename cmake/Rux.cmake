@@ -103,6 +103,7 @@ function(_rux_checks name library test_depends)
         # The test programs' main (reports a run whose tests all skipped).
         add_library(rux_test_main STATIC ${RUX_ROOT}/cmake/test_main.cpp)
         target_link_libraries(rux_test_main PUBLIC GTest::gtest)
+        target_include_directories(rux_test_main PRIVATE ${RUX_ROOT})
       endif()
       add_executable(${name}_tests ${tests})
       target_link_libraries(${name}_tests PRIVATE ${library} ${test_depends} GTest::gmock rux_test_main)
@@ -135,7 +136,9 @@ function(rux_fuzzer name)
   cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "DEPENDS" ${ARGN})
   set(exe fuzz_${name})
   if(RUX_FUZZ)
-    add_executable(${exe} ${ARG_SOURCE})
+    # The run's own home, temporary folder and named objects, as the replay
+    # and the tests have (fuzz/fuzzing_run.cpp).
+    add_executable(${exe} ${ARG_SOURCE} ${RUX_ROOT}/fuzz/fuzzing_run.cpp)
     # clang refuses a precompiled header built with other -fPIC/-fPIE settings, and
     # Qt gives the programs that use it -fPIC: an entry point is one small file,
     # compiled without the shared header.

@@ -15,3 +15,13 @@ extern "C" const char* __asan_default_options()
 {
     return "intercept_tls_get_addr=0";
 }
+
+// Leaks inside a system library, never the project's (the same list as the
+// fuzz runs', fuzz/lsan_system.supp): fontconfig keeps its configuration for
+// the life of the process and frees it only on a call that Qt does not make;
+// how much of it is reported depends on what its configuration parse met
+// (seen with some temporary folders and not others).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

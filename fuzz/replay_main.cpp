@@ -19,6 +19,8 @@
 #include <system_error>
 #include <vector>
 
+#include "cmake/private_run.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 static int replay_file(const std::filesystem::path& p)
@@ -34,33 +36,11 @@ static int replay_file(const std::filesystem::path& p)
     return 0;
 }
 
-static std::string& replay_temp_folder()
-{
-    static std::string folder;
-    return folder;
-}
-
-// The named objects' folder, when the environment names none (without a
-// runtime folder of the session they would go to the user's shared one);
-// removed at the end.
-static std::string& replay_objects_folder()
-{
-    static std::string folder;
-    return folder;
-}
-
-// The replay's own home, removed at the end.
-static std::string& replay_home_folder()
-{
-    static std::string folder;
-    return folder;
-}
-
 // Runs after the destructors of the statics made during the replay (it is
 // registered before any of them is made).
 static void check_temp_folder_left_empty()
 {
-    const std::filesystem::path folder = replay_temp_folder();
+    const std::filesystem::path folder = rux_private_run::Folders().temp;
     std::error_code ec;
     bool left = false;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
@@ -68,53 +48,17 @@ static void check_temp_folder_left_empty()
         std::fprintf(stderr, "left behind when the run ended: %s\n", entry.path().filename().c_str());
         left = true;
     }
-    std::filesystem::remove_all(folder, ec);
-    for (const std::string& own : {replay_objects_folder(), replay_home_folder()})
-        if (!own.empty())
-            std::filesystem::remove_all(own, ec);
+    rux_private_run::Remove();
     if (left)
         ::_exit(1);
 }
 
+// As a fuzzing run started outside a desktop session: no runtime folder of
+// the session, so that an entry point whose window system would make its own
+// in the temporary folder leaves it in the checked one.
 static void use_own_temp_folder()
 {
-    std::error_code ec;
-    std::filesystem::path parent = std::filesystem::temp_directory_path(ec);
-    if (ec)
-        parent = "/tmp";
-    std::string tmpl = (parent / "rux-fuzz-replay-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data()))
-    {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    replay_temp_folder() = tmpl;
-    // As a fuzzing run started outside a desktop session: no runtime folder
-    // of the session, so that an entry point whose window system would make
-    // its own in the temporary folder leaves it in the checked one.
-    ::unsetenv("XDG_RUNTIME_DIR");
-    if (const char* objects = std::getenv("RUX_IPC_DIR"); !objects || !*objects)
-    {
-        std::string objectsTmpl = (parent / "rux-fuzz-objects-XXXXXX").string();
-        if (::mkdtemp(objectsTmpl.data()))
-        {
-            replay_objects_folder() = objectsTmpl;
-            ::setenv("RUX_IPC_DIR", objectsTmpl.c_str(), 1);
-        }
-    }
-    std::string homeTmpl = (parent / "rux-fuzz-home-XXXXXX").string();
-    if (!::mkdtemp(homeTmpl.data()))
-    {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    replay_home_folder() = homeTmpl;
-    ::setenv("HOME", homeTmpl.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (homeTmpl + "/.config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (homeTmpl + "/.local/share").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (homeTmpl + "/.cache").c_str(), 1);
-    ::setenv("XDG_STATE_HOME", (homeTmpl + "/.local/state").c_str(), 1);
-    ::setenv("TMPDIR", tmpl.c_str(), 1);
+    rux_private_run::Start("fuzz-replay", rux_private_run::eObjects::ObjectsFolder);
     std::atexit(check_temp_folder_left_empty);
 }
 

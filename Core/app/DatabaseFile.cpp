@@ -64,13 +64,20 @@ bool CDatabaseFile::CheckOpenable(const std::string& path)
 
 void CDatabaseFile::Acquire(const std::string& path)
 {
-    bool readOnly = ::access(path.c_str(), W_OK) != 0;
+    std::string reason;
+    if (::access(path.c_str(), W_OK) != 0)
+    {
+        const int error = errno;
+        reason = error == EROFS ? std::string(DocText::kReadOnlyFileSystem)
+                                : DocText::FormatText(DocText::kReadOnlyFile, std::strerror(error));
+    }
     if (!m_lock.Acquire(path))
     {
-        readOnly = true;
+        reason = DocText::kReadOnlyHeld;
         QLog::LogEx(0, QLog::Warning, "%s", DocText::FormatText(DocText::kInUse, path).c_str());
     }
-    m_readOnly = readOnly;
+    m_readOnlyReason = reason;
+    m_readOnly = !reason.empty();
 }
 
 bool CDatabaseFile::CheckNotNewer(const std::string& path, const std::string& applicationName)
@@ -219,6 +226,7 @@ void CDatabaseFile::Close()
 {
     m_lock.Release();
     m_readOnly = false;
+    m_readOnlyReason.clear();
     m_modified = false;
 }
 } // namespace Rux::App

@@ -84,6 +84,9 @@ public:
     void Release() { m_lock.Release(); }
 
     bool IsReadOnly() const { return m_readOnly.load(); }
+    // Why the open database is read only (empty while it is not): another
+    // program holds it, or its file cannot be written, and why not.
+    const std::string& ReadOnlyReason() const { return m_readOnlyReason; }
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified = true) { m_modified = modified; }
     // The format build the template was read in.
@@ -115,6 +118,7 @@ private:
 
     CDatabaseLock m_lock;
     std::atomic<bool> m_readOnly{false};
+    std::string m_readOnlyReason;
     bool m_modified = false;
     unsigned m_templateBuild = 0;
     std::vector<BYTE> m_savedSettings;

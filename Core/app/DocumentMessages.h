@@ -46,6 +46,11 @@ inline constexpr const char* kNoObjects =
 inline constexpr const char* kReadOnlyNotice =
     "Please notice that current database has been locked,\nor is already in use.\n\n"
     "You are allowed to make temporary changes during this session, but they will not be saved.";
+// What the read-only notice adds: which database, and why it is read only.
+inline constexpr const char* kReadOnlyWhich = "%s\n\nDatabase: %s\nIt is read only: %s.";
+inline constexpr const char* kReadOnlyHeld = "another program holds it (it is in use)";
+inline constexpr const char* kReadOnlyFileSystem = "it is on a read-only file system";
+inline constexpr const char* kReadOnlyFile = "its file cannot be written (%s)";
 inline constexpr const char* kInUse = "Database is in use by another program and was opened read only\n\n[%s]";
 inline constexpr const char* kReadOnlyTitle = "Read-Only";
 inline constexpr const char* kTerminating = "Terminating application.";

@@ -41,10 +41,18 @@ std::string CDocumentTitle::UpdateTitle(const std::string& path)
     return title;
 }
 
+std::string CDocumentTitle::ReadOnlyNoticeText() const
+{
+    if (m_file.ReadOnlyReason().empty())
+        return DocText::kReadOnlyNotice;
+    return DocText::FormatText(DocText::kReadOnlyWhich,
+                               {DocText::kReadOnlyNotice, m_file.GetDatabasePath(), m_file.ReadOnlyReason()});
+}
+
 void CDocumentTitle::ShowReadOnlyNotice() const
 {
     if (m_file.IsReadOnly())
-        QLog::LogEx(QLog::MaskMessageBox, QLog::Info, "%s", DocText::kReadOnlyNotice);
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Info, "%s", ReadOnlyNoticeText().c_str());
 }
 
 void CDocumentTitle::SetApplicationName(std::string name)

@@ -27,6 +27,8 @@ public:
     // Tells the operator that the database is open read only (nothing
     // otherwise).
     void ShowReadOnlyNotice() const;
+    // The notice: the database and why it is read only.
+    std::string ReadOnlyNoticeText() const;
     // The application's name, appended to the title.
     void SetApplicationName(std::string name);
     // The main window's title setter; without one the title is only kept.

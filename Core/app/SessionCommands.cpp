@@ -139,8 +139,8 @@ bool CSessionCommands::StartPlaying()
         // The worker takes the new database's names before it is told to play.
         std::this_thread::sleep_for(std::chrono::milliseconds(m_batch.batchOpenPauseMs));
         ++m_batch.batchIndex;
-        QLog::Log(QLog::Info, "Batch: database %d of %d plays: %s", m_batch.batchIndex, count,
-                  m_host.GetDatabasePath().c_str());
+        QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: database %d of %d plays: %s", m_batch.batchIndex, count,
+                    m_host.GetDatabasePath().c_str());
         ok = true;
     }
     if (!ok)
@@ -309,12 +309,14 @@ void CSessionCommands::EndBatchPass(const char* failure)
     else if (m_batch.batchStopped)
     {
         m_batch.batchPlayed = m_batch.batchPlaying;
-        QLog::Log(QLog::Info, "Batch: stopped during database %d of %d", m_batch.batchPlaying, count);
+        QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: stopped during database %d of %d", m_batch.batchPlaying,
+                    count);
     }
     else
     {
         m_batch.batchPlayed = m_batch.batchPlaying;
-        QLog::Log(QLog::Info, "Batch: ended, %d of %d databases played", m_batch.batchPlayed, count);
+        QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: ended, %d of %d databases played", m_batch.batchPlayed,
+                    count);
     }
     m_batch.batchPlaying = 0;
     m_batch.batchStopped = false;

@@ -24,6 +24,7 @@
 #include "libraries/cad/sd_file.h"
 #include "libraries/geo2/crsdb/coordinate_system_database.h"
 #include "libraries/geo2/epsg/catalogues.h"
+#include "libraries/geo2/epsg/default_epsg_dataset.h"
 #include "libraries/geo2/init/geo2_init.h"
 #include "libraries/ylm/ylm_loader.h"
 #include "libraries/geodesy/datum/GeodeticLibrary.h"
@@ -32,6 +33,7 @@
 #include "libraries/geodesy/transform/HeaderGeodeticChecks.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "libraries/util/CrashHandler.h"
+#include "libraries/util/DataFolders.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/mfc/Exception.h"
 #include "platform/suite/KeyHook.h"
@@ -233,6 +235,12 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     if (window)
         window->ShowMinimized();
 
+    // Without an installation nothing of it can be found: one message says
+    // which folder was taken for it and how to name the right one, in
+    // place of one for each file looked for there.
+    if (!CheckInstallation())
+        return false;
+
     // The geodetic services come before anything opens a database: the
     // batch check's upgrades and the open itself attach catalogue grids,
     // check geoid models, build projections with their correction grids and
@@ -282,6 +290,25 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
         window->FillChoosers(displays, m_doc->Displays().GetActiveDisplaySetName());
     }
     return StartWorker(window);
+}
+
+bool CControllerApp::CheckInstallation()
+{
+    std::vector<std::string> drivers;
+    FindDriverFiles(0, drivers, false);
+    if (!drivers.empty())
+        return true;
+    // The catalogue alone missing is told by its own message (at its load);
+    // an installation folder without the EPSG dataset either is none.
+    std::string install;
+    GetRootFolder(kDataRootInstallation, install);
+    std::error_code ec;
+    if (!install.empty() &&
+        std::filesystem::exists(std::filesystem::path(install) / "Setup" / Rux::geo2::epsg_dataset_file_name, ec))
+        return true;
+    QLog::LogEx(QLog::MaskMessageBox | QLog::MaskConsole, QLog::Fatal, AppText::kInstallationMissing,
+                install.empty() ? "(none found)" : install.c_str());
+    return false;
 }
 
 namespace

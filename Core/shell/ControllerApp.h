@@ -59,6 +59,10 @@ inline constexpr const char* kWaitingForFirstInstance =
     "Another Controller is running: this one waits, without a window, until that one has ended.";
 inline constexpr const char* kWaitEnded = "The start was ended while it waited for the other Controller.";
 inline constexpr const char* kStartFailed = "Unable to start program: %s\nTerminating application";
+inline constexpr const char* kInstallationMissing =
+    "The installation %s is missing: it holds neither the driver catalogue DRIVERS.IO.json nor the EPSG "
+    "dataset EPSGGeodeticDataset.db.\n\nSet RUX_INSTALL_DIR to the installation folder (the one that holds "
+    "Drivers and Setup), and RUX_MACHINE_DATA to the machine data folder that goes with it.";
 inline constexpr const char* kSettingsStore = "Settings store: ";
 inline constexpr const char* kRelativeConfigHome = " is not an absolute folder and is ignored: the settings "
                                                    "store taken instead is ";
@@ -177,6 +181,9 @@ private:
     // Names the settings store of the run on the terminal and in the log,
     // and warns when a settings folder the environment gave was passed over.
     void LogSettingsStore();
+    // False, after one message naming it, when the installation holds
+    // neither the driver catalogue nor the EPSG dataset.
+    bool CheckInstallation();
     // The operator's questions and messages of the batch format check.
     App::sBatchCheckHooks BatchCheckHooks() const;
 

@@ -87,6 +87,8 @@ eCommandLineAsk CheckCommandLine(const std::vector<std::string>& argv, std::stri
             ask = eCommandLineAsk::Version;
             continue;
         }
+        if (arg == kVerboseOption)
+            continue;
         bool known = false;
         for (const char* option : kStartValueOptions)
             known = known || arg.rfind(option, 0) == 0;
@@ -114,6 +116,8 @@ std::string StartUsage(const std::string& program)
            "                            Database folder takes the recordings\n"
            "  --window-picture=FILE     saves a picture of the main window (PNG) after a while\n"
            "  --window-picture-after=N  ... N seconds after the start (default 8)\n"
+           "  --verbose                 the terminal shows every entry of the log, as the log file has it\n"
+           "                            (without it: the warnings and errors, and what the program does)\n"
            "  --help, -h                prints this text\n"
            "  --version                 prints the version\n"
            "\n"

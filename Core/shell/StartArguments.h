@@ -40,6 +40,9 @@ bool ApplyStartArguments(const std::vector<std::string>& argv);
 // kStartValueMax characters.
 sStartValues ReadStartEnvironment();
 
+// Asks the terminal for every entry of the log (see QLog::SetOperatorConsole).
+inline constexpr const char* kVerboseOption = "--verbose";
+
 // What the program's own command line asks for, read before anything
 // starts: a run, the usage, the version, or a refusal (an argument the
 // program does not know; `refused` names it). Options of the window system

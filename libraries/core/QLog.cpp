@@ -1,13 +1,16 @@
 #include "libraries/core/QLog.h"
+#include "libraries/core/QLogConsole.h"
 #include "platform/win32/Utf8.h"
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/win32/MessageBox.h"
@@ -248,6 +251,33 @@ void DefaultMessageBox(const std::string& text, const std::string& caption, int 
     Rux::GetMessageBoxService()->Show(Rux::MessageBoxRequest{text, caption, MB_OK | static_cast<UINT>(icon)});
 }
 
+// The terminal's mode: every entry of the mask, or what the operator acts on.
+std::atomic<bool> g_operatorConsole{false};
+
+// Set on entries logged under the default mask (Log, LogText), so that the
+// operator's terminal can tell them from entries logged for it; a bit no
+// caller's mask has.
+constexpr int MaskDefaultEntry = 1 << 30;
+
+// A line that opens with the function that logged it ("CWorker::Start
+// Started ...") without it, for the operator's terminal; other lines as
+// they stand.
+std::string_view WithoutFunctionName(std::string_view text)
+{
+    const size_t space = text.find(' ');
+    const size_t scope = text.find("::");
+    if (space == std::string_view::npos || scope == std::string_view::npos || scope == 0 || scope > space)
+        return text;
+    for (size_t i = 0; i < space; ++i)
+    {
+        const char c = text[i];
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '~'))
+            return text;
+    }
+    const std::string_view rest = text.substr(space + 1);
+    return rest.empty() ? text : rest;
+}
+
 void DefaultConsole(const std::string& line)
 {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -389,7 +419,7 @@ void Log(eSeverity severity, const char* format, ...)
     va_start(args, format);
     std::string text = FormatV(format, args);
     va_end(args);
-    Dispatch(Stream().defaultMask, severity, text);
+    Dispatch(Stream().defaultMask | MaskDefaultEntry, severity, text);
 }
 
 void Log(eSeverity severity, const wchar_t* format, ...)
@@ -400,7 +430,7 @@ void Log(eSeverity severity, const wchar_t* format, ...)
     va_start(args, format);
     std::string text = FormatWideV(format, args);
     va_end(args);
-    Dispatch(Stream().defaultMask, severity, text);
+    Dispatch(Stream().defaultMask | MaskDefaultEntry, severity, text);
 }
 
 void LogEx(int mask, eSeverity severity, const char* format, ...)
@@ -451,7 +481,7 @@ int LogAlways(eSeverity severity, const wchar_t* format, ...)
 void LogText(eSeverity severity, const std::string& text)
 {
     if (IsLogged(severity))
-        Dispatch(Stream().defaultMask, severity, text);
+        Dispatch(Stream().defaultMask | MaskDefaultEntry, severity, text);
 }
 
 void LogTextEx(int mask, eSeverity severity, const std::string& text)
@@ -491,7 +521,13 @@ void Dispatch(int mask, eSeverity severity, const std::string& text)
 
     const bool toFile = !(mask & MaskNoFile) && (flags & FlagFile);
     const bool toSignal = !(mask & MaskNoSignal) && (flags & FlagSignal);
-    const bool toConsole = (mask & MaskConsole) && (flags & FlagConsole);
+    // For the operator's terminal, an entry logged under the default mask
+    // goes only when it is a warning or an error; one logged for the
+    // terminal (its own mask) always goes.
+    const bool operatorOnly = g_operatorConsole.load(std::memory_order_relaxed);
+    const bool forOperator =
+        !(mask & MaskDefaultEntry) || severity == Warning || severity == Error || severity == Fatal;
+    const bool toConsole = (mask & MaskConsole) && (flags & FlagConsole) && (!operatorOnly || forOperator);
     std::shared_ptr<const Sinks> sinks;
     if (toConsole || !(mask & MaskNoDebugger))
         sinks = SnapshotSinks();
@@ -541,10 +577,12 @@ void Dispatch(int mask, eSeverity severity, const std::string& text)
             std::lock_guard calls(g_sinkCallLock);
             if (toConsole)
             {
+                const std::string shown =
+                    operatorOnly ? std::string(prefix).append(WithoutFunctionName(segment)).append(1, '\n') : line;
                 if (sinks->console)
-                    sinks->console(line);
+                    sinks->console(shown);
                 else
-                    DefaultConsole(line);
+                    DefaultConsole(shown);
             }
             if (toDebugger)
                 sinks->debugger(line);
@@ -676,6 +714,11 @@ int SetLevel(int level)
     const int previous = Stream().level;
     SetLevelValue(level);
     return previous;
+}
+
+bool SetOperatorConsole(bool on)
+{
+    return g_operatorConsole.exchange(on);
 }
 
 int SetDefaultMask(int mask)

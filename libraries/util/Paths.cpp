@@ -179,51 +179,7 @@ bool make_folders(const std::vector<std::string>& innermostFirst)
 
 bool copy_file(const std::string& from, const std::string& to)
 {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    struct stat st
-    {};
-    ::fstat(in, &st);
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
-    if (out < 0)
-    {
-        ::close(in);
-        return false;
-    }
-    char buf[65536];
-    bool ok = true;
-    for (;;)
-    {
-        ssize_t n = ::read(in, buf, sizeof buf);
-        if (n == 0)
-            break;
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        for (ssize_t done = 0; done < n;)
-        {
-            ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
-            if (w < 0)
-            {
-                if (errno == EINTR)
-                    continue;
-                ok = false;
-                break;
-            }
-            done += w;
-        }
-        if (!ok)
-            break;
-    }
-    ::close(in);
-    if (::close(out) != 0)
-        ok = false;
-    return ok;
+    return CopyOneFile(CString(from.c_str()), CString(to.c_str()), true);
 }
 
 } // namespace
@@ -915,6 +871,63 @@ bool DeleteToRecycleBin(const CString& path, void* /*ownerWindow*/)
         return true;
     ::unlink((info + "/" + name + ".trashinfo").c_str());
     return false;
+}
+
+bool CopyOneFile(const CString& source, const CString& destination, bool overwrite)
+{
+    const std::string from = source.str(), to = destination.str();
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st
+    {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(in);
+        return false;
+    }
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL), st.st_mode & 0777);
+    if (out < 0)
+    {
+        ::close(in);
+        return false;
+    }
+    char buf[65536];
+    bool ok = true;
+    for (;;)
+    {
+        ssize_t n = ::read(in, buf, sizeof buf);
+        if (n == 0)
+            break;
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; done < n;)
+        {
+            ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+            if (w < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0)
+        ok = false;
+    // A copy that could not be finished is not left as if it were the file.
+    if (!ok)
+        ::unlink(to.c_str());
+    return ok;
 }
 
 bool CopyFolder(const CString& source, const CString& destination, bool recursive, bool stopAtFirstFailure,

@@ -81,6 +81,11 @@ bool CreateFolderPathLocal(const CString& folderPath);
 void DeleteFolderContents(const CString& folder);
 // Moves the path to the user's trash (the freedesktop.org trash folder).
 bool DeleteToRecycleBin(const CString& path, void* ownerWindow = nullptr);
+// Copies one regular file by its bytes, so that it works across file systems
+// (a rename or a kernel copy may not), keeping its permission bits; an
+// existing destination is replaced only with overwrite. A copy that fails
+// leaves no destination behind. Every copy of a file goes through it.
+bool CopyOneFile(const CString& source, const CString& destination, bool overwrite);
 bool CopyFolder(const CString& source, const CString& destination, bool recursive, bool stopAtFirstFailure,
                 CString* failedPath);
 bool CopyFolder(const CString& source, const CString& destination, bool recursive);

@@ -1,5 +1,7 @@
 #include "libraries/util/StdPath.h"
 
+#include "libraries/util/Paths.h"
+
 #include <algorithm>
 #include <boost/filesystem.hpp>
 #include <boost/regex.hpp>
@@ -152,8 +154,9 @@ bool copy_first_found_file(const std::string& name, const std::vector<std::strin
             boost::system::error_code ec;
             if (fs::exists(candidate, ec) && fs::is_regular_file(candidate, ec))
             {
-                fs::copy_file(candidate, target, fs::copy_options::none, ec);
-                return !ec;
+                // Byte by byte: the destination is often on another file
+                // system, where this kernel's copy is refused.
+                return CopyOneFile(CString(candidate.string().c_str()), CString(target.string().c_str()), false);
             }
         }
     }

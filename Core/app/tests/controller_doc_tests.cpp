@@ -326,7 +326,11 @@ TEST(ControllerDoc, DatabaseHeldByAnotherProcessOpensReadOnly)
     EXPECT_FALSE(doc.SaveDatabases(true, false));
     doc.Title().ShowReadOnlyNotice();
     ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
-    EXPECT_EQ(boxes.boxes->Shown()[0].text, Rux::App::DocText::kReadOnlyNotice);
+    // The notice names the database and why it is read only.
+    const std::string notice = boxes.boxes->Shown()[0].text;
+    EXPECT_EQ(notice.rfind(Rux::App::DocText::kReadOnlyNotice, 0), 0u) << notice;
+    EXPECT_NE(notice.find("Database: " + held), std::string::npos) << notice;
+    EXPECT_NE(notice.find(Rux::App::DocText::kReadOnlyHeld), std::string::npos) << notice;
     doc.OnCloseDocument();
     EXPECT_EQ(FileBytes(held), before);
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -17,10 +18,18 @@ namespace shell_test
 class PrivateHome : public ::testing::Environment
 {
 public:
+    // Each source file of a test program may register one: they share one
+    // folder, made by the first set-up and removed by the last tear-down.
     void SetUp() override
     {
-        char tmpl[] = "/tmp/rux-shell-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        if (s_users++ > 0)
+            return;
+        std::error_code noTemp;
+        std::filesystem::path temp = std::filesystem::temp_directory_path(noTemp);
+        if (noTemp)
+            temp = "/tmp";
+        std::string tmpl = (temp / "rux-shell-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         s_dir = tmpl;
         std::filesystem::create_directories(s_dir + "/home");
         ::setenv("HOME", (s_dir + "/home").c_str(), 1);
@@ -31,6 +40,8 @@ public:
     }
     void TearDown() override
     {
+        if (s_users == 0 || --s_users > 0)
+            return;
         std::error_code ec;
         std::filesystem::remove_all(s_dir, ec);
     }
@@ -38,6 +49,7 @@ public:
 
 private:
     static inline std::string s_dir;
+    static inline int s_users = 0;
 };
 
 // The settings store of the process (and of what it starts) is the one in

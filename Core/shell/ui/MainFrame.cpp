@@ -745,10 +745,12 @@ void CMainFrame::RestoreWindowState()
     sDisplaySettings settings{};
     if (registry && registry->ReadDisplaySettings(settings))
     {
-        RECT r = settings.placement.rcNormalPosition;
-        FitRectToScreen(r);
         // The stored rectangle is the client area: the title bar above it
-        // must be on a screen too.
+        // must be on a screen too. That one rule decides where the window
+        // opens: fitting the corner into the primary screen first would
+        // move a window kept on a second screen, or over an edge, onto the
+        // first.
+        const RECT r = settings.placement.rcNormalPosition;
         setGeometry(PlaceWindowOnScreen(
             QRect(r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top)),
             TitleBarRoom()));

@@ -325,7 +325,9 @@ void CControllerView::RedrawView()
     // session can be followed afterwards as the operator saw it.
     if (std::string shown = RunStateText(Inputs()); shown != m_shownRunState)
     {
-        QLog::Log(QLog::Info, "View: %s", shown.c_str());
+        // What the view shows is what the program is doing for the operator:
+        // it reaches the terminal too.
+        QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "View: %s", shown.c_str());
         m_shownRunState = std::move(shown);
     }
     ++m_redraws;

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "Utilities/Wendrel/WendrelApp.h"
+#include "libraries/ui/ScreenService.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/IpcFolder.h"
 #include "platform/win32/x11/X11Display.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(CWendrelApp::kApplicationName);
     QApplication::setApplicationVersion(RUX_WENDREL_VERSION);
+    Rux::UI::InstallScreenService();
     CWendrelApp program;
     return program.InitInstance(options);
 }

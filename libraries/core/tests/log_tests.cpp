@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "libraries/core/QLog.h"
+#include "libraries/core/QLogConsole.h"
 #include "platform/win32/Clock.h"
 
 namespace fs = std::filesystem;
@@ -416,6 +417,38 @@ TEST_F(LogTest, UnwritableFolderLeavesOtherSinksWorking)
     QLogStream stream;
     stream.Open((m_dir / "").string(), false);
     EXPECT_FALSE(stream.is_open());
+}
+
+// The operator's terminal shows the warnings and errors of the default mask
+// and what is logged for it, without the logging function's name; the file
+// keeps every entry as logged. Off, the terminal has every console entry.
+TEST_F(LogTest, TheOperatorsTerminalShowsWhatToActOn)
+{
+    ConfigureFile(3, QLog::FlagFile | QLog::FlagConsole, -1);
+    QLog::SetDefaultMask(QLog::MaskConsole | QLog::MaskNoDebugger);
+    const bool previous = QLog::SetOperatorConsole(true);
+    QLog::Log(QLog::Info, "CWorker::UpdateTideSettingsBuffer Successfully wrote 3 Tide settings to IPC buffer");
+    QLog::Log(QLog::Debug, "QLogFile::Init details");
+    QLog::Log(QLog::Warning, "CWorker::ControlProcess Process 7 failed to respond");
+    QLog::Log(QLog::Error, "A module crashed|CWorker::Watch it was the recorder");
+    QLog::LogEx(QLog::MaskConsole, QLog::Info, "Settings store: /tmp/x");
+    QLog::Log(QLog::Fatal, "CWorker::ControlProcess Process 7 failed to respond to command CMD_SPLIT (12)");
+    QLog::Log(QLog::Warning, "No function:: here");
+    EXPECT_EQ(m_console, "WARNING: Process 7 failed to respond\n"
+                         "ERROR  : A module crashed\n"
+                         "ERROR  : it was the recorder\n"
+                         "INFO   : Settings store: /tmp/x\n"
+                         "FATAL  : Process 7 failed to respond to command CMD_SPLIT (12)\n"
+                         "WARNING: No function:: here\n");
+    const std::string file = ReadFile(LogPath());
+    for (const char* kept : {"CWorker::UpdateTideSettingsBuffer Successfully wrote", "QLogFile::Init details",
+                             "CWorker::ControlProcess Process 7"})
+        EXPECT_NE(file.find(kept), std::string::npos) << kept;
+    m_console.clear();
+    QLog::SetOperatorConsole(false);
+    QLog::Log(QLog::Info, "CWorker::Start all of it");
+    EXPECT_EQ(m_console, "INFO   : CWorker::Start all of it\n");
+    QLog::SetOperatorConsole(previous);
 }
 
 TEST_F(LogTest, NewFoldersAreCreated)

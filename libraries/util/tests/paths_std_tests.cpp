@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "libraries/util/Paths.h"
 #include "libraries/util/StdPath.h"
 #include "platform/win32/tests/folders_fixture.h"
 
@@ -98,6 +101,36 @@ TEST_F(StdPathFiles, CopyFirstFoundFile)
     again >> content;
     EXPECT_EQ(content, "kept");
     EXPECT_FALSE(Rux::copy_first_found_file("none.xml", folders, Path("dest")));
+}
+
+// A copy from the checkout into the temporary folder, which is often another
+// file system (a tmpfs): the bytes arrive whole, an existing file is kept
+// unless asked, and a copy that cannot be made leaves nothing. The test run
+// in CI has its temporary folder on another file system.
+TEST_F(StdPathFiles, CopiesCrossFileSystems)
+{
+    const std::string source = std::string(RUX_TESTDATA_DIR) + "/checksum_sentences.txt";
+    std::ifstream original(source, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string target = Path("copied.txt");
+    EXPECT_TRUE(CopyOneFile(CString(source.c_str()), CString(target.c_str()), false));
+    EXPECT_EQ(read(target), bytes);
+    Write("kept.txt", "kept");
+    EXPECT_FALSE(CopyOneFile(CString(source.c_str()), CString(Path("kept.txt").c_str()), false));
+    EXPECT_EQ(read(Path("kept.txt")), "kept");
+    EXPECT_TRUE(CopyOneFile(CString(source.c_str()), CString(Path("kept.txt").c_str()), true));
+    EXPECT_EQ(read(Path("kept.txt")), bytes);
+    EXPECT_FALSE(CopyOneFile(CString(Path("none.txt").c_str()), CString(Path("none-copy.txt").c_str()), true));
+    EXPECT_FALSE(fs::exists(Path("none-copy.txt")));
+    EXPECT_FALSE(CopyOneFile(CString(source.c_str()), CString(Path("no-folder/copy.txt").c_str()), true));
+    // The first found file of a list, from the checkout's folder.
+    ASSERT_TRUE(Rux::copy_first_found_file("checksum_sentences.txt", {Path("nowhere"), RUX_TESTDATA_DIR}, Path("")));
+    EXPECT_EQ(read(Path("checksum_sentences.txt")), bytes);
 }
 
 TEST_F(StdPathFiles, FindFilesMatchesWholePathCaseInsensitively)

@@ -14,7 +14,9 @@
 #include "Core/shell/ui/MainFrame.h"
 #include "Core/shell/ui/WindowFinderChoice.h"
 #include "libraries/core/QLog.h"
+#include "libraries/core/QLogConsole.h"
 #include "libraries/ui/AboutBox.h"
+#include "libraries/ui/ScreenService.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/IpcFolder.h"
 #include "platform/win32/x11/X11Display.h"
@@ -26,6 +28,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -205,10 +208,16 @@ int main(int argc, char** argv)
     // What the program logs also goes to its terminal, so that a start that
     // ends early says why.
     QLog::SetFlags(QLog::GetFlags() | QLog::FlagConsole);
+    // The terminal is the operator's: what to act on, unless asked for all.
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i)
+        verbose = verbose || std::string(argv[i]) == Rux::Shell::kVerboseOption;
+    QLog::SetOperatorConsole(!verbose);
     QApplication application(argc, argv);
     QApplication::setApplicationName(Rux::Shell::CControllerApp::kApplicationName);
     if (QGuiApplication::platformName() == "offscreen")
         g_previousMessageHandler = qInstallMessageHandler(FilterOffscreenNoise);
+    Rux::UI::InstallScreenService();
     Rux::Shell::InstallApplicationMessageBoxes();
     Rux::Shell::InstallDisplayWindowFinder(QGuiApplication::platformName().toStdString().c_str());
 
@@ -284,7 +293,9 @@ int main(int argc, char** argv)
         app.ExitInstance();
         return Rux::Shell::CControllerApp::kExitStartFailed;
     }
-    if (QGuiApplication::platformName() == "offscreen")
+    // Once: a script that starts the program offscreen and has said so
+    // itself (scripts/demo) sets RUX_OFFSCREEN_TOLD.
+    if (QGuiApplication::platformName() == "offscreen" && std::getenv("RUX_OFFSCREEN_TOLD") == nullptr)
         std::fprintf(stderr, "Controller runs without a display (offscreen). To see its window, run it in a desktop "
                              "session (or over 'ssh -X'), or on a virtual screen (Xvfb) watched with a VNC viewer, "
                              "or save a picture with --window-picture=FILE; README.md, \"Seeing the window\", shows "

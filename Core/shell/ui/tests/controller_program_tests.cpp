@@ -265,6 +265,71 @@ TEST(ControllerProgram, HelpVersionAndUnknownArguments)
               "Controller " + std::string(OwnProgramVersionLine().GetString()) + "\n");
 }
 
+// The terminal is the operator's: what the program does for the operator
+// (the view's state) and what to act on, once, without the program's
+// function names or its work on the modules' buffers; --verbose shows every
+// entry of the log, which keeps them all.
+TEST(ControllerProgram, TheTerminalSpeaksTheOperatorsLanguage)
+{
+    for (const bool verbose : {false, true})
+    {
+        SCOPED_TRACE(verbose ? "--verbose" : "the operator's terminal");
+        ControllerRun run(shell_test::PrivateHome::Dir() + (verbose ? "/terminal-verbose" : "/terminal"));
+        std::vector<std::string> args = run.OnlineArgs();
+        if (verbose)
+            args.push_back("--verbose");
+        Rux::Process controller = run.Start(args);
+        ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log())) << controller_run::ReadAll(run.Log());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto shown = [&run, verbose] {
+            const std::string said = controller_run::ReadAll(run.Log());
+            return said.find("View: Online - Not Recording") != std::string::npos &&
+                   (!verbose || said.find("Successfully wrote") != std::string::npos);
+        };
+        while (!shown() && controller.IsRunning() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+        const std::string output = controller_run::ReadAll(run.Log());
+        EXPECT_NE(output.find("View: Online - Not Recording"), std::string::npos) << output;
+        const std::string offscreen = "runs without a display (offscreen)";
+        EXPECT_EQ(output.find(offscreen), output.rfind(offscreen)) << output;
+        if (verbose)
+        {
+            EXPECT_NE(output.find("CWorker::"), std::string::npos) << output;
+            continue;
+        }
+        for (const char* internal : {"::", "Successfully wrote", "IPC buffer", "Anchor handling"})
+            EXPECT_EQ(output.find(internal), std::string::npos) << internal << "\n" << output;
+    }
+}
+
+// An installation folder that is not there is told once, naming it and how
+// to name the right one, and the start ends (exit code 1): not one message
+// for each file of it that was looked for. The terminal shows it without a
+// function name.
+TEST(ControllerProgram, AMissingInstallationIsToldOnce)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/no-installation";
+    ControllerRun run(root);
+    const std::string missing = root + "/not-installed";
+    Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_INSTALL_DIR", missing}});
+    const std::string told = "The installation " + missing + " is missing";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (controller.IsRunning() && controller_run::ReadAll(run.Log()).find(told) == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (controller.IsRunning())
+        ::kill(controller.Pid(), SIGTERM); // the box waits for the operator
+    ASSERT_TRUE(controller.Wait(60000));
+    EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(1u));
+    const std::string output = controller_run::ReadAll(run.Log());
+    EXPECT_NE(output.find(told), std::string::npos) << output;
+    EXPECT_NE(output.find("Set RUX_INSTALL_DIR to the installation folder"), std::string::npos) << output;
+    for (const char* other : {"EPSG dataset EPSGGeodeticDataset.db was not found", "is missing from the installation",
+                              "Anchor handling", "::"})
+        EXPECT_EQ(output.find(other), std::string::npos) << other << "\n" << output;
+}
+
 // A display that names no X server ends the start as a missing display does:
 // the program says why on its terminal and exits 1, where the window system
 // would abort it (exit 134 and a core file).

@@ -11,6 +11,7 @@
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/marine/Anchors.h"
 #include "libraries/ipc/SettingsBroadcaster.h"
+#include "libraries/ui/ScreenService.h"
 #include "libraries/ui/base/BitmapResources.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "libraries/util/S52Colours.h"
@@ -459,6 +460,7 @@ TEST(MainFrame, AStoredPlaceOffTheScreenIsNotTaken)
         {"right of the screen", QRect(area.right() + 50, area.top() + 80, 400, 300), false},
         {"far below and right", QRect(area.right() + 3000, area.bottom() + 3000, 400, 300), false},
         {"its title bar across the right edge", QRect(area.right() - 100, area.top() + 80, 400, 300), true},
+        {"hanging over the left edge", QRect(area.left() - 100, area.top() + 80, 400, 300), true},
         {"only a sliver of its title bar on the screen", QRect(area.right() - 20, area.top() + 80, 400, 300), false},
         {"on the screen", QRect(area.left() + 60, area.top() + 70, 400, 300), true},
     };
@@ -484,24 +486,34 @@ namespace
 // Set in the child run of the two-screen test: the screens it runs on.
 constexpr const char* kTwoScreensVariable = "RUX_FRAME_TWO_SCREENS";
 
-// The stored places, on two screens of 1000 x 700 side by side (the second
-// from x = 1000): where the window opens, and whether as stored.
+// The stored places, on a screen of 1920 x 1080 and one of 1280 x 1024
+// right of it: where the window opens, and whether as stored.
 void CheckPlacesOnTwoScreens()
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_EQ(screens.size(), 2);
+    // The program's screen service reports these screens, not the one
+    // screen the environment knows without a window system.
+    Rux::UI::InstallScreenService();
+    ASSERT_EQ(Rux::GetScreenService()->Monitors().size(), 2u);
+    EXPECT_TRUE(IsPointOnMonitor(POINT{2200, 100}));
+    RECT second{2200, 100, 2600, 400};
+    FitRectToScreen(second);
+    EXPECT_EQ(std::tie(second.left, second.top), std::make_tuple(LONG(2200), LONG(100)));
     struct Case
     {
         const char* name;
         QRect stored;
         bool taken;
+        int onScreen; // where a moved window goes: -1 on any
     };
     const Case cases[] = {
-        {"across both screens", QRect(700, 100, 600, 400), true},
-        {"on the second screen, over its right edge", QRect(1900, 100, 400, 300), true},
-        {"on the second screen", QRect(1200, 150, 400, 300), true},
-        {"below both screens", QRect(300, 900, 400, 300), false},
-        {"right of the second screen", QRect(2100, 100, 400, 300), false},
+        {"across both screens", QRect(1700, 100, 600, 400), true, -1},
+        {"on the second screen, over its right edge", QRect(3100, 100, 400, 300), true, -1},
+        {"on the second screen", QRect(2200, 150, 400, 300), true, -1},
+        {"on the second screen, its title bar above it", QRect(2100, -10, 400, 300), false, 1},
+        {"below both screens", QRect(300, 1300, 400, 300), false, -1},
+        {"right of the second screen", QRect(3300, 100, 400, 300), false, 1},
     };
     for (const Case& c : cases)
     {
@@ -522,6 +534,11 @@ void CheckPlacesOnTwoScreens()
                               area.contains(QPoint(shown.right(), shown.top())));
         }
         EXPECT_TRUE(onOne) << shown.left() << "," << shown.top();
+        if (c.onScreen >= 0)
+        {
+            const QRect area = screens[c.onScreen]->availableGeometry();
+            EXPECT_TRUE(area.contains(QPoint(shown.left(), shown.top() - room))) << shown.left() << "," << shown.top();
+        }
     }
 }
 } // namespace
@@ -540,9 +557,9 @@ TEST(MainFrame, APlaceAcrossTwoScreensIsKept)
     const std::string dir = shell_test::PrivateHome::Dir() + "/two-screens";
     std::filesystem::create_directories(dir);
     const std::string config = dir + "/screens.json";
-    std::ofstream(config) << "{\"screens\": [{\"name\": \"left\", \"x\": 0, \"y\": 0, \"width\": 1000, "
-                             "\"height\": 700, \"logicalDpi\": 96}, {\"name\": \"right\", \"x\": 1000, \"y\": 0, "
-                             "\"width\": 1000, \"height\": 700, \"logicalDpi\": 96}]}";
+    std::ofstream(config) << "{\"screens\": [{\"name\": \"left\", \"x\": 0, \"y\": 0, \"width\": 1920, "
+                             "\"height\": 1080, \"logicalDpi\": 96}, {\"name\": \"right\", \"x\": 1920, \"y\": 0, "
+                             "\"width\": 1280, \"height\": 1024, \"logicalDpi\": 96}]}";
     std::vector<std::string> env = Rux::CurrentEnvironment();
     Rux::SetEnvironmentEntry(env, "QT_QPA_PLATFORM", "offscreen:configfile=" + config);
     Rux::SetEnvironmentEntry(env, kTwoScreensVariable, "1");

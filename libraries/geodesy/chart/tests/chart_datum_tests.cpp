@@ -14,6 +14,7 @@
 #include "libraries/database/HdrRecordLayouts.h"
 #include "libraries/database/HeightModel.h"
 #include "libraries/geodesy/chart/ChartDatum.h"
+#include "libraries/util/Paths.h"
 #include "libraries/geodesy/chart/HeightModelDefs.h"
 #include "libraries/geodesy/chart/tests/chart_datum_reference_rows.h"
 #include "libraries/geodesy/geoid/GeoidCodes.h"
@@ -70,8 +71,10 @@ protected:
         fs::create_directories(root / "install/Geoid");
         fs::create_symlink(egm, root / "install/Geoid/egm96_15.gtx");
         const std::string level = std::string(RUX_TESTDATA_DIR) + "/level_ns.gtx";
-        fs::copy_file(level, root / "install/Geoid/level_ns.gtx");
-        fs::copy_file(level, root / "install/Geoid/level_six.pro");
+        // The temporary folder may be on another file system than the data.
+        for (const char* name : {"level_ns.gtx", "level_six.pro"})
+            ASSERT_TRUE(
+                CopyOneFile(CString(level.c_str()), CString((root / "install/Geoid" / name).string().c_str()), false));
         AddModel(
             geoid_test::ModelWkt(kEgm, "EGM96", "egm96_15.gtx", "GTX", ",PARAMETER[\"transformation_accuracy\",0.03]"));
         AddModel(geoid_test::ModelWkt(kLevel, "North Sea level", "level_ns.gtx", "GTX",
