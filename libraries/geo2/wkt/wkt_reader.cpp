@@ -573,6 +573,17 @@ parameter_list_t wkt_reader::parameter_list(const std::vector<wkt_object>& child
     parameter_record r;
     r.name = lower_ascii(unescape_quotes(child.value(0)));
     std::replace(r.name.begin(), r.name.end(), ' ', '_');
+    // A name and a value: a value more is what the lexer split off a number that is none
+    // ("500000x"), and a bare value is a number (texts are quoted). The object being read fails,
+    // as for a number out of range.
+    if (child.values.size() > 2 ||
+        (child.values.size() == 2 && child.values[1].kind == static_cast<int32_t>(wkt_value_kind::bare) &&
+         !is_number_text(child.values[1].text)))
+    {
+      bad_number_ = true;
+      add_error("Not a number: the value of PARAMETER " + quoted_start(r.name) + ". ");
+      continue;
+    }
     r.value = unescape_quotes(child.value(1));
     const wkt_object* unit = child.child("UNIT");
     if (unit != nullptr)

@@ -322,6 +322,11 @@ bool wkt_reader::read_projected_crs(const wkt_object& input, std::string& horizo
   const wkt_object& node = unwrap_node(input);
   if (!node.keyword_is("PROJCS"))
     return add_error("Not of type proj_cs. ");
+  // Every element of a PROJCS is held (AXIS is the order the dialect fixes; EXTENSION says
+  // whether the system is developed on the sphere); one the reader would drop is refused.
+  if (unread_element(node, {"GEOGCS", "PROJECTION", "PARAMETER", "UNIT", "AUTHORITY", "AXIS", "EXTENSION",
+                            "PROJECTION_NAME", "PARAM_MT"}))
+    return false;
   unit_of_measure angular(1.0, 0);
   const int geog = find_child_index("GEOGCS", node.children);
   if (geog >= 0 &&
@@ -509,6 +514,10 @@ bool wkt_reader::read_vertical_datum(const wkt_object& input, vertical_datum& da
     return add_error("Not of type vertical_cs");
   if (node.value_count() < 1)
     return add_error("Not enough parameters in vertical_cs parameter list. ");
+  // A VDATUM is the vertical unit the coordinate-system database reads; a PROJCS or GEOGCS in it
+  // is the horizontal system of a height transformation, read there.
+  if (unread_element(node, {"VERT_DATUM", "UNIT", "AXIS", "AUTHORITY", "VDATUM", "PROJCS", "GEOGCS"}))
+    return false;
   datum.set_name(unescape_quotes(node.value(0)));
   for (const wkt_object& child : node.children)
   {

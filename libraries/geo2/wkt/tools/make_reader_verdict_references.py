@@ -96,6 +96,12 @@ CASES = [
     ("flattening not a number", geogcs(spheroid("6378137", "x")), "refused", ""),
     ("axis with an underscore", geogcs(spheroid("637_8137", "298.257223563")), "refused", ""),
     ("empty flattening", geogcs(spheroid("6378137", '""')), "refused", ""),
+    ("false easting with a letter", utm(31).replace("500000", "500000x"), "refused", ""),
+    ("scale with two points", utm(31).replace("0.9996", "0.99.96"), "refused",
+     "PROJ reads the number's start; the text is no number"),
+    ("TOWGS84 beside the base", utm(31).replace('PROJECTION[', 'TOWGS84[-87,-98,-121,0,0,0,0],PROJECTION['),
+     "refused", "PROJ drops the TOWGS84"),
+    ("meridian with a letter", geogcs().replace('PRIMEM["Greenwich",0,', 'PRIMEM["Greenwich",0x,'), "refused", ""),
 ]
 
 
