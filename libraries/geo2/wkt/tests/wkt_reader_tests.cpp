@@ -567,6 +567,14 @@ TEST(WktReader, RefusalsNameWhatIsNotHeld)
       {R"(GEOGCS["x",DATUM["d",SPHEROID["s",6378137,298.257,FOO[1]]]])",
        "WKT element FOO in SPHEROID cannot be read. "},
       {std::string(wgs84_geogcs) + R"(,VDATUM["v",UNIT["metre","1m"]])", "Not a number: 1m. "},
+      // A transformation's system that does not read was skipped, the next one taking its role.
+      {R"(TRANSFORM["t",GEOGCS["x",DATUM["d"]],)" + std::string(ed50_geogcs) + "," + wgs84_geogcs +
+           R"(,PARAM_MT["geocentric_translation",PARAMETER["dx",-87]]])",
+       "A GEOGCS of the TRANSFORM cannot be read. "},
+      {R"(TRANSFORM["t",GEOGCS["a"],GEOGCS["b"],GEOGCS["c"],PARAM_MT["geocentric_translation",PARAMETER["dx",1]]])",
+       "A TRANSFORM between more than two GEOGCS cannot be held. "},
+      {utm31(wgs84_geogcs).replace(utm31(wgs84_geogcs).find("500000"), 6, "500000x"),
+       "Not a number: the value of PARAMETER false_easting. "},
   };
   for (const auto& c : cases)
   {
