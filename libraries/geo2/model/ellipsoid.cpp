@@ -25,9 +25,11 @@ ellipsoid::ellipsoid(double semi_major, double invf) : a(semi_major), b(semi_maj
   // (a minor axis above the major one) or not a number is no figure: its minor axis and what
   // follows from it are not numbers, so that everything built on it refuses it
   // (is_usable_figure), as PROJ refuses it, rather than working on a sphere of radius a.
-  if (invf == 0.0)
+  // An infinite one is no encoding of the sphere either (PROJ: "Must specify ellipsoid or
+  // sphere"): only 0 is.
+  if (invf == 0.0 && std::isfinite(semi_major))
     return;
-  if (!(invf > 0.0))
+  if (!(invf > 0.0) || !std::isfinite(invf))
   {
     b = f = e = e_prime = e2 = e_prime2 = std::numeric_limits<double>::quiet_NaN();
     return;
@@ -43,12 +45,22 @@ ellipsoid::ellipsoid(double semi_major, double invf) : a(semi_major), b(semi_maj
 
 ellipsoid ellipsoid::from_semi_minor_axis(double semi_major, double semi_minor)
 {
+  // An infinite minor axis would give a flattening of minus infinity, whose inverse is the 0 of
+  // the sphere: it is no figure. b = a is the sphere.
+  if (!std::isfinite(semi_minor))
+    return ellipsoid(semi_major, std::numeric_limits<double>::quiet_NaN());
   const double flat = 1.0 - semi_minor / semi_major;
   return ellipsoid(semi_major, flat == 0.0 ? 0.0 : 1.0 / flat);
 }
 
 ellipsoid ellipsoid::from_eccentricity_squared(double semi_major, double eccentricity_squared)
 {
+  // e2 = 0 is the sphere; a negative one, however small (1 - sqrt(1 - e2) rounds to the 0 of the
+  // sphere from -1e-16 on), is no figure.
+  if (eccentricity_squared == 0.0)
+    return ellipsoid(semi_major, 0.0);
+  if (!(eccentricity_squared > 0.0))
+    return ellipsoid(semi_major, std::numeric_limits<double>::quiet_NaN());
   const double flat = 1.0 - std::sqrt(1.0 - eccentricity_squared);
   return ellipsoid(semi_major, flat == 0.0 ? 0.0 : 1.0 / flat);
 }
@@ -212,7 +224,8 @@ double second_eccentricity(double invf, bool squared)
 
 bool is_usable_figure(double semi_major, double semi_minor)
 {
-  return std::isfinite(semi_major) && std::isfinite(semi_minor) && semi_major > 0.0 && semi_minor > 0.0;
+  return std::isfinite(semi_major) && std::isfinite(semi_minor) && semi_major > 0.0 && semi_minor > 0.0 &&
+         semi_minor <= semi_major;
 }
 
 void require_usable_figure(const ellipsoid& figure)

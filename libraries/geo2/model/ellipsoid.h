@@ -23,16 +23,16 @@ class ellipsoid
 {
 public:
   ellipsoid() : ellipsoid(6378137.0, 298.257223563) {}
-  // An inverse flattening of 0 gives a sphere of radius `semi_major`; a negative or NaN one gives
-  // no figure (b and the rest NaN, refused by is_usable_figure).
+  // An inverse flattening of 0 gives a sphere of radius `semi_major`; a negative, infinite or NaN
+  // one gives no figure (b and the rest NaN, refused by is_usable_figure).
   ellipsoid(double semi_major, double inverse_flattening);
   ellipsoid(const ellipsoid&) = default;
   ellipsoid& operator=(const ellipsoid&) = default;
   virtual ~ellipsoid() = default;
 
-  // From the semi-minor axis; b = a gives a sphere of radius a, b > a or NaN no figure.
+  // From the semi-minor axis; b = a gives a sphere of radius a, b > a, infinite or NaN no figure.
   static ellipsoid from_semi_minor_axis(double semi_major, double semi_minor);
-  // e2 = 0 gives a sphere; e2 below 0 or above 1, or NaN, no figure.
+  // e2 = 0 gives a sphere; e2 below 0 (however small) or above 1, or NaN, no figure.
   static ellipsoid from_eccentricity_squared(double semi_major, double eccentricity_squared);
 
   // 0 for a sphere; NaN for no figure.
@@ -73,8 +73,8 @@ public:
   double e_prime2 = 0.0;
 };
 
-// A figure that maps, projects and carries geodesics: both axes finite and above 0, so a
-// flattening below 1. A semi-major axis of 0 or below, a sphere of radius 0, a flattening or
+// A figure that maps, projects and carries geodesics: both axes finite and above 0, the minor
+// not above the major, so a flattening from 0 up to below 1. A semi-major axis of 0 or below, a sphere of radius 0, a flattening or
 // eccentricity of 1 (semi-minor axis 0) and the figures the constructors leave without a minor
 // axis (a negative or NaN inverse flattening, b above a, e2 below 0 or above 1) are no figure;
 // both engines' projection factories refuse them, as PROJ does.

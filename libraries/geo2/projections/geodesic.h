@@ -18,10 +18,11 @@ struct geodesic_result
   double azimuth = 0.0;  // at the first point, radians
 };
 
-// The shortest geodesic between any two points; a point that is not finite gives NaN distance
-// and azimuth.
+// The shortest geodesic between any two points; a point that is not finite, or an ellipsoid that
+// is no figure (is_usable_figure), gives NaN distance and azimuth.
 geodesic_result geodesic_inverse(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2);
-// A start point, distance or azimuth that is not finite gives a point of NaN. A negative distance
+// A start point, distance or azimuth that is not finite, or an ellipsoid that is no figure, gives
+// a point of NaN. A negative distance
 // runs backwards along the line, as the geodesic's own parametrisation does.
 vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth);
 
@@ -42,8 +43,9 @@ struct geodesic_end
 };
 geodesic_end geodesic_direct_end(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth);
 // The same on the figure of the semi-axes a and b, for callers that hold a figure of their own, with
-// ellipsoid::from_semi_minor_axis's rules: b == a is the sphere of radius a; b > a, or an axis that is
-// not a number, is no figure and gives a point that is not a number.
+// ellipsoid::from_semi_minor_axis's rules: b == a is the sphere of radius a; b > a, b of 0 or below
+// (a flattening of 1 or more), or an axis that is not finite, is no figure and gives a point that
+// is not a number.
 geodesic_end geodesic_direct_end(double semi_major, double semi_minor, const vertex3d& p1, double distance,
                                  double azimuth);
 

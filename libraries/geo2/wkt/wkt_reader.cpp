@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <initializer_list>
 
 #include "libraries/geo2/model/transform_manager.h"
 #include "libraries/geo2/transformations/local_grid.h"
@@ -128,8 +129,70 @@ bool wkt_reader::read_into(const wkt_object& tree, transform_manager& managers, 
   return true;
 }
 
+namespace
+{
+
+// The start of outside text, quoted back in a message.
+std::string quoted_start(std::string_view text)
+{
+  constexpr std::size_t shown = 40;
+  return std::string(text.substr(0, shown)) + (text.size() > shown ? "..." : "");
+}
+
+bool is_decimal_digit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
+// A decimal number and nothing else, blanks around it aside: a sign, digits with at most one
+// point, an exponent. What atof would read a prefix of ("6378137x", "6378137 x", "6378137.0.0",
+// "637_8137") is no number.
+bool is_number_text(std::string_view text)
+{
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
+  std::size_t i = 0;
+  const auto at = [&](std::size_t k) { return k < text.size() ? text[k] : '\0'; };
+  if (at(i) == '+' || at(i) == '-')
+    ++i;
+  std::size_t digits = 0;
+  while (is_decimal_digit(at(i)))
+    ++i, ++digits;
+  if (at(i) == '.')
+  {
+    ++i;
+    while (is_decimal_digit(at(i)))
+      ++i, ++digits;
+  }
+  if (digits == 0)
+    return false;
+  if (at(i) == 'e' || at(i) == 'E')
+  {
+    ++i;
+    if (at(i) == '+' || at(i) == '-')
+      ++i;
+    if (!is_decimal_digit(at(i)))
+      return false;
+    while (is_decimal_digit(at(i)))
+      ++i;
+  }
+  return i == text.size();
+}
+
+} // namespace
+
 double wkt_reader::number(std::string_view text)
 {
+  // An absent value (no text) reads as 0, as the Parts' defaults have it; a text that is not
+  // wholly a number is refused, where atof would read another figure from its start.
+  if (!text.empty() && !is_number_text(text))
+  {
+    bad_number_ = true;
+    add_error("Not a number: " + quoted_start(text) + ". ");
+    return 0.0;
+  }
   return checked(c_atof(text), text);
 }
 
@@ -139,9 +202,56 @@ double wkt_reader::checked(double value, std::string_view text)
     return value;
   bad_number_ = true;
   // The text is outside input: only its start is quoted back.
-  constexpr std::size_t shown = 40;
-  add_error("Number out of range: " + std::string(text.substr(0, shown)) + (text.size() > shown ? "... " : ". "));
+  add_error("Number out of range: " + quoted_start(text) + (text.size() > 40 ? " " : ". "));
   return 0.0;
+}
+
+namespace
+{
+
+bool is_horizontal_system(const wkt_object& node)
+{
+  return node.keyword_is("PROJCS") || node.keyword_is("GEOGCS") || node.keyword_is("COMPD_CS") ||
+         node.keyword_is("FITTED_CS");
+}
+
+bool holds_horizontal_system(const wkt_object& root)
+{
+  return std::any_of(root.children.begin(), root.children.end(), is_horizontal_system);
+}
+
+bool holds_system(const wkt_object& root)
+{
+  return std::any_of(root.children.begin(), root.children.end(), [](const wkt_object& child) {
+    return is_horizontal_system(child) || child.keyword_is("TRANSFORM") || child.keyword_is("VERT_CS") ||
+           child.keyword_is("VDATUM");
+  });
+}
+
+} // namespace
+
+bool wkt_reader::unread_element(const wkt_object& node, std::initializer_list<std::string_view> taken)
+{
+  for (const wkt_object& child : node.children)
+    if (std::none_of(taken.begin(), taken.end(), [&](std::string_view k) { return child.keyword_is(k); }))
+    {
+      const std::string what = child.keyword.empty() ? std::string("without a keyword") : quoted_start(child.keyword);
+      add_error("WKT element " + what + " in " + node.keyword + " cannot be read. ");
+      return true;
+    }
+  return false;
+}
+
+bool wkt_reader::read_vertical_unit_datum(const wkt_object& node)
+{
+  if (node.value_count() < 1)
+    return add_error("Not enough parameters in VDATUM. ");
+  if (unread_element(node, {"UNIT", "AUTHORITY", "AXIS"}))
+    return false;
+  for (const wkt_object& child : node.children)
+    if (unit_of_measure unit(1.0, 0); child.keyword_is("UNIT") && !parse_unit(child, unit))
+      return add_error("The unit of VDATUM cannot be read. ");
+  return true;
 }
 
 bool wkt_reader::build(const wkt_object& root, coordinate_manager& manager, bool finalize)
@@ -212,18 +322,40 @@ bool wkt_reader::build(const wkt_object& root, coordinate_manager& manager, bool
           ok = false;
       }
     }
-    else if (!child.keyword_is("METADATA") && !child.keyword_is("VERT_CS"))
+    else if (child.keyword_is("VERT_CS"))
+    {
+      // A height system alone is the system's own text, which its tidal datum and EPSG
+      // catalogues write and read back, and which stands on no datum. Beside a horizontal system
+      // it would be lost at the first save: a compound system holds the two.
+      if (holds_horizontal_system(root))
+        ok = add_error("A VERT_CS beside another CRS cannot be held: a COMPD_CS holds both. ");
+      else if (vertical_datum scratch; !read_vertical_datum(child, scratch) || bad_number_)
+        ok = false;
+    }
+    else if (child.keyword_is("VDATUM"))
+    {
+      // The vertical unit of a definition (the coordinate-system database reads its code); the
+      // manager holds no such thing, but its unit must be one.
+      if (!finite(read_vertical_unit_datum(child)))
+        ok = false;
+    }
+    else if (child.keyword_is("PARAM_MT") && unescape_quotes(child.value(0)) == "engineering")
+    {
+      // The engineering mark of a definition, read by the coordinate-system database, not a
+      // grid of the manager: a local grid is a FITTED_CS or a TRANSFORM of its own.
+    }
+    else if (!child.keyword_is("METADATA"))
     {
       // An element the reader does not hold (a WKT2 system, a geocentric or local system, a
       // misspelt keyword) is refused by name: skipped, the text would read as success holding
       // nothing of it. The keyword is outside input: only its start is quoted back. (METADATA is
-      // read above; a height system alone is the system's own text, which its tidal datum and
-      // EPSG catalogues write and read back, and which stands on no datum.)
-      constexpr std::size_t shown = 40;
-      ok = add_error("WKT element " + child.keyword.substr(0, shown) + (child.keyword.size() > shown ? "..." : "") +
-                     " cannot be read. ");
+      // read above.)
+      ok = add_error("WKT element " + quoted_start(child.keyword) + " cannot be read. ");
     }
   }
+  // A text of a METADATA object and nothing else (or an engineering mark alone) holds no system.
+  if (ok && !holds_system(root))
+    ok = add_error("The WKT text holds no coordinate reference system. ");
 
   if (ok && manager.datum_count() > 0)
   {
@@ -403,7 +535,8 @@ bool wkt_reader::parse_unit(const wkt_object& input, unit_of_measure& unit)
       take_unit(unit, make());
       return true;
     }
-  if (node.value_count() < 2)
+  // A name and a factor: a value more is what the lexer split off a factor that is no number.
+  if (node.value_count() != 2)
     return false;
   unit.set_name(name);
   const number_scope scope(bad_number_);
@@ -440,6 +573,17 @@ parameter_list_t wkt_reader::parameter_list(const std::vector<wkt_object>& child
     parameter_record r;
     r.name = lower_ascii(unescape_quotes(child.value(0)));
     std::replace(r.name.begin(), r.name.end(), ' ', '_');
+    // A name and a value: a value more is what the lexer split off a number that is none
+    // ("500000x"), and a bare value is a number (texts are quoted). The object being read fails,
+    // as for a number out of range.
+    if (child.values.size() > 2 ||
+        (child.values.size() == 2 && child.values[1].kind == static_cast<int32_t>(wkt_value_kind::bare) &&
+         !is_number_text(child.values[1].text)))
+    {
+      bad_number_ = true;
+      add_error("Not a number: the value of PARAMETER " + quoted_start(r.name) + ". ");
+      continue;
+    }
     r.value = unescape_quotes(child.value(1));
     const wkt_object* unit = child.child("UNIT");
     if (unit != nullptr)

@@ -6,6 +6,7 @@
 // was added to the manager before the failure stays there.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -157,6 +158,11 @@ public:
   bool read_prime_meridian_by_authority(const std::string& authority_name, int32_t code,
                                         const std::vector<std::string>& texts, datum_meridian& meridian);
   bool add_error(std::string_view message);
+  // True, with a message naming it, when `node` has a child whose keyword is none of `taken`: an
+  // element the reader would drop, which a text read as success may not hold.
+  bool unread_element(const wkt_object& node, std::initializer_list<std::string_view> taken);
+  // A top-level VDATUM (a definition's vertical unit): a name, and a unit that parses.
+  bool read_vertical_unit_datum(const wkt_object& node);
   static int find_child_index(std::string_view keyword, const std::vector<wkt_object>& children, int from = 0);
 
   // Geographic CRS.

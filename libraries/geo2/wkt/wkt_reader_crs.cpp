@@ -142,6 +142,11 @@ bool wkt_reader::read_geographic_datum(const wkt_object& input, geodetic_datum& 
   const wkt_object& node = unwrap_node(input);
   if (!node.keyword_is("GEOGCS"))
     return add_error("Not of type geog_cs. ");
+  // Every element of a GEOGCS is held (AXIS is the order the dialect fixes); one the reader
+  // would drop, such as a TOWGS84 beside the DATUM rather than in it, is refused. Without a
+  // DATUM the datum would be made up (the WGS 84 figure of a fresh one).
+  if (unread_element(node, {"DATUM", "PRIMEM", "UNIT", "AUTHORITY", "AXIS"}))
+    return false;
   read_authority_into(node, datum);
   datum.set_name(unescape_quotes(node.value(0)));
 
@@ -168,6 +173,8 @@ bool wkt_reader::read_geographic_datum(const wkt_object& input, geodetic_datum& 
     if (!ok)
       break;
   }
+  if (ok && find_child_index("DATUM", node.children) < 0)
+    ok = add_error("A GEOGCS without DATUM cannot be read: its datum would be made up. ");
   unit_of_measure unit = datum.unit();
   copy_unit(unit, angular_unit);
   datum.set_unit(unit);
@@ -182,6 +189,8 @@ bool wkt_reader::read_datum(const wkt_object& input, geodetic_datum& datum,
   const wkt_object& node = unwrap_node(input);
   if (!node.keyword_is("DATUM"))
     return add_error("Not of type datum");
+  if (unread_element(node, {"SPHEROID", "TOWGS84", "CONCAT_MT", "AUTHORITY"}))
+    return false;
   authority a;
   if (read_authority(node.children, a))
     datum.datum_item.set_authority(a);
@@ -207,6 +216,8 @@ bool wkt_reader::read_datum(const wkt_object& input, geodetic_datum& datum,
         return false;
     }
   }
+  if (find_child_index("SPHEROID", node.children) < 0)
+    return add_error("A DATUM without SPHEROID cannot be read: its figure would be made up. ");
   return true;
 }
 
@@ -217,6 +228,16 @@ bool wkt_reader::read_ellipsoid(const wkt_object& input, datum_ellipsoid& out)
     return add_error("Not of type spheroid. ");
   if (node.value_count() < 3)
     return add_error("Not enough parameters in ellipsoid. ");
+  // A name and two numbers: what the lexer splits off a number ("6378137x", "6378137.0.0") is a
+  // value more, which would be dropped, and an empty value would read as 0 (a sphere, or no
+  // figure, that the text does not give).
+  if (node.value_count() != 3)
+    return add_error("Not a number: a SPHEROID holds a name and two numbers, not " +
+                     std::to_string(node.value_count()) + " values. ");
+  if (node.value(1).empty() || node.value(2).empty())
+    return add_error("Not a number: an empty value in SPHEROID. ");
+  if (unread_element(node, {"UNIT", "AUTHORITY"}))
+    return false;
   authority a;
   const bool has_authority = read_authority(node.children, a);
   unit_of_measure unit = unit_of_measure::metre();
@@ -258,6 +279,8 @@ bool wkt_reader::read_prime_meridian(const wkt_object& input, datum_meridian& me
     return add_error("Not of type meridian. ");
   if (node.value_count() < 2)
     return add_error("Not enough parameters in meridian. ");
+  if (node.value_count() > 2 || node.value(1).empty())
+    return add_error("Not a number: a PRIMEM holds a name and a number. ");
   // The dialect writes the meridian in degrees whatever the GEOGCS unit.
   const number_scope scope(bad_number_);
   const double longitude = number(node.value(1));
@@ -299,6 +322,11 @@ bool wkt_reader::read_projected_crs(const wkt_object& input, std::string& horizo
   const wkt_object& node = unwrap_node(input);
   if (!node.keyword_is("PROJCS"))
     return add_error("Not of type proj_cs. ");
+  // Every element of a PROJCS is held (AXIS is the order the dialect fixes; EXTENSION says
+  // whether the system is developed on the sphere); one the reader would drop is refused.
+  if (unread_element(node, {"GEOGCS", "PROJECTION", "PARAMETER", "UNIT", "AUTHORITY", "AXIS", "EXTENSION",
+                            "PROJECTION_NAME", "PARAM_MT"}))
+    return false;
   unit_of_measure angular(1.0, 0);
   const int geog = find_child_index("GEOGCS", node.children);
   if (geog >= 0 &&
@@ -429,10 +457,17 @@ bool wkt_reader::read_compound_crs(const wkt_object& input, std::string& horizon
   const wkt_object& node = unwrap_node(input);
   if (!node.keyword_is("COMPD_CS"))
     return add_error("Not of type compound");
+  // A compound system is its components: one the reader would drop (a nested compound or local
+  // system, a geocentric one, a misspelt keyword) is refused.
+  if (unread_element(node, {"PROJCS", "GEOGCS", "VERT_CS", "AUTHORITY"}))
+    return false;
   bool ok = true;
+  int components = 0;
   for (const wkt_object& child : node.children)
   {
     unit_of_measure angular(1.0, 0);
+    if (!child.keyword_is("AUTHORITY"))
+      ++components;
     if (child.keyword_is("PROJCS"))
     {
       if (!read_projected_crs(child, horizontal_name, manager))
@@ -449,6 +484,9 @@ bool wkt_reader::read_compound_crs(const wkt_object& input, std::string& horizon
         ok = add_error("Vertical CRS failure inside a Compound CRS. ");
     }
   }
+  // A compound of one system or none holds nothing that system alone would not.
+  if (ok && components < 2)
+    ok = add_error("A COMPD_CS needs at least two components. ");
   const std::string name = unescape_quotes(node.value(0));
   manager.set_name(name);
   manager.set_item_name(item_kind::crs, name);
@@ -476,6 +514,10 @@ bool wkt_reader::read_vertical_datum(const wkt_object& input, vertical_datum& da
     return add_error("Not of type vertical_cs");
   if (node.value_count() < 1)
     return add_error("Not enough parameters in vertical_cs parameter list. ");
+  // A VDATUM is the vertical unit the coordinate-system database reads; a PROJCS or GEOGCS in it
+  // is the horizontal system of a height transformation, read there.
+  if (unread_element(node, {"VERT_DATUM", "UNIT", "AXIS", "AUTHORITY", "VDATUM", "PROJCS", "GEOGCS"}))
+    return false;
   datum.set_name(unescape_quotes(node.value(0)));
   for (const wkt_object& child : node.children)
   {

@@ -399,13 +399,18 @@ bool wkt_reader::read_transformation_definition(const wkt_object& input, transfo
     if (!child.keyword_is("GEOGCS"))
       continue;
     const int role = !filled[0] ? 0 : !filled[1] ? 1 : -1;
+    // A transformation runs between two systems: a third would be dropped.
     if (role < 0)
-      break;
+      return add_error("A TRANSFORM between more than two GEOGCS cannot be held. ");
     if (!child.children.empty())
     {
       unit_of_measure angular(1.0, 0);
       std::unique_ptr<transformation> own;
-      filled[role] = read_geographic_datum(child, datums[role], angular, own);
+      // A system that does not read fails the transformation: skipped, the next one would take
+      // its role.
+      if (!read_geographic_datum(child, datums[role], angular, own))
+        return add_error("A GEOGCS of the TRANSFORM cannot be read. ");
+      filled[role] = true;
     }
     else if (child.value_count() > 0)
     {

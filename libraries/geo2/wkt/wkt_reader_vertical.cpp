@@ -2,6 +2,7 @@
 // models (fixed offsets, geoid and height-correction models in grid or TIN files), tied to the
 // horizontal system the heights belong to.
 
+#include <cmath>
 #include <memory>
 
 #include "libraries/geo2/init/grid_model_vocabulary.h"
@@ -12,6 +13,7 @@
 #include "libraries/geo2/operations/vertical_model.h"
 #include "libraries/geo2/wkt/precision.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
+#include "libraries/geo2/wkt/wkt_writer.h"
 
 namespace Rux::geo2::wkt
 {
@@ -35,6 +37,23 @@ const wkt_object* find_below_node(const wkt_object& node, std::string_view keywo
       return found;
   }
   return nullptr;
+}
+
+// True when the PROJCS reads as the projection and survey datum the manager already holds.
+bool is_held_projected_system(const wkt_object& projcs, coordinate_manager& manager)
+{
+  wkt_reader reader;
+  coordinate_manager scratch;
+  std::string name;
+  if (!reader.read_projected_crs(projcs, name, scratch) || scratch.datum_count() == 0 ||
+      scratch.get_map_projection() == nullptr)
+    return false;
+  const geodetic_datum& own = *manager.get_datum(0);
+  const geodetic_datum& read = *scratch.get_datum(0);
+  return read.name == own.name && read.ellipsoid == own.ellipsoid &&
+         std::fabs(read.meridian.longitude - own.meridian.longitude) <= 1e-9 &&
+         wkt_writer(0).projection_text(scratch.get_map_projection(), true) ==
+             wkt_writer(0).projection_text(manager.get_map_projection(), true);
 }
 
 } // namespace
@@ -113,6 +132,11 @@ bool wkt_reader::read_vertical_transformation(const wkt_object& input, vertical_
   {
     if (manager.get_map_projection() != nullptr && manager.datum_count() > 0)
     {
+      // The writer repeats the system's own PROJCS here; any other (another datum, a second
+      // projection) would be dropped, the heights tied to a system the text does not give.
+      if (!is_held_projected_system(*projcs, manager))
+        return add_error("The PROJCS of a height transformation is not the system's own: a second projected CRS "
+                         "cannot be held. ");
       horizontal_name = manager.get_datum(0)->name;
       datum_index = 0;
     }

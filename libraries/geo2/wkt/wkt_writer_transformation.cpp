@@ -233,9 +233,12 @@ bool wkt_writer::write_helmert(const transformation_matrix* m, wkt_object& node,
     node.keyword = "PARAM_MT";
     node.add_value(name);
   }
-  if (m->matrix_variant() == 1)
+  // The variant orders the rotations; translations alone have none, and the reader takes no
+  // variant for them, so one written there would be lost at the next read.
+  const int32_t variant = translations_only ? 0 : m->matrix_variant();
+  if (variant == 1)
     add_text_parameter("matrix", "helmert_ra", node);
-  else if (m->matrix_variant() == 2)
+  else if (variant == 2)
     add_text_parameter("matrix", "variant_rc", node);
   const unit_of_measure& linear = m->linear_unit;
   const unit_of_measure& angular = m->angular_unit;

@@ -29,6 +29,11 @@ CEllipsoid::CEllipsoid(const char* name, double a, double b, double unitFactor)
     m_b = s * b;
     m_f = m_a == 0.0 ? 0.0 : 1.0 - m_b / m_a;
     m_unitFactor = c == 0.0 ? 1.0 : c;
+    // A minor axis above the major one, of 0 or below, or not finite, is no figure: its values are
+    // not numbers, so that nothing computes on it (the factory refuses it, every conversion
+    // fails) rather than on a prolate figure of negative eccentricity.
+    if (!std::isfinite(m_b) || m_b > m_a || m_b <= 0.0)
+        m_b = m_f = std::nan("");
     Derive();
 }
 
@@ -42,6 +47,14 @@ CEllipsoid::CEllipsoid(const char* name, double a, double, double rf, double uni
     {
         m_b = m_a;
         m_f = 0.0;
+    }
+    else if (!(rf > 1.0) || !std::isfinite(rf))
+    {
+        // Only 0 encodes the sphere: a negative, infinite or not-a-number inverse flattening is no
+        // figure (PROJ: "Must specify ellipsoid or sphere"), nor is one up to 1 (a flattening of 1
+        // or more, whose minor axis is 0 or below: rf 1/2 gave b = -a and the eccentricity 0 of a
+        // sphere). Its values are not numbers.
+        m_b = m_f = std::nan("");
     }
     else
     {
@@ -265,15 +278,16 @@ bool CEllipsoid::IsValid() const
         std::fputs(text, stdout);
         valid = false;
     };
+    // A value that is not a number (no figure) is invalid too.
     if (!m_hasName)
         complain("Invalid Name\n");
-    if (m_a <= 0.0)
+    if (!(m_a > 0.0))
         complain("Invalid SemiMajor Axis\n");
-    if (m_b <= 0.0)
+    if (!(m_b > 0.0))
         complain("Invalid SemiMinor Axis\n");
-    if (m_e2 <= 0.0)
+    if (!(m_e2 > 0.0))
         complain("Invalid First Eccentricity\n");
-    if (m_ep2 <= 0.0)
+    if (!(m_ep2 > 0.0))
         complain("Invalid Second Eccentricity\n");
     return valid;
 }

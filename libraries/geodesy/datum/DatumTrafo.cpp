@@ -2,6 +2,7 @@
 // unloading of ellipsoids, projections and the datum shift.
 #include "libraries/geodesy/datum/DatumTrafo.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,7 +22,10 @@ bool IsDatumSlotValid(const sDatumTrafoDef* def, int slot)
     if (!def || slot < 0 || slot >= kDatumSlots)
         return false;
     const sHdrEllipsoidRecord& d = def->datums[slot];
-    return d.semiMajorAxis > 1.0 && d.inverseFlattening > 0.0;
+    // A figure: a finite axis and an inverse flattening above 1 (0, the sphere, is none the engine
+    // takes; up to 1 the minor axis is 0 or below).
+    return d.semiMajorAxis > 1.0 && std::isfinite(d.semiMajorAxis) && d.inverseFlattening > 1.0 &&
+           std::isfinite(d.inverseFlattening);
 }
 
 CProjection* CreateProjectionFromDefinition(const sDatumTrafoDef& def, const CEllipsoid* ellipsoid)

@@ -188,6 +188,14 @@ void ReleaseBuilderObjects()
     g_builderProjection = nullptr;
 }
 
+// A datum record whose ellipsoid is a figure: a finite axis and an inverse flattening above 1
+// (up to 1 the minor axis is 0 or below; infinite is no sphere).
+bool IsFigureRecord(const sHdrEllipsoidRecord& d)
+{
+    return d.semiMajorAxis > 1.0 && std::isfinite(d.semiMajorAxis) && d.inverseFlattening > 1.0 &&
+           std::isfinite(d.inverseFlattening);
+}
+
 int16_t ClampShort(int32_t v)
 {
     return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
@@ -353,7 +361,7 @@ bool BuildDatumTrafoDef(sDatumTrafoDef* def, CHdrList* list, const CSysDefList* 
             continue;
         }
         def->datums[d.number - 1] = d;
-        if (d.number == 1 && d.semiMajorAxis > 1.0 && d.inverseFlattening > 0.0 && !survey)
+        if (d.number == 1 && IsFigureRecord(d) && !survey)
         {
             std::string name(d.datumName, strnlen(d.datumName, sizeof d.datumName));
             const double unit = d.metresPerUnit > 0.0 ? d.metresPerUnit : 1.0;

@@ -285,3 +285,19 @@ TEST(CsWktOperations, UnitsDatumsAndNames)
 }
 
 } // namespace
+
+// A system with its VDATUM or its engineering mark is filed (a sounding grid files its
+// georeference so), as it was before the reader refused those elements.
+TEST_F(CsAdd, SystemsWithTheirDefinitionElementsAreFiled)
+{
+  const std::string vdatum = R"(VDATUM["ZD_Unspecified_Meters",UNIT["meter",1.0,AUTHORITY["EPSG","9001"]]])";
+  for (const std::string& text :
+       {projected("My Grid", "Transverse_Mercator") + "," + vdatum,
+        projected("My Grid 2", "Transverse_Mercator") + R"(,PARAM_MT["engineering",PARAMETER["a",1]])",
+        bessel + "," + vdatum})
+  {
+    SCOPED_TRACE(text);
+    for (const bool quick : {false, true})
+      EXPECT_FALSE(db->add_crs(text, true, quick).empty()) << db->last_error();
+  }
+}

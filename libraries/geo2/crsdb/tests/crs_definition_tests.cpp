@@ -372,3 +372,42 @@ TEST(CrsDefinitionFromEpsg, MakesEverySystemProjMakes)
   EXPECT_TRUE(wrong.empty()) << wrong;
 }
 #endif
+
+// Every element a definition places beside its system reads: the VDATUM whose unit enters the
+// combined code, the engineering mark, a datum transformation and a trailing METADATA. The
+// reader refused the VDATUM and the engineering mark as elements it does not hold, so that such
+// a definition was invalid with combined code 0.
+TEST(CrsDefinition, ElementsBesideTheSystemAreRead)
+{
+  const std::string vdatum = R"(VDATUM["ZD_Unspecified_Meters",UNIT["meter",1.0,AUTHORITY["EPSG","9001"]]])";
+  const std::string engineering = R"(PARAM_MT["engineering",PARAMETER["a",1]])";
+  const std::string metadata = R"(METADATA["m",AREA["a",BBOX[-10,2,50,60]]])";
+  const struct
+  {
+    std::string what;
+    std::string text;
+    int64_t combined_code; // -1: not checked
+  } rows[] = {
+      {"geographic with VDATUM", wgs84_geogcs + "," + vdatum, 589893862},
+      {"EPSG 32631 with VDATUM", epsg_text(32631) + "," + vdatum, 589922167},
+      {"EPSG 4326 with VDATUM", epsg_text(4326) + "," + vdatum, 589893862},
+      // EPSG 4326 without a vertical unit is the dataset's own text, which holds no mark.
+      {"geographic with the engineering mark", wgs84_geogcs + "," + engineering, 4326},
+      {"EPSG 32631 with the engineering mark", epsg_text(32631) + "," + engineering, 0},
+      {"with a datum transformation", local_ed50("Mine") + "," + transform_text("t", local_ed50("Mine"), wgs84_geogcs),
+       -1},
+      {"with METADATA", epsg_text(32631) + "," + metadata, 32631},
+      {"all of them", epsg_text(32631) + "," + vdatum + "," + engineering + "," + metadata, 0},
+  };
+  for (const auto& r : rows)
+  {
+    SCOPED_TRACE(r.what);
+    crs_definition d(test_dataset(), r.text);
+    EXPECT_TRUE(d.valid) << d.error_text;
+    EXPECT_NE(d.manager, nullptr);
+    if (r.combined_code >= 0)
+    {
+      EXPECT_EQ(d.combined_code, r.combined_code);
+    }
+  }
+}

@@ -163,7 +163,12 @@ TEST(EllipsoidFigure, ConstructionRuleAndFactories)
   for (const ellipsoid& none :
        {ellipsoid(6378137.0, -1.0), ellipsoid(6378137.0, nan), ellipsoid::from_semi_minor_axis(6378137.0, 6378138.0),
         ellipsoid::from_semi_minor_axis(6378137.0, nan), ellipsoid::from_eccentricity_squared(6378137.0, -0.5),
-        ellipsoid::from_eccentricity_squared(6378137.0, 1.5), ellipsoid::from_eccentricity_squared(6378137.0, nan)})
+        ellipsoid::from_eccentricity_squared(6378137.0, 1.5), ellipsoid::from_eccentricity_squared(6378137.0, nan),
+        // Infinite axes and flattenings once made the sphere of radius a, and so did an eccentricity
+        // a hair below 0.
+        ellipsoid(6378137.0, std::numeric_limits<double>::infinity()),
+        ellipsoid::from_semi_minor_axis(6378137.0, std::numeric_limits<double>::infinity()),
+        ellipsoid::from_eccentricity_squared(6378137.0, -1e-300)})
   {
     EXPECT_EQ(none.a, 6378137.0);
     EXPECT_TRUE(std::isnan(none.b));

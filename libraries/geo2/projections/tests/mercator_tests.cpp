@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "libraries/geo2/model/geodetic_utility.h"
+#include "libraries/geo2/projections/geodesic.h"
 #include "libraries/geo2/projections/mercator.h"
 #include "libraries/geo2/projections/transverse_mercator.h"
 #include "libraries/geo2/projections/tests/reference_table.h"
@@ -124,9 +125,10 @@ TEST(PseudoMercator, ExampleScalesAndDistortion)
   EXPECT_EQ(back->method_code(), -1024);
 }
 
-// A figure that is none (testdata/make_figure_references.py: what PROJ's cct makes no grid on)
-// carries no projection class built on it directly either: the figure refuses it with the
-// library's message. The good figures of the table make their grids.
+// A figure that is none (testdata/make_figure_references.py: what PROJ's cct makes no grid on,
+// infinite axes and flattenings and an eccentricity below 0 among them) carries no projection
+// class built on it directly either: the figure refuses it with the library's message, and a
+// geodesic on it is not a number. The good figures of the table make their grids.
 TEST(Mercator, ClassesOnDegenerateFiguresAreRefused)
 {
   const std::vector<row> rows = read_table("degenerate_figures.csv");
@@ -142,6 +144,7 @@ TEST(Mercator, ClassesOnDegenerateFiguresAreRefused)
                              : r[2] == "a_e" ? ellipsoid::from_eccentricity_squared(a, v * v)
                                              : ellipsoid::from_eccentricity_squared(a, v);
     const datum_ellipsoid ell(r[0], figure);
+    const vertex3d start{0.1, 0.7, 0.0};
     const auto make = [&]() -> std::unique_ptr<map_projection> {
       if (r[1] == "merc")
         return std::make_unique<mercator>(mercator::variant_a(ell, {0.0, 0.0, 0.0}, 0.0, 0.0, 1.0));
@@ -163,8 +166,15 @@ TEST(Mercator, ClassesOnDegenerateFiguresAreRefused)
       mercator good = mercator::variant_a(datum_ellipsoid::wgs84(), {0.0, 0.0, 0.0}, 0.0, 0.0, 1.0);
       EXPECT_THROW(good.set_ellipsoid(ell, true), geo_error);
       EXPECT_EQ(good.ellipsoid().a, 6378137.0);
+      // Nor does a geodesic run on it (rf 1/2 gave a finite end).
+      EXPECT_TRUE(std::isnan(geodesic_direct_end(figure, start, 1e6, 0.5).point.y));
+      EXPECT_TRUE(std::isnan(geodesic_direct(figure, start, 1e6, 0.5).x));
+      EXPECT_TRUE(std::isnan(geodesic_inverse(figure, start, {0.2, 0.9, 0.0}).distance));
+      EXPECT_TRUE(std::isnan(geodesic_direct_end(figure.a, figure.b, start, 1e6, 0.5).point.y));
       continue;
     }
+    EXPECT_TRUE(std::isfinite(geodesic_direct_end(figure, start, 1e6, 0.5).point.y));
+    EXPECT_TRUE(std::isfinite(geodesic_inverse(figure, start, {0.2, 0.9, 0.0}).distance));
     const vertex3d out = make()->apply({3.0 * deg, 45.0 * deg, 0.0});
     EXPECT_NEAR(out.x, num(r[5]), 1e-3);
     EXPECT_NEAR(out.y, num(r[6]), 1e-3);

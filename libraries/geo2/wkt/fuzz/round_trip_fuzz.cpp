@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "libraries/geo2/model/coordinate_manager.h"
+#include "libraries/geo2/projections/equidistant_cylindrical.h"
 #include "libraries/geo2/projections/map_projection.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
@@ -13,6 +14,18 @@
 
 using namespace Rux::geo2;
 using namespace Rux::geo2::wkt;
+
+namespace
+{
+
+// A spherical equidistant cylindrical projection on the sphere of its own auxiliary radius.
+bool on_auxiliary_sphere(const map_projection& p)
+{
+  const auto* spherical = dynamic_cast<const equidistant_cylindrical_spherical*>(&p);
+  return spherical != nullptr && p.ellipsoid().b == p.ellipsoid().a && p.ellipsoid().a == spherical->radius();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -27,9 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (!reader.read(text, first, false))
     return 0;
   // The one projection the manager holds stands on its survey datum's figure: the text's own
-  // projected system, not one moved onto another datum of the text.
+  // projected system, not one moved onto another datum of the text. The spherical equidistant
+  // cylindrical projection alone may stand on a figure of its own: the sphere of its
+  // radius_of_auxiliary_sphere, when the text gives one.
   if (const map_projection* p = first.get_map_projection())
-    if (const geodetic_datum* survey = first.get_survey_datum(); survey && p->ellipsoid() != survey->ellipsoid)
+    if (const geodetic_datum* survey = first.get_survey_datum();
+        survey && p->ellipsoid() != survey->ellipsoid && !on_auxiliary_sphere(*p))
       __builtin_trap();
   const std::string written = wkt_writer(0).crs_text(first, false);
   if (written.empty())

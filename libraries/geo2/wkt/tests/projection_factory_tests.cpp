@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,8 +123,9 @@ TEST(ProjectionFactory, NameRulesPickTheMethod)
 // The degenerate figures of PROJ's own tests, which it refuses ("Must specify ellipsoid or
 // sphere"): a = -1 and R = 0 for Mercator, b = 0, f = 1, e = 1 and e² = 1 for UTM; and those the
 // constructors once made spheres of radius a, which PROJ refuses as well (degenerate_figures.csv of
-// the projection tests): a negative or NaN inverse flattening, b above a or NaN, e² below 0 or
-// above 1. No method the factory builds is made on any of them.
+// the projection tests): a negative, infinite or NaN inverse flattening, b above a, infinite or
+// NaN, e² below 0 (however little) or above 1, a flattening of 2. No method the factory builds is
+// made on any of them.
 TEST(ProjectionFactory, DegenerateFiguresAreRefused)
 {
   const double nan = std::nan("");
@@ -144,6 +146,10 @@ TEST(ProjectionFactory, DegenerateFiguresAreRefused)
       {"b = NaN", ellipsoid::from_semi_minor_axis(6378137.0, nan)},
       {"e2 = 1.5", ellipsoid::from_eccentricity_squared(6378137.0, 1.5)},
       {"e2 = -0.5", ellipsoid::from_eccentricity_squared(6378137.0, -0.5)},
+      {"rf = inf", ellipsoid(6378137.0, std::numeric_limits<double>::infinity())},
+      {"b = inf", ellipsoid::from_semi_minor_axis(6378137.0, std::numeric_limits<double>::infinity())},
+      {"e2 = -1e-300", ellipsoid::from_eccentricity_squared(6378137.0, -1e-300)},
+      {"rf = 0.5", ellipsoid(6378137.0, 0.5)},
   };
   const unit_of_measure degree = unit_of_measure::degree();
   const unit_of_measure metre = unit_of_measure::metre();

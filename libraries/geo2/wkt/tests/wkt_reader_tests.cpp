@@ -155,7 +155,7 @@ TEST(WktReader, NumbersOutsideTheDoubleRangeAreRefused)
       {geogcs + R"(,METADATA["m",PARAMETER["t",1e999]])", "Number out of range: 1e999. "},
       {geogcs + R"(,METADATA["m",AREA["a",BBOX[0,1e999,0,1]]])", "Failed to create area of use. "},
       {two_datums + R"(PARAM_MT["position_vector",PARAMETER["dx",1e999]]])", "Number out of range: 1e999. "},
-      {two_datums + R"(PARAM_MT["position_vector",PARAMETER["dx","nan"]]])", "Number out of range: nan. "},
+      {two_datums + R"(PARAM_MT["position_vector",PARAMETER["dx","nan"]]])", "Not a number: nan. "},
       {two_datums + R"(PARAM_MT["ntv2",PARAMETER["latitude_and_longitude_difference_file","x.gsb"],)"
                     R"(PARAMETER["transformation_accuracy",1e999]]])",
        "Number out of range: 1e999. "},
@@ -487,4 +487,101 @@ TEST(WktReader, DefinitionsByAuthority)
   EXPECT_NEAR(paris.longitude * 180.0 / 3.141592653589793, 2.33722917, 1e-12);
   EXPECT_FALSE(reader.read_prime_meridian_by_authority("EPSG", 7001, texts, paris));
   EXPECT_EQ(reader.error_text(), "Not enough parameters in authorized definition. ");
+}
+
+// A text reads as success only when every element it holds is held (testdata/reader_verdicts.tsv,
+// tools/make_reader_verdict_references.py, with projinfo's answer beside the reader's): the
+// elements a definition places beside its system (VDATUM, the engineering mark, transformations,
+// METADATA, the system's own PROJCS repeated in its height transformation) are read; a compound
+// of fewer than two systems or holding one the reader would drop, a METADATA alone, a datum the
+// reader would make up, a TOWGS84 or height system beside what holds it, a second projected system
+// in a height transformation and a number that is not wholly one are refused, the message naming
+// why. Where PROJ refuses, the reader refuses too.
+TEST(WktReader, ATextIsTakenOnlyWhenEverythingItHoldsIsHeld)
+{
+  std::ifstream in(std::string(RUX_TESTDATA_DIR) + "/reader_verdicts.tsv");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  std::getline(in, line);
+  std::size_t rows = 0, refused = 0;
+  while (std::getline(in, line))
+  {
+    std::vector<std::string> f;
+    std::stringstream fields(line);
+    for (std::string field; std::getline(fields, field, '\t');)
+      f.push_back(field);
+    ASSERT_GE(f.size(), 4u) << line;
+    SCOPED_TRACE(f[0] + ": " + f[1]);
+    ++rows;
+    const bool taken = f[3] == "taken";
+    if (f[2].rfind("refused", 0) == 0)
+    {
+      EXPECT_FALSE(taken) << "PROJ refuses what the reader takes";
+    }
+    wkt_reader reader;
+    coordinate_manager manager;
+    EXPECT_EQ(reader.read(f[1], manager, false), taken) << reader.error_text();
+    if (!taken)
+    {
+      ++refused;
+      EXPECT_FALSE(reader.error_text().empty());
+      continue;
+    }
+    // What is held is written and reads back as itself.
+    const std::string written = wkt_writer(0).crs_text(manager, false);
+    if (written.empty())
+      continue;
+    coordinate_manager second;
+    EXPECT_TRUE(reader.read(written, second, false)) << reader.error_text() << "\n" << written;
+    EXPECT_EQ(wkt_writer(0).crs_text(second, false), written);
+  }
+  EXPECT_GT(refused, 0u);
+  EXPECT_GT(rows, refused);
+}
+
+// The messages name what is refused.
+TEST(WktReader, RefusalsNameWhatIsNotHeld)
+{
+  const std::string vert = R"(VERT_CS["MSL height",VERT_DATUM["Mean Sea Level",2005],UNIT["metre",1]])";
+  const struct
+  {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {R"(COMPD_CS["x"])", "A COMPD_CS needs at least two components. "},
+      {R"(METADATA["x"])", "The WKT text holds no coordinate reference system. "},
+      {R"(COMPD_CS["c",COMPD_CS["i",)" + utm31(wgs84_geogcs) + "," + vert + "]," + vert + "]",
+       "WKT element COMPD_CS in COMPD_CS cannot be read. "},
+      {R"(COMPD_CS["c",)" + std::string(wgs84_geogcs) + R"(,FOOCRS["y"],)" + vert + "]",
+       "WKT element FOOCRS in COMPD_CS cannot be read. "},
+      {R"(GEOGCS["x"])", "A GEOGCS without DATUM cannot be read: its datum would be made up. "},
+      {R"(GEOGCS["x",DATUM["d"]])", "A DATUM without SPHEROID cannot be read: its figure would be made up. "},
+      {R"(GEOGCS["x",DATUM["d",SPHEROID["s",6378137,298.257]],TOWGS84[1,2,3,0,0,0,0]])",
+       "WKT element TOWGS84 in GEOGCS cannot be read. "},
+      {std::string(wgs84_geogcs) + "," + vert, "A VERT_CS beside another CRS cannot be held: a COMPD_CS holds both. "},
+      {utm31(wgs84_geogcs) + R"(,TRANSFORM["h",)" + utm31(ed50_geogcs) + "," + vert +
+           R"(,PARAM_MT["Vertical Offset",PARAMETER["vertical_offset",1.25]]])",
+       "The PROJCS of a height transformation is not the system's own"},
+      {R"(GEOGCS["x",DATUM["d",SPHEROID["s",6378137,298.257x]]])",
+       "Not a number: a SPHEROID holds a name and two numbers"},
+      {R"(GEOGCS["x",DATUM["d",SPHEROID["s",6378137,298.257,FOO[1]]]])",
+       "WKT element FOO in SPHEROID cannot be read. "},
+      {std::string(wgs84_geogcs) + R"(,VDATUM["v",UNIT["metre","1m"]])", "Not a number: 1m. "},
+      // A transformation's system that does not read was skipped, the next one taking its role.
+      {R"(TRANSFORM["t",GEOGCS["x",DATUM["d"]],)" + std::string(ed50_geogcs) + "," + wgs84_geogcs +
+           R"(,PARAM_MT["geocentric_translation",PARAMETER["dx",-87]]])",
+       "A GEOGCS of the TRANSFORM cannot be read. "},
+      {R"(TRANSFORM["t",GEOGCS["a"],GEOGCS["b"],GEOGCS["c"],PARAM_MT["geocentric_translation",PARAMETER["dx",1]]])",
+       "A TRANSFORM between more than two GEOGCS cannot be held. "},
+      {utm31(wgs84_geogcs).replace(utm31(wgs84_geogcs).find("500000"), 6, "500000x"),
+       "Not a number: the value of PARAMETER false_easting. "},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    wkt_reader reader;
+    coordinate_manager m;
+    EXPECT_FALSE(reader.read(c.text, m, false));
+    EXPECT_NE(reader.error_text().find(c.error), std::string::npos) << reader.error_text();
+  }
 }

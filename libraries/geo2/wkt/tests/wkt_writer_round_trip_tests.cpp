@@ -205,6 +205,49 @@ TEST(WktWriterRoundTrip, EquidistantCylindricalIsStable)
   }
 }
 
+// The spherical equidistant cylinder on its auxiliary sphere (the fuzz round trip's figure check
+// trapped on it): read, it stands on the sphere of that radius, not on the datum's figure, and
+// is written back the same.
+TEST(WktWriterRoundTrip, SphericalEquidistantCylinderOnItsAuxiliarySphereIsStable)
+{
+  round_trip trip(
+      R"w(PROJCS["World Equidistant Cylindrical (Sphere)",GEOGCS["WGS 84",DATUM["WGS_1984",)w"
+      R"w(SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],)w"
+      R"w(PROJECTION["Equidistant Cylindrical (Spherical)"],PARAMETER["latitude_of_origin",0],)w"
+      R"w(PARAMETER["central_meridian",0],PARAMETER["radius_of_auxiliary_sphere",6371007],)w"
+      R"w(PARAMETER["false_easting",0],PARAMETER["false_northing",0],UNIT["metre",1]])w");
+  ASSERT_TRUE(trip.read_first) << trip.reader.error_text();
+  ASSERT_TRUE(trip.read_second) << trip.reader.error_text();
+  EXPECT_EQ(trip.first_text, trip.second_text);
+  const map_projection* p = trip.first.get_map_projection();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->ellipsoid().a, 6371007.0);
+  EXPECT_EQ(p->ellipsoid().b, 6371007.0);
+  EXPECT_EQ(trip.first.get_survey_datum()->ellipsoid.a, 6378137.0);
+}
+
+// Translations alone carry no matrix variant (it orders rotations): the reader takes none for
+// them, so the writer writes none, where a written one was lost at the next read and every save
+// of the system changed it.
+TEST(WktWriterRoundTrip, TranslationsAloneWriteNoVariant)
+{
+  const std::string geogcs = R"(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,)"
+                             R"(297]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]],GEOGCS["WGS 84",)"
+                             R"(DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],)"
+                             R"(UNIT["degree",0.0174532925199433]])";
+  for (const char* variant : {"helmert_ra", "variant_rc"})
+  {
+    SCOPED_TRACE(variant);
+    round_trip trip(R"(TRANSFORM["t",)" + geogcs + R"(,PARAM_MT["position_vector",PARAMETER["matrix",")" + variant +
+                    R"("],PARAMETER["dx",-87],PARAMETER["dy",-98],PARAMETER["dz",-121]]])");
+    ASSERT_TRUE(trip.read_first) << trip.reader.error_text();
+    ASSERT_TRUE(trip.read_second) << trip.reader.error_text();
+    EXPECT_EQ(trip.first_text, trip.second_text);
+    EXPECT_NE(trip.first_text.find("geocentric_translation"), std::string::npos) << trip.first_text;
+    EXPECT_EQ(trip.first_text.find("matrix"), std::string::npos) << trip.first_text;
+  }
+}
+
 // Two systems of one datum name hold one datum, and so one shift to WGS 84: a second shift that
 // differs from the first (testdata/towgs84_pairs.csv, tools/make_shift_pair_references.py: how
 // far apart cs2cs puts 52N 3E through the two) is refused, as two figures of one name are, where

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
@@ -393,4 +395,48 @@ TEST(ClassicProjections, DegenerateFiguresAreRefused)
     // An inverse flattening of 1 is a flattening of 1.
     const CEllipsoid flat("f = 1", 6378137.0, 0.0, 1.0, 1.0, 1.0);
     EXPECT_FALSE(MakeTm(1, &flat, TmParameters(0.0, 3.0, 500000.0, 0.0, 0.9996)));
+}
+
+// What PROJ makes no figure of besides (degenerate_figures.csv of the geo2 projection tests,
+// make_figure_references.py: "Must specify ellipsoid or sphere"): a negative, infinite or NaN
+// inverse flattening and one of 1/2 (a flattening of 2), a minor axis above the major one or
+// infinite. No classic class is made on them by the factory, whatever its type (a TM and an
+// Albers were made on rf -300, their points not numbers), and the record itself holds no numbers
+// that a conversion could use; rf 0 and b = a stay the sphere.
+TEST(ClassicProjections, NoFigureMakesNoProjectionOfAnyType)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    std::vector<std::unique_ptr<CEllipsoid>> none;
+    for (const double rf : {-300.0, -1.0, inf, -inf, nan, 0.5, 1.0})
+        none.push_back(std::make_unique<CEllipsoid>("rf", 6378137.0, 0.0, rf, 1.0, 1.0));
+    for (const double b : {6400000.0, inf, nan, -6378137.0, 0.0})
+        none.push_back(std::make_unique<CEllipsoid>("b", 6378137.0, b, 1.0));
+    const CEllipsoid sphere("sphere", 6371007.0, 0.0, 0.0, 1.0, 1.0);
+    const CEllipsoid axes("b = a", 6378137.0, 6378137.0, 1.0);
+    const CEllipsoid wgs("WGS 84", 6378137.0, 0.0, 298.257223563, 1.0, 1.0);
+    ProjectionParameters p = TmParameters(0.5, 3.0, 500000.0, 0.0, 0.9996);
+    p.extra1 = 0.3;
+    p.extra2 = 0.9;
+    int made = 0;
+    for (int type = 1; type <= 23; ++type)
+    {
+        SCOPED_TRACE(type);
+        made += MakeTm(type, &wgs, p) != nullptr;
+        for (const auto& e : none)
+        {
+            SCOPED_TRACE(e->SemiMinorAxis());
+            EXPECT_FALSE(MakeTm(type, e.get(), p));
+        }
+    }
+    // The same parameters make the projections on a figure (the RD grid aside, which has its own).
+    EXPECT_GE(made, 22);
+    EXPECT_TRUE(MakeTm(1, &sphere, p));
+    EXPECT_TRUE(MakeTm(19, &axes, p));
+    for (const auto& e : none)
+    {
+        EXPECT_TRUE(std::isnan(e->SemiMinorAxis()));
+        EXPECT_TRUE(std::isnan(e->EccentricitySquared()));
+    }
+    EXPECT_EQ(sphere.SemiMinorAxis(), 6371007.0);
+    EXPECT_EQ(axes.GetFlattening(), 0.0);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <vector>
 
@@ -175,6 +176,48 @@ TEST_F(DatumTrafoTest, BuilderFailuresAndWarnings)
          [](CHdrList& l) {
              sHdrEllipsoidRecord d = Ed50();
              d.semiMajorAxis = 0.0;
+             Add(l, 13, d);
+             AddUtm31(l);
+         },
+         false, 1, false, kMsgNoSurveyEllipsoid},
+        // No figure either (PROJ: "Must specify ellipsoid or sphere"): a negative, infinite or
+        // not-a-number inverse flattening, one up to 1 (a flattening of 1 or more), an infinite axis.
+        {"datum 1 with rf -300",
+         [](CHdrList& l) {
+             sHdrEllipsoidRecord d = Ed50();
+             d.inverseFlattening = -300.0;
+             Add(l, 13, d);
+             AddUtm31(l);
+         },
+         false, 1, false, kMsgNoSurveyEllipsoid},
+        {"datum 1 with rf inf",
+         [](CHdrList& l) {
+             sHdrEllipsoidRecord d = Ed50();
+             d.inverseFlattening = std::numeric_limits<double>::infinity();
+             Add(l, 13, d);
+             AddUtm31(l);
+         },
+         false, 1, false, kMsgNoSurveyEllipsoid},
+        {"datum 1 with rf nan",
+         [](CHdrList& l) {
+             sHdrEllipsoidRecord d = Ed50();
+             d.inverseFlattening = std::nan("");
+             Add(l, 13, d);
+             AddUtm31(l);
+         },
+         false, 1, false, kMsgNoSurveyEllipsoid},
+        {"datum 1 with rf 0.5",
+         [](CHdrList& l) {
+             sHdrEllipsoidRecord d = Ed50();
+             d.inverseFlattening = 0.5;
+             Add(l, 13, d);
+             AddUtm31(l);
+         },
+         false, 1, false, kMsgNoSurveyEllipsoid},
+        {"datum 1 with an infinite axis",
+         [](CHdrList& l) {
+             sHdrEllipsoidRecord d = Ed50();
+             d.semiMajorAxis = std::numeric_limits<double>::infinity();
              Add(l, 13, d);
              AddUtm31(l);
          },

@@ -143,7 +143,9 @@ def basic_region(extra_entries=()):
 
 def make(kind, path):
     if kind == "basic":
-        blob = grid_file(basic_region(), wkt='GEOGCS["x"]')
+        # A system of its own (no catalogue entry), with the datum it stands on.
+        blob = grid_file(basic_region(), wkt='GEOGCS["x",DATUM["x_datum",SPHEROID["GRS 1980",6378137,298.257222101]],'
+                                             'PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]]')
     elif kind == "tail":
         blob = grid_file(basic_region(), tail=record(4242, 3, b"foreign tail bytes" * 3))
     elif kind == "plain":

@@ -27,7 +27,12 @@ CASES = [("a = -1", "merc", "a_rf", -1.0, 0.0), ("R = 0", "merc", "a_rf", 0.0, 0
          ("b = 6400000", "merc", "a_b", 6378137.0, 6400000.0), ("b = nan", "utm", "a_b", 6378137.0, float("nan")),
          ("es = 1.5", "merc", "a_es", 6378137.0, 1.5), ("es = -0.5", "merc", "a_es", 6378137.0, -0.5),
          ("es = nan", "utm", "a_es", 6378137.0, float("nan")), ("e = 1.2", "utm", "a_e", 6378137.0, 1.2),
-         ("b = a", "merc", "a_b", 6378137.0, 6378137.0), ("es = 0", "merc", "a_es", 6378137.0, 0.0)]
+         ("b = a", "merc", "a_b", 6378137.0, 6378137.0), ("es = 0", "merc", "a_es", 6378137.0, 0.0),
+         # Infinite axes and flattenings are no encoding of the sphere, nor is an eccentricity
+         # below 0 however small; an inverse flattening of 1/2 is a flattening of 2.
+         ("b = inf", "utm", "a_b", 6378137.0, float("inf")), ("rf = inf", "merc", "a_rf", 6378137.0, float("inf")),
+         ("es = -1e-300", "merc", "a_es", 6378137.0, -1e-300), ("rf = 0.5", "utm", "a_rf", 6378137.0, 0.5),
+         ("a = inf", "merc", "a_rf", float("inf"), 298.257223563), ("b = -a", "utm", "a_b", 6378137.0, -6378137.0)]
 
 SPHEROIDS = [("WGS 84", 6378137.0, 298.257223563), ("sphere", 6378137.0, 0.0), ("rf = -300", 6378137.0, -300.0),
              ("rf = -1", 6378137.0, -1.0), ("rf = 1", 6378137.0, 1.0), ("a = -1", -1.0, 0.0),
