@@ -226,4 +226,18 @@ vertex3d cassini_soldner::inverse_point(const vertex3d& p) const
   return {wrap_longitude(natural_origin().x + dl), latitude, q.z};
 }
 
+// Both inverses are series (or an iteration from one) that hold near the origin only: far out they end
+// on no pre-image of the grid point.
+vertex3d reverse_american_polyconic::apply(const vertex3d& p) const
+{
+  const vertex3d g = geographic_answer(p, inverse_point(p));
+  return pre_image_answer(p, g, american_polyconic::apply(g));
+}
+
+vertex3d reverse_cassini_soldner::apply(const vertex3d& p) const
+{
+  const vertex3d g = geographic_answer(p, inverse_point(p));
+  return pre_image_answer(p, g, cassini_soldner::apply(g));
+}
+
 } // namespace Rux::geo2

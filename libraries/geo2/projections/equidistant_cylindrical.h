@@ -53,7 +53,7 @@ public:
   using equidistant_cylindrical::equidistant_cylindrical;
   explicit reverse_equidistant_cylindrical(const equidistant_cylindrical& forward) : equidistant_cylindrical(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
+  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_equidistant_cylindrical>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<equidistant_cylindrical>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
@@ -111,7 +111,7 @@ public:
       : equidistant_cylindrical_spherical(forward)
   {}
 
-  vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
+  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override
   {
     return std::make_unique<reverse_equidistant_cylindrical_spherical>(*this);

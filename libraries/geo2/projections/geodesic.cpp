@@ -457,27 +457,29 @@ geodesic_result unit_sphere_inverse(const vertex3d& p1, const vertex3d& p2)
 {
   const double dl = wrap_pi(p2.x - p1.x);
   const double dp = wrap_pi(p2.y - p1.y);
-  if (std::fabs(dl) < tau)
+  if (dl == 0.0)
     return {std::fabs(dp), dp >= 0.0 ? 0.0 : std::numbers::pi};
-  // atan2(sin dl, tan phi2 cos phi1 - sin phi1 cos dl) with both arguments times cos phi2 and the
-  // difference written without cancellation, so that short lines keep their azimuth.
+  // (sin sigma sin alpha, sin sigma cos alpha) = (sin dl cos phi2, tan phi2 cos phi1 - sin phi1 cos dl
+  // times cos phi2), the second written without cancellation, so that short lines keep their azimuth.
   const double sl = std::sin(dl / 2.0);
   const double sp = std::sin(dp / 2.0);
   const double c2 = std::cos(p2.y);
-  const double azimuth =
-      wrap_two_pi(std::atan2(std::sin(dl) * c2, std::sin(p2.y - p1.y) + 2.0 * std::sin(p1.y) * c2 * sl * sl));
-  const double h = std::cos(p2.y) * std::cos(p1.y) * sl * sl + sp * sp;
-  return {2.0 * std::asin(clamp_unit(std::sqrt(h))), azimuth};
+  const double y = std::sin(dl) * c2, x = std::sin(p2.y - p1.y) + 2.0 * std::sin(p1.y) * c2 * sl * sl;
+  // Within the tolerance of a meridian the line is taken to run along it, as the azimuth goes.
+  const double azimuth = std::fabs(dl) < tau ? (dp >= 0.0 ? 0.0 : std::numbers::pi) : wrap_two_pi(std::atan2(y, x));
+  const double h = clamp_unit(c2 * std::cos(p1.y) * sl * sl + sp * sp);
+  if (h < 0.5)
+    return {2.0 * std::asin(std::sqrt(h)), azimuth};
+  // Beyond a quadrant the haversine's arc sine loses half its digits as the arc nears pi (0.2 m a
+  // micro-degree from the antipode); sin sigma, the length of (y, x), keeps them, and cos sigma = 1 - 2h.
+  return {std::atan2(std::hypot(y, x), 1.0 - 2.0 * h), azimuth};
 }
 
 vertex3d unit_sphere_direct(const vertex3d& p1, double sigma, double azimuth)
 {
-  // A line along the meridian that ends on a pole ends there exactly; one that reaches further
-  // runs on over the pole, which the general formulas below do.
-  if (std::fabs(azimuth) < tau && std::fabs(p1.y + sigma - geodesic_half_pi) < tau)
-    return {p1.x, geodesic_half_pi, 0.0};
-  if (std::fabs(azimuth - std::numbers::pi) < tau && std::fabs(p1.y - sigma + geodesic_half_pi) < tau)
-    return {p1.x, -geodesic_half_pi, 0.0};
+  // A line along the meridian that reaches a pole runs on over it, and one that ends a hair short
+  // of it or beyond it ends there, not on the pole: the general formulas below hold up to the pole
+  // and give it exactly where the line ends on it.
   const double sp1 = std::sin(p1.y), cp1 = std::cos(p1.y);
   const double ss = std::sin(sigma), cs = std::cos(sigma);
   // The end as a unit vector in the start's meridian frame: its latitude from both its height and
@@ -489,12 +491,6 @@ vertex3d unit_sphere_direct(const vertex3d& p1, double sigma, double azimuth)
 
 double unit_sphere_end_azimuth(double latitude, double sigma, double azimuth)
 {
-  // Where unit_sphere_direct ends a line along the meridian on the pole, at the start's longitude,
-  // the line runs on along that meridian: north at the north pole, south at the south pole.
-  if (std::fabs(azimuth) < tau && std::fabs(latitude + sigma - geodesic_half_pi) < tau)
-    return 0.0;
-  if (std::fabs(azimuth - std::numbers::pi) < tau && std::fabs(latitude - sigma + geodesic_half_pi) < tau)
-    return std::numbers::pi;
   // The direction at the end as a vector in the start's meridian frame (x towards the start's
   // meridian on the equator, y east, z north), read against the end's own east and north.
   const double sp1 = std::sin(latitude), cp1 = std::cos(latitude);
@@ -502,10 +498,11 @@ double unit_sphere_end_azimuth(double latitude, double sigma, double azimuth)
   const double ca = std::cos(azimuth), sa = std::sin(azimuth);
   const double x = cs * cp1 - ss * ca * sp1, y = ss * sa, z = cs * sp1 + ss * ca * cp1;
   const double dx = -ss * cp1 - cs * ca * sp1, dy = cs * sa, dz = -ss * sp1 + cs * ca * cp1;
+  // On a pole the end's meridian is the one unit_sphere_direct gives its longitude by, the arc
+  // tangent of the signed zeros: the azimuth is read against that meridian's north.
   const double r = std::hypot(x, y);
-  if (r == 0.0)
-    return wrap_two_pi(azimuth + (z > 0.0 ? std::numbers::pi : 0.0));
-  const double cl = x / r, sl = y / r;
+  const double l = r > 0.0 ? 0.0 : std::atan2(y, x);
+  const double cl = r > 0.0 ? x / r : std::cos(l), sl = r > 0.0 ? y / r : std::sin(l);
   const double east = -sl * dx + cl * dy;
   const double north = -z * (cl * dx + sl * dy) + r * dz;
   return wrap_two_pi(std::atan2(east, north));
@@ -586,6 +583,14 @@ namespace
 // stays under a nanometre there. Flatter figures take the binomial series and the iteration on
 // the arc.
 constexpr double series_flattening = 1.0 / 150.0;
+
+// Whether a figure of flattening f takes the series: the bound is held to a few parts in 1e12 so
+// that a figure takes one side whether its flattening is given (1 / rf) or worked out from its
+// axes (1 - b / a, a last bit away): an inverse flattening of 150 takes the series either way.
+bool takes_series(double f)
+{
+  return f <= series_flattening * (1.0 + 1e-12);
+}
 
 // sum of c[l] sin(2 l sigma), l = 1..N, from sin sigma and cos sigma, by Clenshaw's recurrence:
 // one sine and cosine for the whole sum.
@@ -731,7 +736,7 @@ geodesic_end solve_direct(const ellipsoid& ell, const vertex3d& p1, double dista
     const double arc = distance / ell.a;
     return {unit_sphere_direct(p1, arc, azimuth), with_end ? unit_sphere_end_azimuth(p1.y, arc, azimuth) : 0.0};
   }
-  if (ell.f <= series_flattening)
+  if (takes_series(ell.f))
     return direct_by_series(ell.a, ell.f, p1, distance, azimuth, with_end);
   if (distance < 0.0)
   {
@@ -781,8 +786,8 @@ geodesic_end geodesic_direct_end(double semi_major, double semi_minor, const ver
   // The common figures go straight to the series, without making a figure; every other one
   // (the sphere, no figure at all) is made as from_semi_minor_axis makes it.
   const double flattening = 1.0 - semi_minor / semi_major;
-  if (flattening > 0.0 && flattening <= series_flattening && finite(p1) && std::isfinite(distance) &&
-      std::isfinite(azimuth) && std::isfinite(semi_major) && semi_major > 0.0)
+  if (flattening > 0.0 && takes_series(flattening) && finite(p1) && std::isfinite(distance) && std::isfinite(azimuth) &&
+      std::isfinite(semi_major) && semi_major > 0.0)
     return direct_by_series(semi_major, flattening, p1, distance, azimuth, true);
   return solve_direct(ellipsoid::from_semi_minor_axis(semi_major, semi_minor), p1, distance, azimuth, true);
 }

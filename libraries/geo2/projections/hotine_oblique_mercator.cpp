@@ -153,13 +153,17 @@ vertex3d hotine_oblique_mercator::apply(const vertex3d& p) const
   if (!defined)
     throw undefined_result(p);
   const double dl = wrap_longitude_exact(p.x - lambda0);
-  const double phi = hotine_limit_latitude(p.y);
+  // A pole is one point from every meridian, where t is 0 and Q infinite: taken 1e-12 rad from it,
+  // where every meridian's point lies within 10 micrometres of the pole's limit. Held off the pole
+  // by 2e-5 rad instead, it came out a different point for each meridian and variant, about 200 m off.
+  constexpr double pole_hair = pi / 2.0 - 1e-12;
+  const double phi = std::fabs(p.y) > pole_hair ? std::copysign(pole_hair, p.y) : p.y;
   const double q = H / std::pow(hotine_conformal_t(phi, ellipsoid().e), B);
   const double s = (q - 1.0 / q) / 2.0, t = (q + 1.0 / q) / 2.0;
   const double v_term = std::sin(B * dl);
   const double u_term = (s * sin_gamma0 - v_term * cos_gamma0) / t;
-  const double v = A_prime * std::log((1.0 - u_term) / (1.0 + u_term)) / 2.0;
   const double u = A_prime * std::atan2(s * cos_gamma0 + v_term * sin_gamma0, std::cos(B * dl)) - uc;
+  const double v = A_prime * std::log((1.0 - u_term) / (1.0 + u_term)) / 2.0;
   const double x = v * cos_gammac + u * sin_gammac;
   const double y = u * cos_gammac - v * sin_gammac;
   return apply_false_origin(apply_multipliers({x, y, p.z}, true), true);

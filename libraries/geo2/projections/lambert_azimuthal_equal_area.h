@@ -65,7 +65,7 @@ public:
       : lambert_azimuthal_equal_area(forward)
   {}
 
-  vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
+  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override
   {
     return std::make_unique<reverse_lambert_azimuthal_equal_area>(*this);

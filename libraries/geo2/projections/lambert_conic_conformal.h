@@ -17,7 +17,7 @@ public:
   using Forward::Forward;
   explicit reverse_conic(const Forward& forward) : Forward(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override { return Forward::to_geographic(p); }
+  vertex3d apply(const vertex3d& p) const override { return Forward::geographic_answer(p, Forward::to_geographic(p)); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_conic>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<Forward>(*this); }
   uint16_t source_kind() const override { return projected_kind; }

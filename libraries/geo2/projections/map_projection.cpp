@@ -52,6 +52,26 @@ vertex3d map_projection::apply_multipliers(const vertex3d& p, bool forward) cons
   return {p.x * k.x, p.y * k.y, p.z * k.z};
 }
 
+vertex3d map_projection::geographic_answer(const vertex3d& grid, const vertex3d& answer)
+{
+  if (!std::isfinite(grid.x) || !std::isfinite(grid.y))
+    return answer;
+  constexpr double beyond = 1e-12;
+  if (!std::isfinite(answer.x) || !(std::fabs(answer.y) <= pi / 2.0 + beyond))
+    throw undefined_result(grid);
+  vertex3d q = answer;
+  if (std::fabs(q.y) > pi / 2.0)
+    q.y = std::copysign(pi / 2.0, q.y);
+  return q;
+}
+
+vertex3d map_projection::pre_image_answer(const vertex3d& grid, const vertex3d& answer, const vertex3d& image)
+{
+  if (std::isfinite(grid.x) && std::isfinite(grid.y) && !(std::hypot(image.x - grid.x, image.y - grid.y) <= 1.0))
+    throw undefined_result(grid);
+  return answer;
+}
+
 vertex3d map_projection::apply_false_origin(const vertex3d& p, bool forward) const
 {
   const vertex3d o = false_origin();

@@ -60,6 +60,16 @@ public:
   vertex3d apply_multipliers(const vertex3d& p, bool forward) const;
   vertex3d apply_false_origin(const vertex3d& p, bool forward) const;
 
+  // A reverse method's answer for a finite grid point: a latitude beyond a pole (by more than
+  // 1e-12 rad, which is held to the pole) or a position that is not finite is no position, and is
+  // refused with undefined_result: far from their origins some methods' series make one up. A grid
+  // point that is not finite passes as it comes out.
+  static vertex3d geographic_answer(const vertex3d& grid, const vertex3d& answer);
+  // For the methods whose inverse is a series or a fixed number of steps that hold near the origin
+  // only: an answer whose forward `image` lands more than 1 m from the finite grid point is no
+  // pre-image of it, a made-up position, and is refused with undefined_result.
+  static vertex3d pre_image_answer(const vertex3d& grid, const vertex3d& answer, const vertex3d& image);
+
 private:
   // Calls `work` with the forward object of this method, or returns `neutral` for objects that
   // are neither forward nor reverse.

@@ -113,6 +113,10 @@ std::unique_ptr<transform> mercator::inverse() const
 
 vertex3d mercator::apply(const vertex3d& p) const
 {
+  // The poles lie at infinity: refused, where the isometric latitude would give an infinity or,
+  // from the rounding of pi / 2, a finite northing some 240,000 km out.
+  if (std::fabs(p.y) >= pi / 2.0)
+    throw undefined_result(p);
   const double a = ellipsoid().a;
   vertex3d q = {a * wrap_longitude_exact(p.x - natural_origin().x), a * isometric_latitude(p.y, ellipsoid().e), p.z};
   q = apply_false_origin(apply_multipliers(q, true), true);
@@ -176,6 +180,9 @@ vertex3d pseudo_mercator::apply(const vertex3d& p) const
 {
   const double r = radius();
   const vertex3d origin = natural_origin();
+  // As for the Mercator: the poles lie at infinity.
+  if (std::fabs(p.y - origin.y) >= pi / 2.0)
+    throw undefined_result(p);
   const vertex3d q = {r * wrap_longitude_exact(p.x - origin.x), r * spherical_isometric_latitude(p.y - origin.y), p.z};
   return apply_false_origin(apply_multipliers(q, true), true);
 }

@@ -61,7 +61,7 @@ class reverse_mercator : public mercator
 public:
   explicit reverse_mercator(const mercator& forward) : mercator(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
+  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_mercator>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<mercator>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
@@ -112,7 +112,7 @@ class reverse_pseudo_mercator : public pseudo_mercator
 public:
   explicit reverse_pseudo_mercator(const pseudo_mercator& forward) : pseudo_mercator(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
+  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_pseudo_mercator>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<pseudo_mercator>(*this); }
   uint16_t source_kind() const override { return projected_kind; }

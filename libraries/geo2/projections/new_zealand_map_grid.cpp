@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "libraries/geo2/model/coordinate.h"
+#include "libraries/geo2/model/geodetic_utility.h"
 
 namespace Rux::geo2
 {
@@ -110,8 +111,10 @@ vertex3d new_zealand_map_grid::apply(const vertex3d& p) const
   double d_psi = 0.0;
   for (int n = 9; n >= 0; --n)
     d_psi = (d_psi + nzmg_a[n]) * d_phi;
-  // The polynomials are fitted to plain longitude offsets; no wrapping.
-  const nzmg_complex zeta = nzmg_series(nzmg_b, {d_psi, p.x - origin.x});
+  // The offset from the central meridian is taken within half a turn, as PROJ takes it: -179.5
+  // degrees is 7.5 degrees east of 173, not 352.5 degrees west, where the polynomials run off to
+  // 1e11 m.
+  const nzmg_complex zeta = nzmg_series(nzmg_b, {d_psi, wrap_longitude_exact(p.x - origin.x)});
   const double a = ellipsoid().a;
   return apply_false_origin(apply_multipliers({a * zeta.im, a * zeta.re, p.z}, true), true);
 }
@@ -141,7 +144,14 @@ vertex3d new_zealand_map_grid::inverse_point(const vertex3d& p) const
     d_phi = d_phi * d_psi + nzmg_d[n];
   d_phi *= d_psi;
   const vertex3d origin = natural_origin();
-  return {origin.x + theta.im, origin.y + d_phi / nzmg_unit / degrees_per_radian, p.z};
+  return {wrap_longitude(origin.x + theta.im), origin.y + d_phi / nzmg_unit / degrees_per_radian, p.z};
+}
+
+vertex3d reverse_new_zealand_map_grid::apply(const vertex3d& p) const
+{
+  // The polynomials hold near New Zealand only: far out the two Newton steps end on no pre-image.
+  const vertex3d g = geographic_answer(p, inverse_point(p));
+  return pre_image_answer(p, g, new_zealand_map_grid::apply(g));
 }
 
 } // namespace Rux::geo2

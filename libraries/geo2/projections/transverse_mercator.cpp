@@ -234,14 +234,24 @@ vertex3d transverse_mercator::apply(const vertex3d& p) const
   const double cos_beta = 2.0 / (exp_q + inv_q);
   const double u = cos_beta * std::sin(dl);
   const double eta0 = std::atanh(u);
+  // Beyond the forward's reach the series make up a point (up to 1e21 m away far out, or one
+  // anywhere on the plane); a not-a-number passes, and comes out as one.
+  if (std::fabs(eta0) > transverse_mercator_forward_reach)
+    throw undefined_result(p);
   // tan ξ′ = tan β / cos Δλ, from both sides: the arc sine of sin β·cosh η′ loses half its digits
   // near the poles (2 cm a metre from the pole).
   const double xi0 = std::atan2(sin_beta, cos_beta * std::cos(dl));
   const cplx series = sine_series(h, xi0, eta0);
   double xi = xi0 + series.re;
   const double eta = eta0 + series.im;
-  if (far && std::fabs(xi) < pole_zone)
-    xi = (north || xi >= 0.0) ? pi - xi : -pi - xi;
+  // A far-half point lies beyond the pole whatever its distance from it: kept on the near side
+  // within 2e-5 rad of the pole it was put up to 255 m off (19 m 1 km from the pole). There it is
+  // put just beyond the pole it lies at, the same place as the Part's side round the globe.
+  if (far)
+  {
+    const double reflected = (north || xi >= 0.0) ? pi - xi : -pi - xi;
+    xi = std::fabs(xi) < pole_zone ? reflected : xi + std::remainder(reflected - xi, 2.0 * pi);
+  }
   return apply_false_origin(apply_multipliers({B * eta, B * xi - M0, p.z}, true), true);
 }
 

@@ -14,6 +14,15 @@ namespace Rux::geo2
 // series make up points whose own forward lies anywhere, or overflow to not-a-number; PROJ refuses
 // the same band. The classic engine's inverse keeps the same reach.
 inline constexpr double transverse_mercator_series_reach = 2.623395162778;
+// How far from the central meridian the forward answers, as eta' = atanh(cos beta sin dlambda) on
+// the conformal sphere (beta the conformal latitude): 65 degrees from the meridian on the equator,
+// 9,500 km on the plane, and the whole far half beyond 65 degrees of latitude. Farther out the series
+// lose their hold: their image of a point lies off PROJ's and off what its own inverse gives back
+// (by 390 m at 84 degrees from the meridian near the equator), and beyond 2.6 they make one up (1e21 m
+// away, or anywhere on the plane). Within it geo2's fourth-order series agree with PROJ to 0.08 m and
+// with their own inverse to 0.03 m (1 mm within 1.1); the classic engine's third-order ones, which
+// keep the same reach, to 0.6 m (2 cm within 1.0).
+inline constexpr double transverse_mercator_forward_reach = 1.5;
 
 class transverse_mercator_base : public map_projection
 {
@@ -81,7 +90,7 @@ public:
   using transverse_mercator::transverse_mercator;
   explicit reverse_transverse_mercator(const transverse_mercator& forward) : transverse_mercator(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
+  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_transverse_mercator>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<transverse_mercator>(*this); }
   uint16_t source_kind() const override { return projected_kind; }

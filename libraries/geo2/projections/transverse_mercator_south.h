@@ -59,7 +59,7 @@ public:
       : transverse_mercator_south(forward)
   {}
 
-  vertex3d apply(const vertex3d& p) const override { return inverse_point(p); }
+  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override
   {
     return std::make_unique<reverse_transverse_mercator_south>(*this);

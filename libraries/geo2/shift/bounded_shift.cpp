@@ -114,12 +114,14 @@ const bounded_shift* bounded_shift::innermost_at(const vertex3d& point) const
 
 void wrap_longitude(vertex3d& point, double x_min, double x_max, uint16_t kind)
 {
-  if (!(kind & angle_bits))
+  if (!(kind & angle_bits) || (x_min <= point.x && point.x <= x_max) || !std::isfinite(point.x))
     return;
-  if (point.x < x_max - two_pi)
-    point.x += two_pi;
-  else if (point.x > x_min + two_pi)
-    point.x -= two_pi;
+  // Outside the limits as written, the longitude is taken in the turn nearest the grid's middle,
+  // whatever its size: -179.9999 degrees is 180.0001 for a grid that ends on 180, so every form of
+  // one place meets the grid's extent the same way (and a point just beyond an edge is snapped onto
+  // it). Grids of angles are worked in radians, whatever unit the kind names.
+  const double middle = 0.5 * (x_min + x_max);
+  point.x -= two_pi * std::round((point.x - middle) / two_pi);
 }
 
 void snap_to_limit(double& value, double lower, double upper, double step)

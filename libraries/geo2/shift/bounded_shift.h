@@ -61,7 +61,7 @@ private:
   double wrapped_x(const vertex3d& point) const;
 };
 
-// Brings a longitude into the extent's turn when the kind holds angles.
+// Brings a longitude outside the extent into the turn nearest its middle when the kind holds angles.
 void wrap_longitude(vertex3d& point, double x_min, double x_max, uint16_t kind);
 // Pulls a value at most 1 % of a step outside [lower, upper] onto the limit.
 void snap_to_limit(double& value, double lower, double upper, double step);

@@ -275,7 +275,16 @@ void SphereInverse(double lat1, double lon1, double lat2, double lon2, double* a
     *azimuth12 = NormalizedOnce(std::atan2(sd * c2, c1 * s2 - s1 * c2 * cd));
     *azimuth21 = NormalizedOnce(std::atan2(-sd * c1, s1 * c2 - c1 * s2 * cd));
     const double h1 = std::sin(dLat / 2.0), h2 = std::sin(dLon / 2.0);
-    *arc = 2.0 * std::asin(std::min(1.0, std::sqrt(h1 * h1 + c1 * c2 * h2 * h2)));
+    const double h = std::min(1.0, h1 * h1 + c1 * c2 * h2 * h2);
+    if (h < 0.5)
+    {
+        *arc = 2.0 * std::asin(std::sqrt(h));
+        return;
+    }
+    // Beyond a quadrant the haversine's arc sine loses half its digits as the arc nears pi (0.2 m a
+    // micro-degree from the antipode); sin arc from the azimuth's two sides keeps them.
+    const double across = sd * c2, along = std::sin(dLat) + 2.0 * s1 * c2 * h2 * h2;
+    *arc = std::atan2(std::hypot(across, along), 1.0 - 2.0 * h);
 }
 
 int GeodesicIntersection(const CEllipsoid& ellipsoid, const double a1[2], const double a2[2], const double b1[2],
@@ -527,6 +536,9 @@ double InverseAuthalicLatitude(double beta, double e, int terms)
 {
     // On a sphere the authalic latitude is the latitude (the iteration below divides by e).
     if (std::fabs(beta) < kGeodesySmallValue || e == 0.0)
+        return beta;
+    // The pole is its own authalic latitude; the Newton steps below would divide by its cosine.
+    if (std::fabs(beta) >= kRoutinesPi / 2.0)
         return beta;
     const double e2 = e * e;
     if (terms >= 6)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 #include "libraries/geodesy/classic/Ellipsoid.h"
@@ -21,6 +22,28 @@ double Reflect(double dLon)
 double ClampPolar(double lat)
 {
     return std::clamp(lat, -kGeodesyPolarLimit, kGeodesyPolarLimit);
+}
+
+// A latitude an inverse found beyond a pole (by more than 1e-12 rad, which is held to the pole) is
+// no position: far from the origin the series make one up. Refused as not-a-number.
+double PositionLatitude(double lat)
+{
+    if (std::fabs(lat) <= kCylPi / 2.0)
+        return lat;
+    return std::fabs(lat) <= kCylPi / 2.0 + 1e-12 ? std::copysign(kCylPi / 2.0, lat)
+                                                  : std::numeric_limits<double>::quiet_NaN();
+}
+
+// For the inverses that are series holding near the origin only: an answer whose forward lands more
+// than 1 m from the grid point is no pre-image of it, a made-up position, refused as not-a-number.
+void RefuseNoPreImage(const CProjection& projection, const CGridPoint& grid, CGeographicPoint& geographic)
+{
+    if (!std::isfinite(grid.Easting) || !std::isfinite(grid.Northing) || std::isnan(geographic.Latitude))
+        return;
+    CGridPoint image(grid);
+    projection.Forward(geographic, image);
+    if (!(std::hypot(image.Easting - grid.Easting, image.Northing - grid.Northing) <= 1.0))
+        geographic.Latitude = geographic.Longitude = std::numeric_limits<double>::quiet_NaN();
 }
 
 void Finish(const CProjection& projection, CGridPoint& grid, double easting, double northing, double height)
@@ -61,8 +84,11 @@ void ProjMercator::Init()
 CGridPoint& ProjMercator::Forward(const CGeographicPoint& geographic, CGridPoint& grid) const
 {
     const double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0);
-    Finish(*this, grid, m_S * dLon + m_falseEasting,
-           m_S * IsometricLatitude(geographic.Latitude, m_e) + m_falseNorthing, geographic.Height);
+    // The poles lie at infinity: refused as not-a-number.
+    const double northing = std::fabs(geographic.Latitude) >= kCylPi / 2.0
+                                ? std::numeric_limits<double>::quiet_NaN()
+                                : m_S * IsometricLatitude(geographic.Latitude, m_e) + m_falseNorthing;
+    Finish(*this, grid, m_S * dLon + m_falseEasting, northing, geographic.Height);
     return grid;
 }
 
@@ -147,15 +173,20 @@ bool ProjOblMercator::IsDegenerate() const
 CGridPoint& ProjOblMercator::Forward(const CGeographicPoint& geographic, CGridPoint& grid) const
 {
     const double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0Natural);
-    const double lat = ClampPolar(geographic.Latitude);
+    // A pole is one point from every meridian, where t is 0 and Q infinite: taken 1e-12 rad from it,
+    // where every meridian's point lies within 10 micrometres of the pole's limit. Latitudes held within
+    // 2e-5 rad of the pole instead came out 26-205 m off.
+    constexpr double kPoleHair = kCylPi / 2.0 - 1e-12;
+    const double lat = std::fabs(geographic.Latitude) > kPoleHair ? std::copysign(kPoleHair, geographic.Latitude)
+                                                                  : geographic.Latitude;
     const double es = m_e * std::sin(lat);
     const double t = std::tan((kCylPi / 2.0 - lat) / 2.0) / std::pow((1.0 - es) / (1.0 + es), m_e / 2.0);
     const double Q = m_H / std::pow(t, m_B);
     const double S = (Q - 1.0 / Q) / 2.0, T = (Q + 1.0 / Q) / 2.0;
     const double V = std::sin(m_B * dLon);
     const double U = (S * m_sinG0 - V * m_cosG0) / T;
-    const double v = m_AB * std::log((1.0 - U) / (1.0 + U)) / 2.0;
     double u = m_AB * std::atan2(S * m_cosG0 + V * m_sinG0, std::cos(m_B * dLon));
+    const double v = m_AB * std::log((1.0 - U) / (1.0 + U)) / 2.0;
     if (m_variant == 1)
         u -= m_uc;
     Finish(*this, grid, m_cosGc * v + m_sinGc * u + m_falseEasting, m_cosGc * u - m_sinGc * v + m_falseNorthing,
@@ -260,12 +291,13 @@ CGeographicPoint& ProjCassini::Inverse(const CGridPoint& grid, CGeographicPoint&
     const double nu1 = m_ellipsoid->PrimeVerticalRadius(s1), rho1 = m_ellipsoid->MeridianRadius(s1);
     const double t1 = std::tan(lat1), T1 = t1 * t1;
     const double D = ((easting - m_falseEasting) / m_scale) / nu1, D2 = D * D;
-    geographic.Latitude = lat1 - (nu1 / rho1) * t1 * (D2 / 2.0 - (1.0 + 3.0 * T1) * D2 * D2 / 24.0);
+    geographic.Latitude = PositionLatitude(lat1 - (nu1 / rho1) * t1 * (D2 / 2.0 - (1.0 + 3.0 * T1) * D2 * D2 / 24.0));
     double dLon = (D - T1 * D2 * D / 3.0 + (1.0 + 3.0 * T1) * T1 * D2 * D2 * D / 15.0) / std::cos(lat1);
     if (far)
         dLon = Reflect(dLon);
     geographic.Longitude = WrapLongitude(m_lon0 + dLon);
     geographic.Height = grid.Height;
+    RefuseNoPreImage(*this, grid, geographic);
     return geographic;
 }
 
@@ -346,9 +378,10 @@ CGeographicPoint& ProjPolyconic::Inverse(const CGridPoint& grid, CGeographicPoin
         if (std::fabs(lat) > kCylPi / 2.0)
             dLon = Reflect(dLon);
     }
-    geographic.Latitude = lat;
+    geographic.Latitude = PositionLatitude(lat);
     geographic.Longitude = WrapLongitude(m_lon0 + dLon);
     geographic.Height = grid.Height;
+    RefuseNoPreImage(*this, grid, geographic);
     return geographic;
 }
 

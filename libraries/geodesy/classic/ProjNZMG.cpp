@@ -1,5 +1,8 @@
 #include "libraries/geodesy/classic/ProjNZMG.h"
 
+#include <cmath>
+#include <limits>
+
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
 #include "libraries/geodesy/classic/GeodesyRoutines.h"
@@ -8,6 +11,7 @@ namespace
 {
 
 constexpr double kNzmgDegrees = 57.29577951308232;
+constexpr double kNzmgPi = 3.14159265358979323846;
 // Latitude differences of the series are in units of 1e5 arc-seconds.
 constexpr double kNzmgUnit = 0.036;
 
@@ -71,7 +75,9 @@ CGridPoint& ProjNZMG::Forward(const CGeographicPoint& geographic, CGridPoint& gr
 {
     const double a = m_ellipsoid->SemiMajorAxis();
     const double dLat = (geographic.Latitude - m_lat0) * kNzmgDegrees * kNzmgUnit;
-    const ComplexValue z{RealSeries(kA, 10, dLat), geographic.Longitude - m_lon0};
+    // The offset from the central meridian within half a turn, as PROJ takes it: -179.5 degrees is
+    // 7.5 degrees east of 173, not 352.5 degrees west, where the polynomials run off to 1e11 m.
+    const ComplexValue z{RealSeries(kA, 10, dLat), std::remainder(geographic.Longitude - m_lon0, 2.0 * kNzmgPi)};
     const ComplexValue zeta = ComplexSeries(kB, 6, z);
     grid.Northing = m_falseNorthing + a * zeta.re;
     grid.Easting = m_falseEasting + a * zeta.im;
@@ -103,8 +109,22 @@ CGeographicPoint& ProjNZMG::Inverse(const CGridPoint& grid, CGeographicPoint& ge
         ComplexDivide(&theta, num, den);
     }
     const double dLat = RealSeries(kD, 9, theta.re);
-    geographic.Latitude = m_lat0 + dLat / kNzmgUnit / kNzmgDegrees;
+    const double lat = m_lat0 + dLat / kNzmgUnit / kNzmgDegrees;
+    // A latitude beyond a pole is no position: far from the origin the polynomials make one up.
+    geographic.Latitude = std::fabs(lat) <= kNzmgPi / 2.0           ? lat
+                          : std::fabs(lat) <= kNzmgPi / 2.0 + 1e-12 ? std::copysign(kNzmgPi / 2.0, lat)
+                                                                    : std::numeric_limits<double>::quiet_NaN();
     geographic.Longitude = WrapLongitude(m_lon0 + theta.im);
     geographic.Height = grid.Height;
+    // The polynomials hold near New Zealand only: far out the two Newton steps end on no pre-image of
+    // the grid point, a made-up position, refused where its forward lies more than 1 m from it.
+    if (std::isfinite(g.Easting) && std::isfinite(g.Northing) && !std::isnan(geographic.Latitude))
+    {
+        CGridPoint image(g);
+        const CGeographicPoint found(geographic);
+        ProjNZMG::Forward(found, image);
+        if (!(std::hypot(image.Easting - grid.Easting, image.Northing - grid.Northing) <= 1.0))
+            geographic.Latitude = geographic.Longitude = std::numeric_limits<double>::quiet_NaN();
+    }
     return geographic;
 }

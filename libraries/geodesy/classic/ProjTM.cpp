@@ -98,7 +98,7 @@ int ProjTM::UtmZone() const
     return UtmZoneFromMeridian(m_lon0 * kTmDegrees);
 }
 
-void ProjTM::Series(double lat, double dLon, double& x, double& y) const
+bool ProjTM::Series(double lat, double dLon, double& x, double& y) const
 {
     // A pole lies on the central meridian a quadrant from the equator (xi' = +-pi/2, eta' = 0), where
     // the forms below would take tan(0) or its reciprocal at the south pole.
@@ -106,7 +106,7 @@ void ProjTM::Series(double lat, double dLon, double& x, double& y) const
     {
         x = std::copysign(m_A * kTmPi / 2.0, lat);
         y = 0.0;
-        return;
+        return true;
     }
     const bool far = std::fabs(dLon) > kTmPi / 2.0;
     if (far)
@@ -131,15 +131,21 @@ void ProjTM::Series(double lat, double dLon, double& x, double& y) const
     const double t = cosChi * std::sin(dLon);
     const double ratio = (1.0 + t) / (1.0 - t); // exp(2 eta')
     const double eta = 0.5 * std::log(ratio);
+    // Beyond the forward's reach the series make up a point (up to 1e21 m away far out).
+    const bool within = !(std::fabs(eta) > Rux::geo2::transverse_mercator_forward_reach);
     // sin and cos of 2 xi' from tan xi', sinh and cosh of 2 eta' from exp(2 eta'): no further
     // transcendental calls. Mirroring xi' about the pole keeps cos 2xi' and turns the sign of sin 2xi'.
     const double q = 1.0 / (1.0 + tanXi * tanXi);
     double s2 = 2.0 * tanXi * q;
     const double c2 = (1.0 - tanXi * tanXi) * q;
     const double sh2 = 0.5 * (ratio - 1.0 / ratio), ch2 = 0.5 * (ratio + 1.0 / ratio);
-    if (far && std::fabs(xi) <= kGeodesyPolarLimit)
+    // A far-half point lies beyond the pole whatever its distance from it: kept on the near side
+    // within 2e-5 rad of the pole it was put up to 255 m off. There it is put just beyond the pole
+    // it lies at, the same place as the far side round the globe.
+    if (far)
     {
-        xi = xi >= 0.0 || m_variant == 1 || m_variant == 3 ? kTmPi - xi : -kTmPi - xi;
+        const double reflected = xi >= 0.0 || m_variant == 1 || m_variant == 3 ? kTmPi - xi : -kTmPi - xi;
+        xi = std::fabs(xi) <= kGeodesyPolarLimit ? reflected : xi + std::remainder(reflected - xi, 2.0 * kTmPi);
         s2 = -s2;
     }
     // sin/cos of 4 and 6 xi' and sinh/cosh of 4 and 6 eta' by the multiple-angle identities.
@@ -149,6 +155,7 @@ void ProjTM::Series(double lat, double dLon, double& x, double& y) const
                  ch6 = ch2 * (4.0 * ch2 * ch2 - 3.0);
     x = m_A * xi + m_Ab1 * s2 * ch2 + m_Ab2 * s4 * ch4 + m_Ab3 * s6 * ch6;
     y = m_A * eta + m_Ab1 * c2 * sh2 + m_Ab2 * c4 * sh4 + m_Ab3 * c6 * sh6;
+    return within;
 }
 
 void ProjTM::InverseSeries(double x, double y, double& lat, double& dLon) const
@@ -202,7 +209,9 @@ CGridPoint& ProjTM::Forward(const CGeographicPoint& geographic, CGridPoint& grid
 {
     const double dLon = TmWrapOnce(geographic.Longitude - m_lon0);
     double x = 0.0, y = 0.0;
-    Series(geographic.Latitude, dLon, x, y);
+    // Beyond the forward's reach: refused as not-a-number.
+    if (!Series(geographic.Latitude, dLon, x, y))
+        x = y = std::numeric_limits<double>::quiet_NaN();
     grid.Northing = (x - m_M0) * m_scale + m_falseNorthing;
     grid.Easting = y * m_scale + m_falseEasting;
     grid.Height = geographic.Height;

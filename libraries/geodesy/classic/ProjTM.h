@@ -24,7 +24,8 @@ public:
 
 protected:
     // (lat, dLon) to (x, y) before scale and false origin, and back.
-    void Series(double lat, double dLon, double& x, double& y) const;
+    // False (x and y left as they come out) for a point beyond the forward's reach.
+    bool Series(double lat, double dLon, double& x, double& y) const;
     void InverseSeries(double x, double y, double& lat, double& dLon) const;
 
     int m_variant;

@@ -186,6 +186,21 @@ TEST(Geo2Convert, GridPointsBeyondTheTransverseMercatorsReachAreNotConverted)
   EXPECT_NE(errors.find("line 3: the point cannot be converted"), std::string::npos) << errors;
 }
 
+// The forward the same: a point beyond the transverse Mercator forward's reach, which cct +proj=utm
+// refuses ("Point outside of projection domain"), is not converted, where it came out at
+// (9872070601.63, -2055320088.16) with exit status 0; one within the reach is.
+TEST(Geo2Convert, PointsBeyondTheTransverseMercatorForwardsReachAreNotConverted)
+{
+  std::string output, errors;
+  const std::string input = "91.93772866096566 1.0362493579281322 0\n4 52 0\n";
+  EXPECT_EQ(run_geo2_convert({"--reverse", convert_description_path("ed50_utm31")}, input, output, errors), 3);
+  const std::vector<std::string> got = output_lines(output);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], "*\t*\t*");
+  EXPECT_NE(got[1], "*\t*\t*");
+  EXPECT_NE(errors.find("line 1: the point cannot be converted"), std::string::npos) << errors;
+}
+
 TEST(Geo2Convert, ArgumentsAndUnreadableDescriptions)
 {
   std::string output, errors;

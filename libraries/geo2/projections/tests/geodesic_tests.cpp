@@ -26,6 +26,15 @@ double azimuth_difference(double a, double b)
   return std::fabs(wrap_pi(a - b));
 }
 
+// The figures of the tables of the edges: EPSG codes, and the sphere of each table.
+ellipsoid edge_figure(const std::string& code, double sphere_radius)
+{
+  return code == "flat100"  ? ellipsoid(6378137.0, 100.0)
+         : code == "flat30" ? ellipsoid(6378137.0, 30.0)
+         : code == "sphere" ? ellipsoid(sphere_radius, 0.0)
+                            : figure(code);
+}
+
 } // namespace
 
 // Expected values: GeodSolve -i on four ellipsoids (make_references.py).
@@ -128,10 +137,13 @@ TEST(Geodesic, DegenerateLines)
   EXPECT_EQ(unit_sphere_inverse({0.3, 0.1, 0}, {0.3, 0.4, 0}).azimuth, 0.0);
   EXPECT_EQ(unit_sphere_inverse({0.3, 0.4, 0}, {0.3, 0.1, 0}).azimuth, pi);
   EXPECT_DOUBLE_EQ(unit_sphere_inverse({0.3, 0.4, 0}, {0.3, 0.1, 0}).distance, 0.3);
-  // Along the meridian a line that reaches the pole ends on it; one that reaches further runs on
-  // down the opposite meridian.
-  EXPECT_EQ(unit_sphere_direct({0.5, 1.5, 0}, pi / 2 - 1.5, 0.0), (vertex3d{0.5, pi / 2, 0}));
-  EXPECT_EQ(unit_sphere_direct({0.5, -1.5, 0}, pi / 2 - 1.5, pi), (vertex3d{0.5, -pi / 2, 0}));
+  // Along the meridian a line that reaches the pole ends on it (at the start's meridian or the
+  // opposite one, as the last bit of the arc falls, with the end azimuth to match); one that
+  // reaches further runs on down the opposite meridian, and one a hair short ends short.
+  EXPECT_EQ(unit_sphere_direct({0.5, 1.5, 0}, pi / 2 - 1.5, 0.0).y, pi / 2);
+  EXPECT_EQ(unit_sphere_direct({0.5, -1.5, 0}, pi / 2 - 1.5, pi).y, -pi / 2);
+  EXPECT_NEAR(unit_sphere_direct({0.5, 1.5, 0}, pi / 2 - 1.5 - 1e-12, 0.0).y, pi / 2 - 1e-12, 1e-16);
+  EXPECT_EQ(unit_sphere_direct({0.5, 1.5, 0}, pi / 2 - 1.5 - 1e-12, 0.0).x, 0.5);
   const vertex3d over = unit_sphere_direct({0.5, 1.5, 0}, 0.2, 0.0);
   EXPECT_NEAR(over.x, 0.5 - pi, 1e-15);
   EXPECT_NEAR(over.y, pi - 1.7, 1e-15);
@@ -146,8 +158,9 @@ TEST(Geodesic, DegenerateLines)
 
 // Expected values: GeodSolve -i -E at the edges of the domain (make_references.py): nearly
 // antipodal pairs, where the longitude iteration does not settle, ends
-// on and near the poles, meridians, short and random lines. Every pair has its geodesic, within
-// 25 nm.
+// on and near the poles, meridians, short and random lines; on the sphere, pairs within 1e-9 to
+// 1e-2 degrees of the antipode, where the haversine loses digits. Every pair has its geodesic,
+// within 25 nm.
 TEST(Geodesic, InverseAtTheEdgesMatchesGeodSolve)
 {
   const std::vector<row> rows = read_table("geodesic_edges.csv");
@@ -157,18 +170,25 @@ TEST(Geodesic, InverseAtTheEdgesMatchesGeodSolve)
   {
     const row& r = rows[i];
     SCOPED_TRACE(r[0] + ": " + r[1] + " " + r[2] + " -> " + r[3] + " " + r[4]);
-    const geodesic_line g = geodesic_inverse_line(figure(r[0]), point(r[1], r[2]), point(r[3], r[4]));
+    const ellipsoid ell = edge_figure(r[0], 6371000.0);
+    const geodesic_line g = geodesic_inverse_line(ell, point(r[1], r[2]), point(r[3], r[4]));
     const double distance = num(r[7]);
     EXPECT_NEAR(g.distance, distance, 25e-9);
+    if (r[0] == "sphere")
+    {
+      EXPECT_NEAR(great_circle_inverse(sphere(ell.a), point(r[1], r[2]), point(r[3], r[4])).distance, distance, 25e-9);
+    }
     worst = std::fmax(worst, std::fabs(g.distance - distance));
     // The azimuths of a nearly antipodal line hang on the last digits of its ends; held as the
-    // sideways offset they make over the line, and left out where an end is a pole.
-    if (std::fabs(num(r[1])) < 90.0 && std::fabs(num(r[3])) < 90.0)
+    // sideways offset they make over the line, and left out where an end is a pole and on the
+    // sphere, whose table's pairs lie within a hair of the antipode, where every azimuth nearly
+    // reaches it.
+    if (std::fabs(num(r[1])) < 90.0 && std::fabs(num(r[3])) < 90.0 && r[0] != "sphere")
     {
       EXPECT_LT(azimuth_difference(g.azimuth1, num(r[5]) * deg) * distance, 1e-3);
       EXPECT_LT(azimuth_difference(g.azimuth2, num(r[6]) * deg) * distance, 1e-3);
     }
-    EXPECT_EQ(g.azimuth1, geodesic_inverse(figure(r[0]), point(r[1], r[2]), point(r[3], r[4])).azimuth);
+    EXPECT_EQ(g.azimuth1, geodesic_inverse(ell, point(r[1], r[2]), point(r[3], r[4])).azimuth);
   }
   RecordProperty("worst_nm", std::to_string(worst * 1e9));
 }
@@ -222,8 +242,8 @@ double end_direction_difference(double azimuth, double longitude, double expecte
 
 // Expected values: GeodSolve -E (make_references.py): negative distances of every size and many
 // azimuths, which run backwards along the line, from ordinary, equatorial and polar starts and
-// past the antipode; lines that end on, just short of or just beyond a pole, either way; on WGS 84,
-// International 1924, a figure of flattening 1/100 and a sphere.
+// past the antipode; lines that end on, just short of (by 0.01 mm too) or just beyond a pole, either
+// way; on WGS 84, International 1924, figures of flattening 1/100 and 1/30 and a sphere.
 TEST(Geodesic, DirectAtTheEdgesMatchesGeodSolve)
 {
   const std::vector<row> rows = read_table("geodesic_direct_edges.csv");
@@ -233,15 +253,16 @@ TEST(Geodesic, DirectAtTheEdgesMatchesGeodSolve)
   {
     const row& r = rows[i];
     SCOPED_TRACE(r[0] + ": " + r[1] + " " + r[2] + " az " + r[3] + " s " + r[4]);
-    const ellipsoid ell = r[0] == "flat100"  ? ellipsoid(6378137.0, 100.0)
-                          : r[0] == "sphere" ? ellipsoid(6371007.0, 0.0)
-                                             : figure(r[0]);
+    const ellipsoid ell = edge_figure(r[0], 6371007.0);
     const geodesic_end end = geodesic_direct_end(ell, point(r[1], r[2]), num(r[4]), num(r[3]) * deg);
     const vertex3d expected = point(r[5], r[6]);
     const double off = chord(ell, end.point, expected);
-    // The flattest figure takes the iteration on the arc, which settles its ends to 1.6e-14 rad.
-    EXPECT_LT(off, r[0] == "flat100" ? 1e-7 : 25e-9);
-    if (r[0] != "flat100")
+    // The flatter figures take the iteration on the arc, which settles its ends to 1.6e-14 rad
+    // (the datums' series would be micrometres off on the flattest); within a degree of a pole
+    // both sides hold the end to 25 nm.
+    const bool flat = r[0] == "flat100" || r[0] == "flat30";
+    EXPECT_LT(off, flat && std::fabs(expected.y) < 89.0 * deg ? 1e-7 : 25e-9);
+    if (!flat)
       worst = std::fmax(worst, off);
     EXPECT_LT(end_direction_difference(end.azimuth, end.point.x, num(r[7]) * deg, expected.x, expected.y), 1e-9);
     const vertex3d plain = geodesic_direct(ell, point(r[1], r[2]), num(r[4]), num(r[3]) * deg);

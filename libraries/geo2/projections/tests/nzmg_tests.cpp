@@ -63,10 +63,12 @@ TEST(NewZealandMapGrid, IdentityAndParticulars)
   const g::vertex3d o = g::new_zealand_map_grid().apply({173.0 * gt::deg, -41.0 * gt::deg, 0});
   EXPECT_EQ(o.x, 2510000.0);
   EXPECT_EQ(o.y, 6023150.0);
-  // Longitudes are not wrapped: a full turn is a different (far) point.
+  // The offset from the central meridian is taken within half a turn, as PROJ takes it: a full
+  // turn is the same point (it once lay 1e11 m away).
   const g::vertex3d near = m.apply({174.0 * gt::deg, -41.0 * gt::deg, 0});
-  const g::vertex3d turned = m.apply({174.0 * gt::deg + 2 * g::pi, -41.0 * gt::deg, 0});
-  EXPECT_GT(std::fabs(turned.x - near.x), 1e6);
+  const g::vertex3d turned = m.apply({174.0 * gt::deg - 2 * g::pi, -41.0 * gt::deg, 0});
+  EXPECT_NEAR(turned.x, near.x, 1e-6);
+  EXPECT_NEAR(turned.y, near.y, 1e-6);
   // Input that makes a Newton denominator NaN gives NaN, not a position.
   const g::vertex3d bad = back->apply({std::nan(""), 6023150.0, 0});
   EXPECT_TRUE(std::isnan(bad.x));

@@ -8,9 +8,12 @@
 #include <string>
 
 #include "libraries/geo2/model/operation.h"
+#include "libraries/geo2/projections/american_polyconic.h"
 #include "libraries/geo2/projections/hotine_oblique_mercator.h"
 #include "libraries/geo2/projections/lambert_azimuthal_equal_area.h"
 #include "libraries/geo2/projections/lambert_conic_conformal.h"
+#include "libraries/geo2/projections/mercator.h"
+#include "libraries/geo2/projections/new_zealand_map_grid.h"
 #include "libraries/geo2/projections/oblique_stereographic.h"
 #include "libraries/geo2/projections/tests/reference_table.h"
 
@@ -107,4 +110,96 @@ TEST(ProjectionEdges, MatchProjOrRefuse)
       EXPECT_EQ(q.z, 0.0);
     }
   }
+}
+
+namespace
+{
+
+// Columns: method, a, rf, lat0, lon0, fe, fn, direction, in1, in2, out1, out2.
+std::unique_ptr<g::map_projection> build_globe(const gt::row& r)
+{
+  const g::datum_ellipsoid ell("figure", g::ellipsoid(gt::num(r[1]), gt::num(r[2])));
+  const g::vertex3d origin{gt::num(r[4]) * gt::deg, gt::num(r[3]) * gt::deg, 0};
+  const double fe = gt::num(r[5]), fn = gt::num(r[6]);
+  const std::string& m = r[0];
+  if (m == "merc")
+    return std::make_unique<g::mercator>(g::mercator::variant_a(ell, origin, fe, fn, 1.0));
+  if (m == "nzmg")
+    return std::make_unique<g::new_zealand_map_grid>(ell, origin, g::vertex3d{fe, fn, 0}, 1.0);
+  if (m == "cass")
+    return std::make_unique<g::cassini_soldner>(ell, origin, fe, fn, 1.0);
+  if (m == "poly")
+    return std::make_unique<g::american_polyconic>(ell, origin, fe, fn, 1.0);
+  return std::make_unique<g::lambert_azimuthal_equal_area>(ell, origin, g::vertex3d{fe, fn, 0}, 1.0);
+}
+
+} // namespace
+
+// Expected values: cct over the globe and far out on the plane (make_projection_globe_references.py):
+// every meridian (east of 180 degrees as negative longitudes too) and parallel up to the poles
+// forward, grid points far from the origin and the poles' images back. A method answers what cct
+// answers, or refuses where cct refuses or answers no point (a Mercator pole at infinity, a latitude
+// beyond a pole): never an infinity, a not-a-number or a latitude beyond a pole.
+TEST(ProjectionEdges, GlobeAndFarPlaneMatchProjOrRefuse)
+{
+  const std::vector<gt::row> rows = gt::read_table("projection_globe.csv");
+  ASSERT_GT(rows.size(), 100u);
+  int refused = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i)
+  {
+    const gt::row& r = rows[i];
+    SCOPED_TRACE(r[0] + " " + r[7] + ": " + r[8] + " " + r[9]);
+    const std::unique_ptr<g::map_projection> m = build_globe(r);
+    const std::unique_ptr<g::transform> back(m->inverse());
+    const bool forward = r[7] == "forward";
+    // Far from the origin, and about the 1 m within which an inverse that holds near the origin only
+    // is taken for a pre-image, it may refuse, or answer a pre-image of the grid point.
+    const bool may_refuse = r[7] == "inverse-or-refused";
+    const g::vertex3d in = forward ? g::vertex3d{gt::num(r[9]) * gt::deg, gt::num(r[8]) * gt::deg, 2.0}
+                                   : g::vertex3d{gt::num(r[8]), gt::num(r[9]), 2.0};
+    const g::transform& t = forward ? static_cast<const g::transform&>(*m) : *back;
+    if (r[10] == "refused" && !may_refuse)
+    {
+      EXPECT_THROW(t.apply(in), g::undefined_result);
+      ++refused;
+      continue;
+    }
+    g::vertex3d out;
+    try
+    {
+      out = t.apply(in);
+    }
+    catch (const g::undefined_result&)
+    {
+      if (!may_refuse)
+        ADD_FAILURE() << "refused where cct answers";
+      continue;
+    }
+    EXPECT_EQ(out.z, 2.0);
+    if (forward)
+    {
+      // Near a pole the Mercator northing holds no more than the rounding of the latitude gives it
+      // (a · 2e-16 / cos phi: 8 cm 1e-6 degrees from a pole).
+      // The Cassini and polyconic meridian arcs are series, 0.1 mm from PROJ's 30 degrees from the
+      // origin.
+      const double series = r[0] == "cass" || r[0] == "poly" ? 1e-3 : 1e-4;
+      const double tolerance = series + gt::num(r[1]) * 4e-16 / std::cos(in.y);
+      EXPECT_NEAR(out.x, gt::num(r[10]), tolerance);
+      EXPECT_NEAR(out.y, gt::num(r[11]), tolerance);
+      continue;
+    }
+    if (may_refuse)
+    {
+      const g::vertex3d image = m->apply(out);
+      EXPECT_LT(std::hypot(image.x - in.x, image.y - in.y), 1.0);
+      continue;
+    }
+    const double lat = gt::num(r[10]) * gt::deg;
+    EXPECT_NEAR(out.y, lat, 1e-9);
+    if (std::fabs(gt::num(r[10])) < 90.0)
+    {
+      EXPECT_NEAR(std::remainder(out.x - gt::num(r[11]) * gt::deg, 2.0 * g::pi) * std::cos(lat), 0.0, 1e-9);
+    }
+  }
+  EXPECT_GT(refused, 30);
 }

@@ -288,3 +288,76 @@ TEST(TransverseMercator, ReverseRefusesWhatCctRefusesAndAgreesElsewhere)
   }
   EXPECT_GT(refused, 300);
 }
+
+namespace
+{
+
+// The forward's eta' (atanh(cos beta sin dlambda), beta the conformal latitude) of a geographic point,
+// on the near half, as the Part's formulas give it.
+double conformal_eta(const ellipsoid& e, double lon0, const vertex3d& g)
+{
+  double dl = std::remainder(g.x - lon0, 2.0 * pi);
+  if (std::fabs(dl) > pi / 2.0)
+    dl = (dl >= 0.0 ? pi : -pi) - dl;
+  const double q = std::asinh(std::tan(g.y)) - e.e * std::atanh(e.e * std::sin(g.y));
+  return std::atanh(std::cos(std::atan(std::sinh(q))) * std::sin(dl));
+}
+
+} // namespace
+
+// Expected values: cct over the whole globe (make_tm_domain_references.py), on UTM 31N and 31S and a
+// grid with a latitude and false origin, every meridian round to the far one and every parallel to
+// the poles. The forward answers within its reach (eta' <= 1.5, transverse_mercator.h), where it
+// agrees with cct to 0.1 m (northings past a pole compared round the globe, as the inverse takes
+// them) and its own inverse takes the point back to 0.05 m; beyond it, where cct refuses, and 90
+// degrees from the meridian (the Part's own refusal) it refuses: never a made-up point (it gave 1e10
+// m for a point cct refuses). The far half within 2e-5 rad of a pole lies beyond it, as cct has it
+// (it was kept on the near side, up to 255 m off).
+TEST(TransverseMercator, ForwardAnswersWithinItsReachAndRefusesBeyond)
+{
+  const std::vector<row> rows = read_table("tm_forward_domain.csv");
+  ASSERT_GT(rows.size(), 1000u);
+  int answered = 0, refused = 0;
+  double worst = 0.0, worst_back = 0.0;
+  for (std::size_t i = 1; i < rows.size(); ++i)
+  {
+    const row& r = rows[i];
+    SCOPED_TRACE(r[0] + ": " + r[8] + " " + r[9]);
+    const datum_ellipsoid figure("figure", ellipsoid(num(r[1]), num(r[2])));
+    const transverse_mercator tm(figure, {num(r[4]) * deg, num(r[3]) * deg, 0}, {num(r[6]), num(r[7]), 0.0}, num(r[5]));
+    const std::unique_ptr<transform> back(tm.inverse());
+    const vertex3d g{num(r[9]) * deg, num(r[8]) * deg, 5.0};
+    const double eta = conformal_eta(figure, num(r[4]) * deg, g);
+    const bool quadrant = std::fabs(std::fabs(std::remainder(g.x - num(r[4]) * deg, 2.0 * pi)) - pi / 2.0) <= 1e-8;
+    vertex3d p;
+    try
+    {
+      p = tm.apply(g);
+    }
+    catch (const undefined_result&)
+    {
+      EXPECT_TRUE(r[10] == "refused" || quadrant || std::fabs(eta) > transverse_mercator_forward_reach - 1e-9);
+      ++refused;
+      continue;
+    }
+    ASSERT_NE(r[10], "refused");
+    EXPECT_LE(std::fabs(eta), transverse_mercator_forward_reach + 1e-9);
+    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    EXPECT_EQ(p.z, 5.0);
+    ++answered;
+    const double period = 2.0 * pi * tm.B * num(r[5]);
+    const double off = std::hypot(p.x - num(r[10]), std::remainder(p.y - num(r[11]), period));
+    EXPECT_LT(off, 0.1);
+    const vertex3d q = back->apply(p);
+    const double dx = std::cos(q.y) * std::cos(q.x) - std::cos(g.y) * std::cos(g.x);
+    const double dy = std::cos(q.y) * std::sin(q.x) - std::cos(g.y) * std::sin(g.x);
+    const double returned = figure.a * std::hypot(dx, dy, std::sin(q.y) - std::sin(g.y));
+    EXPECT_LT(returned, 0.05);
+    worst = std::fmax(worst, off);
+    worst_back = std::fmax(worst_back, returned);
+  }
+  EXPECT_GT(answered, 5000);
+  EXPECT_GT(refused, 1000);
+  RecordProperty("worst_m", std::to_string(worst));
+  RecordProperty("worst_round_trip_m", std::to_string(worst_back));
+}

@@ -166,7 +166,8 @@ TEST(GridShiftOperation, Ntv2ForwardAndReverseMatchCct)
 // The reverse at and beyond the borders of the system's NTv2 grids and of a committed grid of
 // strong shifts with a parent and a child (testdata/ntv2_reverse_reference.py, cct hgridshift):
 // border corners, nodes and in-between points, moved out and in by a few 1e-5 of a node spacing
-// and beyond, and their forward images. Wherever cct -I answers, the reverse gives its answer
+// and beyond, and their forward images; on the grid that ends on the antimeridian, the points
+// and images east of it written as negative longitudes too, whose reverse iteration crosses 180. Wherever cct -I answers, the reverse gives its answer
 // to 1e-10 degrees, flagged valid; where cct -I refuses, the reverse refuses too or gives a
 // pre-image of the point (the forward shift takes points within 1 % of a node spacing of the
 // edge). The forward agrees wherever cct's does. PROJ keeps a node's shift in radians in a float:
@@ -213,8 +214,13 @@ TEST(GridShiftOperation, Ntv2ReverseAtBordersMatchesCct)
         lat > 50.5 - child_band && lat < 51.5 + child_band)
       continue;
     strong += is_strong;
+    // A negative form of a longitude east of 180 degrees (the antimeridian rows) is one place with
+    // its positive form only where the numbers are angles.
+    const bool turned = lon < -179.0 && file == "nzgd2kgrid0005.gsb";
     for (const uint16_t op_kind : {uint16_t(0x0212), uint16_t(0x0012)})
     {
+      if (turned && op_kind == 0x0012)
+        continue;
       SCOPED_TRACE(op_kind);
       auto& op = ops[{file, op_kind}];
       if (!op)

@@ -24,6 +24,21 @@ CEllipsoid MakeRoutinesEllipsoid(const std::string& name)
     return CEllipsoid("WGS 84", 6378137.0, 0.0, 298.257223563, 1.0, 1.0);
 }
 
+// The figures of the tables of the edges (libraries/geo2/projections/tests/testdata), with the
+// sphere of each table.
+CEllipsoid EdgeEllipsoid(const std::string& code, double sphereRadius)
+{
+    if (code == "7022")
+        return CEllipsoid("International 1924", 6378388.0, 0.0, 297.0, 1.0, 1.0);
+    if (code == "flat100")
+        return CEllipsoid("flat", 6378137.0, 0.0, 100.0, 1.0, 1.0);
+    if (code == "flat30")
+        return CEllipsoid("flat", 6378137.0, 0.0, 30.0, 1.0, 1.0);
+    if (code == "sphere")
+        return CEllipsoid("sphere", sphereRadius, 0.0, 0.0, 1.0, 1.0);
+    return MakeRoutinesEllipsoid("WGS84");
+}
+
 // Difference of two azimuths, folded into (-pi, pi].
 double AzimuthDifference(double a, double b)
 {
@@ -180,17 +195,15 @@ TEST(GeodesyRoutines, GeodesicDirectNearThePolesMatchesGeodSolve)
 // of every size and many azimuths, which run backwards along the line, from ordinary, equatorial
 // and polar starts and past the antipode, and lines that end on, just short of or just beyond a
 // pole, either way. On the figures of the datums and the sphere the end is held to 25 nm of the
-// exact solution; on the figure of flattening 1/100 to the iteration's 1.6e-14 rad.
+// exact solution; on the figures of flattening 1/100 and 1/30 to the iteration's 1.6e-14 rad, and
+// to 25 nm within a degree of a pole.
 TEST(GeodesyRoutines, GeodesicDirectAtTheEdgesMatchesGeodSolve)
 {
     int rows = 0;
     for (const auto& row : ReadReferenceFile(RUX_GEODESIC_DIRECT_EDGES))
     {
         const std::string code = row.Text("ellipsoid");
-        const CEllipsoid e = code == "7022"      ? CEllipsoid("International 1924", 6378388.0, 0.0, 297.0, 1.0, 1.0)
-                             : code == "flat100" ? CEllipsoid("flat", 6378137.0, 0.0, 100.0, 1.0, 1.0)
-                             : code == "sphere"  ? CEllipsoid("sphere", 6371007.0, 0.0, 0.0, 1.0, 1.0)
-                                                 : MakeRoutinesEllipsoid("WGS84");
+        const CEllipsoid e = EdgeEllipsoid(code, 6371007.0);
         const std::string where = code + " " + row.Text("lat1") + " " + row.Text("lon1") + " az " + row.Text("azi1") +
                                   " s " + row.Text("s12");
         double lat = 0.0, lon = 0.0, back = 0.0;
@@ -201,7 +214,9 @@ TEST(GeodesyRoutines, GeodesicDirectAtTheEdgesMatchesGeodSolve)
         const double dx = std::cos(lat) * std::cos(lon) - std::cos(lat2) * std::cos(lon2);
         const double dy = std::cos(lat) * std::sin(lon) - std::cos(lat2) * std::sin(lon2);
         const double off = e.SemiMajorAxis() * std::hypot(dx, dy, std::sin(lat) - std::sin(lat2));
-        EXPECT_LT(off, code == "flat100" ? 1e-7 : 25e-9) << where;
+        // Within a degree of a pole both sides of the switch hold the end to 25 nm.
+        const bool flat = code == "flat100" || code == "flat30";
+        EXPECT_LT(off, flat && std::fabs(lat2) < 89.0 * kDeg ? 1e-7 : 25e-9) << where;
         // Within a degree of a pole the back azimuth is held with the longitude, as the direction
         // the pair gives in the pole's plane: on the pole itself only the pair means a direction.
         const double side = std::fabs(lat2) < 89.0 * kDeg ? 0.0 : lat2 > 0.0 ? -1.0 : 1.0;
@@ -232,24 +247,33 @@ TEST(GeodesyRoutines, GeodesicInverseDistancesHoldToTheIterationsTolerance)
 
 // GeodSolve -i -E at the edges of the domain (libraries/geo2/projections/tests/testdata/
 // make_references.py): nearly antipodal pairs, where Bessel's iteration does not settle, ends on
-// and near the poles, meridians, short and random lines.
+// and near the poles, meridians, short and random lines; on the sphere, pairs within 1e-9 to 1e-2
+// degrees of the antipode, by the geodesic and by the sphere's own inverse.
 TEST(GeodesyRoutines, GeodesicInverseAtTheEdgesMatchesGeodSolve)
 {
     int rows = 0;
     for (const auto& row : ReadReferenceFile(RUX_GEODESIC_EDGES))
     {
         const std::string code = row.Text("ellipsoid");
-        const CEllipsoid e = code == "7022" ? CEllipsoid("International 1924", 6378388.0, 0.0, 297.0, 1.0, 1.0)
-                                            : MakeRoutinesEllipsoid("WGS84");
+        const CEllipsoid e = EdgeEllipsoid(code, 6371000.0);
         const std::string where =
             code + " " + row.Text("lat1") + " " + row.Text("lon1") + " -> " + row.Text("lat2") + " " + row.Text("lon2");
         double s = 0.0, a12 = 0.0, a21 = 0.0;
         GeodesicInverse(e, row["lat1"] * kDeg, row["lon1"] * kDeg, row["lat2"] * kDeg, row["lon2"] * kDeg,
                         kGeodesyGeodesicTolerance, &s, &a12, &a21);
         EXPECT_NEAR(row["s12"], s, 25e-9) << where;
+        if (code == "sphere")
+        {
+            // The sphere's own routine, on the unit sphere.
+            double arc = 0.0, b12 = 0.0, b21 = 0.0;
+            SphereInverse(row["lat1"] * kDeg, row["lon1"] * kDeg, row["lat2"] * kDeg, row["lon2"] * kDeg, &arc, &b12,
+                          &b21);
+            EXPECT_NEAR(row["s12"], arc * e.SemiMajorAxis(), 25e-9) << where;
+        }
         // The azimuths of a nearly antipodal line hang on the last digits of its ends: held as the
-        // sideways offset they make over the line, and left out where an end is a pole.
-        if (std::fabs(row["lat1"]) < 90.0 && std::fabs(row["lat2"]) < 90.0)
+        // sideways offset they make over the line, and left out where an end is a pole and on the
+        // sphere, whose pairs lie within a hair of the antipode.
+        if (std::fabs(row["lat1"]) < 90.0 && std::fabs(row["lat2"]) < 90.0 && code != "sphere")
         {
             EXPECT_LT(std::fabs(AzimuthDifference(a12, row["azi1"] * kDeg)) * s, 1e-3) << where;
             EXPECT_LT(std::fabs(AzimuthDifference(a21, row["azi2"] * kDeg + M_PI)) * s, 1e-3) << where;

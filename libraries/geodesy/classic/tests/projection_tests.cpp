@@ -440,3 +440,132 @@ TEST(ClassicProjections, NoFigureMakesNoProjectionOfAnyType)
     EXPECT_EQ(sphere.SemiMinorAxis(), 6371007.0);
     EXPECT_EQ(axes.GetFlattening(), 0.0);
 }
+
+// cct over the whole globe (libraries/geo2/projections/tests/testdata/make_tm_domain_references.py),
+// on UTM 31N and 31S and a grid with a latitude and false origin: the forward answers within the
+// reach it shares with geo2 (eta' <= 1.5, transverse_mercator.h), where its third-order series agree
+// with cct to 1 m (northings past a pole compared round the globe) and its inverse takes the point
+// back to 0.6 m; beyond it, and where cct refuses, the grid point is not-a-number, never a made-up
+// position (the ED50 point of 91.9 E once came out at (-137640154, -805541242)). The far half within
+// 2e-5 rad of a pole lies beyond it, as cct has it (it was kept on the near side, up to 255 m off).
+TEST(TransverseMercator, ForwardAnswersWithinItsReachAndRefusesBeyond)
+{
+    int answered = 0, refused = 0;
+    for (const auto& row : classic_tests::ReadReferenceFile(RUX_TM_FORWARD_DOMAIN))
+    {
+        const std::string where = row.Text("case") + ": " + row.Text("lat") + " " + row.Text("lon");
+        const CEllipsoid e("figure", row["a"], 0.0, row["rf"], 1.0, 1.0);
+        const bool south = row.Text("case") == "utm31s";
+        const auto tm = MakeTm(row.Text("case") == "tm_airy" ? 3
+                               : south                       ? 2
+                                                             : 1,
+                               &e, TmParameters(row["lat0"], row["lon0"], row["fe"], row["fn"], row["k0"]));
+        ASSERT_TRUE(tm) << where;
+        const CGeographicPoint g(row["lat"] * kDeg, row["lon"] * kDeg, 5.0);
+        CGridPoint grid(tm.get());
+        tm->Forward(g, grid);
+        if (std::isnan(grid.Easting) || std::isnan(grid.Northing))
+        {
+            EXPECT_TRUE(std::isnan(grid.Easting) && std::isnan(grid.Northing)) << where;
+            ++refused;
+            continue;
+        }
+        ASSERT_NE(row.Text("easting"), "refused") << where;
+        ASSERT_TRUE(std::isfinite(grid.Easting) && std::isfinite(grid.Northing)) << where;
+        ++answered;
+        // A turn of the northing: 2 pi times the rectifying radius and the scale.
+        const double n = 1.0 / (2.0 * row["rf"] - 1.0);
+        const double period = 2.0 * M_PI * row["a"] / (1.0 + n) * (1.0 + n * n / 4.0) * row["k0"];
+        EXPECT_LT(std::hypot(grid.Easting - row["easting"], std::remainder(grid.Northing - row["northing"], period)),
+                  1.0)
+            << where;
+        CGeographicPoint q;
+        tm->Inverse(grid, q);
+        const double dx = std::cos(q.Latitude) * std::cos(q.Longitude) - std::cos(g.Latitude) * std::cos(g.Longitude);
+        const double dy = std::cos(q.Latitude) * std::sin(q.Longitude) - std::cos(g.Latitude) * std::sin(g.Longitude);
+        EXPECT_LT(row["a"] * std::hypot(dx, dy, std::sin(q.Latitude) - std::sin(g.Latitude)), 0.6) << where;
+    }
+    EXPECT_GT(answered, 5000);
+    EXPECT_GT(refused, 1000);
+}
+
+// cct over the globe and far out on the plane (libraries/geo2/projections/tests/testdata/
+// make_projection_globe_references.py): every meridian (east of 180 degrees as negative longitudes
+// too) and parallel up to the poles forward, grid points far from the origin and the poles' images
+// back. A grid answers what cct answers, or not-a-number where cct refuses or answers no point (a
+// Mercator pole at infinity, a latitude beyond a pole).
+TEST(ProjectionFactory, GlobeAndFarPlaneMatchProjOrRefuse)
+{
+    int rows = 0, refused = 0;
+    for (const auto& row : classic_tests::ReadReferenceFile(RUX_PROJECTION_GLOBE))
+    {
+        ++rows;
+        const std::string method = row.Text("method");
+        const std::string where = method + " " + row.Text("direction") + ": " + row.Text("in1") + " " + row.Text("in2");
+        const CEllipsoid e("figure", row["a"], 0.0, row["rf"], 1.0, 1.0);
+        const int type = method == "merc"   ? 7
+                         : method == "nzmg" ? 11
+                         : method == "cass" ? 8
+                         : method == "poly" ? 17
+                                            : 18;
+        const LocalGridPoints none{};
+        const std::unique_ptr<CProjection> grid(CreateProjection(
+            type, 0, 0, 0,
+            ProjectionParameters{row["lat0"] * kDeg, row["lon0"] * kDeg, row["fe"], row["fn"], 1.0, 0, 0}, none, &e));
+        ASSERT_TRUE(grid) << where;
+        const bool refused_here = row.Text("out1") == "refused";
+        refused += refused_here;
+        if (row.Text("direction") == "forward")
+        {
+            const CGeographicPoint g(row["in1"] * kDeg, row["in2"] * kDeg, 2.0);
+            CGridPoint p(grid.get());
+            grid->Forward(g, p);
+            if (refused_here)
+            {
+                EXPECT_TRUE(std::isnan(p.Easting) || std::isnan(p.Northing)) << where;
+                continue;
+            }
+            // Near a pole the Mercator northing holds no more than the rounding of the latitude gives
+            // it (a 2e-16 / cos phi: 8 cm 1e-6 degrees from a pole).
+            // The Cassini and polyconic meridian arcs are series, 0.1 mm from PROJ's 30 degrees from
+            // the origin.
+            const double series = method == "cass" || method == "poly" ? 1e-3 : 1e-4;
+            const double tolerance = series + row["a"] * 4e-16 / std::cos(g.Latitude);
+            EXPECT_NEAR(row["out1"], p.Easting, tolerance) << where;
+            EXPECT_NEAR(row["out2"], p.Northing, tolerance) << where;
+            continue;
+        }
+        CGridPoint p(grid.get());
+        p.Easting = row["in1"];
+        p.Northing = row["in2"];
+        p.Height = 2.0;
+        CGeographicPoint q;
+        grid->Inverse(p, q);
+        if (refused_here && row.Text("direction") != "inverse-or-refused")
+        {
+            EXPECT_TRUE(std::isnan(q.Latitude) || std::isnan(q.Longitude)) << where;
+            continue;
+        }
+        // Far from the origin, and about the 1 m within which an inverse that holds near the origin
+        // only is taken for a pre-image, it may refuse, or answer a pre-image of the grid point.
+        if (row.Text("direction") == "inverse-or-refused")
+        {
+            if (std::isnan(q.Latitude))
+                continue;
+            CGridPoint image(grid.get());
+            grid->Forward(q, image);
+            EXPECT_LT(std::hypot(image.Easting - p.Easting, image.Northing - p.Northing), 1.0) << where;
+            continue;
+        }
+        const double tolerance = 1e-7;
+        EXPECT_NEAR(row["out1"], q.Latitude / kDeg, tolerance) << where;
+        if (std::fabs(row["out1"]) < 90.0)
+        {
+            EXPECT_NEAR(0.0, std::remainder(q.Longitude / kDeg - row["out2"], 360.0) * std::cos(row["out1"] * kDeg),
+                        tolerance)
+                << where;
+        }
+    }
+    EXPECT_GT(rows, 100);
+    EXPECT_GT(refused, 50);
+}

@@ -371,6 +371,11 @@ def aea_apex_points(ellipsoid, lat0, lat1, lat2, fe=0.0, fn=0.0, apex_itself=Fal
     return [(d, x + fe, y + fn) for d, x, y in pts]
 
 
+def hotine_pole_points():
+    return [("forward", lat, lon) for lat in (90, -90, 89.9995, -89.9995, 89.99999, -89.9999999)
+            for lon in (0, 10, 125, -170)]
+
+
 def edge_cases():
     grs, sph = "GRS80", "Sphere"
     f, i = "forward", "inverse"
@@ -441,6 +446,11 @@ def edge_cases():
         Edge("homb", grs, 90, 0, [(f, 1, 2)], alpha=30, gamma=30),
         Edge("homa", grs, -90, 0, [(f, -1, 2)], alpha=30, gamma=30),
         Edge("homb", grs, 89.9, 0, [(f, 89, 2), (f, 80, -30)], alpha=30, gamma=30),
+        # The poles are one point from every meridian, in both variants, and the points within 2e-5 rad of
+        # them lie about them (they were held to that band, 26 to 205 m off).
+        Edge("homb", grs, 47, 10, hotine_pole_points(), alpha=30, gamma=30),
+        Edge("homa", grs, 47, 10, hotine_pole_points(), alpha=30, gamma=30),
+        Edge("homb", grs, -35, 150, hotine_pole_points(), alpha=-60, gamma=-60),
         # A central line along the equator: the natural origin, where the central line crosses the equator, is
         # undefined (EPSG's G tan gamma0 is 0 times infinity), and the distance from it to the centre with it.
         # PROJ answers with a Mercator grid there; the library refuses the definition.

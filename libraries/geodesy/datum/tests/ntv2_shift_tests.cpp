@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
@@ -108,5 +111,49 @@ TEST(Ntv2, ReverseOnBordersAndCornersMatchesCct)
         EXPECT_NEAR(lon / kRadPerDeg, c.cctLongitude, 1e-10);
         EXPECT_NEAR(lat / kRadPerDeg, c.cctLatitude, 1e-10);
     }
+}
+
+// Across the antimeridian (libraries/geo2/shift/tests/testdata/ntv2_reverse_reference.py, cct
+// hgridshift): on the grid whose east edge is 180 degrees, points and targets east of it written as
+// negative longitudes are shifted, both ways, as cct shifts them, the reverse iterations that cross
+// 180 degrees included; where cct refuses, the shift refuses too or is a pre-image of the point.
+TEST(Ntv2, AcrossTheAntimeridianMatchesCct)
+{
+    Rux::geo2::settings::install(Rux::geo2::settings_store{});
+    if (Rux::geo2::settings::proj_data_folder().empty())
+        GTEST_SKIP() << "proj-data is not installed";
+    std::ifstream in(RUX_NTV2_REVERSE_REFERENCE);
+    ASSERT_TRUE(in.good());
+    CNtv2Grid grid("nzgd2kgrid0005", 12);
+    ASSERT_EQ(grid.MethodType(), 12);
+    int answered = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        std::istringstream words(line);
+        std::string kind, file, lon2, lat2;
+        double lon = 0.0, lat = 0.0;
+        ASSERT_TRUE(words >> kind >> file >> lon >> lat >> lon2 >> lat2) << line;
+        if (file != "nzgd2kgrid0005.gsb" || lon > -179.0)
+            continue;
+        SCOPED_TRACE(line);
+        double la = lat * kRadPerDeg, lo = lon * kRadPerDeg;
+        const bool shifted = kind == "forward" ? grid.Forward(la, lo) : grid.Inverse(la, lo);
+        if (lon2 == "refused")
+        {
+            if (kind == "forward" || !shifted)
+                continue;
+            ASSERT_TRUE(grid.Forward(la, lo));
+            EXPECT_NEAR(std::remainder(lo / kRadPerDeg - lon, 360.0), 0.0, 1e-10);
+            EXPECT_NEAR(la / kRadPerDeg, lat, 1e-10);
+            continue;
+        }
+        ++answered;
+        ASSERT_TRUE(shifted);
+        // PROJ keeps a node's shift in radians in a float: up to half its step of the shift besides.
+        const double tolerance = 1e-10 + std::hypot(std::stod(lon2) - lon, std::stod(lat2) - lat) * 0x1p-24;
+        EXPECT_NEAR(std::remainder(lo / kRadPerDeg - std::stod(lon2), 360.0), 0.0, tolerance);
+        EXPECT_NEAR(la / kRadPerDeg, std::stod(lat2), tolerance);
+    }
+    EXPECT_GT(answered, 50);
 }
 } // namespace

@@ -77,6 +77,10 @@ def refused_rows(points):
     # On the equator 90 degrees from the central meridian the grid's easting is infinite.
     for a in [(0.0, 93.0, 0.0), (0.0, -87.0, 10.0)]:
         rows += [((0, 0), (1, 0), a), ((0, 1), (1, 1), a)]
+    # Geographic points the transverse Mercator forward has no grid point for (cct: "Point outside of
+    # projection domain"): the ED50 point of 91.9 E once came out at (-137640154, -805541242).
+    for a in [(1.0362493579281322, 91.93772866096566, 0.0), (0.5, -83.5, 0.0)]:
+        rows += [((0, 0), (1, 0), a), ((0, 1), (1, 1), a)]
     # Grid points beyond the transverse Mercator's domain (more than 2.6234 rectifying radii from the
     # central meridian) have no position: into every other kind and datum.
     for g in [(30000000.0, 5000000.0, 0.0), (-16300000.0, 0.0, 0.0), (17300000.0, -3000000.0, 12.0)]:

@@ -13,8 +13,9 @@
 - geodesic_edges.csv (with a header line; the classic engine's tests read it too): the inverse at the
   edges of its domain in the manner of GeographicLib's geodesic test set: nearly antipodal pairs (the
   equatorial ones up to and beyond the conjugate point at (1 - f) 180 degrees), ends on and near the
-  poles, along and across the meridians, short lines and random ones. GeodSolve -i -E (the exact
-  solution, to rounding): ellipsoid, lat1, lon1, lat2, lon2, azi1, azi2 (degrees), s12 (m).
+  poles, along and across the meridians, short lines and random ones; and on "sphere" (radius 6371000
+  m) pairs within 1e-9 to 1e-2 degrees of the antipode. GeodSolve -i -E (the exact solution, to
+  rounding): ellipsoid, lat1, lon1, lat2, lon2, azi1, azi2 (degrees), s12 (m).
 - geodesic_direct_edges.csv (with a header line; the classic engine's tests read it too): the direct
   with distances of every size from 1 m to two circumferences either way (negative ones run
   backwards) and many azimuths, from
@@ -22,11 +23,13 @@
   (along a meridian to the pole and a hair short of or beyond it, either way, and GeographicLib's own
   case of a line from 0.01777745589997 N to the pole). GeodSolve -E: ellipsoid, lat1, lon1, azi1,
   s12, lat2, lon2, azi2. The ellipsoid "flat100" is a = 6378137 m, f = 1/100, a figure flatter than
-  any datum's, and "sphere" the sphere of radius 6371007 m.
+  any datum's, "flat30" the same with f = 1/30, on which the datums' series would be micrometres
+  off, and "sphere" the sphere of radius 6371007 m.
 Ellipsoids are named by their EPSG code: 7030 WGS 84, 7008 Clarke 1866, 7001 Airy 1830, 7022
 International 1924.
 """
 import csv
+import math
 import os
 import random
 import subprocess
@@ -188,11 +191,38 @@ def edge_pairs():
     return cases
 
 
+def sphere_antipodal_pairs():
+    """Pairs within 1e-9 to 1e-2 degrees of each other's antipode on the sphere, where the haversine's
+    arc sine loses half its digits, on and about the equator too, and GeographicLib's own short and
+    long lines."""
+    rng = random.Random(20261231)
+
+    def angle(x):
+        return f"{x:.15f}"
+
+    cases = [("0.000542287294028", "0", "-0.000167181985463", "179.99987794"), ("0", "0", "0", "180"),
+             ("30", "10", "-30", "-170"), ("89.9999999", "0", "-89.9999999", "180"), ("0", "0", "0", "0.000000001")]
+    for _ in range(80):
+        lat1, lon1 = rng.uniform(-90, 90), rng.uniform(-180, 180)
+        near = 10 ** rng.uniform(-9, -2)
+        direction = rng.uniform(0, 2 * 3.141592653589793)
+        lat2 = max(-90.0, min(90.0, -lat1 + near * math.cos(direction)))
+        lon2 = lon1 + 180 + near * math.sin(direction) / max(1e-3, math.cos(math.radians(lat1)))
+        cases.append((angle(lat1), angle(lon1), angle(lat2), angle(lon2)))
+    for _ in range(20):
+        lat1 = rng.uniform(-1e-3, 1e-3)
+        lon1 = rng.uniform(-180, 180)
+        cases.append((angle(lat1), angle(lon1), angle(-lat1 + rng.uniform(-1e-3, 1e-3)),
+                      angle(lon1 + 180 + rng.uniform(-1e-3, 1e-3))))
+    return cases + edge_pairs()[:40]
+
+
 def geodesic_edges(w):
     w.writerow(["ellipsoid", "lat1", "lon1", "lat2", "lon2", "azi1", "azi2", "s12"])
-    for code in (7030, 7022):
-        cases = edge_pairs()
-        out = run("GeodSolve", ["-i", "-E", "-p", "9", "-e"] + geod_flag(code), [" ".join(c) for c in cases])
+    for code in (7030, 7022, "sphere"):
+        geod = ["-e", "6371000", "0"] if code == "sphere" else ["-e"] + geod_flag(code)
+        cases = sphere_antipodal_pairs() if code == "sphere" else edge_pairs()
+        out = run("GeodSolve", ["-i", "-E", "-p", "9"] + geod, [" ".join(c) for c in cases])
         for c, row in zip(cases, out):
             w.writerow([code, *c, row[0], row[1], row[2]])
 
@@ -233,7 +263,8 @@ def pole_end_lines(geod):
     lines = [("0.01777745589997", "30", "0", "10000000")]
     for (lat1, lon1), top, bottom in zip(starts, tops, bottoms):
         up, down = float(top[2]), float(bottom[2])
-        for extra in [0, -0.001, 0.001, -1, 1]:
+        # Within 0.1 mm of the pole too, where a line was once put on the pole itself.
+        for extra in [0, -0.001, 0.001, -1, 1, -0.00009, 0.00009, -0.00001, 0.00001]:
             for azi1, s12 in [("0", up + extra), ("180", -(up + extra)), ("180", down + extra), ("0", -(down + extra))]:
                 lines.append((lat1, lon1, azi1, "%.9f" % s12))
         for azi1 in ["0.0000001", "359.9999999", "179.9999999"]:
@@ -243,8 +274,9 @@ def pole_end_lines(geod):
 
 def geodesic_direct_edges(w):
     w.writerow(["ellipsoid", "lat1", "lon1", "azi1", "s12", "lat2", "lon2", "azi2"])
-    for code in (7030, 7022, "flat100", "sphere"):
-        geod = {"flat100": ["-e", "6378137", "0.01"], "sphere": ["-e", "6371007", "0"]}.get(code)
+    for code in (7030, 7022, "flat100", "flat30", "sphere"):
+        geod = {"flat100": ["-e", "6378137", "0.01"], "flat30": ["-e", "6378137", "1/30"],
+                "sphere": ["-e", "6371007", "0"]}.get(code)
         geod = geod or ["-e"] + geod_flag(code)
         cases = direct_edge_lines() + pole_end_lines(geod)
         out = run("GeodSolve", ["-E", "-p", "9"] + geod, [" ".join(c) for c in cases])

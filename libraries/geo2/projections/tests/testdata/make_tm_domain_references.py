@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes tm_domain.csv: the transverse Mercator's inverse over the whole plane, from PROJ's cct -I.
+"""Writes tm_domain.csv: the transverse Mercator's inverse over the whole plane, from PROJ's cct -I;
+and tm_forward_domain.csv: its forward over the whole globe, from cct.
 
 Both engines' tests read it (the classic engine's through its build's path to this folder). Three grids:
 UTM zone 31N and 31S on WGS 84, and a transverse Mercator with a latitude of origin and false origin on
@@ -9,6 +10,12 @@ past both poles and round the globe, where cct takes the northing on (the series
 
 Columns: case, a, inverse flattening, lat0, lon0 (degrees), k0, fe, fn, easting, northing, and cct's
 latitude and longitude (degrees), or "refused" in both where cct refuses the point.
+
+tm_forward_domain.csv, on the same three grids: geographic points on every meridian from the central
+one round to the far one, closer together where cct's domain ends (about 81 to 90 degrees off the
+central meridian near the equator), on every parallel and within a hair of the poles. Columns: case,
+a, inverse flattening, lat0, lon0, k0, fe, fn, latitude, longitude (degrees), and cct's easting and
+northing, or "refused" in both where cct refuses the point ("Point outside of projection domain").
 """
 import math
 import os
@@ -46,7 +53,49 @@ def cct_inverse(definition, pts):
     return answers
 
 
+def geographic_points(lon0):
+    offsets = [d * 15.0 for d in range(-12, 13)] + [s * x for s in (-1, 1) for x in
+                                                   (70, 78, 81, 82, 83, 84, 85, 86, 87, 88, 89, 89.5, 89.9, 90.1,
+                                                    90.5, 91, 92, 94, 97, 100, 110)]
+    lats = [d * 10.0 for d in range(-9, 10)] + [s * x for s in (-1, 1) for x in
+                                                (0.1, 0.5, 1, 2, 3, 5, 8, 15, 55, 85, 89.99, 89.9999)]
+    pts = [(lat, lon0 + dl) for dl in offsets for lat in lats]
+    # A point geo2-convert made up 1e10 m east on UTM 31N, which cct refuses.
+    return pts + [(1.0362493579281322, 91.93772866096566)]
+
+
+def cct_forward(definition, pts):
+    text = "".join("%r %r 0 0\n" % (lon, lat) for lat, lon in pts)
+    out = subprocess.run(["cct", "-d", "6"] + definition.split(), input=text, capture_output=True, text=True,
+                         check=True).stdout
+    answers = []
+    for line in out.splitlines():
+        if line.startswith("#"):
+            answers.append(None)
+        elif line.strip() and not line.startswith(" ("):
+            e, n = (float(v) for v in line.split()[:2])
+            answers.append((e, n) if math.isfinite(e) and math.isfinite(n) else None)
+    assert len(answers) == len(pts), out
+    return answers
+
+
+def forward_table():
+    rows = ["case,a,rf,lat0,lon0,k0,fe,fn,lat,lon,easting,northing"]
+    for name, a, rf, lat0, lon0, k0, fe, fn in CASES:
+        definition = "+proj=tmerc +algo=poder_engsager +a=%r +rf=%r +lat_0=%r +lon_0=%r +k_0=%r +x_0=%r +y_0=%r" % (
+            a, rf, lat0, lon0, k0, fe, fn)
+        pts = geographic_points(lon0)
+        for (lat, lon), r in zip(pts, cct_forward(definition, pts)):
+            out = "refused,refused" if r is None else "%.6f,%.6f" % r
+            rows.append("%s,%r,%r,%r,%r,%r,%r,%r,%r,%r,%s" % (name, a, rf, lat0, lon0, k0, fe, fn, lat, lon, out))
+    path = os.path.join(HERE, "tm_forward_domain.csv")
+    with open(path, "w") as fh:
+        fh.write("\n".join(rows) + "\n")
+    print("wrote %d rows to %s" % (len(rows) - 1, os.path.normpath(path)))
+
+
 def main():
+    forward_table()
     rows = ["case,a,rf,lat0,lon0,k0,fe,fn,easting,northing,lat,lon"]
     for name, a, rf, lat0, lon0, k0, fe, fn in CASES:
         definition = "+proj=tmerc +algo=poder_engsager +a=%r +rf=%r +lat_0=%r +lon_0=%r +k_0=%r +x_0=%r +y_0=%r" % (

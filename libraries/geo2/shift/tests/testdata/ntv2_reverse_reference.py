@@ -11,7 +11,8 @@ parent's shifts as NTv2 children do; then ntv2_reverse_reference.txt, one line p
 with "refused refused" in place of the answer where cct refuses the point. The points are the
 corners, nodes and in-between points of every border (the child's too), each also moved outward
 and inward by a few 1e-5 of a node spacing and beyond; an inverse is asked of each point and of
-each forward image. The grids are the one-sub-grid NTv2 files of the system's PROJ data folder
+each forward image. On a grid that ends on the antimeridian the points and images east of it are
+asked as negative longitudes as well. The grids are the one-sub-grid NTv2 files of the system's PROJ data folder
 and strong_shifts.gsb. Run: python3 ntv2_reverse_reference.py (needs proj-bin and proj-data).
 """
 import math
@@ -30,6 +31,10 @@ OFFSETS = [0.5, 1.0, 1.9, 2.1, 3.0, 5.0, 9.0, 15.0, 50.0, 300.0]
 # Border nodes besides those border_points gives: the west node whose image the reverse once left
 # 4.8e-6 degrees short of it.
 NODES = {"nzgd2kgrid0005.gsb": [(166.0, -39.3)]}
+# Grids whose east edge is the antimeridian: their border points east of it are also written as
+# negative longitudes (-179.9999996 for 180.0000004), and so are their images, so that the reverse
+# is asked of targets whose iteration crosses 180 degrees, such as the image of (-180, -45.6).
+ANTIMERIDIAN = {"nzgd2kgrid0005.gsb": [(-180.000052362225, -45.598342822018)]}
 
 
 def record(key, value):
@@ -166,8 +171,12 @@ def main():
             points += border_points(*grid_limits)
         for lon, lat in NODES.get(name, []):
             points += [(lon, lat)] + [(lon - k * 1e-6, lat) for k in OFFSETS]
+        if name in ANTIMERIDIAN:
+            points += [(lon - 360.0, lat) for lon, lat in points if lon >= 180.0]
         forward = cct(path, points, False)
         images = [(float(a[0]), float(a[1])) for a in forward if a]
+        if name in ANTIMERIDIAN:
+            images += [(lon - 360.0, lat) for lon, lat in images if lon >= 180.0] + ANTIMERIDIAN[name]
         inverse = cct(path, points + images, True)
         for p, a in zip(points, forward):
             rows.append("forward %s %.15f %.15f %s" % (name, p[0], p[1], " ".join(a) if a else "refused refused"))
