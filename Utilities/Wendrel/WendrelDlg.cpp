@@ -560,7 +560,6 @@ void CWendrelDlg::EditInputDriver(bool newDefinition)
     const std::string openedTarget = newDefinition ? std::string() : SaveTargetOf(d.description);
     const std::optional<std::string> openedBytes = openedTarget.empty() ? std::nullopt : FileBytes(openedTarget);
     sheet.SetFinish([&]() {
-        WaitCursor saving;
         std::string why;
         const std::string target = SaveTargetOf(d.description, &why);
         const std::string file = DefinitionFileName(d.description) + ".ini";
@@ -585,7 +584,12 @@ void CWendrelDlg::EditInputDriver(bool newDefinition)
         if (backup)
             BackupUpgradedDefinition(opened);
         std::string saved;
-        if (!SaveInputDefinition(d, saved, &why))
+        bool written = false;
+        {
+            WaitCursor saving;
+            written = SaveInputDefinition(d, saved, &why);
+        }
+        if (!written)
             return refuse(why);
         m_lastUsedFile = d.name + ".ini";
         m_followFile = saved;

@@ -52,13 +52,13 @@ std::string EditorFile(const std::string& description, const std::string& type, 
         if (c != ' ')
             name += c;
     std::string text = Ini({"[General]", "Revision=3", "Version=1.0"}) + "Description=" + description +
-                       "\r\nName=" + name + "\r\nType=" + type + "\r\nExecutable=" + kSerial + "\r\nSlots=" + slotCounts +
-                       "\r\n" +
+                       "\r\nName=" + name + "\r\nType=" + type + "\r\nExecutable=" + kSerial +
+                       "\r\nSlots=" + slotCounts + "\r\n" +
                        Ini({"Endpoint=", "[String]", "StartChars=$HEHDT", "TerminationChar=10", "SeparationChar=44",
                             "MinimumLengthFlag=0", "MaximumLengthFlag=0", "MinimumLength=0", "MaximumLength=0"}) +
                        "NumberOfItems=" + std::to_string(items.size()) + "\r\n" +
-                       Ini({"[Checksum]", "Enable=1", "Method=NMEA", "StartAt=0", "StopAt=0", "Position=0",
-                            "Length=0", "Encoding=Hexadecimal", "[Time tag]", "ApplyGPS2UTC=0", "UseSystemDate=1"});
+                       Ini({"[Checksum]", "Enable=1", "Method=NMEA", "StartAt=0", "StopAt=0", "Position=0", "Length=0",
+                            "Encoding=Hexadecimal", "[Time tag]", "ApplyGPS2UTC=0", "UseSystemDate=1"});
     for (std::size_t i = 0; i < items.size(); ++i)
     {
         const Item& it = items[i];
@@ -105,9 +105,8 @@ testing::AssertionResult SameBytes(const std::string& actual, const std::string&
     const std::size_t line = actual.rfind('\n', at == 0 ? 0 : at - 1);
     const std::size_t from = line == std::string::npos ? 0 : line + 1;
     return testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
-                                       << "; first difference at byte " << at << ": \""
-                                       << actual.substr(from, 60) << "\" against \"" << expected.substr(from, 60)
-                                       << "\"";
+                                       << "; first difference at byte " << at << ": \"" << actual.substr(from, 60)
+                                       << "\" against \"" << expected.substr(from, 60) << "\"";
 }
 
 // Types text into a widget one character at a time, as a keyboard layout
