@@ -10,7 +10,9 @@
 #include "libraries/drivers/GenericItem.h"
 #include "libraries/drivers/RUXIniFile.h"
 #include "libraries/util/DataFolders.h"
+#include "platform/win32/KnownFolders.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/PrivateProfile.h"
 
 namespace fs = std::filesystem;
 
@@ -135,10 +137,11 @@ std::string CInputDefinition::AssignSlotNumbers()
     return text;
 }
 
-void LoadInputDefinition(const std::string& path, CInputDefinition& definition)
+void LoadInputDefinition(const std::string& path, CInputDefinition& definition, sInputDefinitionRead* read)
 {
     CInputDefinition d;
-    const CRUXIniFile ini(path, false);
+    CRUXIniFile ini(path, false);
+    ini.Hold(); // one read of the file for all its sections
     CRUXIniFile::General g;
     ini.ReadGeneral(g);
     d.revision = g.revision;
@@ -155,11 +158,66 @@ void LoadInputDefinition(const std::string& path, CInputDefinition& definition)
     ini.ReadChecksum(d.checksumEnable, d.checksumMethod, d.checksumStartAt, d.checksumStopAt, d.checksumPosition,
                      d.checksumLength, d.checksumEncoding);
     ini.ReadTimeTag(d.applyGps2Utc, d.useSystemDate);
+    CRUXIniFile::ItemsReport report;
     if (!path.empty())
-        for (auto& item : ini.ReadItems(numberOfItems, CInputDefinition::kMaxItems))
+        for (auto& item : ini.ReadItems(numberOfItems, CInputDefinition::kMaxItems, &report))
             d.items->AddItem(std::move(item));
     d.items->PairItems();
     definition = std::move(d);
+    if (read)
+    {
+        read->itemSections = report.sections;
+        read->notHeld = std::move(report.notHeld);
+    }
+}
+
+std::optional<std::string> FileBytes(const std::string& path)
+{
+    return Rux::platform::ReadProfileBytes(path);
+}
+
+namespace
+{
+// Why the machine's definition folder is not there: the folder (or, when
+// even the machine data folder cannot be made, that one) and the reason.
+std::string WhyNoMachineFolder(const std::string& folder)
+{
+    std::error_code ec;
+    if (!folder.empty())
+    {
+        fs::create_directories(fs::path(folder), ec);
+        return "the folder " + folder + " cannot be made: " + (ec ? ec.message() : std::string("it is missing"));
+    }
+    std::string root, variable;
+    if (!Rux::platform::GetKnownFolderPlace(CSIDL_COMMON_DOCUMENTS, root, variable))
+        return "no machine data folder is known (no home folder)";
+    fs::create_directories(fs::path(root), ec);
+    return "the machine data folder " + root +
+           " cannot be made: " + (ec ? ec.message() : std::string("it is missing")) + " (" + variable + " sets it)";
+}
+} // namespace
+
+std::string SaveTargetOf(const std::string& description, std::string* why)
+{
+    const std::string name = DefinitionFileName(description);
+    if (name.empty())
+    {
+        if (why)
+            *why = "the description gives no file name";
+        return {};
+    }
+    std::string folder;
+    if (!GetFolderPath(kDataFolderMachineInputDefinitions, folder, true, true) || folder.empty())
+    {
+        if (why)
+            *why = WhyNoMachineFolder(folder);
+        return {};
+    }
+    CRUXIniFile ini(name + ".ini", true);
+    ini.BeginRewrite();
+    if (ini.GetPath().empty() && why)
+        *why = "the file name " + name + ".ini is refused";
+    return ini.GetPath();
 }
 
 std::string DefinitionFileName(const std::string& description)
@@ -184,17 +242,24 @@ std::string DescribeFinish(const std::string& description, const std::string& op
     if (name.empty())
         return {};
     const std::string target = name + ".ini";
-    // Where the save goes: a definition of that name where it stands.
+    std::string why;
+    const std::string path = SaveTargetOf(description, &why);
+    if (path.empty())
+        return "Finish cannot save the definition as " + target + ": " + why + ".";
+    const std::string folder = fs::path(path).parent_path().string();
+    std::error_code ec;
+    // A definition of that name where the lookup finds it (a machine copy before the installation's).
     std::string existing;
     const bool exists = CRUXIniFile::FindDriverIniFile(target, existing);
-    const std::string opened = std::filesystem::path(openedFile).filename().string();
+    const std::string opened = fs::path(openedFile).filename().string();
     if (openedFile.empty())
         return exists ? "Finish writes the new definition as " + target + ", over the definition of that name."
                       : "Finish saves the new definition as " + target + ".";
-    std::error_code ec;
-    const bool same = exists ? std::filesystem::equivalent(existing, openedFile, ec) : opened == target;
-    if (same)
+    if (fs::exists(path, ec) && fs::equivalent(path, openedFile, ec))
         return "Finish rewrites the definition " + opened + ".";
+    if (exists && fs::equivalent(existing, openedFile, ec))
+        return "Finish saves the definition as a copy of " + opened + " in " + folder +
+               " (the machine's definitions); the installation's " + opened + " stays as it is.";
     if (exists)
         return "Finish writes the definition as " + target +
                " (its description gives that name), over the definition " + "of that name; " + opened +
@@ -203,15 +268,28 @@ std::string DescribeFinish(const std::string& description, const std::string& op
            " stays as it is.";
 }
 
-bool SaveInputDefinition(CInputDefinition& d, std::string& path)
+bool SaveInputDefinition(CInputDefinition& d, std::string& path, std::string* why)
 {
     const std::string name = DefinitionFileName(d.description);
     if (name.empty())
+    {
+        if (why)
+            *why = "the description gives no file name";
         return false;
+    }
+    const std::string notHeld = CRUXIniFile::FirstCharacterNotHeld(d.description);
+    if (!notHeld.empty())
+    {
+        if (why)
+            *why = "the description holds the character '" + notHeld +
+                   "', which a definition file (Windows-1252 text) cannot hold";
+        return false;
+    }
     d.name = name;
-    CRUXIniFile ini(name + ".ini", true);
-    if (ini.GetPath().empty())
+    const std::string target = SaveTargetOf(d.description, why);
+    if (target.empty())
         return false;
+    CRUXIniFile ini(name + ".ini", true);
     ini.BeginRewrite();
     d.items->Renumber();
     const std::string type = d.GetSystemIdList();
@@ -224,8 +302,14 @@ bool SaveInputDefinition(CInputDefinition& d, std::string& path)
     ini.WriteTimeTag(d.applyGps2Utc, d.useSystemDate);
     for (std::size_t i = 0; i < d.items->GetCount(); ++i)
         ini.WriteItem(*d.items->GetAt(i));
-    if (!ini.Commit())
+    std::error_code error;
+    if (!ini.Commit(&error))
+    {
+        if (why)
+            *why = "the file " + ini.GetPath() + " cannot be written in the folder " +
+                   fs::path(ini.GetPath()).parent_path().string() + ": " + error.message();
         return false;
+    }
     path = ini.GetPath();
     return true;
 }

@@ -9,6 +9,7 @@
 // systems, revisions and slots can be driven without windows.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,8 @@ class CInputDefinition
 {
 public:
     static constexpr int kCurrentRevision = 3;
-    // More [Item n] sections than this are not read.
+    // The most items the editor holds: a file of more is not opened, since
+    // a save would drop the rest.
     static constexpr int kMaxItems = 10000;
 
     CInputDefinition();
@@ -80,9 +82,27 @@ public:
     std::string AssignSlotNumbers();
 };
 
+// What a read of a definition file found beside the definition: how many
+// items the file holds (no more than CInputDefinition::kMaxItems are read)
+// and what of the file the definition does not hold, which a save would drop.
+struct sInputDefinitionRead
+{
+    int itemSections = 0;
+    std::vector<std::string> notHeld;
+};
+
 // Reads a definition file (an empty path reads every default). A file that
 // cannot be read reads as defaults too, as the profile functions do.
-void LoadInputDefinition(const std::string& path, CInputDefinition& definition);
+void LoadInputDefinition(const std::string& path, CInputDefinition& definition, sInputDefinitionRead* read = nullptr);
+
+// The file a save of the definition of this description writes: "<name>.ini"
+// in the machine's writable definition folder (a definition of that name read
+// from the installation is saved as a copy there). Empty when the description
+// gives no file name or that folder cannot be had; why then says so.
+std::string SaveTargetOf(const std::string& description, std::string* why = nullptr);
+
+// A file's bytes; none when it is missing or cannot be read.
+std::optional<std::string> FileBytes(const std::string& path);
 
 // The file name (without ".ini") a description gives: spaces removed and
 // characters no file name may hold replaced by '_'. Empty when the result
@@ -98,8 +118,11 @@ std::string DescribeFinish(const std::string& description, const std::string& op
 
 // Writes the whole definition as "<name>.ini" into the writable definition
 // folder in one atomic save (the old file's content does not survive);
-// renumbers the items and sets the slots. The path written on success.
-bool SaveInputDefinition(CInputDefinition& definition, std::string& path);
+// renumbers the items and sets the slots. The path written on success; on
+// failure why names the folder and the reason. A description that the file
+// cannot hold (a character outside its code page) is refused, since the file
+// would name the definition otherwise than its file name does.
+bool SaveInputDefinition(CInputDefinition& definition, std::string& path, std::string* why = nullptr);
 
 // Copies the file into "<folder kind 4>/backup upgrade to v3/<name>.backup"
 // before an upgraded file is rewritten.

@@ -45,6 +45,13 @@ void CInputSheetSetup::SetWizardButtons(bool enabled)
             button->setEnabled(enabled);
 }
 
+void CInputSheetSetup::accept()
+{
+    if (m_finish && !m_finish())
+        return;
+    QWizard::accept();
+}
+
 void CInputSheetSetup::OnPageChanged(int id)
 {
     m_current = id;

@@ -11,6 +11,8 @@
 #include <QWizard>
 #include <QWizardPage>
 
+#include <functional>
+
 #include "Utilities/Wendrel/InputDefinition.h"
 
 class CPropGeneral;
@@ -68,6 +70,12 @@ public:
     // Enables or disables Back, Next and Finish (while a scan runs).
     void SetWizardButtons(bool enabled);
 
+    // Run by Finish once the last page has been left: saves the definition.
+    // The wizard closes only when it returns true, so that a save that is
+    // refused or fails keeps the edits on screen.
+    void SetFinish(std::function<bool()> finish) { m_finish = std::move(finish); }
+    void accept() override;
+
 private:
     void OnPageChanged(int id);
 
@@ -79,4 +87,5 @@ private:
     CPropOpc* m_opc;
     CPropItems* m_items;
     int m_current = -1;
+    std::function<bool()> m_finish;
 };

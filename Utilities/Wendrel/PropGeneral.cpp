@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "libraries/database/EnumTexts.h"
+#include "libraries/drivers/RUXIniFile.h"
 #include "libraries/ui/CheckListBoxEx.h"
 #include "libraries/ui/DialogControls.h"
 #include "platform/win32/MessageBox.h"
@@ -40,7 +41,8 @@ CPropGeneral::CPropGeneral(CInputSheetSetup* sheet) : m_sheet(sheet)
 
     auto* io = new QGroupBox("IO");
     auto* ioLayout = new QVBoxLayout(io);
-    const char* ioTexts[] = {"&Serial (COM port)", "&Network (UDP)", "&OPC UA"};
+    // "&Next >" of the wizard takes Alt+N: the network driver answers to Alt+W.
+    const char* ioTexts[] = {"&Serial (COM port)", "Net&work (UDP)", "&OPC UA"};
     for (int i = 0; i < 3; ++i)
     {
         m_io[i] = new QRadioButton(ioTexts[i]);
@@ -109,6 +111,21 @@ bool CPropGeneral::OnKillActive()
     {
         AfxMessageBox("No driver description is entered.", MB_OK);
         m_description->setFocus();
+        return false;
+    }
+    // The file is Windows-1252 text: a character outside it would be dropped
+    // from the file and not from its name.
+    for (QLineEdit* edit : {m_description, m_version})
+    {
+        const std::string notHeld = CRUXIniFile::FirstCharacterNotHeld(edit->text().toStdString());
+        if (notHeld.empty())
+            continue;
+        const std::string text = std::string(edit == m_description ? "The driver description" : "The file version") +
+                                 " holds the character '" + notHeld +
+                                 "', which a driver definition file (Windows-1252 text) cannot hold.\nPlease "
+                                 "replace it.";
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+        edit->setFocus();
         return false;
     }
     d.systemIds.clear();

@@ -16,6 +16,7 @@
 
 #include "Utilities/Wendrel/InputSheetSetup.h"
 #include "Utilities/Wendrel/WendrelApp.h"
+#include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/drivers/EventStorageXml.h"
@@ -142,14 +143,17 @@ CWendrelDlg::CWendrelDlg(QWidget* parent) : Rux::QDialog(parent), m_executables(
     layout->addWidget(m_openDirectory = new QPushButton("Open directory"), 2, 2);
     SetDlgItemId(m_openDirectory, 1141);
     layout->setColumnStretch(3, 1);
-    auto* close = new QPushButton("Close");
-    close->setDefault(true);
-    layout->addWidget(close, 2, 4);
-    connect(close, &QPushButton::clicked, this, &CWendrelDlg::reject);
+    m_close = new QPushButton("Close");
+    m_close->setDefault(true);
+    layout->addWidget(m_close, 2, 4);
+    connect(m_close, &QPushButton::clicked, this, &CWendrelDlg::reject);
     connect(m_new, &QPushButton::clicked, this, &CWendrelDlg::OnBnClickedNew);
     connect(m_open, &QPushButton::clicked, this, &CWendrelDlg::OnBnClickedOpen);
     connect(m_openDirectory, &QPushButton::clicked, this, &CWendrelDlg::OnBnClickedOpenDirectory);
     connect(m_grid, &CGridCtrl::cellClicked, this, &CWendrelDlg::OnNMClickDriverGrid);
+    // The keyboard chooses a row as the mouse does.
+    connect(m_grid, &CGridCtrl::focusCellChanged, this, &CWendrelDlg::OnGridFocusCellChanged);
+    m_grid->installEventFilter(this);
     connect(m_grid, &CGridCtrl::cellDoubleClicked, this, [this](int row, int) { OnNMDblclkDriverGrid(row); });
     connect(m_typeCombo, &QComboBox::activated, this, &CWendrelDlg::OnCbnSelchangeType);
     connect(m_ioCombo, &QComboBox::activated, this, &CWendrelDlg::OnCbnSelchangeIoType);
@@ -219,14 +223,25 @@ void CWendrelDlg::OnSysCommand(unsigned command)
 
 void CWendrelDlg::CheckDefinitionFolders()
 {
-    std::string shared;
-    if (!Rux::platform::GetKnownFolder(CSIDL_COMMON_DOCUMENTS, shared, false) || shared.empty() ||
-        !fs::is_directory(shared))
+    // Windows always has the Public Documents folder; the folder that stands
+    // for it here is made at its first use.
+    std::string shared, variable;
+    std::error_code ec;
+    if (Rux::platform::GetKnownFolderPlace(CSIDL_COMMON_DOCUMENTS, shared, variable) && !fs::is_directory(shared, ec))
+        fs::create_directories(shared, ec);
+    if (shared.empty() || !fs::is_directory(shared))
     {
-        AfxMessageBox("The windows system folder 'Public Documents' seems to be missing on your system. Dorvu needs "
-                      "this folder to store the driver definition files created by the I/O Driver Editor.\nPlease "
-                      "contact your system administrator.",
-                      MB_OK | MB_ICONERROR);
+        const std::string where =
+            shared.empty()
+                ? std::string("No home folder is known, so the folder that stands for it cannot be found.")
+                : "On this system that folder is " + shared + " (the variable " + variable +
+                      " sets it); it cannot be made: " + (ec ? ec.message() : std::string("it is no folder")) + ".";
+        const std::string text =
+            "The windows system folder 'Public Documents' seems to be missing on your system. Dorvu needs this folder "
+            "to store the driver definition files created by the I/O Driver Editor.\n" +
+            where + "\nPlease contact your system administrator.";
+        QLog::Log(QLog::Error, "CWendrelDlg::CheckDefinitionFolders: %s", text.c_str());
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
         return;
     }
     std::string missing;
@@ -280,10 +295,40 @@ void CWendrelDlg::SizeColumns()
     m_grid->SetColumnWidth(1, 0);
 }
 
+std::string CWendrelDlg::SelectedFile() const
+{
+    int minRow = -1, minCol = -1, maxRow = -1, maxCol = -1;
+    m_grid->GetSelectedRange(minRow, minCol, maxRow, maxCol);
+    if (minRow < 1 || minRow != maxRow || minRow >= m_grid->GetRowCount())
+        return {};
+    const std::uint32_t index = m_grid->GetCell(minRow, 0)->GetItemData();
+    return index < m_driverList.size() ? m_driverList[index].fileName : std::string();
+}
+
+void CWendrelDlg::SelectRow(int row)
+{
+    if (row < 1 || row >= m_grid->GetRowCount())
+    {
+        m_grid->SetSelectedRange(-1, -1, -1, -1);
+        m_grid->SetFocusCell(-1, -1);
+        return;
+    }
+    m_grid->SetSelectedRange(row, 0, row, m_grid->GetColumnCount() - 1);
+    // The focus sits in the first column shown: the row number and the path are hidden.
+    m_grid->SetFocusCell(row, kFirstShownColumn);
+    m_grid->EnsureVisible(row, kFirstShownColumn);
+}
+
 void CWendrelDlg::FillDriverGrid()
 {
+    // The selection stays on its file (or goes to the file just saved), or
+    // is cleared: never on a row that now shows another file.
+    const std::string follow = m_followFile.empty() ? SelectedFile() : m_followFile;
+    m_followFile.clear();
     m_grid->SetRedraw(false);
+    SelectRow(-1);
     m_grid->SetRowCount(1);
+    int followRow = -1;
     const int ioFilter = m_ioCombo->currentIndex() < 0 ? 0 : m_ioCombo->currentData().toInt();
     for (std::size_t i = 0; i < m_driverList.size(); ++i)
     {
@@ -310,10 +355,50 @@ void CWendrelDlg::FillDriverGrid()
                                             : f.ioType == 3 ? Rgb(0, 128, 0)
                                                             : Rgb(0, 0, 128));
         m_grid->GetCell(row, 5)->SetBackClr(Rgb(255, 255, 208));
+        std::error_code ec;
+        if (followRow < 0 && !follow.empty() && (f.fileName == follow || fs::equivalent(f.fileName, follow, ec)))
+            followRow = row;
     }
     m_grid->SetRedraw(true);
     SizeColumns();
+    SelectRow(followRow);
     UpdateOpenButton();
+}
+
+void CWendrelDlg::OnGridFocusCellChanged(int row, int col)
+{
+    if (row < 1)
+        return;
+    if (col < kFirstShownColumn)
+    {
+        m_grid->SetFocusCell(row, kFirstShownColumn); // comes back here
+        return;
+    }
+    m_grid->SetSelectedRange(row, 0, row, m_grid->GetColumnCount() - 1);
+    UpdateOpenButton();
+}
+
+bool CWendrelDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid)
+    {
+        if (event->type() == QEvent::FocusIn)
+        {
+            // Return opens the chosen row while the list has the focus, and
+            // the list shows where the focus is.
+            m_open->setDefault(true);
+            if (m_grid->GetFocusRow() < 1 && m_grid->GetRowCount() > 1)
+            {
+                int minRow = -1, minCol = -1, maxRow = -1, maxCol = -1;
+                m_grid->GetSelectedRange(minRow, minCol, maxRow, maxCol);
+                SelectRow(minRow >= 1 && minRow < m_grid->GetRowCount() ? minRow : 1);
+                UpdateOpenButton();
+            }
+        }
+        else if (event->type() == QEvent::FocusOut)
+            m_close->setDefault(true);
+    }
+    return Rux::QDialog::eventFilter(watched, event);
 }
 
 void CWendrelDlg::UpdateOpenButton()
@@ -388,11 +473,32 @@ void CWendrelDlg::OnCbnSelchangeIoType()
 void CWendrelDlg::OnBnClickedOpenDirectory()
 {
     std::string path;
-    if (GetFolderPath(m_driverType == 2 ? kDataFolderMachineEventing : kDataFolderMachineInputDefinitions, path, true,
-                      true) &&
-        fs::is_directory(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    if (!GetFolderPath(m_driverType == 2 ? kDataFolderMachineEventing : kDataFolderMachineInputDefinitions, path, true,
+                       true) ||
+        !fs::is_directory(path))
+    {
+        const std::string text = "The folder " + (path.empty() ? std::string("of the definitions") : path) +
+                                 " is missing and cannot be made.";
+        QLog::Log(QLog::Warning, "CWendrelDlg::OnBnClickedOpenDirectory: %s", text.c_str());
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
+    if (!(m_openFolder ? m_openFolder(url) : QDesktopServices::openUrl(url)))
+    {
+        const std::string text = "No file manager could open the folder " + path +
+                                 ".\nOpen it with a file manager of your own, or in a terminal.";
+        QLog::Log(QLog::Warning, "CWendrelDlg::OnBnClickedOpenDirectory: %s", text.c_str());
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONINFORMATION);
+    }
 }
+
+namespace
+{
+// At most this many lines of what a definition's open could not take are listed.
+constexpr std::size_t kNotHeldShown = 20;
+
+} // namespace
 
 void CWendrelDlg::EditInputDriver(bool newDefinition)
 {
@@ -400,8 +506,10 @@ void CWendrelDlg::EditInputDriver(bool newDefinition)
     CInputSheetSetup sheet(this);
     sheet.SetExecutables(m_executables);
     CInputDefinition& d = sheet.Definition();
-    LoadInputDefinition(newDefinition ? std::string() : m_lastUsedFile, d);
-    sheet.SetOpenedFile(newDefinition ? std::string() : m_lastUsedFile);
+    const std::string opened = newDefinition ? std::string() : m_lastUsedFile;
+    sInputDefinitionRead read;
+    LoadInputDefinition(opened, d, &read);
+    sheet.SetOpenedFile(opened);
     if (newDefinition)
     {
         const QString product = QCoreApplication::applicationVersion();
@@ -413,6 +521,32 @@ void CWendrelDlg::EditInputDriver(bool newDefinition)
         AfxMessageBox("Wrong type of ini file", MB_OK | MB_ICONERROR);
         return;
     }
+    if (!newDefinition && read.itemSections > CInputDefinition::kMaxItems)
+    {
+        // Only the first items could be shown, and a save would drop the rest.
+        const std::string text = "The driver definition " + opened + " holds " + std::to_string(read.itemSections) +
+                                 " items; the I/O Driver Editor holds at most " +
+                                 std::to_string(CInputDefinition::kMaxItems) +
+                                 ".\nIt is not opened, and nothing is written.";
+        QLog::Log(QLog::Warning, "CWendrelDlg::EditInputDriver: %s", text.c_str());
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (!newDefinition && !read.notHeld.empty())
+    {
+        std::string list;
+        for (std::size_t i = 0; i < read.notHeld.size() && i < kNotHeldShown; ++i)
+            list += "- " + read.notHeld[i] + "\n";
+        if (read.notHeld.size() > kNotHeldShown)
+            list += "- and " + std::to_string(read.notHeld.size() - kNotHeldShown) + " more\n";
+        const std::string text = "The driver definition " + opened +
+                                 " holds what the I/O Driver Editor cannot show, and Finish would write the "
+                                 "definition without it:\n" +
+                                 list + "\nOpen it anyway? Cancel leaves the file as it is.";
+        QLog::Log(QLog::Warning, "CWendrelDlg::EditInputDriver: %s", text.c_str());
+        if (AfxMessageBox(text.c_str(), MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK)
+            return;
+    }
     bool backup = false;
     if (!newDefinition)
     {
@@ -421,20 +555,51 @@ void CWendrelDlg::EditInputDriver(bool newDefinition)
             return;
         backup = revision == 0;
     }
+    // What the opened definition's own file held when it was read, to find at
+    // Finish whether another editor wrote it meanwhile.
+    const std::string openedTarget = newDefinition ? std::string() : SaveTargetOf(d.description);
+    const std::optional<std::string> openedBytes = openedTarget.empty() ? std::nullopt : FileBytes(openedTarget);
+    sheet.SetFinish([&]() {
+        std::string why;
+        const std::string target = SaveTargetOf(d.description, &why);
+        const std::string file = DefinitionFileName(d.description) + ".ini";
+        auto refuse = [&](const std::string& reason) {
+            const std::string text = "Unable to save the driver definition \"" + file + "\": " + reason +
+                                     ".\nThe wizard stays open; your changes are kept.";
+            QLog::Log(QLog::Error, "CWendrelDlg::EditInputDriver: %s", text.c_str());
+            AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+            return false;
+        };
+        if (target.empty())
+            return refuse(why);
+        if (!openedTarget.empty() && target == openedTarget && FileBytes(target) != openedBytes)
+        {
+            const std::string text = "The driver definition " + target +
+                                     " was changed on disk after it was opened here (by another editor?).\n"
+                                     "Write over it with this definition?";
+            QLog::Log(QLog::Warning, "CWendrelDlg::EditInputDriver: %s", text.c_str());
+            if (AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+                return false;
+        }
+        if (backup)
+            BackupUpgradedDefinition(opened);
+        std::string saved;
+        bool written = false;
+        {
+            WaitCursor saving;
+            written = SaveInputDefinition(d, saved, &why);
+        }
+        if (!written)
+            return refuse(why);
+        m_lastUsedFile = d.name + ".ini";
+        m_followFile = saved;
+        return true;
+    });
     QApplication::restoreOverrideCursor();
     const int result = sheet.exec();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (result != QDialog::Accepted)
         return;
-    if (backup)
-        BackupUpgradedDefinition(m_lastUsedFile);
-    std::string saved;
-    if (!SaveInputDefinition(d, saved))
-    {
-        AfxMessageBox(("Unable to save the driver definition \"" + d.name + ".ini\".").c_str(), MB_OK | MB_ICONERROR);
-        return;
-    }
-    m_lastUsedFile = d.name + ".ini";
     ReloadDriverList();
 }
 

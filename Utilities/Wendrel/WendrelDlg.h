@@ -18,6 +18,7 @@ class CGridCtrl;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QUrl;
 class QGroupBox;
 
 // One definition file.
@@ -70,12 +71,18 @@ public:
     void OnSysCommand(unsigned command);
     // Runs the about box modally (tests answer it); empty: exec().
     std::function<int(::QDialog&)> m_runAbout;
+    // Opens a folder in the file manager; empty: the desktop's own.
+    std::function<bool(const QUrl&)> m_openFolder;
 
     const std::vector<FileInfo>& DriverList() const { return m_driverList; }
     CGridCtrl* Grid() const { return m_grid; }
     QComboBox* TypeCombo() const { return m_typeCombo; }
     QComboBox* IoTypeCombo() const { return m_ioCombo; }
     QPushButton* OpenButton() const { return m_open; }
+    QPushButton* CloseButton() const { return m_close; }
+    QPushButton* OpenDirectoryButton() const { return m_openDirectory; }
+    // The file of the one selected row; empty when none is.
+    std::string SelectedFile() const;
     int DriverType() const { return m_driverType; }
     const std::string& LastUsedFile() const { return m_lastUsedFile; }
     const sDriverExecutables& Executables() const { return m_executables; }
@@ -84,10 +91,18 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The row number and the path columns are hidden.
+    static constexpr int kFirstShownColumn = 2;
+
     void OpenRecord(int index);
     void SizeColumns();
+    // Selects the whole row and puts the focus cell in it; a row outside the
+    // list clears both.
+    void SelectRow(int row);
+    void OnGridFocusCellChanged(int row, int col);
 
     sDriverExecutables m_executables;
     QComboBox* m_typeCombo;
@@ -95,11 +110,14 @@ private:
     QPushButton* m_open;
     QPushButton* m_openDirectory;
     QPushButton* m_new;
+    QPushButton* m_close;
     CGridCtrl* m_grid;
     int m_driverType = 0;
     std::string m_lastUsedFile;
     std::string m_iconLocation;
     std::vector<FileInfo> m_driverList;
+    // The file the next fill of the grid selects (the one just saved).
+    std::string m_followFile;
     int m_selection[4] = {-1, -1, -1, -1};
     bool m_destroyed = false;
 };

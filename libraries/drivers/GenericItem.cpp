@@ -1,6 +1,8 @@
 #include "libraries/drivers/GenericItem.h"
 
 #include <algorithm>
+#include <map>
+#include <unordered_set>
 #include <utility>
 
 namespace
@@ -293,20 +295,37 @@ int CGenericItemList::RemovePair(const CGenericItem* item)
 
 void CGenericItemList::PairItems()
 {
+    // Each value item takes the first item of its system and slot, in list
+    // order, that is in no pair yet. The items are grouped by system and slot
+    // once, so that a list of thousands of items pairs in linear time.
+    std::unordered_set<const CGenericItem*> paired;
+    for (const auto& p : pairs_)
+    {
+        paired.insert(p.first);
+        paired.insert(p.second);
+    }
+    std::map<std::pair<int, int>, std::vector<CGenericItem*>> groups;
+    for (const auto& item : items_)
+        groups[{item->systemType, item->slotNumber}].push_back(item.get());
+    // Per group: every item before this one is in a pair.
+    std::map<std::pair<int, int>, std::size_t> firstFree;
     for (const auto& q : items_)
     {
-        if (IsQualityField(q->field) || IsPaired(q.get()))
+        if (IsQualityField(q->field) || paired.count(q.get()))
             continue;
-        for (const auto& s : items_)
-        {
-            if (s.get() == q.get() || IsPaired(s.get()))
-                continue;
-            if (s->systemType == q->systemType && s->slotNumber == q->slotNumber)
-            {
-                AddPair(q.get(), s.get());
-                break;
-            }
-        }
+        const std::pair<int, int> key{q->systemType, q->slotNumber};
+        const std::vector<CGenericItem*>& group = groups[key];
+        std::size_t& first = firstFree[key];
+        while (first < group.size() && paired.count(group[first]))
+            ++first;
+        std::size_t k = first;
+        while (k < group.size() && (group[k] == q.get() || paired.count(group[k])))
+            ++k;
+        if (k == group.size())
+            continue;
+        pairs_.emplace_back(q.get(), group[k]);
+        paired.insert(q.get());
+        paired.insert(group[k]);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_set>
 #include <utility>
 
 #include "libraries/core/QLog.h"
@@ -90,16 +91,50 @@ std::string Numbered(const char* prefix, int n)
     return std::string(prefix) + " " + std::to_string(n);
 }
 
+// The bytes of a file up to the section header that follows its first
+// section of this name: all that a read of that section looks at (the first
+// section of a name is the one read), so that listing the files does not
+// parse every item of each.
+std::string_view UpToSectionAfter(std::string_view bytes, std::string_view name)
+{
+    bool found = false;
+    std::size_t at = 0;
+    while (at < bytes.size())
+    {
+        std::size_t end = bytes.find('\n', at);
+        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        std::string_view line = bytes.substr(at, end - at);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (!line.empty() && line.front() == '[')
+        {
+            if (found)
+                return bytes.substr(0, at);
+            std::string_view section =
+                line.substr(1, line.find(']') == std::string_view::npos ? std::string_view::npos : line.find(']') - 1);
+            while (!section.empty() && (section.front() == ' ' || section.front() == '\t'))
+                section.remove_prefix(1);
+            while (!section.empty() && (section.back() == ' ' || section.back() == '\t' || section.back() == '\r' ||
+                                        section.back() == '\n'))
+                section.remove_suffix(1);
+            found = section.size() == name.size() && Rux::compare_no_case(std::string(section), std::string(name)) == 0;
+        }
+        at = end;
+    }
+    return bytes;
+}
+
 } // namespace
 
 // One read of the file for a whole read operation.
 class CRUXIniFile::Snapshot
 {
 public:
-    explicit Snapshot(const std::string& path)
+    // With onlySection, only what a read of that section needs is parsed.
+    explicit Snapshot(const std::string& path, const char* onlySection = nullptr)
     {
         if (auto bytes = Rux::platform::ReadProfileBytes(path))
-            doc_.Parse(*bytes);
+            doc_.Parse(onlySection ? UpToSectionAfter(*bytes, onlySection) : std::string_view(*bytes));
     }
     std::string Text(const std::string& section, const std::string& key, const std::string& def = {}) const
     {
@@ -127,6 +162,16 @@ public:
 private:
     Rux::platform::ProfileDocument doc_;
 };
+
+std::shared_ptr<const CRUXIniFile::Snapshot> CRUXIniFile::Take() const
+{
+    return held_ ? held_ : std::make_shared<const Snapshot>(path_);
+}
+
+void CRUXIniFile::Hold()
+{
+    held_ = std::make_shared<const Snapshot>(path_);
+}
 
 CRUXIniFile::CRUXIniFile(const std::string& name, bool resolve)
 {
@@ -194,7 +239,8 @@ void CRUXIniFile::ListDriverIniFiles(std::vector<std::string>& paths)
 
 void CRUXIniFile::ReadGeneral(General& g) const
 {
-    const Snapshot s(path_);
+    const std::shared_ptr<const Snapshot> held = held_ ? held_ : std::make_shared<const Snapshot>(path_, "General");
+    const Snapshot& s = *held;
     g.revision = std::abs(std::max(s.Integer("General", "Revision", 0), -INT_MAX));
     g.version = s.Text("General", "Version");
     g.description = s.Text("General", "Description");
@@ -224,7 +270,8 @@ void CRUXIniFile::ReadGeneral(int& revision, std::string& version, std::string& 
 void CRUXIniFile::ReadGeneralLegacy(std::string& version, std::string& description, std::string& name, int& type,
                                     std::string& executable) const
 {
-    const Snapshot s(path_);
+    const std::shared_ptr<const Snapshot> held = Take();
+    const Snapshot& s = *held;
     version = s.Text("General", "Version");
     description = s.Text("General", "Description");
     name = s.Text("General", "Name");
@@ -234,19 +281,20 @@ void CRUXIniFile::ReadGeneralLegacy(std::string& version, std::string& descripti
 
 int CRUXIniFile::ReadRevision() const
 {
-    return std::abs(std::max(Snapshot(path_).Integer("General", "Revision", 0), -INT_MAX));
+    return std::abs(std::max(Take()->Integer("General", "Revision", 0), -INT_MAX));
 }
 
 int CRUXIniFile::ReadNumberOfItems() const
 {
-    return Snapshot(path_).Integer("String", "NumberOfItems", 0);
+    return Take()->Integer("String", "NumberOfItems", 0);
 }
 
 void CRUXIniFile::ReadStringSection(std::string& startChars, int& terminationChar, int& separationChar,
                                     int& minLengthFlag, int& maxLengthFlag, int& minLength, int& maxLength,
                                     int& numberOfItems) const
 {
-    const Snapshot s(path_);
+    const std::shared_ptr<const Snapshot> held = Take();
+    const Snapshot& s = *held;
     startChars = s.Text("String", "StartChars");
     terminationChar = s.Integer("String", "TerminationChar", 10);
     separationChar = s.Integer("String", "SeparationChar", 0);
@@ -260,7 +308,8 @@ void CRUXIniFile::ReadStringSection(std::string& startChars, int& terminationCha
 void CRUXIniFile::ReadChecksum(int& enable, int& method, int& startAt, int& stopAt, int& position, int& length,
                                int& encoding) const
 {
-    const Snapshot s(path_);
+    const std::shared_ptr<const Snapshot> held = Take();
+    const Snapshot& s = *held;
     enable = s.Integer("Checksum", "Enable", 0);
     method = ChecksumMethodFromName(s.Text("Checksum", "Method", "NONE"));
     startAt = s.Integer("Checksum", "StartAt", 0);
@@ -272,23 +321,39 @@ void CRUXIniFile::ReadChecksum(int& enable, int& method, int& startAt, int& stop
 
 void CRUXIniFile::ReadTimeTag(int& applyGps2Utc, int& useSystemDate) const
 {
-    const Snapshot s(path_);
+    const std::shared_ptr<const Snapshot> held = Take();
+    const Snapshot& s = *held;
     applyGps2Utc = s.Integer("Time tag", "ApplyGPS2UTC", 0);
     useSystemDate = s.Integer("Time tag", "UseSystemDate", 1);
 }
 
 std::unique_ptr<CGenericItem> CRUXIniFile::ReadItem(int n) const
 {
-    return ReadItem(Snapshot(path_), n);
+    return ReadItem(*Take(), n);
 }
 
-std::vector<std::unique_ptr<CGenericItem>> CRUXIniFile::ReadItems(int numberOfItems, int limit) const
+std::vector<std::unique_ptr<CGenericItem>> CRUXIniFile::ReadItems(int numberOfItems, int limit,
+                                                                  ItemsReport* report) const
 {
     std::vector<std::unique_ptr<CGenericItem>> items;
-    const Snapshot s(path_);
+    const std::shared_ptr<const Snapshot> held = Take();
+    const Snapshot& s = *held;
     std::vector<int> present;
+    std::unordered_set<std::string> seen; // section names in lower case, for the repeats
     for (const std::string& section : s.Doc().Sections())
     {
+        if (report)
+        {
+            std::string lower = section;
+            for (char& c : lower)
+                c = char(std::tolower((unsigned char)c));
+            if (!seen.insert(lower).second)
+            {
+                const std::string text = "[" + FromFile(section) + "] a second time: only the first is read";
+                if (std::find(report->notHeld.begin(), report->notHeld.end(), text) == report->notHeld.end())
+                    report->notHeld.push_back(text);
+            }
+        }
         if (section.size() < 6 || Rux::compare_no_case(section.substr(0, 5), "Item ") != 0)
             continue;
         const std::string digits = section.substr(5);
@@ -299,11 +364,29 @@ std::vector<std::unique_ptr<CGenericItem>> CRUXIniFile::ReadItems(int numberOfIt
     }
     std::sort(present.begin(), present.end());
     present.erase(std::unique(present.begin(), present.end()), present.end());
+    if (report)
+        report->sections = int(present.size());
     if (limit >= 0 && present.size() > std::size_t(limit))
         present.resize(std::size_t(limit));
     for (int n : present)
         if (auto item = ReadItem(s, n))
+        {
+            if (report)
+            {
+                const std::string sec = Numbered("Item", n);
+                auto unknown = [&](const char* key, const char* noun, const std::string& value, bool known) {
+                    if (!known)
+                        report->notHeld.push_back("[" + sec + "] " + key + "=" + value + ": no " + noun +
+                                                  " of that name is known");
+                };
+                const std::string field = s.Text(sec, "Field"), encoding = s.Text(sec, "Encoding"),
+                                  mask = s.Text(sec, "Mask");
+                unknown("Field", "item type", field, field.empty() || item->field != -1);
+                unknown("Encoding", "encoding", encoding, encoding.empty() || item->encoding != -1);
+                unknown("Mask", "mask", mask, mask.empty() || mask == "NONE" || item->mask != 0);
+            }
             items.push_back(std::move(item));
+        }
     return items;
 }
 
@@ -335,14 +418,15 @@ std::unique_ptr<CGenericItem> CRUXIniFile::ReadItem(const Snapshot& s, int n)
 
 void CRUXIniFile::ReadEventInfo(int& numberOfClasses, int& numberOfEvents) const
 {
-    const Snapshot s(path_);
+    const std::shared_ptr<const Snapshot> held = Take();
+    const Snapshot& s = *held;
     numberOfClasses = s.Integer("EventInfo", "NumberOfClasses", 0);
     numberOfEvents = s.Integer("EventInfo", "NumberOfEvents", 0);
 }
 
 std::unique_ptr<CGenericEventClass> CRUXIniFile::ReadClass(int n) const
 {
-    return ReadClass(Snapshot(path_), n);
+    return ReadClass(*Take(), n);
 }
 
 std::unique_ptr<CGenericEventClass> CRUXIniFile::ReadClass(const Snapshot& s, int n)
@@ -359,7 +443,7 @@ std::unique_ptr<CGenericEventClass> CRUXIniFile::ReadClass(const Snapshot& s, in
 
 std::unique_ptr<CGenericEvent> CRUXIniFile::ReadEvent(int n) const
 {
-    return ReadEvent(Snapshot(path_), n);
+    return ReadEvent(*Take(), n);
 }
 
 std::unique_ptr<CGenericEvent> CRUXIniFile::ReadEvent(const Snapshot& s, int n)
@@ -395,7 +479,8 @@ bool CRUXIniFile::ReadEventDefinitions(CGenericEventClassList& classes, CGeneric
         return false;
     int numberOfClasses = 0, numberOfEvents = 0;
     ReadEventInfo(numberOfClasses, numberOfEvents);
-    const Snapshot s(path_);
+    const std::shared_ptr<const Snapshot> held = Take();
+    const Snapshot& s = *held;
     const std::vector<std::string> sections = s.Doc().Sections();
     numberOfClasses = std::min(numberOfClasses, LastNumberedSection(sections, "Class"));
     numberOfEvents = std::min(numberOfEvents, LastNumberedSection(sections, "Event"));
@@ -453,19 +538,34 @@ void CRUXIniFile::BeginRewrite()
     // The rewrite goes to the writable folder, as every write does; the old
     // content is not copied, since none of it is to survive.
     std::string folder;
-    if (!path_.empty() && GetFolderPath(kDataFolderMachineInputDefinitions, folder, true, true) && !folder.empty() &&
-        path_.find(folder) == std::string::npos)
+    if (!path_.empty() && (!GetFolderPath(kDataFolderMachineInputDefinitions, folder, true, true) || folder.empty()))
+    {
+        QLog::Log(QLog::Warning, "CRUXIniFile: '%s' is not rewritten: the writable definition folder '%s' is missing",
+                  path_.c_str(), folder.c_str());
+        path_.clear();
+    }
+    else if (!path_.empty() && path_.find(folder) == std::string::npos)
         path_ = folder + IniFileName(path_);
     pending_ = std::make_shared<Rux::platform::ProfileDocument>();
 }
 
-bool CRUXIniFile::Commit()
+bool CRUXIniFile::Commit(std::error_code* error)
 {
     if (!pending_)
+    {
+        if (error)
+            *error = std::make_error_code(std::errc::invalid_argument);
         return false;
+    }
     auto doc = std::static_pointer_cast<Rux::platform::ProfileDocument>(pending_);
     pending_.reset();
-    return !path_.empty() && Rux::platform::WriteProfileBytes(path_, doc->Serialize());
+    if (path_.empty())
+    {
+        if (error)
+            *error = std::make_error_code(std::errc::no_such_file_or_directory);
+        return false;
+    }
+    return Rux::platform::WriteProfileBytes(path_, doc->Serialize(), error);
 }
 
 void CRUXIniFile::EnsureWritableCopy()
@@ -473,13 +573,20 @@ void CRUXIniFile::EnsureWritableCopy()
     if (pending_)
         return;
     std::string folder;
-    if (!GetFolderPath(kDataFolderMachineInputDefinitions, folder, true, true) || folder.empty())
-        return;
-    if (path_.find(folder) != std::string::npos)
+    const bool writable = GetFolderPath(kDataFolderMachineInputDefinitions, folder, true, true) && !folder.empty();
+    if (writable && path_.find(folder) != std::string::npos)
         return;
     const std::optional<std::string> bytes = Rux::platform::ReadProfileBytes(path_);
     if (!bytes)
         return;
+    if (!writable)
+    {
+        // No copy can be made, and the file itself may be the installation's.
+        QLog::Log(QLog::Warning, "CRUXIniFile: '%s' is not written: the writable definition folder '%s' is missing",
+                  path_.c_str(), folder.c_str());
+        path_.clear();
+        return;
+    }
     const std::string copy = folder + IniFileName(path_);
     if (Rux::platform::WriteProfileBytes(copy, *bytes))
         path_ = copy;
@@ -596,7 +703,7 @@ void CRUXIniFile::Clear()
 bool CRUXIniFile::GetText(const std::string& section, const std::string& key, std::string& value,
                           const std::string& defaultValue) const
 {
-    value = Snapshot(path_).Text(section, key, defaultValue);
+    value = Take()->Text(section, key, defaultValue);
     return !value.empty();
 }
 
@@ -686,6 +793,32 @@ int CRUXIniFile::ChecksumEncodingFromName(const std::string& name)
 std::string CRUXIniFile::ChecksumEncodingName(int encoding)
 {
     return encoding == 2 ? "Decimal" : "Hexadecimal";
+}
+
+std::string CRUXIniFile::FirstCharacterNotHeld(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size())
+    {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::string character = text.substr(i, length);
+        i += length;
+        if (length == 1 && lead < 0x80)
+            continue;
+        std::string bytes;
+        try
+        {
+            bytes = Rux::utf8_to_cp1252(character);
+        }
+        catch (const std::exception&)
+        {
+            return character; // not UTF-8
+        }
+        if (bytes.empty() || FromFile(bytes) != character)
+            return character;
+    }
+    return {};
 }
 
 double CRUXIniFile::ParseDouble(const std::string& text)

@@ -11,6 +11,7 @@
 // from then on that copy is found first.
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 class CGenericItem;
@@ -40,6 +41,11 @@ public:
 
     const std::string& GetPath() const { return path_; }
 
+    // The reads that follow take the file as it is now, read once, instead
+    // of reading it anew for each call (a definition of thousands of items is
+    // read whole for each section otherwise). Writes do not change what is held.
+    void Hold();
+
     static bool FindDriverIniFile(const std::string& name, std::string& path);
     // Appends every driver INI file, one per file name (the data folder's copy
     // winning), in file-name order.
@@ -58,10 +64,21 @@ public:
                       int& encoding) const;
     void ReadTimeTag(int& applyGps2Utc, int& useSystemDate) const;
     std::unique_ptr<CGenericItem> ReadItem(int n) const;
+    // What a read of the items found in the file beside the items themselves.
+    struct ItemsReport
+    {
+        // The [Item n] sections of 1..numberOfItems the file holds, read or not.
+        int sections = 0;
+        // What the items read do not hold of the file, one text each: a Field,
+        // Encoding or Mask value that names nothing known (it reads as none) and
+        // a section of a name the file holds twice (the first is read).
+        std::vector<std::string> notHeld;
+    };
     // The items of [Item 1] .. [Item numberOfItems] from one read of the file,
     // skipping those without a system. Only sections the file holds are read,
     // and no more than limit of them, whatever the count says.
-    std::vector<std::unique_ptr<CGenericItem>> ReadItems(int numberOfItems, int limit) const;
+    std::vector<std::unique_ptr<CGenericItem>> ReadItems(int numberOfItems, int limit,
+                                                         ItemsReport* report = nullptr) const;
     void ReadEventInfo(int& numberOfClasses, int& numberOfEvents) const;
     std::unique_ptr<CGenericEventClass> ReadClass(int n) const;
     std::unique_ptr<CGenericEvent> ReadEvent(int n) const;
@@ -82,9 +99,13 @@ public:
     void Clear();
     // A whole-file rewrite: the writes that follow build the new file in memory,
     // starting empty, and Commit replaces the writable copy in one atomic save,
-    // so that a failure leaves the old file, never half of the new one.
+    // so that a failure leaves the old file, never half of the new one. The
+    // rewrite goes to the machine's writable definition folder; when that
+    // folder cannot be had the rewrite has no path and Commit fails, so that a
+    // definition of the installation is never written over.
     void BeginRewrite();
-    bool Commit();
+    // On failure error (when given) tells why.
+    bool Commit(std::error_code* error = nullptr);
 
     // Generic key access; the reads are true when a value or default was copied.
     bool GetText(const std::string& section, const std::string& key, std::string& value,
@@ -107,12 +128,18 @@ public:
     static int ChecksumEncodingFromName(const std::string& name);
     static std::string ChecksumEncodingName(int encoding);
 
+    // The first character of a text that the file's code page cannot hold
+    // (it would be dropped when written), as UTF-8; empty when it holds all.
+    static std::string FirstCharacterNotHeld(const std::string& text);
+
     // Number conversions of the format, independent of the process locale.
     static double ParseDouble(const std::string& text);
     static std::string FormatDouble(double value);
 
 private:
     class Snapshot;
+    // The held reading, else the file read now.
+    std::shared_ptr<const Snapshot> Take() const;
     void EnsureWritableCopy();
     // The same reads from one read of the file.
     static std::unique_ptr<CGenericEventClass> ReadClass(const Snapshot& s, int n);
@@ -121,6 +148,7 @@ private:
     bool WriteSection(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values);
 
     std::string path_;
+    std::shared_ptr<const Snapshot> held_;
     // The file being rewritten, while a rewrite is open.
     std::shared_ptr<void> pending_;
 };

@@ -117,22 +117,46 @@ std::string GetInstallationFolder()
     return folder.string();
 }
 
-bool GetKnownFolder(int csidl, std::string& out, bool create)
+bool GetKnownFolderPlace(int csidl, std::string& path, std::string& variable)
 {
     std::string folder;
     switch (csidl)
     {
-    case CSIDL_LOCAL_APPDATA: folder = xdg("XDG_DATA_HOME", ".local/share"); break;
-    case CSIDL_APPDATA: folder = xdg("XDG_CONFIG_HOME", ".config"); break;
-    case CSIDL_PERSONAL: folder = xdg("XDG_DOCUMENTS_DIR", "Documents"); break;
+    case CSIDL_LOCAL_APPDATA:
+        folder = xdg("XDG_DATA_HOME", ".local/share");
+        variable = "XDG_DATA_HOME";
+        break;
+    case CSIDL_APPDATA:
+        folder = xdg("XDG_CONFIG_HOME", ".config");
+        variable = "XDG_CONFIG_HOME";
+        break;
+    case CSIDL_PERSONAL:
+        folder = xdg("XDG_DOCUMENTS_DIR", "Documents");
+        variable = "XDG_DOCUMENTS_DIR";
+        break;
     case CSIDL_COMMON_DOCUMENTS:
-    case CSIDL_COMMON_APPDATA: folder = machine_data_root(); break;
+    case CSIDL_COMMON_APPDATA:
+        folder = machine_data_root();
+        variable = "RUX_MACHINE_DATA";
+        break;
     case CSIDL_PROGRAM_FILES:
     case CSIDL_PROGRAM_FILES_COMMON:
-    case CSIDL_PROGRAM_FILES_COMMONX86: folder = common_files_root(); break;
+    case CSIDL_PROGRAM_FILES_COMMONX86:
+        folder = common_files_root();
+        variable = "RUX_COMMON_FILES";
+        break;
     default: return false;
     }
     if (folder.empty())
+        return false;
+    path = folder;
+    return true;
+}
+
+bool GetKnownFolder(int csidl, std::string& out, bool create)
+{
+    std::string folder, variable;
+    if (!GetKnownFolderPlace(csidl, folder, variable))
         return false;
     if (create)
     {

@@ -34,6 +34,12 @@ namespace Rux::platform
 // when the folder is missing and cannot be made (create) - out is then left as it was.
 bool GetKnownFolder(int csidl, std::string& out, bool create);
 
+// Where a shell folder lies, whether it exists or not, and the environment
+// variable that sets it, so that a folder that cannot be made can be named
+// with the way to put it elsewhere. False for an unknown id or when no home
+// folder is known.
+bool GetKnownFolderPlace(int csidl, std::string& path, std::string& variable);
+
 // Full path of the running executable (from /proc/self/exe); empty when unknown.
 std::string GetExecutablePath();
 

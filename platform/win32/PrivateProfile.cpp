@@ -81,9 +81,18 @@ ProfileDocument::Line ProfileDocument::MakeLine(std::string text, std::string en
     return line;
 }
 
+std::string ProfileDocument::IndexName(std::string_view name)
+{
+    std::string lower(name);
+    for (char& c : lower)
+        c = Lower(c);
+    return lower;
+}
+
 void ProfileDocument::Parse(std::string_view bytes)
 {
     lines_.clear();
+    indexed_ = false;
     std::size_t pos = 0;
     while (pos < bytes.size())
     {
@@ -123,18 +132,22 @@ std::string ProfileDocument::Serialize() const
 
 bool ProfileDocument::FindSection(std::string_view section, std::size_t& header, std::size_t& end) const
 {
-    const std::string_view name = Trim(section);
-    for (std::size_t i = 0; i < lines_.size(); ++i)
+    if (!indexed_)
     {
-        if (lines_[i].kind != Kind::Section || !SameName(lines_[i].name, name))
-            continue;
-        header = i;
-        end = i + 1;
-        while (end < lines_.size() && lines_[end].kind != Kind::Section)
-            ++end;
-        return true;
+        sectionIndex_.clear();
+        for (std::size_t i = 0; i < lines_.size(); ++i)
+            if (lines_[i].kind == Kind::Section)
+                sectionIndex_.emplace(IndexName(lines_[i].name), i); // the first of a name wins
+        indexed_ = true;
     }
-    return false;
+    const auto it = sectionIndex_.find(IndexName(Trim(section)));
+    if (it == sectionIndex_.end())
+        return false;
+    header = it->second;
+    end = header + 1;
+    while (end < lines_.size() && lines_[end].kind != Kind::Section)
+        ++end;
+    return true;
 }
 
 std::optional<std::string> ProfileDocument::Get(std::string_view section, std::string_view key) const
@@ -192,6 +205,8 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
     if (!FindSection(sectionName, header, end))
     {
         terminateLast();
+        if (indexed_)
+            sectionIndex_.emplace(IndexName(sectionName), lines_.size());
         lines_.push_back(MakeLine("[" + std::string(sectionName) + "]", "\r\n"));
         lines_.push_back(MakeLine(std::string(keyName) + "=" + std::string(value), "\r\n"));
         return true;
@@ -211,6 +226,8 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
     }
     if (lastKey + 1 == lines_.size())
         terminateLast();
+    else
+        indexed_ = false; // the lines after the new one move
     lines_.insert(lines_.begin() + std::ptrdiff_t(lastKey + 1),
                   MakeLine(std::string(keyName) + "=" + std::string(value), "\r\n"));
     return true;
@@ -226,6 +243,7 @@ bool ProfileDocument::RemoveKey(std::string_view section, std::string_view key)
         if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, name))
         {
             lines_.erase(lines_.begin() + std::ptrdiff_t(i));
+            indexed_ = false;
             return true;
         }
     return false;
@@ -237,6 +255,7 @@ bool ProfileDocument::RemoveSection(std::string_view section)
     if (!FindSection(section, header, end))
         return false;
     lines_.erase(lines_.begin() + std::ptrdiff_t(header), lines_.begin() + std::ptrdiff_t(end));
+    indexed_ = false;
     return true;
 }
 
@@ -258,11 +277,15 @@ std::optional<std::string> ReadProfileBytes(const std::string& path)
     return bytes.str();
 }
 
-bool WriteProfileBytes(const std::string& path, const std::string& bytes)
+bool WriteProfileBytes(const std::string& path, const std::string& bytes, std::error_code* error)
 {
     if (path.empty() || path.back() == '/')
+    {
+        if (error)
+            *error = std::make_error_code(std::errc::invalid_argument);
         return false;
-    return Rux::WriteFileAtomically(path, bytes);
+    }
+    return Rux::WriteFileAtomically(path, bytes, error);
 }
 
 std::size_t GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,

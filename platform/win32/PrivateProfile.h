@@ -26,13 +26,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace Rux::platform
 {
 
 // One parsed profile file. Lines keep their bytes (with their line ends) so
-// that a rewrite changes only the lines written to.
+// that a rewrite changes only the lines written to. Sections are found
+// through an index of their names, so that reading or writing every key of a
+// file of many thousand sections takes time in proportion to its size.
 class ProfileDocument
 {
 public:
@@ -73,8 +77,13 @@ private:
     // [first, last) line range of the first matching section's body; none when missing.
     bool FindSection(std::string_view section, std::size_t& header, std::size_t& end) const;
     static Line MakeLine(std::string text, std::string end);
+    static std::string IndexName(std::string_view name);
 
     std::vector<Line> lines_;
+    // The header line of the first section of each name (ASCII lower case);
+    // rebuilt on the next look-up after lines moved.
+    mutable std::unordered_map<std::string, std::size_t> sectionIndex_;
+    mutable bool indexed_ = false;
 };
 
 // Reads a value into a buffer of size bytes: copies at most size - 1 bytes of the
@@ -90,7 +99,8 @@ bool WritePrivateProfileString(std::string_view section, const std::optional<std
 
 // The file's bytes; none when it cannot be read (missing or not a regular file).
 std::optional<std::string> ReadProfileBytes(const std::string& path);
-// Replaces the file's bytes through a temporary file and a rename.
-bool WriteProfileBytes(const std::string& path, const std::string& bytes);
+// Replaces the file's bytes through a temporary file and a rename; on failure
+// error (when given) tells why.
+bool WriteProfileBytes(const std::string& path, const std::string& bytes, std::error_code* error = nullptr);
 
 } // namespace Rux::platform

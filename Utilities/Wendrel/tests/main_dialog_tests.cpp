@@ -230,7 +230,14 @@ TEST_F(MainDialogTest, TheLastPageSaysWhatFinishDoesWithTheFile)
         std::vector<std::string> listed; // descriptions listed after Finish
     };
     const Case cases[] = {
-        {"opened and kept", false, nullptr, "Finish rewrites the definition Gyro.ini.", {"Gyro"}},
+        // Read from the installation: saved as the machine's copy, the installation's stays.
+        {"opened and kept",
+         false,
+         nullptr,
+         "Finish saves the definition as a copy of Gyro.ini in " +
+             Path(SharedInput("")).substr(0, Path(SharedInput("")).size() - 1) +
+             " (the machine's definitions); the installation's Gyro.ini stays as it is.",
+         {"Gyro"}},
         {"opened and renamed",
          false,
          "Demo Gyro Walk",

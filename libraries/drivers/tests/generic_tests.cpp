@@ -2,6 +2,9 @@
 // links and sequences kept in step by the list operations).
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "libraries/drivers/GenericEvent.h"
 #include "libraries/drivers/GenericItem.h"
 
@@ -77,6 +80,53 @@ TEST(GenericItemList, NumbersAndSlots)
     list.RemoveAllItems();
     EXPECT_EQ(list.GetCount(), 0u);
     EXPECT_EQ(list.GetLastItemNumber(), 3);
+}
+
+// The pairing of a list read from a file, against the rule written as a
+// plain search (each value item takes the first item of its system and slot,
+// in list order, that is in no pair yet), on lists of mixed items.
+TEST(GenericItemList, PairingFollowsThePlainRule)
+{
+    auto isQuality = [](int field) { return field == 15 || (field >= 103 && field <= 105); };
+    unsigned seed = 7;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const int fields[] = {10, 15, 12, 103, 30, 15};
+    for (int round = 0; round < 40; ++round)
+    {
+        CGenericItemList list;
+        const int count = 1 + int(next(30));
+        for (int n = 1; n <= count; ++n)
+            list.AddItem(Item(n, 22 + int(next(2)), fields[next(6)], 1, int(next(3)) - 1));
+        std::vector<std::pair<const CGenericItem*, const CGenericItem*>> expected;
+        auto paired = [&](const CGenericItem* item) {
+            for (const auto& p : expected)
+                if (p.first == item || p.second == item)
+                    return true;
+            return false;
+        };
+        for (std::size_t i = 0; i < list.GetCount(); ++i)
+        {
+            const CGenericItem* q = list.GetAt(i);
+            if (isQuality(q->field) || paired(q))
+                continue;
+            for (std::size_t k = 0; k < list.GetCount(); ++k)
+            {
+                const CGenericItem* s = list.GetAt(k);
+                if (s != q && !paired(s) && s->systemType == q->systemType && s->slotNumber == q->slotNumber)
+                {
+                    expected.emplace_back(q, s);
+                    break;
+                }
+            }
+        }
+        list.PairItems();
+        std::vector<std::pair<const CGenericItem*, const CGenericItem*>> got(list.GetPairs().begin(),
+                                                                             list.GetPairs().end());
+        EXPECT_EQ(got, expected) << "round " << round;
+    }
 }
 
 TEST(GenericItemList, QualityPairs)

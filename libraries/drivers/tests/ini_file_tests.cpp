@@ -369,4 +369,118 @@ TEST_F(IniFile, ClearStartsAnEmptyCopy)
     EXPECT_EQ(Read(Inst("Drivers/Definitions/Input/gen.ini")), "[General]\nName=shipped\n");
 }
 
+// Without the machine's writable folder nothing reaches a definition of the
+// installation: the copy cannot be made, so the write is refused, and a
+// rewrite has nowhere to go and says why.
+TEST_F(IniFile, WithoutAWritableFolderTheInstallationIsNeverWritten)
+{
+    const std::string original = "[General]\r\nDescription=Shipped\r\n";
+    Write(Inst("Drivers/Definitions/Input/echo.ini"), original);
+    Write("plain");
+    SetEnv("RUX_MACHINE_DATA", Path("plain/machine"));
+
+    CRUXIniFile ini("echo.ini", true);
+    ini.WriteTimeTag(1, 1);
+    EXPECT_TRUE(ini.GetPath().empty());
+    CRUXIniFile rewrite("echo.ini", true);
+    rewrite.BeginRewrite();
+    rewrite.WriteGeneral("1", "d", "n", "5", "x.exe", "-1", "");
+    std::error_code error;
+    EXPECT_FALSE(rewrite.Commit(&error));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(Read(Inst("Drivers/Definitions/Input/echo.ini")), original);
+}
+
+// A read of the items tells how many sections the file holds and what of
+// it the items do not hold: names that mean nothing to the editor and
+// sections the file holds twice. A file read whole tells nothing.
+TEST_F(IniFile, ItemsTellWhatTheyDoNotHold)
+{
+    Write("odd.ini", "[General]\nDescription=odd\n[String]\nNumberOfItems=4\n"
+                     "[Item 1]\nSystemId=5\nField=Heading True\nEncoding=ASCII\nMask=NONE\n"
+                     "[Item 2]\nSystemId=5\nField=Gyro Value\nEncoding=UTF8\nMask=DDMMYY\n"
+                     "[Item 3]\nSystemId=45\nField=Latitude\nMask=XXMM\n"
+                     "[item 1]\nSystemId=5\nField=Gyro Value\n[General]\nDescription=again\n"
+                     "[Item 9]\nSystemId=5\n");
+    CRUXIniFile::ItemsReport report;
+    const auto items = CRUXIniFile(Path("odd.ini"), false).ReadItems(4, 2, &report);
+    EXPECT_EQ(items.size(), 2u); // no more than the limit
+    EXPECT_EQ(report.sections, 3);
+    EXPECT_EQ(report.notHeld, (std::vector<std::string>{
+                                  "[item 1] a second time: only the first is read",
+                                  "[General] a second time: only the first is read",
+                                  "[Item 1] Field=Heading True: no item type of that name is known",
+                                  "[Item 2] Encoding=UTF8: no encoding of that name is known",
+                              }));
+    report = {};
+    CRUXIniFile(Path("odd.ini"), false).ReadItems(4, 10, &report);
+    EXPECT_EQ(report.notHeld.back(), "[Item 3] Mask=XXMM: no mask of that name is known");
+
+    Write("whole.ini", "[General]\nDescription=whole\n[Item 1]\nSystemId=5\nField=Gyro Value\nEncoding=\nMask=\n");
+    report = {};
+    EXPECT_EQ(CRUXIniFile(Path("whole.ini"), false).ReadItems(1, 10, &report).size(), 1u);
+    EXPECT_EQ(report.sections, 1);
+    EXPECT_TRUE(report.notHeld.empty());
+}
+
+// [General] is read from the part of the file up to the section after it,
+// with the rules of the whole file: the first section of the name is read,
+// wherever it stands; a held reading sees the file as it was.
+TEST_F(IniFile, GeneralReadsTheFirstSectionOfItsNameWhereverItStands)
+{
+    Write("late.ini", "; made by hand\n[String]\nStartChars=$\n  [ general ]\nDescription = first\n[Item 1]\n"
+                      "SystemId=5\n[General]\nDescription=second\nName=n2\n");
+    CRUXIniFile::General g;
+    CRUXIniFile(Path("late.ini"), false).ReadGeneral(g);
+    EXPECT_EQ(g.description, "first");
+    EXPECT_EQ(g.name, "");
+    Write("last.ini", "[String]\nStartChars=$\n[General]\nDescription=last");
+    CRUXIniFile(Path("last.ini"), false).ReadGeneral(g);
+    EXPECT_EQ(g.description, "last");
+
+    CRUXIniFile held(Path("last.ini"), false);
+    held.Hold();
+    Write("last.ini", "[General]\nDescription=changed\n");
+    held.ReadGeneral(g);
+    EXPECT_EQ(g.description, "last");
+    CRUXIniFile(Path("last.ini"), false).ReadGeneral(g);
+    EXPECT_EQ(g.description, "changed");
+}
+
+// The file is Windows-1252 text: the first character it cannot hold is named.
+TEST_F(IniFile, NamesTheFirstCharacterTheFileCannotHold)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Gyro 1", ""},
+        {"Gyr\xC3\xB8 \xC3\xBCn\xC3\xAF \xE2\x82\xAC", ""},    // ø ü ï €: all in the code page
+        {"Gyr\xC3\xB8 \xE6\xB8\xAC \xC3\xBC", "\xE6\xB8\xAC"}, // 測
+        {"a\xC5\xBC"
+         "b\xF0\x9F\x98\x80",
+         "\xC5\xBC"},                              // ż before an emoji
+        {"x\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}, // an emoji
+    };
+    for (const auto& [text, first] : cases)
+        EXPECT_EQ(CRUXIniFile::FirstCharacterNotHeld(text), first) << text;
+}
+
+// The section index of the profile engine follows edits in the middle of
+// the file: every key stays where the file has it and is found there.
+TEST(ProfileDocument, EditsInTheMiddleKeepEverySectionFound)
+{
+    Rux::platform::ProfileDocument doc("[A]\r\na=1\r\n; note\r\n[B]\r\nb=1\r\n[C]\r\nc=1\r\n[a]\r\na=2\r\n");
+    EXPECT_EQ(doc.Get("C", "c"), "1");
+    EXPECT_EQ(doc.Get("a", "A"), "1");   // the first of a name
+    ASSERT_TRUE(doc.Set("A", "x", "2")); // the lines after it move
+    EXPECT_EQ(doc.Get("C", "c"), "1");
+    ASSERT_TRUE(doc.Set("C", "c", "3"));
+    ASSERT_TRUE(doc.RemoveSection("B"));
+    EXPECT_FALSE(doc.Get("B", "b"));
+    EXPECT_EQ(doc.Get("C", "c"), "3");
+    ASSERT_TRUE(doc.Set("D", "d", "4")); // a new section at the end
+    ASSERT_TRUE(doc.Set("D", "e", "5"));
+    ASSERT_TRUE(doc.RemoveKey("A", "a"));
+    EXPECT_EQ(doc.Get("D", "e"), "5");
+    EXPECT_EQ(doc.Serialize(), "[A]\r\nx=2\r\n; note\r\n[C]\r\nc=3\r\n[a]\r\na=2\r\n[D]\r\nd=4\r\ne=5\r\n");
+}
+
 } // namespace

@@ -48,6 +48,15 @@ TEST_F(KnownFolders, XdgMapping)
     SetEnv("RUX_MACHINE_DATA", Path("blocked/sub"));
     EXPECT_FALSE(Rux::platform::GetKnownFolder(CSIDL_COMMON_DOCUMENTS, out, true));
     EXPECT_EQ(out, "untouched");
+    // Its place and the variable that sets it can still be told.
+    std::string variable;
+    ASSERT_TRUE(Rux::platform::GetKnownFolderPlace(CSIDL_COMMON_DOCUMENTS, out, variable));
+    EXPECT_EQ(out, Path("blocked/sub"));
+    EXPECT_EQ(variable, "RUX_MACHINE_DATA");
+    ASSERT_TRUE(Rux::platform::GetKnownFolderPlace(CSIDL_APPDATA, out, variable));
+    EXPECT_EQ(out, Path("config"));
+    EXPECT_EQ(variable, "XDG_CONFIG_HOME");
+    EXPECT_FALSE(Rux::platform::GetKnownFolderPlace(0x7777, out, variable));
 }
 
 TEST_F(KnownFolders, InstallationFolder)

@@ -105,7 +105,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/ui/FrameSettings.h"
-#include "Core/shell/ui/tools/demo_driver_definitions.h"
+#include "libraries/drivers/DemoDriverDefinitions.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/grids/Grid.h"
 #include "libraries/marine/Anchors.h"

@@ -1,9 +1,11 @@
 #pragma once
 // The demonstration installation's driver definitions, for the driver
 // editor: the names of the generic driver programs (with the OPC UA input
-// driver played by its stand-in beside this tool), a serial, a UDP and an
-// OPC UA input-driver definition and one event definition. Existing files
-// are kept, so that what a user changed survives the next start.
+// driver played by its stand-in beside the calling tool), a serial, a UDP
+// and an OPC UA input-driver definition and one event definition. The input
+// definitions are written as the editor writes them, every key in its order,
+// so that opening one and finishing unchanged gives the same bytes. Existing
+// files are kept, so that what a user changed survives the next start.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -102,10 +104,18 @@ inline bool WriteDemoDriverDefinitions(const std::filesystem::path& install)
                                                   "StartChars=TIDE",
                                                   "TerminationChar=13",
                                                   "SeparationChar=59",
+                                                  "MinimumLengthFlag=0",
+                                                  "MaximumLengthFlag=0",
+                                                  "MinimumLength=0",
+                                                  "MaximumLength=0",
                                                   "NumberOfItems=1",
                                                   "[Checksum]",
                                                   "Enable=0",
                                                   "Method=NMEA",
+                                                  "StartAt=0",
+                                                  "StopAt=0",
+                                                  "Position=0",
+                                                  "Length=0",
                                                   "Encoding=Hexadecimal",
                                                   "[Time tag]",
                                                   "ApplyGPS2UTC=0",
@@ -114,15 +124,25 @@ inline bool WriteDemoDriverDefinitions(const std::filesystem::path& install)
                                                   "SystemId=22",
                                                   "Field=Tide Value",
                                                   "Encoding=ASCII",
+                                                  "Mask=",
                                                   "Position=2",
+                                                  "Length=0",
                                                   "Factor=1.000000",
+                                                  "MinimumValueFlag=0",
+                                                  "MaximumValueFlag=0",
+                                                  "MinimumValue=0.000000",
+                                                  "MaximumValue=0.000000",
                                                   "SlotNumber=0",
-                                                  "ObsName=Tide Value"}));
+                                                  "ObsName=Tide Value",
+                                                  "Node="}));
+    // The editor names "Demo OPC" DemoOPC (its description without spaces);
+    // the file keeps the name earlier demonstrations gave it, which the
+    // definition lookup finds whatever the letter case.
     WriteIfMissing(input / "DemoOpc.ini", Lines({"[General]",
                                                  "Revision=3",
                                                  "Version=1.0.0.2024.01.01",
                                                  "Description=Demo OPC",
-                                                 "Name=DemoOpc",
+                                                 "Name=DemoOPC",
                                                  "Type=23",
                                                  "Executable=GenericOpcUaInput.exe",
                                                  "Slots=1",
@@ -131,10 +151,18 @@ inline bool WriteDemoDriverDefinitions(const std::filesystem::path& install)
                                                  "StartChars=OPC",
                                                  "TerminationChar=33",
                                                  "SeparationChar=59",
+                                                 "MinimumLengthFlag=0",
+                                                 "MaximumLengthFlag=0",
+                                                 "MinimumLength=0",
+                                                 "MaximumLength=0",
                                                  "NumberOfItems=1",
                                                  "[Checksum]",
                                                  "Enable=0",
                                                  "Method=NMEA",
+                                                 "StartAt=0",
+                                                 "StopAt=0",
+                                                 "Position=0",
+                                                 "Length=0",
                                                  "Encoding=Hexadecimal",
                                                  "[Time tag]",
                                                  "ApplyGPS2UTC=0",
@@ -143,8 +171,14 @@ inline bool WriteDemoDriverDefinitions(const std::filesystem::path& install)
                                                  "SystemId=23",
                                                  "Field=Value",
                                                  "Encoding=ASCII",
+                                                 "Mask=",
                                                  "Position=2",
+                                                 "Length=0",
                                                  "Factor=1.000000",
+                                                 "MinimumValueFlag=0",
+                                                 "MaximumValueFlag=0",
+                                                 "MinimumValue=0.000000",
+                                                 "MaximumValue=0.000000",
                                                  "SlotNumber=0",
                                                  "ObsName=Draft",
                                                  "Node=Vessel.Draft;2;Draft"}));

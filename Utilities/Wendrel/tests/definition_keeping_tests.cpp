@@ -1,0 +1,681 @@
+// The editor as its user drives it, with the keyboard and the mouse on its
+// windows, over definitions it must not lose: what it cannot hold whole is
+// refused or named at the open, a file changed by another editor is not
+// written over unasked, a save that cannot be done says where and why and
+// keeps the wizard open, and the installation is never written.
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "Utilities/Wendrel/InputSheetSetup.h"
+#include "Utilities/Wendrel/PropGeneral.h"
+#include "Utilities/Wendrel/PropItems.h"
+#include "Utilities/Wendrel/WendrelDlg.h"
+#include "Utilities/Wendrel/tests/wendrel_fixture.h"
+#include "libraries/drivers/DemoDriverDefinitions.h"
+#include "platform/kits/grid/GridCtrl.h"
+#include "platform/win32/AtomicFile.h"
+
+using namespace wendrel_test;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// One item as the editor writes it.
+struct Item
+{
+    int system = 5;
+    const char* field = "Gyro Value";
+    const char* encoding = "ASCII";
+    int position = 2;
+    int slot = -1;
+    const char* obsName = "Gyro Value";
+};
+
+// A serial definition's file exactly as the editor writes it.
+std::string EditorFile(const std::string& description, const std::string& type, const std::string& slotCounts,
+                       const std::vector<Item>& items, const std::string& factor = "1.000000")
+{
+    std::string name;
+    for (char c : description)
+        if (c != ' ')
+            name += c;
+    std::string text = Ini({"[General]", "Revision=3", "Version=1.0"}) + "Description=" + description +
+                       "\r\nName=" + name + "\r\nType=" + type + "\r\nExecutable=" + kSerial +
+                       "\r\nSlots=" + slotCounts + "\r\n" +
+                       Ini({"Endpoint=", "[String]", "StartChars=$HEHDT", "TerminationChar=10", "SeparationChar=44",
+                            "MinimumLengthFlag=0", "MaximumLengthFlag=0", "MinimumLength=0", "MaximumLength=0"}) +
+                       "NumberOfItems=" + std::to_string(items.size()) + "\r\n" +
+                       Ini({"[Checksum]", "Enable=1", "Method=NMEA", "StartAt=0", "StopAt=0", "Position=0", "Length=0",
+                            "Encoding=Hexadecimal", "[Time tag]", "ApplyGPS2UTC=0", "UseSystemDate=1"});
+    for (std::size_t i = 0; i < items.size(); ++i)
+    {
+        const Item& it = items[i];
+        text += "[Item " + std::to_string(i + 1) + "]\r\nSystemId=" + std::to_string(it.system) +
+                "\r\nField=" + it.field + "\r\nEncoding=" + it.encoding +
+                "\r\nMask=\r\nPosition=" + std::to_string(it.position) + "\r\nLength=0\r\nFactor=" + factor +
+                "\r\nMinimumValueFlag=0\r\nMaximumValueFlag=0\r\nMinimumValue=0.000000\r\nMaximumValue=0.000000\r\n"
+                "SlotNumber=" +
+                std::to_string(it.slot) + "\r\nObsName=" + it.obsName + "\r\nNode=\r\n";
+    }
+    return text;
+}
+
+std::string Gyro(const std::string& factor = "1.000000")
+{
+    return EditorFile("Demo Gyro", "5", "-1", {Item{}}, factor);
+}
+
+// Message boxes answered as a script says; every text is kept.
+class ScriptedBoxes : public Rux::IMessageBoxService
+{
+public:
+    explicit ScriptedBoxes(std::vector<std::string>& said) : m_said(said) {}
+    int Show(const Rux::MessageBoxRequest& r) override
+    {
+        m_said.push_back(r.text);
+        return answer ? answer(r) : Rux::DefaultMessageBoxAnswer(r.style);
+    }
+    std::function<int(const Rux::MessageBoxRequest&)> answer;
+
+private:
+    std::vector<std::string>& m_said;
+};
+
+// Two files' bytes compared, telling the first line that differs (a diff of
+// files of thousands of lines is of no use and too big to make).
+testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    const std::size_t line = actual.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t from = line == std::string::npos ? 0 : line + 1;
+    return testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+                                       << "; first difference at byte " << at << ": \"" << actual.substr(from, 60)
+                                       << "\" against \"" << expected.substr(from, 60) << "\"";
+}
+
+// Types text into a widget one character at a time, as a keyboard layout
+// or an input method delivers characters that have no key code of their own.
+void Type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+    {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+bool Says(const std::vector<std::string>& said, std::initializer_list<std::string> parts)
+{
+    for (const std::string& text : said)
+    {
+        bool all = true;
+        for (const std::string& part : parts)
+            all = all && text.find(part) != std::string::npos;
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+class KeepingTest : public WendrelFolders
+{
+protected:
+    void SetUp() override
+    {
+        WendrelFolders::SetUp();
+        boxes = std::make_shared<ScriptedBoxes>(messages);
+        Rux::SetMessageBoxService(boxes);
+    }
+    void TearDown() override
+    {
+        StopPolling();
+        Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Create, 0);
+        WendrelFolders::TearDown();
+    }
+
+    static constexpr const char* kInstalled = "install/Drivers/Definitions/Input/";
+
+    // Shows the dialog, active, as the user finds it.
+    static void Show(CWendrelDlg& dlg)
+    {
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    }
+
+    // Tabs through the dialog until the list has the focus.
+    static void TabToGrid(CWendrelDlg& dlg)
+    {
+        Show(dlg);
+        for (int i = 0; i < 12 && !dlg.Grid()->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dlg, Qt::Key_Tab);
+        ASSERT_TRUE(dlg.Grid()->hasFocus());
+    }
+
+    // Runs drive on the wizard once it runs modally (also when it starts
+    // later than the call that opens it returns); the wizard is cancelled when
+    // drive leaves it open. runs counts the wizards driven.
+    void WhenWizardRuns(std::function<void(CInputSheetSetup&)> drive)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [this, poll, drive] {
+            auto* sheet = qobject_cast<CInputSheetSetup*>(QApplication::activeModalWidget());
+            if (!sheet || !sheet->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            ++runs;
+            drive(*sheet);
+            if (sheet->isVisible())
+                sheet->reject();
+        });
+        poll->start();
+        polls.push_back(poll);
+    }
+    // Ends the polls that found no wizard.
+    void StopPolling()
+    {
+        for (const QPointer<QTimer>& poll : polls)
+            if (poll)
+                delete poll.data();
+        polls.clear();
+    }
+
+    static void Click(QAbstractButton* button)
+    {
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->text().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    static void Next(CInputSheetSetup& sheet) { Click(sheet.button(QWizard::NextButton)); }
+    static void Finish(CInputSheetSetup& sheet) { Click(sheet.button(QWizard::FinishButton)); }
+    // Through the pages to the last, then Finish.
+    static void NextToFinish(CInputSheetSetup& sheet)
+    {
+        while (sheet.currentId() != CInputSheetSetup::PageItems && sheet.button(QWizard::NextButton)->isVisible())
+        {
+            const int before = sheet.currentId();
+            Next(sheet);
+            if (sheet.currentId() == before)
+                return; // the page refused
+        }
+        Finish(sheet);
+    }
+
+    // Opens the row of the list that shows this file, with the keyboard:
+    // Tab to the list, arrow keys to the row, Return.
+    void OpenWithKeys(CWendrelDlg& dlg, const std::string& file)
+    {
+        Show(dlg);
+        TabToGrid(dlg);
+        for (int r = 1; r < dlg.Grid()->GetRowCount() && dlg.SelectedFile() != Path(file); ++r)
+            QTest::keyClick(dlg.Grid(), Qt::Key_Down);
+        ASSERT_EQ(dlg.SelectedFile(), Path(file));
+        ASSERT_TRUE(dlg.OpenButton()->isEnabled());
+        QTest::keyClick(dlg.Grid(), Qt::Key_Return);
+        QApplication::processEvents();
+        StopPolling();
+    }
+
+    std::shared_ptr<ScriptedBoxes> boxes;
+    std::vector<QPointer<QTimer>> polls;
+    int runs = 0;
+};
+
+} // namespace
+
+// A definition of more items than the editor holds is refused at the open,
+// naming the count and the limit; nothing is written. The largest it holds
+// opens and is written back whole, byte for byte, at once.
+TEST_F(KeepingTest, ADefinitionTooLargeIsRefusedAndTheLargestHeldIsKeptWhole)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<Item> items(CInputDefinition::kMaxItems);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i].position = int(i % 900) + 2;
+    const std::string held = EditorFile("Big Held", "5", "-1", items);
+    items.push_back(Item{});
+    const std::string tooLarge = EditorFile("Big Ten", "5", "-1", items);
+    Write(std::string(kInstalled) + "BigTen.ini", tooLarge);
+    Write(SharedInput("BigHeld.ini"), held);
+
+    {
+        CWendrelDlg dlg;
+        WhenWizardRuns([](CInputSheetSetup&) {});
+        OpenWithKeys(dlg, std::string(kInstalled) + "BigTen.ini");
+        EXPECT_EQ(runs, 0);
+        EXPECT_TRUE(Says(messages, {"BigTen.ini", "holds 10001 items", "at most 10000", "nothing is written"}))
+            << (messages.empty() ? "" : messages.back());
+        EXPECT_TRUE(SameBytes(Read(std::string(kInstalled) + "BigTen.ini"), tooLarge));
+        EXPECT_FALSE(fs::exists(Path(SharedInput("BigTen.ini"))));
+    }
+
+    messages.clear();
+    CWendrelDlg dlg;
+    Clock::time_point opened{}, finished{};
+    std::size_t shown = 0;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        opened = Clock::now();
+        shown = sheet.Definition().items->GetCount();
+        NextToFinish(sheet);
+        finished = Clock::now();
+    });
+    const Clock::time_point start = Clock::now();
+    OpenWithKeys(dlg, SharedInput("BigHeld.ini"));
+    ASSERT_EQ(runs, 1);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(shown, std::size_t(CInputDefinition::kMaxItems));
+    EXPECT_TRUE(SameBytes(Read(SharedInput("BigHeld.ini")), held));
+    // Well under a second each in a release build; the bound leaves room for
+    // the sanitizers on a loaded machine, and the cost of a search per key
+    // (minutes) stays far above it.
+    EXPECT_LT(std::chrono::duration<double>(opened - start).count(), 20.0);
+    EXPECT_LT(std::chrono::duration<double>(finished - opened).count(), 20.0);
+}
+
+// Another editor wrote the definition after this one opened it: Finish asks
+// before writing over it; No keeps the wizard open and the other's file.
+TEST_F(KeepingTest, FinishAsksBeforeWritingOverAFileChangedOnDisk)
+{
+    struct Case
+    {
+        const char* name;
+        std::string opened; // the file the list shows
+    };
+    const Case cases[] = {
+        {"read from the installation, the other saved the machine's copy", std::string(kInstalled) + "DemoGyro.ini"},
+        {"the machine's copy, rewritten by the other", SharedInput("DemoGyro.ini")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(Path(SharedInput("")), ec);
+        messages.clear();
+        Write(std::string(kInstalled) + "DemoGyro.ini", Gyro());
+        if (c.opened == SharedInput("DemoGyro.ini"))
+            Write(SharedInput("DemoGyro.ini"), Gyro());
+        CWendrelDlg dlg;
+        bool keptOpen = false;
+        int asked = 0;
+        WhenWizardRuns([&](CInputSheetSetup& sheet) {
+            // The other editor's Finish, while this wizard is open.
+            Write(SharedInput("DemoGyro.ini"), Gyro("7.000000"));
+            boxes->answer = [&](const Rux::MessageBoxRequest& r) {
+                ++asked;
+                EXPECT_EQ(r.style & MB_TYPEMASK, UINT(MB_YESNO));
+                return IDNO;
+            };
+            NextToFinish(sheet);
+            keptOpen = sheet.isVisible();
+            EXPECT_EQ(Read(SharedInput("DemoGyro.ini")), Gyro("7.000000"));
+            boxes->answer = [](const Rux::MessageBoxRequest&) { return IDYES; };
+            Finish(sheet);
+        });
+        OpenWithKeys(dlg, c.opened);
+        EXPECT_TRUE(keptOpen);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(Says(messages, {Path(SharedInput("DemoGyro.ini")), "changed on disk"}));
+        EXPECT_EQ(Read(SharedInput("DemoGyro.ini")), Gyro()); // written over once asked
+        EXPECT_EQ(Read(std::string(kInstalled) + "DemoGyro.ini"), Gyro());
+        boxes->answer = nullptr;
+    }
+
+    // Unchanged on disk: no question, and the same bytes.
+    messages.clear();
+    CWendrelDlg dlg;
+    WhenWizardRuns([](CInputSheetSetup& sheet) { NextToFinish(sheet); });
+    OpenWithKeys(dlg, SharedInput("DemoGyro.ini"));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(Read(SharedInput("DemoGyro.ini")), Gyro());
+}
+
+// What the open cannot take into the definition is named before any Finish
+// could drop it; Cancel leaves the file as it was and runs no wizard. A
+// system type the General page does not list is its own rule and is dropped
+// without a question.
+TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
+{
+    std::vector<Item> items(2);
+    items[0].field = "Heading True";
+    items[1].encoding = "UTF8";
+    std::string file = EditorFile("Odd Gyro", "5", "-1", items);
+    file += Ini({"[Item 1]", "SystemId=5", "Field=Gyro Value", "Position=9"});
+    Write(SharedInput("OddGyro.ini"), file);
+    Write(SharedInput("SysGyro.ini"), EditorFile("Sys Gyro", "5,20", "-1,-1", {Item{}}));
+
+    for (int answer : {IDCANCEL, IDOK})
+    {
+        messages.clear();
+        runs = 0;
+        boxes->answer = [answer](const Rux::MessageBoxRequest&) { return answer; };
+        CWendrelDlg dlg;
+        WhenWizardRuns([](CInputSheetSetup&) {});
+        OpenWithKeys(dlg, SharedInput("OddGyro.ini"));
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string& said = messages[0];
+        EXPECT_NE(said.find("[Item 1] Field=Heading True"), std::string::npos) << said;
+        EXPECT_NE(said.find("[Item 2] Encoding=UTF8"), std::string::npos) << said;
+        EXPECT_NE(said.find("[Item 1] a second time"), std::string::npos) << said;
+        EXPECT_EQ(runs, answer == IDOK ? 1 : 0);
+        EXPECT_EQ(Read(SharedInput("OddGyro.ini")), file);
+    }
+
+    boxes->answer = nullptr;
+    messages.clear();
+    CWendrelDlg dlg;
+    WhenWizardRuns([](CInputSheetSetup& sheet) { NextToFinish(sheet); });
+    OpenWithKeys(dlg, SharedInput("SysGyro.ini"));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(Read(SharedInput("SysGyro.ini")), EditorFile("Sys Gyro", "5", "-1", {Item{}}));
+}
+
+// The General page refuses a character the file's code page cannot hold,
+// naming it; the file then bears the name the file holds, and an unchanged
+// Finish of it rewrites it instead of making another.
+TEST_F(KeepingTest, TheGeneralPageRefusesACharacterTheFileCannotHold)
+{
+    Write(std::string(kInstalled) + "DemoGyro.ini", Gyro());
+    CWendrelDlg dlg;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        QLineEdit* description = sheet.General()->DescriptionEdit();
+        description->selectAll();
+        Type(description, QString::fromUtf8("Gyrø 測 ünï"));
+        Next(sheet);
+        EXPECT_EQ(sheet.currentId(), CInputSheetSetup::PageGeneral);
+        EXPECT_TRUE(Says(messages, {"driver description", "'測'", "Windows-1252"}))
+            << (messages.empty() ? "" : messages.back());
+        EXPECT_EQ(sheet.focusWidget(), description);
+        description->selectAll();
+        Type(description, QString::fromUtf8("Gyrø ünï"));
+        NextToFinish(sheet);
+    });
+    OpenWithKeys(dlg, std::string(kInstalled) + "DemoGyro.ini");
+    const std::string saved = SharedInput("Gyr\xC3\xB8\xC3\xBCn\xC3\xAF.ini");
+    ASSERT_TRUE(fs::exists(Path(saved)));
+    EXPECT_NE(Read(saved).find("Description=Gyr\xF8 \xFCn\xEF\r\nName=Gyr\xF8\xFCn\xEF\r\n"), std::string::npos);
+
+    std::string note;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        NextToFinish(sheet);
+        note = sheet.Items()->FinishNote()->text().toStdString();
+    });
+    const auto before = fs::directory_iterator(Path(SharedInput("")));
+    OpenWithKeys(dlg, saved);
+    EXPECT_EQ(note, "Finish rewrites the definition Gyr\xC3\xB8\xC3\xBCn\xC3\xAF.ini.");
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(Path(SharedInput(""))))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+}
+
+// Without a writable machine folder Finish is refused, naming the folder and
+// why; the wizard stays open with the edits, and the installation's file is
+// not written. The same when the write itself fails.
+TEST_F(KeepingTest, ASaveThatCannotBeDoneSaysWhereAndWhyAndKeepsTheWizard)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"no machine folder",
+         [this] {
+             Write("plain");
+             SetEnv("RUX_MACHINE_DATA", Path("plain/machine"));
+         },
+         {"DemoGyro.ini", Path("plain/machine"), "Not a directory", "RUX_MACHINE_DATA"}},
+        {"the write fails",
+         [] { Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Create, EACCES); },
+         {"DemoGyro.ini", Path(SharedInput("")), "Permission denied"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetEnv("RUX_MACHINE_DATA", Path("machine"));
+        Write(std::string(kInstalled) + "DemoGyro.ini", Gyro());
+        CWendrelDlg dlg;
+        c.arrange();
+        messages.clear();
+        bool keptOpen = false;
+        std::string factorShown;
+        WhenWizardRuns([&](CInputSheetSetup& sheet) {
+            sheet.Definition().items->GetAt(0)->factor = 7.0; // an edit to keep
+            NextToFinish(sheet);
+            keptOpen = sheet.isVisible() && sheet.currentId() == CInputSheetSetup::PageItems;
+            factorShown = std::to_string(sheet.Definition().items->GetAt(0)->factor);
+        });
+        OpenWithKeys(dlg, std::string(kInstalled) + "DemoGyro.ini");
+        Rux::FailAtomicWriteStepForTest(Rux::AtomicWriteStep::Create, 0);
+        EXPECT_TRUE(keptOpen);
+        EXPECT_EQ(factorShown, "7.000000");
+        ASSERT_FALSE(messages.empty());
+        bool named = false;
+        for (const std::string& text : messages)
+            if (text.find("Unable to save") != std::string::npos)
+            {
+                named = true;
+                for (const std::string& part : c.said)
+                    EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+            }
+        EXPECT_TRUE(named);
+        EXPECT_EQ(Read(std::string(kInstalled) + "DemoGyro.ini"), Gyro());
+    }
+}
+
+// A first start on a fresh home makes the folder that stands for Public
+// Documents; only one that cannot be made is reported, with its path and the
+// variable that sets it.
+TEST_F(KeepingTest, AFirstStartMakesTheMachineFolder)
+{
+    SetEnv("RUX_MACHINE_DATA", std::nullopt);
+    {
+        CWendrelDlg dlg;
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_TRUE(fs::is_directory(Path("data/rux-machine/RUX/DORVu/Drivers/Definitions/Input")));
+    }
+    Write("plain");
+    SetEnv("RUX_MACHINE_DATA", Path("plain/machine"));
+    CWendrelDlg dlg;
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(Says(messages, {"'Public Documents'", Path("plain/machine"), "RUX_MACHINE_DATA", "Not a directory"}))
+        << messages.front();
+}
+
+// The keyboard alone finds and opens a definition: Tab to the list shows
+// its focus on a chosen row, the arrows choose, Return and Alt+O open, and
+// Close is not the default button meanwhile.
+TEST_F(KeepingTest, TheKeyboardOpensADefinition)
+{
+    Write(SharedInput("A.ini"), EditorFile("A", "5", "-1", {Item{}}));
+    Write(SharedInput("B.ini"), EditorFile("B", "5", "-1", {Item{}}));
+    CWendrelDlg dlg;
+    Show(dlg);
+    const QImage unfocused = dlg.Grid()->grab().toImage();
+    TabToGrid(dlg);
+    EXPECT_EQ(dlg.Grid()->GetFocusRow(), 1);
+    EXPECT_GT(dlg.Grid()->GetColumnWidth(dlg.Grid()->GetFocusCol()), 0); // a column shown
+    EXPECT_NE(dlg.Grid()->grab().toImage(), unfocused);
+    EXPECT_FALSE(dlg.CloseButton()->isDefault());
+    EXPECT_TRUE(dlg.OpenButton()->isEnabled());
+
+    QTest::keyClick(dlg.Grid(), Qt::Key_Down);
+    EXPECT_EQ(dlg.SelectedFile(), Path(SharedInput("B.ini")));
+    std::vector<std::string> opened;
+    auto record = [&](CInputSheetSetup& sheet) { opened.push_back(sheet.OpenedFile()); };
+    WhenWizardRuns(record);
+    QTest::keyClick(dlg.Grid(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 10000));
+    EXPECT_TRUE(dlg.isVisible()); // Return did not press Close
+
+    Show(dlg); // active again once the wizard is gone
+    QTest::keyClick(dlg.Grid(), Qt::Key_Up);
+    WhenWizardRuns(record);
+    QTest::keyClick(dlg.Grid(), Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, 10000));
+    EXPECT_EQ(opened, (std::vector<std::string>{Path(SharedInput("B.ini")), Path(SharedInput("A.ini"))}));
+
+    // Tab leaves the list, and Return is no longer Open's.
+    Show(dlg);
+    ASSERT_TRUE(dlg.Grid()->hasFocus());
+    QTest::keyClick(dlg.Grid(), Qt::Key_Tab);
+    EXPECT_FALSE(dlg.Grid()->hasFocus());
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    EXPECT_TRUE(dlg.CloseButton()->isDefault() || (focused && focused->isDefault()));
+    EXPECT_FALSE(dlg.OpenButton()->isDefault() && focused != dlg.OpenButton());
+}
+
+namespace
+{
+// The mnemonic letters of the visible controls of a window, with the texts
+// that carry each.
+std::map<QChar, QStringList> Mnemonics(QWidget& window)
+{
+    std::map<QChar, QStringList> letters;
+    auto add = [&](const QString& text) {
+        for (int i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == '&')
+            {
+                if (text[i + 1] != '&')
+                    letters[text[i + 1].toLower()].push_back(text);
+                ++i;
+            }
+    };
+    for (QWidget* w : window.findChildren<QWidget*>())
+    {
+        if (!w->isVisibleTo(&window))
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            add(b->text());
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            add(l->text());
+        else if (auto* g = qobject_cast<QGroupBox*>(w); g && g->isCheckable())
+            add(g->title());
+    }
+    return letters;
+}
+} // namespace
+
+// No two controls of one page (its wizard buttons included), nor of the main
+// dialog, answer to the same Alt key.
+TEST_F(KeepingTest, NoTwoControlsOfAPageShareAMnemonic)
+{
+    Write(SharedInput("Opc.ini"), Ini({"[General]", "Revision=3", "Description=Opc", "Type=23",
+                                       "Executable=GenOpcUa.exe", "Endpoint=opc.tcp://localhost:4840"}));
+    CWendrelDlg dlg;
+    Show(dlg);
+    auto check = [](QWidget& window, const std::string& where) {
+        for (const auto& [letter, texts] : Mnemonics(window))
+            if (texts.size() > 1)
+                ADD_FAILURE() << where << ": Alt+" << QString(letter).toStdString() << " for "
+                              << texts.join(", ").toStdString();
+    };
+    check(dlg, "main dialog");
+    std::set<int> pages;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        for (;;)
+        {
+            pages.insert(sheet.currentId());
+            check(sheet, "page " + std::to_string(sheet.currentId()));
+            if (!sheet.button(QWizard::NextButton)->isVisible() || !sheet.button(QWizard::NextButton)->isEnabled())
+                break;
+            const int before = sheet.currentId();
+            Next(sheet);
+            if (sheet.currentId() == before)
+                break;
+        }
+    });
+    OpenWithKeys(dlg, SharedInput("Opc.ini"));
+    EXPECT_EQ(pages, (std::set<int>{CInputSheetSetup::PageGeneral, CInputSheetSetup::PageDecoding,
+                                    CInputSheetSetup::PageOpc, CInputSheetSetup::PageItems}));
+}
+
+// After a save the list selects the file saved; a filter that hides the
+// selected row clears the selection and Open with it; "Open directory"
+// without a file manager says so.
+TEST_F(KeepingTest, TheSelectionFollowsTheFileAndOpenDirectorySaysWhatItCannot)
+{
+    Write(SharedInput("A.ini"), EditorFile("A", "5", "-1", {Item{}}));
+    Write(SharedInput("B.ini"), EditorFile("B", "5", "-1", {Item{}}));
+    Write(SharedInput("U.ini"), Ini({"[General]", "Revision=3", "Description=U", "Type=22", "Executable=GenUdp.exe"}));
+    CWendrelDlg dlg;
+    WhenWizardRuns([](CInputSheetSetup& sheet) {
+        QLineEdit* description = sheet.General()->DescriptionEdit();
+        description->selectAll();
+        QTest::keyClicks(description, "C");
+        NextToFinish(sheet);
+    });
+    OpenWithKeys(dlg, SharedInput("B.ini"));
+    EXPECT_EQ(dlg.SelectedFile(), Path(SharedInput("C.ini")));
+    EXPECT_TRUE(dlg.OpenButton()->isEnabled());
+
+    // Network only (the IO type list, two down from All): the serial row
+    // selected is gone, and so is the selection.
+    QTest::keyClick(dlg.IoTypeCombo(), Qt::Key_Down);
+    QTest::keyClick(dlg.IoTypeCombo(), Qt::Key_Down);
+    ASSERT_EQ(dlg.IoTypeCombo()->currentText(), "Network");
+    EXPECT_EQ(dlg.SelectedFile(), "");
+    EXPECT_FALSE(dlg.OpenButton()->isEnabled());
+    // Back to All: still nothing chosen, nothing for Open to act on.
+    QTest::keyClick(dlg.IoTypeCombo(), Qt::Key_Home);
+    ASSERT_EQ(dlg.IoTypeCombo()->currentText(), "All");
+    EXPECT_EQ(dlg.SelectedFile(), "");
+    EXPECT_FALSE(dlg.OpenButton()->isEnabled());
+    // A filter that keeps the selected row keeps it selected.
+    TabToGrid(dlg);
+    const std::string chosen = dlg.SelectedFile();
+    ASSERT_FALSE(chosen.empty());
+    QTest::keyClick(dlg.IoTypeCombo(), Qt::Key_Down);
+    ASSERT_EQ(dlg.IoTypeCombo()->currentText(), "Serial");
+    EXPECT_EQ(dlg.SelectedFile(), chosen);
+
+    std::string shown;
+    dlg.m_openFolder = [&](const QUrl& url) {
+        shown = url.toLocalFile().toStdString();
+        return false;
+    };
+    messages.clear();
+    Click(dlg.OpenDirectoryButton());
+    EXPECT_EQ(shown, Path(SharedInput("")));
+    EXPECT_TRUE(Says(messages, {"No file manager", Path(SharedInput(""))}));
+}
+
+// The demonstration's definitions are as the editor writes them: opened and
+// finished unchanged, each is written as the same bytes.
+TEST_F(KeepingTest, TheDemonstrationsDefinitionsAreAsTheEditorWritesThem)
+{
+    ASSERT_TRUE(demo_drivers::WriteDemoDriverDefinitions(Path("install")));
+    DriversIO::Installation::Reload();
+    for (const char* name : {"DemoGyro.ini", "DemoTide.ini", "DemoOpc.ini"})
+    {
+        SCOPED_TRACE(name);
+        CWendrelDlg dlg;
+        WhenWizardRuns([](CInputSheetSetup& sheet) { NextToFinish(sheet); });
+        OpenWithKeys(dlg, std::string(kInstalled) + name);
+        EXPECT_EQ(runs, 1);
+        runs = 0;
+        EXPECT_EQ(Read(SharedInput(name)), Read(std::string(kInstalled) + name));
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
