@@ -265,6 +265,49 @@ TEST(ControllerProgram, HelpVersionAndUnknownArguments)
               "Controller " + std::string(OwnProgramVersionLine().GetString()) + "\n");
 }
 
+// Mode AutoStart starts the online run that mode Online starts, and that run
+// records nothing of itself: the modules are started and set up, none is told
+// to record, and the first Record records. The usage says so.
+TEST(ControllerProgram, AutoStartRunsOnlineAndRecordsOnlyOnARecord)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/auto-start";
+    ControllerRun run(root);
+    const std::string transcript = root + "/transcript.txt";
+    std::vector<std::string> args = run.OnlineArgs();
+    args.front() = "--mode=AutoStart";
+    Rux::Process controller = run.Start(args, {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+    const auto sent = [&](const std::string& command, const std::string& role) {
+        std::istringstream lines(controller_run::ReadAll(transcript));
+        for (std::string l; std::getline(lines, l);)
+            if (l.find(" " + command + " ") != std::string::npos && l.find(" role=" + role + " ") != std::string::npos)
+                return true;
+        return false;
+    };
+    const auto waitSent = [&](const std::string& command, const std::string& role) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!sent(command, role) && controller.IsRunning() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return sent(command, role);
+    };
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(run.Log());
+    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log())) << controller_run::ReadAll(run.Log());
+    ASSERT_TRUE(waitSent("CMD_SETTINGS", "DbOut")) << "the online chain did not start";
+    ControllerRun::RunOn(controller, children, std::chrono::seconds(3));
+    EXPECT_FALSE(sent("CMD_RECORD", "DbOut")) << "recorded without a Record";
+    EXPECT_EQ(controller_run::Remote({"cmd", "3"}), 0);
+    EXPECT_TRUE(waitSent("CMD_RECORD", "DbOut"));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+    const auto [code, usage] =
+        controller_program::RunToEnd({"--help"}, shell_test::PrivateHome::Dir() + "/auto-start-help.log");
+    EXPECT_EQ(code, std::optional<uint32_t>(0u));
+    EXPECT_NE(usage.find("AutoStart (the same online run; it records nothing until a\n"
+                         "                            Record)"),
+              std::string::npos)
+        << usage;
+}
+
 // A display that names no X server ends the start as a missing display does:
 // the program says why on its terminal and exits 1, where the window system
 // would abort it (exit 134 and a core file).
