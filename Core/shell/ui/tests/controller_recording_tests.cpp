@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -1108,7 +1109,8 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
 // A split never writes into a recording that is on disk already: split by the
 // F11 key, by remote code 6 or by the storage-size rule (after a restart with
 // that rule), the next part goes to the next free name, the log says which,
-// and the files that were there keep every byte.
+// the recording's history names the part written, and the files that were
+// there keep every byte.
 TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
 {
     const sSettingsRemovedAtEnd cleanup;
@@ -1119,11 +1121,29 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
     CRUXRegistry program("Controller", 2, 1);
     program.WriteInt("Logging Mode", 1);
     program.WriteInt("Logging Level", 2);
+    program.WriteInt("History File Dump", 1);
     const std::string database = root + "/project/Database/";
     const auto part = [&](int counter) {
         char name[32];
         std::snprintf(name, sizeof name, "Survey - %04d.db", counter);
         return database + name;
+    };
+    // The recordings the history file of the recording names as recorded
+    // (its "Record Command" events: the start and each split's next part).
+    const auto historyNames = [&] {
+        std::vector<std::string> named;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(database, ec))
+            if (entry.path().extension() == ".his")
+            {
+                const std::string bytes = ReadAll(entry.path().string());
+                const auto contents =
+                    SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+                for (const auto& event : contents.events)
+                    if (event.code == 103)
+                        named.emplace_back(event.text);
+            }
+        return named;
     };
     const std::string transcript = root + "/transcript.txt";
     const controller_run::ProgramLog log(root);
@@ -1143,6 +1163,17 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
         EXPECT_EQ(Find(ReadModuleLines(transcript), "DbOut", "CMD_SPLIT", nth)->storage, part(taken + 1));
         EXPECT_TRUE(log.WaitFor("Recording '" + part(taken) + "' exists: recording to '" + part(taken + 1) + "'"))
             << "the log does not say where the split went";
+        // The split's entry in the history is written after the worker was
+        // asked for the split: it is read until it is there.
+        std::vector<std::string> named;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((named = historyNames(), std::find(named.begin(), named.end(), part(taken + 1)) == named.end()) &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_NE(std::find(named.begin(), named.end(), part(taken + 1)), named.end())
+            << "the history does not name the part written";
+        EXPECT_EQ(std::find(named.begin(), named.end(), part(taken)), named.end())
+            << "the history names the recording that was there";
     };
     const auto stop = [&](Rux::Process& controller, size_t nth) {
         ASSERT_TRUE(SendRemote(5)); // Stop
