@@ -35,17 +35,20 @@ double Soundings(CRUXGrid& grid, int level, int& bins)
     return total;
 }
 
+// A grid of 1 m cells with the demonstration's depth layer.
+bool MakeGrid(const std::string& path)
+{
+    CRUXGrid grid;
+    const int fields[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    return grid.Create(path, 1.0, 0) && grid.AddLayer("Depth", fields);
+}
+
 TEST(StandInSoundingGrid, PingsOfARecordingFillEveryLevel)
 {
     const fs::path folder = fs::temp_directory_path() / ("sounding_grid_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const std::string path = (folder / "Demo.grd").string();
-    {
-        CRUXGrid grid;
-        const int fields[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-        ASSERT_TRUE(grid.Create(path, 1.0, 0));
-        ASSERT_TRUE(grid.AddLayer("Depth", fields));
-    }
+    ASSERT_TRUE(MakeGrid(path));
     std::string name = path;
     CStandInSoundingGrid sink([&] { return name; });
     sink.OnPing(0.0, 1000.0, 5000.0, 30.0); // not recording: nothing
@@ -93,12 +96,7 @@ TEST(StandInSoundingGrid, WhatWasGriddedReachesTheFileWhileItRecords)
     const fs::path folder = fs::temp_directory_path() / ("sounding_grid_held_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const std::string path = (folder / "Demo.grd").string();
-    {
-        CRUXGrid grid;
-        const int fields[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-        ASSERT_TRUE(grid.Create(path, 1.0, 0));
-        ASSERT_TRUE(grid.AddLayer("Depth", fields));
-    }
+    ASSERT_TRUE(MakeGrid(path));
     CStandInSoundingGrid sink([&] { return path; });
     sink.OnCommand(CMD_RECORD);
     ASSERT_TRUE(sink.IsOpen());
