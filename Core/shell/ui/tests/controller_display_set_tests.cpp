@@ -59,6 +59,15 @@ void PickDisplaySet(controller_in_process::RunningController& run, const CString
     ASSERT_EQ(run.Doc().Displays().GetActiveDisplaySetName(), name.GetString()) << run.Messages();
 }
 
+// The last active set the settings store open now names; "(none)" without one.
+std::string StoredSet()
+{
+    CString stored;
+    return CRUXRegistry("Controller", 2, 1).ReadString("Last Active Display Set", stored)
+               ? std::string(stored.GetString())
+               : std::string("(none)");
+}
+
 // The "ActiveSet" of the active display set file in the folder; "(none)"
 // without a file.
 std::string ActiveSetInFile(const std::string& folder)
@@ -157,24 +166,18 @@ TEST(ControllerDisplaySets, TheDesktopsCloseKeepsTheSetThatIsOpen)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/display-set-sigterm";
     const std::string displays = root + "/project/Settings/Display";
-    const auto storedSet = []() {
-        CString stored;
-        return CRUXRegistry("Controller", 2, 1).ReadString("Last Active Display Set", stored)
-                   ? std::string(stored.GetString())
-                   : std::string("(none)");
-    };
     controller_run::ControllerRun run(root);
     ASSERT_EQ(ActiveSetInFile(displays), "(none)");
     std::set<pid_t> children;
     EXPECT_EQ(run.RunFor(std::chrono::seconds(2), children), std::optional<uint32_t>(0u));
-    const std::string shown = storedSet();
+    const std::string shown = StoredSet();
     ASSERT_NE(shown, "(none)");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(ActiveSetInFile(displays), shown);
 
     controller_run::ControllerRun restart(root, controller_run::ControllerRun::Existing{});
     EXPECT_EQ(restart.RunFor(std::chrono::seconds(2), children), std::optional<uint32_t>(0u));
-    EXPECT_EQ(storedSet(), shown) << "the next start opened another set";
+    EXPECT_EQ(StoredSet(), shown) << "the next start opened another set";
     EXPECT_EQ(ActiveSetInFile(displays), shown);
 }
 
@@ -187,16 +190,10 @@ TEST(ControllerDisplaySets, ARunThatOpenedNoSetLeavesTheFileAsItWas)
     const std::string root = shell_test::PrivateHome::Dir() + "/display-set-other-store";
     const std::string displays = root + "/project/Settings/Display";
     const std::string file = displays + "/" + Rux::App::kActiveDisplaySetFileName;
-    const auto storedSet = []() {
-        CString stored;
-        return CRUXRegistry("Controller", 2, 1).ReadString("Last Active Display Set", stored)
-                   ? std::string(stored.GetString())
-                   : std::string("(none)");
-    };
     controller_run::ControllerRun run(root);
     std::set<pid_t> children;
     EXPECT_EQ(run.RunFor(std::chrono::seconds(2), children), std::optional<uint32_t>(0u));
-    const std::string shown = storedSet();
+    const std::string shown = StoredSet();
     ASSERT_NE(shown, "(none)");
     ASSERT_FALSE(shown.empty());
     ASSERT_EQ(ActiveSetInFile(displays), shown);
@@ -224,6 +221,6 @@ TEST(ControllerDisplaySets, ARunThatOpenedNoSetLeavesTheFileAsItWas)
 
     controller_run::ControllerRun restart(root, controller_run::ControllerRun::Existing{});
     EXPECT_EQ(restart.RunFor(std::chrono::seconds(2), children), std::optional<uint32_t>(0u));
-    EXPECT_EQ(storedSet(), shown) << "the next start opened another set";
+    EXPECT_EQ(StoredSet(), shown) << "the next start opened another set";
     EXPECT_EQ(ActiveSetInFile(displays), shown);
 }

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,21 @@ bool CurrentLineReversed(Rux::App::CControllerDoc& doc)
     Rux::App::CDocumentLock lock(doc.Mutex(), false);
     const CSurveyLine* line = lock ? doc.Session().GetCurrentLine() : nullptr;
     return line && (line->GetFlags() & CSurveyLine::FlagReversed) != 0;
+}
+
+// The session's current line: its record number and its line database.
+struct sCurrentLine
+{
+    int32_t record = 0;
+    std::string file;
+};
+std::optional<sCurrentLine> CurrentLineOf(Rux::App::CControllerDoc& doc)
+{
+    Rux::App::CDocumentLock lock(doc.Mutex(), false);
+    const CSurveyLine* line = lock ? doc.Session().GetCurrentLine() : nullptr;
+    if (!line)
+        return std::nullopt;
+    return sCurrentLine{line->GetRecordNumber(), line->GetFileName()};
 }
 
 void SetLineDirectionRule(Rux::App::CControllerDoc& doc, int rule)
@@ -134,15 +150,14 @@ TEST(ControllerRefusedCommands, ASelectionOfALineThatIsNotThereIsRefusedNamingIt
     ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
     const std::string nowhere = c.root + "/project/LineData/Nowhere.pro";
     // The planned lines of the current line's database.
-    std::string lineFile;
+    const std::optional<sCurrentLine> first = CurrentLineOf(doc);
+    ASSERT_TRUE(first);
+    const std::string lineFile = first->file;
+    const int32_t current = first->record;
     std::vector<int32_t> records;
-    int32_t current = 0;
     {
         Rux::App::CDocumentLock lock(doc.Mutex(), false);
         ASSERT_TRUE(lock.Owns());
-        ASSERT_NE(doc.Session().GetCurrentLine(), nullptr);
-        current = doc.Session().GetCurrentLine()->GetRecordNumber();
-        lineFile = doc.Session().GetCurrentLine()->GetFileName();
         for (int i = 0; i < doc.Session().GetLineCount(); ++i)
             if (doc.Session().GetLine(i)->GetFileName() == lineFile)
                 records.push_back(doc.Session().GetLine(i)->GetRecordNumber());
@@ -219,17 +234,10 @@ TEST(ControllerRefusedCommands, ACode15WithoutALineAddsItsDatabaseAndRecordsOnTh
     ASSERT_TRUE(c.started);
     Rux::App::CControllerDoc& doc = c.Doc();
     ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
-    std::string lineFile;
-    int32_t current = 0;
-    {
-        Rux::App::CDocumentLock lock(doc.Mutex(), false);
-        ASSERT_TRUE(lock.Owns());
-        ASSERT_NE(doc.Session().GetCurrentLine(), nullptr);
-        current = doc.Session().GetCurrentLine()->GetRecordNumber();
-        lineFile = doc.Session().GetCurrentLine()->GetFileName();
-    }
+    const std::optional<sCurrentLine> current = CurrentLineOf(doc);
+    ASSERT_TRUE(current);
     // A line database the session does not hold yet.
-    const std::filesystem::path original(lineFile);
+    const std::filesystem::path original(current->file);
     const std::string added = (original.parent_path() / ("Added" + original.extension().string())).string();
     std::filesystem::copy_file(original, added);
     {
@@ -244,10 +252,11 @@ TEST(ControllerRefusedCommands, ACode15WithoutALineAddsItsDatabaseAndRecordsOnTh
         Rux::App::CDocumentLock lock(doc.Mutex(), false);
         ASSERT_TRUE(lock.Owns());
         EXPECT_TRUE(doc.Session().IsLineDatabase(CString(added.c_str())));
-        ASSERT_NE(doc.Session().GetCurrentLine(), nullptr);
-        EXPECT_EQ(doc.Session().GetCurrentLine()->GetRecordNumber(), current);
-        EXPECT_EQ(doc.Session().GetCurrentLine()->GetFileName(), lineFile);
     }
+    const std::optional<sCurrentLine> after = CurrentLineOf(doc);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->record, current->record);
+    EXPECT_EQ(after->file, current->file);
     EXPECT_EQ(RemoteWhileRunning({"cmd", "5"}, said), 0) << said;
     EXPECT_TRUE(RunUntil([&] { return !doc.RunState().IsRecording(); }, std::chrono::seconds(30)));
 }
