@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -205,17 +204,17 @@ TEST(ControllerDisplaySets, ARunThatOpenedNoSetLeavesTheFileAsItWas)
         const shell_test::ScopedSettingsStore store(otherHome + "/.config");
         controller_run::ControllerRun::GiveTheFirstAnswersTime();
     }
-    // The log and the children are this start's own.
-    std::filesystem::remove(run.Log());
+    // What the log holds from here on, and the children, are this start's own.
+    const size_t logged = controller_run::ReadAll(run.Log()).size();
     children.clear();
     Rux::Process other =
         run.Start(run.OnlineArgs(), {{"XDG_CONFIG_HOME", "demo-project/settings"}, {"HOME", otherHome}});
     ASSERT_TRUE(controller_run::ControllerRun::WaitForFirstModule(other, children))
         << controller_run::ReadAll(run.Log());
-    ASSERT_TRUE(controller_run::ControllerRun::WaitForTheStartsEnd(other, run.Log()))
+    ASSERT_TRUE(controller_run::ControllerRun::WaitForTheStartsEnd(other, run.Log(), std::chrono::seconds(60), logged))
         << controller_run::ReadAll(run.Log());
     EXPECT_EQ(controller_run::ControllerRun::Close(other), std::optional<uint32_t>(0u));
-    EXPECT_NE(controller_run::ReadAll(run.Log()).find("Settings store: " + otherStore), std::string::npos)
+    EXPECT_NE(controller_run::ReadAll(run.Log()).find("Settings store: " + otherStore, logged), std::string::npos)
         << controller_run::ReadAll(run.Log());
     EXPECT_EQ(controller_run::ReadAll(file), before) << "a run that opened no set rewrote the file";
 
