@@ -273,6 +273,12 @@ void CDisplaySets::ReapplyDisplaySet()
 
 bool CDisplaySets::WriteActiveDisplaySet()
 {
+    // The file names the set this run has open. A run that has none open
+    // (its settings store named no set, or the set could not be loaded)
+    // knows nothing of the project's set and leaves the file as it is: an
+    // empty name there would leave the next start with no set at all.
+    if (!m_state.current.m_open)
+        return false;
     const std::shared_ptr<Rux::IProjectFolders> folders = m_host.DisplayFolders();
     return WriteActiveDisplaySetFile(DisplaySettingsFolder(*folders, true), m_state.current);
 }

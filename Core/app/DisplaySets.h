@@ -84,7 +84,8 @@ public:
     bool SetActiveDisplaySet(const std::string& name, bool noQuestion);
     void OnDisplayManagerClosed();
     void ReapplyDisplaySet();
-    // The active display set file, written when a running session is closed.
+    // The active display set file, written when a running session is closed
+    // from the set open now; false, the file untouched, while none is open.
     bool WriteActiveDisplaySet();
     void RefreshDisplayAvailability();
     void PassWindowOptions();

@@ -138,7 +138,6 @@ inline constexpr const char* kNoTransferMethod =
 // Why a remote line selection does nothing: the line it names is not there.
 inline constexpr const char* kSelectedDatabaseMissing = "The line database '%s' is not found.";
 inline constexpr const char* kSelectedLineMissing = "Line %s is not in the line database '%s'.";
-inline constexpr const char* kSelectionNamesNoLine = "No line is named in the line database '%s'.";
 // In place of the current line while a replay cannot follow its database's line.
 inline constexpr const char* kReplayLineNotRecorded = "Not recorded in the replayed database";
 inline constexpr const char* kReplayLineNotInSession = "'%s' (the replayed database's line) is not in the session";

@@ -75,6 +75,9 @@ public:
     // Whether the program ends by itself after a batch run or a replay.
     bool IsAutoExit() const;
     void SetAutoExit(bool on);
+    // The program was started in mode "AutoStart". The start and the run
+    // are those of mode "Online": nothing acts on the mark (it starts no
+    // recording).
     void SetAutoStart(bool on) { m_autoStart = on; }
 
     // The latest recording request, written by the worker and read by the

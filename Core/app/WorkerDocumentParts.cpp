@@ -277,11 +277,11 @@ public:
         const char* why = nullptr;
         switch (code)
         {
-        case 1: return MissingSelectedLine(code, payload);
+        case 1: return MissingSelectedLine(payload);
         case 3:
         case 15: {
             if (code == 15)
-                if (std::string missing = MissingSelectedLine(code, payload); !missing.empty())
+                if (std::string missing = MissingSelectedLine(payload); !missing.empty())
                     return missing;
             // A resumed recording writes on into its file.
             if (m_doc.RunState().IsPaused())
@@ -308,8 +308,8 @@ private:
     // line it names: a line database that is not there, or one without that
     // line, leaves the frame nothing to select, and code 15 would record on
     // whichever line is current. A selection without a line number only adds
-    // its database (code 1).
-    std::string MissingSelectedLine(int32_t code, const uint8_t* payload) const
+    // its database, and code 15 then records on the current line.
+    std::string MissingSelectedLine(const uint8_t* payload) const
     {
         Worker::sLineSelectionRecord record{};
         std::memcpy(&record, payload, sizeof record);
@@ -318,7 +318,7 @@ private:
         if (path.empty() || !std::filesystem::is_regular_file(path, ec))
             return DocText::FormatText(DocText::kSelectedDatabaseMissing, path);
         if (record.lineNumber <= 0)
-            return code == 15 ? DocText::FormatText(DocText::kSelectionNamesNoLine, path) : std::string();
+            return {};
         if (!m_doc.Session().LineDatabaseHoldsLine(CString(path.c_str()), record.lineNumber))
             return DocText::FormatText(DocText::kSelectedLineMissing, {std::to_string(record.lineNumber), path});
         return {};

@@ -45,7 +45,7 @@ CStandInSoundingGrid::CStandInSoundingGrid(CChildProcess& module)
 {}
 
 CStandInSoundingGrid::CStandInSoundingGrid(std::function<std::string()> gridName)
-    : m_gridName(std::move(gridName)), m_seafloor(SeafloorOptions())
+    : m_gridName(std::move(gridName)), m_seafloor(SeafloorOptions()), m_lastWrite(std::nan(""))
 {}
 
 CStandInSoundingGrid::~CStandInSoundingGrid()
@@ -67,6 +67,16 @@ void CStandInSoundingGrid::Open()
     if (!grid->Open(name, false) || grid->GetLayerCount() == 0)
         return;
     m_grid = std::move(grid);
+    m_inserter = std::make_unique<CRUXGridInserter>(m_grid.get(), 0, false);
+    m_lastWrite = std::nan("");
+}
+
+void CStandInSoundingGrid::WriteHeld()
+{
+    // The inserter stores the records it holds when it finishes; a new one
+    // goes on from the records in the grid.
+    m_inserter.reset();
+    m_grid->Flush();
     m_inserter = std::make_unique<CRUXGridInserter>(m_grid.get(), 0, false);
 }
 
@@ -100,6 +110,13 @@ void CStandInSoundingGrid::OnPing(double unixTime, double easting, double northi
 {
     if (!m_inserter)
         return;
+    if (std::isnan(m_lastWrite))
+        m_lastWrite = unixTime;
+    else if (unixTime - m_lastWrite >= kFlushSeconds)
+    {
+        m_lastWrite = unixTime;
+        WriteHeld();
+    }
     // The beams fan across the track as those of the processed-data file's pings.
     const Rux::KVT2::SyntheticSurvey::Options o = SeafloorOptions();
     const double c = course * M_PI / 180.0;

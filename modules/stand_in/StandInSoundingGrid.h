@@ -6,6 +6,12 @@
 // closes the grid, so that the controller's storage check of the next
 // recording finds it free; a split opens it again for the next part.
 // Settings that name no grid, or a grid that cannot be opened, write nothing.
+//
+// The grid keeps the partitions it has loaded (up to its cache's limits,
+// over a thousand of them) and writes one back only when it leaves the
+// cache: at a surveying speed that is an hour and more of soundings held in
+// memory alone. Every kFlushSeconds of ping time the records held go to the
+// file, so that a module that dies loses no more than that.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,14 +41,21 @@ public:
     uint64_t Inserted() const { return m_inserted; }
     bool IsOpen() const;
 
+    // Ping time (seconds) between two writes of what is held to the file.
+    static constexpr double kFlushSeconds = 10.0;
+
 private:
     void Open();
     void Close();
+    // What the inserter and the grid's cache hold goes to the file; the grid stays open.
+    void WriteHeld();
 
     std::function<std::string()> m_gridName;
     std::unique_ptr<CRUXGrid> m_grid;
     std::unique_ptr<CRUXGridInserter> m_inserter;
     Rux::KVT2::SyntheticSurvey m_seafloor;
     uint64_t m_inserted = 0;
+    // The ping time of the last write of what was held (NaN: none yet in this part).
+    double m_lastWrite;
 };
 } // namespace Rux::StandIn

@@ -6,6 +6,8 @@
 
 #include "Core/worker/SettingsWriter.h"
 #include "Core/app/DocumentTools.h"
+#include "Core/app/RecordingSplit.h"
+#include "Core/session/HistoryFile.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/database/RUXDatabase.h"
@@ -238,7 +240,9 @@ struct sProjectInstalled
 // The worker writes a recording's storage database only where no file is
 // (the user interface named it before the file came): the start and the
 // split each go to the next free name, the modules record under that name,
-// and the file that was there keeps every byte.
+// and the file that was there keeps every byte. A split the document makes
+// names the next part past a file that is there before it writes the part's
+// entry in the history: the entry names the part the worker writes.
 TEST(RecordingCommands, TheWriteOfARecordingMovesPastAFileThatIsThere)
 {
     Chain chain(Rux::App::RunModeOnline);
@@ -253,18 +257,23 @@ TEST(RecordingCommands, TheWriteOfARecordingMovesPastAFileThatIsThere)
         return chain.doc.Storage().GetStoragePath();
     };
     const std::string first = settled(1, false);
-    const std::string second = settled(2, false), third = settled(3, false), fourth = settled(4, false);
+    const std::string second = settled(2, false), third = settled(3, false), fourth = settled(4, false),
+                      fifth = settled(5, false), sixth = settled(6, false);
     std::filesystem::create_directories(std::filesystem::path(first).parent_path());
     for (const std::string& taken : {first, third})
         std::ofstream(taken, std::ios::binary) << "an earlier recording";
 
-    // The modules are given the names as they stand, then the start comes.
+    // The modules are given the names as they stand, then the start comes;
+    // the recording keeps a history file.
     ASSERT_EQ(settled(1, false), first);
+    DocAccess::historyActive(chain.doc) = true;
+    DocAccess::keepHistoryFile(chain.doc) = true;
     worker.Recording().TransferStorageFromDoc();
     worker.Requests().SendSettings(Rux::Worker::SettingsMaskForRequests(WorkerRequest::StorageAndSession));
     ASSERT_EQ(DbOutStoragePath(worker), first);
     worker.Recording().StartRecording();
     ASSERT_EQ(Rux::Worker::RunRecording, worker.Recording().Run().state);
+    ASSERT_TRUE(chain.doc.Recording().OpenHistoryFile());
     EXPECT_EQ(chain.doc.Storage().GetStoragePath(), second);
     EXPECT_TRUE(std::filesystem::exists(second));
     EXPECT_EQ(DbOutStoragePath(worker), second) << "the modules record into the file that was there";
@@ -282,9 +291,31 @@ TEST(RecordingCommands, TheWriteOfARecordingMovesPastAFileThatIsThere)
     EXPECT_EQ(DbOutStoragePath(worker), fourth);
     EXPECT_EQ(worker.Recording().Run().partPath, fourth);
 
+    // The document's split (the operator's split command) names the next
+    // part, the fifth, which is there already: the part goes to the sixth,
+    // and so does the history entry of its start.
+    std::ofstream(fifth, std::ios::binary) << "an earlier recording";
+    chain.doc.Recording().RequestSplit();
+    chain.doc.Recording().CheckRecordingSplit();
+    EXPECT_EQ((chain.doc.RunState().TakeRequests() & WorkerRequest::SplitRecording), WorkerRequest::SplitRecording);
+    worker.Recording().SplitRecording();
+    EXPECT_EQ(DbOutStoragePath(worker), sixth);
+    EXPECT_TRUE(std::filesystem::exists(sixth));
+    std::vector<std::string> histories;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(first).parent_path()))
+        if (entry.path().extension() == ".his")
+            histories.push_back(entry.path().string());
+    ASSERT_EQ(histories.size(), 1u);
+    const std::string bytes = FileText(histories[0]);
+    const auto history = SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_GE(history.events.size(), 2u);
+    EXPECT_EQ(history.events[history.events.size() - 2].code, int32_t(Rux::App::kHistorySplitCommand));
+    EXPECT_EQ(history.events.back().code, int32_t(Rux::App::kHistoryRecordCommand));
+    EXPECT_EQ(std::string(history.events.back().text), sixth) << "the history names another part than the one written";
+
     worker.Recording().StopRecording();
     worker.Shutdown(2000);
-    for (const std::string& taken : {first, third})
+    for (const std::string& taken : {first, third, fifth})
         EXPECT_EQ(FileText(taken), "an earlier recording") << taken;
 }
 

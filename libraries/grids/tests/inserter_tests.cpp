@@ -525,4 +525,67 @@ TEST_F(InserterTest, ForeignRecordsMergeIntoOneLevel)
     EXPECT_EQ(Value(0, 0.5, 0.5, 3), 1.0);
     EXPECT_EQ(Value(0, 0.5, 0.5, 7), 60.0);
 }
+
+// A survey line much longer than the cache reaches: the partitions loaded at
+// every level stay within the cache's limits however long the line, and
+// every partition that has left the cache is in the file, as a reader of the
+// file sees it while the writer goes on, with the count and mean of its
+// soundings.
+TEST_F(InserterTest, ALongLineKeepsMemoryBoundedAndWhatLeftTheCacheIsInTheFile)
+{
+    Make(kAllStatistics, 1.0);
+    ASSERT_TRUE(grid.SetOrigin(0.0, 0.0, false));
+    grid.SetCacheMode(2);
+    constexpr int kLimits[6] = {128, 64, 32, 16, 12, 4};
+    // Level-0 bins by (column, row) from the origin: count and sum.
+    std::map<std::pair<int, int>, std::pair<int, double>> tally;
+    CRUXGridInserter inserter(&grid, 0, false);
+    CRUXGridLayer* layer = grid.GetLayer(0);
+    auto loaded = [&](int level) {
+        int n = 0;
+        for (CRUXGridPartition* p = layer->FirstAtLevel(level); p; p = layer->NextAtLevel(level))
+            n += p->IsLoaded() ? 1 : 0;
+        return n;
+    };
+    // Pings every half metre eastwards, 20 beams across a 20 m swath inside one partition row.
+    constexpr double kLength = 7000.0;
+    int checked = 0;
+    for (int ping = 0; ping * 0.5 < kLength; ++ping)
+    {
+        const double x = ping * 0.5 + 0.25;
+        for (int beam = 0; beam < 20; ++beam)
+        {
+            const double y = 2.1 + beam, z = 20.0 + 0.001 * (ping % 97) + 0.1 * beam;
+            ASSERT_TRUE(inserter.AddSounding(x, y, {z, 0, 0.0}));
+            auto& bin = tally[{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))}];
+            bin.first += 1;
+            bin.second += z;
+        }
+        if (ping % 2000 != 1999)
+            continue;
+        for (int level = 0; level < 6; ++level)
+        {
+            EXPECT_LE(loaded(level), kLimits[level]) << "level " << level << " at " << x << " m";
+            EXPECT_LE(grid.GetCachedCount(level), kLimits[level]);
+        }
+        // What left the cache is on disk: a reader of the file finds it.
+        CRUXGrid reader;
+        ASSERT_TRUE(reader.Open(path, true));
+        std::vector<uint8_t> record(static_cast<size_t>(grid.GetRecordLength(0)));
+        for (const auto& [bin, stats] : tally)
+        {
+            const int col = 32768 + bin.first / 32, row = 32768 + bin.second / 32;
+            const CRUXGridPartition* p = layer->Find(0, col, row);
+            ASSERT_NE(p, nullptr);
+            if (p->IsLoaded())
+                continue;
+            ASSERT_TRUE(reader.GetBinRecord(0, 0, col, row, bin.first % 32, bin.second % 32, record.data()));
+            ASSERT_EQ(Codec().GetValue(record.data(), 3), stats.first) << bin.first << ", " << bin.second;
+            ASSERT_NEAR(Codec().GetValue(record.data(), 0), stats.second / stats.first, 1e-9);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_GT(grid.GetPartitionCount(0, 0), kLimits[0]);
+}
 } // namespace inserter_tests

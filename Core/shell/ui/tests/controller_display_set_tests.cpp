@@ -58,6 +58,15 @@ void PickDisplaySet(controller_in_process::RunningController& run, const CString
     ASSERT_EQ(run.Doc().Displays().GetActiveDisplaySetName(), name.GetString()) << run.Messages();
 }
 
+// The last active set the settings store open now names; "(none)" without one.
+std::string StoredSet()
+{
+    CString stored;
+    return CRUXRegistry("Controller", 2, 1).ReadString("Last Active Display Set", stored)
+               ? std::string(stored.GetString())
+               : std::string("(none)");
+}
+
 // The "ActiveSet" of the active display set file in the folder; "(none)"
 // without a file.
 std::string ActiveSetInFile(const std::string& folder)
@@ -156,23 +165,61 @@ TEST(ControllerDisplaySets, TheDesktopsCloseKeepsTheSetThatIsOpen)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/display-set-sigterm";
     const std::string displays = root + "/project/Settings/Display";
-    const auto storedSet = []() {
-        CString stored;
-        return CRUXRegistry("Controller", 2, 1).ReadString("Last Active Display Set", stored)
-                   ? std::string(stored.GetString())
-                   : std::string("(none)");
-    };
     controller_run::ControllerRun run(root);
     ASSERT_EQ(ActiveSetInFile(displays), "(none)");
     std::set<pid_t> children;
     EXPECT_EQ(run.RunFor(std::chrono::seconds(2), children), std::optional<uint32_t>(0u));
-    const std::string shown = storedSet();
+    const std::string shown = StoredSet();
     ASSERT_NE(shown, "(none)");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(ActiveSetInFile(displays), shown);
 
     controller_run::ControllerRun restart(root, controller_run::ControllerRun::Existing{});
     EXPECT_EQ(restart.RunFor(std::chrono::seconds(2), children), std::optional<uint32_t>(0u));
-    EXPECT_EQ(storedSet(), shown) << "the next start opened another set";
+    EXPECT_EQ(StoredSet(), shown) << "the next start opened another set";
+    EXPECT_EQ(ActiveSetInFile(displays), shown);
+}
+
+// A start on another settings store (a relative settings folder is passed
+// over for the one under the home) knows no set of the project's and opens
+// none: its close leaves the project's active display set file as it was,
+// and the next start on the project's own store opens the set it names.
+TEST(ControllerDisplaySets, ARunThatOpenedNoSetLeavesTheFileAsItWas)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/display-set-other-store";
+    const std::string displays = root + "/project/Settings/Display";
+    const std::string file = displays + "/" + Rux::App::kActiveDisplaySetFileName;
+    controller_run::ControllerRun run(root);
+    std::set<pid_t> children;
+    EXPECT_EQ(run.RunFor(std::chrono::seconds(2), children), std::optional<uint32_t>(0u));
+    const std::string shown = StoredSet();
+    ASSERT_NE(shown, "(none)");
+    ASSERT_FALSE(shown.empty());
+    ASSERT_EQ(ActiveSetInFile(displays), shown);
+    const std::string before = controller_run::ReadAll(file);
+
+    const std::string otherHome = root + "/other-home";
+    const std::string otherStore = otherHome + "/.config/rux/registry.db";
+    {
+        const shell_test::ScopedSettingsStore store(otherHome + "/.config");
+        controller_run::ControllerRun::GiveTheFirstAnswersTime();
+    }
+    // What the log holds from here on, and the children, are this start's own.
+    const size_t logged = controller_run::ReadAll(run.Log()).size();
+    children.clear();
+    Rux::Process other =
+        run.Start(run.OnlineArgs(), {{"XDG_CONFIG_HOME", "demo-project/settings"}, {"HOME", otherHome}});
+    ASSERT_TRUE(controller_run::ControllerRun::WaitForFirstModule(other, children))
+        << controller_run::ReadAll(run.Log());
+    ASSERT_TRUE(controller_run::ControllerRun::WaitForTheStartsEnd(other, run.Log(), std::chrono::seconds(60), logged))
+        << controller_run::ReadAll(run.Log());
+    EXPECT_EQ(controller_run::ControllerRun::Close(other), std::optional<uint32_t>(0u));
+    EXPECT_NE(controller_run::ReadAll(run.Log()).find("Settings store: " + otherStore, logged), std::string::npos)
+        << controller_run::ReadAll(run.Log());
+    EXPECT_EQ(controller_run::ReadAll(file), before) << "a run that opened no set rewrote the file";
+
+    controller_run::ControllerRun restart(root, controller_run::ControllerRun::Existing{});
+    EXPECT_EQ(restart.RunFor(std::chrono::seconds(2), children), std::optional<uint32_t>(0u));
+    EXPECT_EQ(StoredSet(), shown) << "the next start opened another set";
     EXPECT_EQ(ActiveSetInFile(displays), shown);
 }

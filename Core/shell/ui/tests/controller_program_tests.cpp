@@ -228,6 +228,26 @@ std::pair<std::optional<uint32_t>, std::string> RunToEnd(const std::vector<std::
     std::ifstream in(log);
     return {controller.ExitCode(), std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
 }
+// Whether the stand-in modules' transcript holds a line of the command to the
+// role: "<sequence> <code> <command> ... role=<role> ...".
+bool TranscriptHas(const std::string& transcript, const std::string& command, const std::string& role)
+{
+    std::istringstream lines(controller_run::ReadAll(transcript));
+    for (std::string l; std::getline(lines, l);)
+        if (l.find(" " + command + " ") != std::string::npos && l.find(" role=" + role + " ") != std::string::npos)
+            return true;
+    return false;
+}
+
+// Waits for such a line while the process runs, a minute at most.
+bool WaitForTranscript(const std::string& transcript, const std::string& command, const std::string& role,
+                       Rux::Process& running)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!TranscriptHas(transcript, command, role) && running.IsRunning() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return TranscriptHas(transcript, command, role);
+}
 } // namespace controller_program
 
 // The usage and the version need no display and exit 0; an unknown argument
@@ -328,6 +348,42 @@ TEST(ControllerProgram, AMissingInstallationIsToldOnce)
     for (const char* other : {"EPSG dataset EPSGGeodeticDataset.db was not found", "is missing from the installation",
                               "Anchor handling", "::"})
         EXPECT_EQ(output.find(other), std::string::npos) << other << "\n" << output;
+}
+
+// Mode AutoStart starts the online run that mode Online starts, and that run
+// records nothing of itself: the modules are started and set up, none is told
+// to record, and the first Record records. The usage says so.
+TEST(ControllerProgram, AutoStartRunsOnlineAndRecordsOnlyOnARecord)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/auto-start";
+    ControllerRun run(root);
+    const std::string transcript = root + "/transcript.txt";
+    std::vector<std::string> args = run.OnlineArgs();
+    args.front() = "--mode=AutoStart";
+    Rux::Process controller = run.Start(args, {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+    const auto sent = [&](const std::string& command, const std::string& role) {
+        return controller_program::TranscriptHas(transcript, command, role);
+    };
+    const auto waitSent = [&](const std::string& command, const std::string& role) {
+        return controller_program::WaitForTranscript(transcript, command, role, controller);
+    };
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(run.Log());
+    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log())) << controller_run::ReadAll(run.Log());
+    ASSERT_TRUE(waitSent("CMD_SETTINGS", "DbOut")) << "the online chain did not start";
+    ControllerRun::RunOn(controller, children, std::chrono::seconds(3));
+    EXPECT_FALSE(sent("CMD_RECORD", "DbOut")) << "recorded without a Record";
+    EXPECT_EQ(controller_run::Remote({"cmd", "3"}), 0);
+    EXPECT_TRUE(waitSent("CMD_RECORD", "DbOut"));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+    const auto [code, usage] =
+        controller_program::RunToEnd({"--help"}, shell_test::PrivateHome::Dir() + "/auto-start-help.log");
+    EXPECT_EQ(code, std::optional<uint32_t>(0u));
+    EXPECT_NE(usage.find("AutoStart (the same online run; it records nothing until a\n"
+                         "                            Record)"),
+              std::string::npos)
+        << usage;
 }
 
 // A display that names no X server ends the start as a missing display does:
@@ -757,19 +813,11 @@ TEST(ControllerProgram, TheDemoScriptsReplayLinePressesPlay)
     script.output_log = scriptLog;
     Rux::Process shell = Rux::Process::Spawn(script);
     ASSERT_TRUE(shell.Valid());
-    // A line of the stand-in modules' transcript: "<sequence> <code> <command> ... role=<role> ...".
     const auto sent = [&](const std::string& command, const std::string& role) {
-        std::istringstream lines(controller_run::ReadAll(transcript));
-        for (std::string l; std::getline(lines, l);)
-            if (l.find(" " + command + " ") != std::string::npos && l.find(" role=" + role + " ") != std::string::npos)
-                return true;
-        return false;
+        return controller_program::TranscriptHas(transcript, command, role);
     };
     const auto transcriptHas = [&](const std::string& command, const std::string& role) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!sent(command, role) && shell.IsRunning() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return sent(command, role);
+        return controller_program::WaitForTranscript(transcript, command, role, shell);
     };
     // The replay driver has its settings: the start is complete.
     ASSERT_TRUE(transcriptHas("CMD_SETTINGS", "DbIn")) << controller_run::ReadAll(scriptLog);

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -1108,7 +1109,8 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
 // A split never writes into a recording that is on disk already: split by the
 // F11 key, by remote code 6 or by the storage-size rule (after a restart with
 // that rule), the next part goes to the next free name, the log says which,
-// and the files that were there keep every byte.
+// the recording's history names the part written, and the files that were
+// there keep every byte.
 TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
 {
     const sSettingsRemovedAtEnd cleanup;
@@ -1119,11 +1121,29 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
     CRUXRegistry program("Controller", 2, 1);
     program.WriteInt("Logging Mode", 1);
     program.WriteInt("Logging Level", 2);
+    program.WriteInt("History File Dump", 1);
     const std::string database = root + "/project/Database/";
     const auto part = [&](int counter) {
         char name[32];
         std::snprintf(name, sizeof name, "Survey - %04d.db", counter);
         return database + name;
+    };
+    // The recordings the history file of the recording names as recorded
+    // (its "Record Command" events: the start and each split's next part).
+    const auto historyNames = [&] {
+        std::vector<std::string> named;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(database, ec))
+            if (entry.path().extension() == ".his")
+            {
+                const std::string bytes = ReadAll(entry.path().string());
+                const auto contents =
+                    SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+                for (const auto& event : contents.events)
+                    if (event.code == 103)
+                        named.emplace_back(event.text);
+            }
+        return named;
     };
     const std::string transcript = root + "/transcript.txt";
     const controller_run::ProgramLog log(root);
@@ -1143,6 +1163,17 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
         EXPECT_EQ(Find(ReadModuleLines(transcript), "DbOut", "CMD_SPLIT", nth)->storage, part(taken + 1));
         EXPECT_TRUE(log.WaitFor("Recording '" + part(taken) + "' exists: recording to '" + part(taken + 1) + "'"))
             << "the log does not say where the split went";
+        // The split's entry in the history is written after the worker was
+        // asked for the split: it is read until it is there.
+        std::vector<std::string> named;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((named = historyNames(), std::find(named.begin(), named.end(), part(taken + 1)) == named.end()) &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_NE(std::find(named.begin(), named.end(), part(taken + 1)), named.end())
+            << "the history does not name the part written";
+        EXPECT_EQ(std::find(named.begin(), named.end(), part(taken)), named.end())
+            << "the history names the recording that was there";
     };
     const auto stop = [&](Rux::Process& controller, size_t nth) {
         ASSERT_TRUE(SendRemote(5)); // Stop
@@ -1287,4 +1318,81 @@ TEST(ControllerRecording, ARemoteNamingAndTheNextPrefixOutliveAnEndWithoutClose)
                             [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP", 1) != nullptr; }));
         EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     }
+}
+
+namespace controller_recording
+{
+// The soundings a sounding grid file holds at a level, as a reader of the file finds them.
+double GridSoundings(const std::string& path, int level)
+{
+    CRUXGrid grid;
+    if (!grid.Open(path, true))
+        return -1.0;
+    const CRUXGridCodec& codec = grid.GetLayerCodec(0);
+    std::vector<uint8_t> record(size_t(codec.GetRecordLength()));
+    CRUXGridAltIterator it(&grid);
+    it.Init(0, level, CRealRectPosUp());
+    double soundings = 0;
+    int col, row, i, j;
+    for (bool more = it.First(col, row, i, j); more; more = it.Next(col, row, i, j))
+        if (it.GetBinRecord(record.data()) && codec.HasData(record.data()))
+            soundings += codec.GetValue(record.data(), 3);
+    return soundings;
+}
+
+// The process of the running program's module with the role, by the
+// "Prefix" of its environment that its transcript line names; 0 when none.
+pid_t ModuleProcess(Rux::Process& controller, const std::string& transcript, const std::string& role)
+{
+    std::string prefix;
+    std::istringstream lines(ReadAll(transcript));
+    for (std::string l; prefix.empty() && std::getline(lines, l);)
+        if (const size_t at = l.find(" role=" + role + " prefix="); at != std::string::npos)
+        {
+            const size_t from = at + role.size() + 14;
+            prefix = l.substr(from, l.find(' ', from) - from);
+        }
+    std::set<pid_t> children;
+    ControllerRun::CollectChildren(controller, children);
+    for (pid_t pid : children)
+    {
+        const std::string environ = ReadAll("/proc/" + std::to_string(pid) + "/environ");
+        if (!prefix.empty() && environ.find(std::string("Prefix=") + prefix + '\0') != std::string::npos)
+            return pid;
+    }
+    return 0;
+}
+} // namespace controller_recording
+
+// A recording that runs on without a split keeps its sounding grid open: what
+// the multibeam module gridded reaches the grid file while it records, and a
+// module killed as a crash kills it leaves that in the file.
+TEST(ControllerRecording, TheSoundingGridFillsWhileItRecordsAndOutlivesTheModule)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/grid-while-recording";
+    fs::remove_all(root);
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root, {"--multibeam", "3"});
+    PrepareRecordingProject(run);
+    const std::string transcript = root + "/transcript.txt";
+    const std::string gridFile = root + "/project/GridData/Demo.grd";
+    Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+    const sEndsWithTest guard{controller};
+    ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(WaitFor(controller, transcript,
+                        [](const auto& lines) { return Find(lines, "Multibeam", "CMD_RECORD") != nullptr; }));
+    // The module writes what it holds every ten seconds of pings.
+    double written = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while ((written = GridSoundings(gridFile, 0)) <= 0 && controller.IsRunning() &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_GT(written, 0.0) << "nothing the recording gridded is in the grid file";
+    const pid_t multibeam = ModuleProcess(controller, transcript, "Multibeam");
+    ASSERT_NE(multibeam, 0);
+    ::kill(multibeam, SIGKILL);
+    ASSERT_TRUE(WaitUntilEnded({multibeam}));
+    EXPECT_GE(GridSoundings(gridFile, 0), written);
+    EXPECT_EQ(GridSoundings(gridFile, 5), GridSoundings(gridFile, 0)) << "the levels hold different soundings";
 }

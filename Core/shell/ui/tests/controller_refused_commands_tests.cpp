@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,21 @@ bool CurrentLineReversed(Rux::App::CControllerDoc& doc)
     Rux::App::CDocumentLock lock(doc.Mutex(), false);
     const CSurveyLine* line = lock ? doc.Session().GetCurrentLine() : nullptr;
     return line && (line->GetFlags() & CSurveyLine::FlagReversed) != 0;
+}
+
+// The session's current line: its record number and its line database.
+struct sCurrentLine
+{
+    int32_t record = 0;
+    std::string file;
+};
+std::optional<sCurrentLine> CurrentLineOf(Rux::App::CControllerDoc& doc)
+{
+    Rux::App::CDocumentLock lock(doc.Mutex(), false);
+    const CSurveyLine* line = lock ? doc.Session().GetCurrentLine() : nullptr;
+    if (!line)
+        return std::nullopt;
+    return sCurrentLine{line->GetRecordNumber(), line->GetFileName()};
 }
 
 void SetLineDirectionRule(Rux::App::CControllerDoc& doc, int rule)
@@ -124,7 +140,8 @@ TEST(ControllerRefusedCommands, CommandsAndKeysThatCannotActSayWhy)
 
 // A line selection from outside (code 1, and code 15 which then records on
 // it) that names a line the program cannot find is refused, naming the line:
-// nothing is selected and nothing records. A line that is there is taken.
+// nothing is selected and nothing records. A line that is there is taken, and
+// so is a code 1 that names no line (it adds its database).
 TEST(ControllerRefusedCommands, ASelectionOfALineThatIsNotThereIsRefusedNamingIt)
 {
     controller_in_process::RunningController c{"refused-line-selection"};
@@ -133,15 +150,14 @@ TEST(ControllerRefusedCommands, ASelectionOfALineThatIsNotThereIsRefusedNamingIt
     ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
     const std::string nowhere = c.root + "/project/LineData/Nowhere.pro";
     // The planned lines of the current line's database.
-    std::string lineFile;
+    const std::optional<sCurrentLine> first = CurrentLineOf(doc);
+    ASSERT_TRUE(first);
+    const std::string lineFile = first->file;
+    const int32_t current = first->record;
     std::vector<int32_t> records;
-    int32_t current = 0;
     {
         Rux::App::CDocumentLock lock(doc.Mutex(), false);
         ASSERT_TRUE(lock.Owns());
-        ASSERT_NE(doc.Session().GetCurrentLine(), nullptr);
-        current = doc.Session().GetCurrentLine()->GetRecordNumber();
-        lineFile = doc.Session().GetCurrentLine()->GetFileName();
         for (int i = 0; i < doc.Session().GetLineCount(); ++i)
             if (doc.Session().GetLine(i)->GetFileName() == lineFile)
                 records.push_back(doc.Session().GetLine(i)->GetRecordNumber());
@@ -155,8 +171,8 @@ TEST(ControllerRefusedCommands, ASelectionOfALineThatIsNotThereIsRefusedNamingIt
         const char* what;
         std::string path;
         int32_t number;
-        std::string told; // empty: code 1 takes it
-        std::string toldForCode15;
+        std::string told;          // empty: code 1 takes it
+        std::string toldForCode15; // empty: code 15 is not sent (it would record)
     } cases[] = {
         {"a line database that is not there", nowhere, 1,
          FormatText(Rux::App::DocText::kSelectedDatabaseMissing, nowhere),
@@ -164,7 +180,7 @@ TEST(ControllerRefusedCommands, ASelectionOfALineThatIsNotThereIsRefusedNamingIt
         {"a line the database does not hold", lineFile, missing,
          FormatText(Rux::App::DocText::kSelectedLineMissing, {std::to_string(missing), lineFile}),
          FormatText(Rux::App::DocText::kSelectedLineMissing, {std::to_string(missing), lineFile})},
-        {"no line number", lineFile, 0, "", FormatText(Rux::App::DocText::kSelectionNamesNoLine, lineFile)},
+        {"no line number", lineFile, 0, "", ""},
     };
     std::string said;
     for (const auto& k : cases)
@@ -174,6 +190,8 @@ TEST(ControllerRefusedCommands, ASelectionOfALineThatIsNotThereIsRefusedNamingIt
         {
             SCOPED_TRACE(code);
             const std::string& told = code == 15 ? k.toldForCode15 : k.told;
+            if (code == 15 && told.empty())
+                continue;
             const int status = RemoteWhileRunning(
                 {"cmd", std::to_string(code), "--line", k.path, std::to_string(k.number), "0"}, said);
             if (told.empty())
@@ -205,6 +223,42 @@ TEST(ControllerRefusedCommands, ASelectionOfALineThatIsNotThereIsRefusedNamingIt
             return line && line->GetRecordNumber() == chosen;
         },
         std::chrono::seconds(20)));
+}
+
+// Code 15 that names a line database and no line adds the database to the
+// session and records on the line that is current, as code 1 followed by code
+// 3 would: the remote client is told it was taken, and the current line stays.
+TEST(ControllerRefusedCommands, ACode15WithoutALineAddsItsDatabaseAndRecordsOnTheCurrentLine)
+{
+    controller_in_process::RunningController c{"code-15-no-line"};
+    ASSERT_TRUE(c.started);
+    Rux::App::CControllerDoc& doc = c.Doc();
+    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
+    const std::optional<sCurrentLine> current = CurrentLineOf(doc);
+    ASSERT_TRUE(current);
+    // A line database the session does not hold yet.
+    const std::filesystem::path original(current->file);
+    const std::string added = (original.parent_path() / ("Added" + original.extension().string())).string();
+    std::filesystem::copy_file(original, added);
+    {
+        Rux::App::CDocumentLock lock(doc.Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        ASSERT_FALSE(doc.Session().IsLineDatabase(CString(added.c_str())));
+    }
+    std::string said;
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "15", "--line", added, "0", "0"}, said), 0) << said;
+    EXPECT_TRUE(RunUntil([&] { return doc.RunState().IsRecording(); }, std::chrono::seconds(30))) << c.Messages();
+    {
+        Rux::App::CDocumentLock lock(doc.Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        EXPECT_TRUE(doc.Session().IsLineDatabase(CString(added.c_str())));
+    }
+    const std::optional<sCurrentLine> after = CurrentLineOf(doc);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->record, current->record);
+    EXPECT_EQ(after->file, current->file);
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "5"}, said), 0) << said;
+    EXPECT_TRUE(RunUntil([&] { return !doc.RunState().IsRecording(); }, std::chrono::seconds(30)));
 }
 
 namespace

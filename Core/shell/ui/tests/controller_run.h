@@ -143,11 +143,16 @@ public:
     // did. Its first module may run long before: the start opens its
     // displays and the worker starts the modules while the start still
     // runs, and a close asked for then ends the start instead (exit code 1).
+    // The log may hold earlier runs of the same root: only what follows
+    // `from` (its size before this start) counts.
     static bool WaitForTheStartsEnd(Rux::Process& controller, const std::string& log,
-                                    std::chrono::seconds limit = std::chrono::seconds(60))
+                                    std::chrono::seconds limit = std::chrono::seconds(60), size_t from = 0)
     {
         const auto end = std::chrono::steady_clock::now() + limit;
-        auto ended = [&log] { return ReadAll(log).find(kStartEndedText) != std::string::npos; };
+        auto ended = [&log, from] {
+            const std::string text = ReadAll(log);
+            return text.size() > from && text.find(kStartEndedText, from) != std::string::npos;
+        };
         while (!ended() && controller.IsRunning() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return ended();
@@ -176,9 +181,10 @@ public:
     // Starts online, lets it run, then asks it to close; the exit code.
     std::optional<uint32_t> RunFor(std::chrono::milliseconds runTime, std::set<pid_t>& children)
     {
+        const size_t logged = ReadAll(Log()).size();
         Rux::Process controller = Start(OnlineArgs());
         WaitForFirstModule(controller, children);
-        EXPECT_TRUE(WaitForTheStartsEnd(controller, Log())) << ReadAll(Log());
+        EXPECT_TRUE(WaitForTheStartsEnd(controller, Log(), std::chrono::seconds(60), logged)) << ReadAll(Log());
         RunOn(controller, children, runTime);
         return Close(controller);
     }

@@ -11,6 +11,7 @@
 
 #include "Core/app/tests/database_history.h"
 #include "Core/worker/DocumentMutex.h"
+#include "Core/worker/WorkerRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -204,4 +205,52 @@ TEST(ControllerStorageProgram, SplitsWhileTheStorageNameIsSet)
     EXPECT_EQ(splitParts(), settled);
     ASSERT_TRUE(controller_in_process::SendRemote(5)) << "Stop";
     ASSERT_TRUE(RunUntil([&] { return !c.Doc().RunState().IsRecording(); }));
+}
+
+// A file comes under the recording's name after F3 has named it and before
+// the worker writes the storage database (the document is held meanwhile,
+// the moment a copy could land): the worker's write goes to the next free
+// name, the modules record under that name (as they read it from their
+// shared memory at CMD_RECORD), and the file that came keeps every byte.
+TEST(ControllerStorageProgram, AFileThatComesBeforeTheWriteSendsTheModulesPastIt)
+{
+    controller_in_process::RunningController c("storage-file-before-write");
+    ASSERT_TRUE(c.started);
+    Rux::App::CControllerDoc& doc = c.Doc();
+    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
+    std::string named;
+    const std::string bytes = "a recording copied in under the name";
+    {
+        // The worker writes the storage database holding the document: it
+        // waits here until the file is there.
+        Rux::App::CDocumentLock lock(doc.Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        QWidget* focus = c.frame->focusWidget();
+        QTest::keyClick(focus ? focus : c.frame.get(), Qt::Key_F3);
+        ASSERT_TRUE(
+            RunUntil([&] { return doc.RunState().LastRecordingRequest() == Rux::Worker::WorkerRequest::Record; },
+                     std::chrono::seconds(30)))
+            << c.Messages();
+        // The name the Record settled (its time, with the demonstration's naming).
+        named = doc.Storage().GetStoragePath();
+        ASSERT_FALSE(named.empty());
+        ASSERT_FALSE(fs::exists(named));
+        std::ofstream(named, std::ios::binary) << bytes;
+    }
+    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsRecording(); })) << c.Messages();
+    const std::string moved = StoragePathOf(doc);
+    EXPECT_NE(moved, named);
+    for (const char* role : {"DbOut", "ResultOut"})
+    {
+        SCOPED_TRACE(role);
+        std::string line;
+        ASSERT_TRUE(RunUntil(
+            [&] { return !(line = controller_in_process::ModuleLine(c.transcript, role, "CMD_RECORD")).empty(); }));
+        const std::string storage =
+            controller_in_process::LineWord(line, "storage", std::string(role) == "DbOut" ? "" : " dtm=");
+        EXPECT_EQ(storage, moved) << line;
+    }
+    ASSERT_TRUE(controller_in_process::SendRemote(5)) << "Stop";
+    ASSERT_TRUE(RunUntil([&] { return !doc.RunState().IsRecording(); }));
+    EXPECT_TRUE(ReadText(named) == bytes) << "the recording was written into the file that came";
 }
