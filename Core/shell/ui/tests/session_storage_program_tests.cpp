@@ -368,3 +368,158 @@ TEST(SessionStorageProgram, ANamingConfirmedWhileRecordingNamesTheNextRecording)
     ASSERT_TRUE(RunUntil([&] { return storagePath() == database + "Vessel - 0001.db"; })) << storagePath();
     EXPECT_FALSE(fs::exists(database + "Vessel - 0001.db")) << "nothing was recorded under the new naming yet";
 }
+
+namespace session_storage_program
+{
+// The naming that names the next recording, as the document holds it.
+Rux::App::sNamingInput NamingNow(sStorageProgram& c)
+{
+    Rux::App::CDocumentLock lock(c.Doc().Mutex());
+    return c.Doc().Recording().NamingInput();
+}
+
+std::string StoragePathNow(sStorageProgram& c)
+{
+    Rux::App::CDocumentLock lock(c.Doc().Mutex());
+    return c.Doc().Storage().GetStoragePath();
+}
+
+std::string CurrentLineNow(sStorageProgram& c)
+{
+    Rux::App::CDocumentLock lock(c.Doc().Mutex());
+    return c.Doc().Session().GetCurrentLineName().str();
+}
+
+// The user-defined name the settings store holds for the next start.
+std::string StoredUserName()
+{
+    Rux::Shell::CLineProjectReader reader;
+    CSession stored;
+    stored.SetLineDatabaseReader(&reader);
+    if (!Rux::Shell::LoadProjectSession(stored, "project", "", true))
+        return {};
+    return stored.UserFormat.GetString();
+}
+
+// The status view as it draws itself now, once it has taken the latest hints.
+bool ViewShows(sStorageProgram& c, const std::string& text)
+{
+    return RunUntil(
+        [&] {
+            c.frame->View()->update();
+            return controller_in_process::ViewText(*c.frame).find(text) != std::string::npos;
+        },
+        std::chrono::seconds(20));
+}
+
+// A key pressed and released where the window's focus is.
+void PressIn(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = window->focusWidget();
+    QTest::keyClick(focus ? focus : window, key, modifiers);
+}
+
+std::string FourDigits(int n)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04d", n);
+    return text;
+}
+} // namespace session_storage_program
+
+// The view and the storage page name the file the next Record writes, on
+// every way the naming or the prefix changes: a naming by code 17, the
+// prefix a Stop moves on and a session setup's OK each meet an earlier
+// recording at their name and move past it at once; the Record writes the
+// name shown, and the earlier recordings keep their bytes.
+TEST(SessionStorageProgram, TheViewNamesTheFileTheNextRecordWrites)
+{
+    using namespace session_storage_program;
+    using Rux::SessionSetup::CDiaSessionSetup;
+    sStorageProgram c;
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
+    const std::string database = c.root + "/project/Database/";
+    const int prefix = NamingNow(c).prefixSequence;
+    const auto walk = [&](int p, int counter) {
+        return FourDigits(p) + " - WalkName - " + FourDigits(counter) + ".db";
+    };
+    std::vector<std::string> planted;
+    const auto plant = [&](const std::string& name) {
+        std::ofstream(database + name, std::ios::binary) << "an earlier recording";
+        planted.push_back(name);
+    };
+    const auto names = [&](const std::string& name) {
+        EXPECT_TRUE(RunUntil([&] { return StoragePathNow(c) == database + name; })) << StoragePathNow(c);
+        EXPECT_TRUE(ViewShows(c, name)) << controller_in_process::ViewText(*c.frame);
+    };
+
+    // Code 17: its name is there already.
+    plant(walk(prefix, 1));
+    ASSERT_TRUE(SendRemote(17, {"--text", "WalkName"}));
+    names(walk(prefix, 2));
+
+    // The Stop moves the prefix on, to a name that is there already; the
+    // Record wrote the name shown.
+    plant(walk(prefix + 1, 1));
+    ASSERT_TRUE(c.RecordAndStop()) << ReadText(c.transcript) << c.Messages();
+    EXPECT_EQ(LineWord(ModuleLine(c.transcript, "DbOut", "CMD_RECORD"), "storage", ""), database + walk(prefix, 2));
+    names(walk(prefix + 1, 2));
+
+    // The session setup: its storage page shows the same name, and OK
+    // (which starts the line's counter again) keeps to it.
+    std::string preview;
+    c.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        ShowDialog(d);
+        d.Property().ShowPage(10, 11, 0, false);
+        preview = d.Storage().databasePath.GetString();
+        return PressOk(d);
+    };
+    ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
+    EXPECT_EQ(preview, database + walk(prefix + 1, 2));
+    names(walk(prefix + 1, 2));
+
+    for (const std::string& name : planted)
+        EXPECT_EQ(ReadText(database + name), "an earlier recording") << name;
+}
+
+// F3 after a restart that moved past a recording there already records into
+// the free name the view shows, as code 3 does: the overwrite question is
+// asked only about the file that would be written, so here none is asked.
+TEST(SessionStorageProgram, RecordAfterARestartPastARecordingAsksNothing)
+{
+    using namespace session_storage_program;
+    const std::string folder = RunFolder();
+    std::string first;
+    {
+        controller_in_process::RunningController c(folder);
+        ASSERT_TRUE(c.started);
+        ASSERT_TRUE(RunUntil(
+            [&] { return c.Doc().RunState().IsStarted() && !ModuleLine(c.transcript, "DbOut", "CMD_INIT").empty(); }));
+        ASSERT_TRUE(SendRemote(17, {"--text", "WalkName"}));
+        ASSERT_TRUE(SendRemote(3)) << "Record";
+        ASSERT_TRUE(RunUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_RECORD").empty(); }));
+        first = LineWord(ModuleLine(c.transcript, "DbOut", "CMD_RECORD"), "storage", "");
+        ASSERT_TRUE(RunUntil([&] { return fs::exists(first); })) << first;
+        // The run ends while it records.
+    }
+    controller_in_process::RunningController again(folder, true);
+    ASSERT_TRUE(again.started);
+    ASSERT_TRUE(RunUntil([&] {
+        return again.Doc().RunState().IsStarted() && !ModuleLine(again.transcript, "DbOut", "CMD_INIT").empty();
+    }));
+    const auto storagePath = [&] {
+        Rux::App::CDocumentLock lock(again.Doc().Mutex());
+        return again.Doc().Storage().GetStoragePath();
+    };
+    const std::string shown = storagePath();
+    ASSERT_NE(shown, first) << "the restart offers the recording there";
+    ASSERT_NE(fs::path(shown).filename().string().find(" - WalkName - "), std::string::npos) << shown;
+    const std::string before = ReadText(first);
+    PressIn(again.frame.get(), Qt::Key_F3);
+    ASSERT_TRUE(RunUntil([&] { return !ModuleLine(again.transcript, "DbOut", "CMD_RECORD").empty(); }))
+        << again.Messages();
+    EXPECT_EQ(LineWord(ModuleLine(again.transcript, "DbOut", "CMD_RECORD"), "storage", ""), shown);
+    EXPECT_EQ(again.Messages().find("already exists"), std::string::npos) << again.Messages();
+    EXPECT_EQ(ReadText(first), before) << "the earlier recording was written";
+}
