@@ -532,6 +532,13 @@ void CSessionRecording::NameRecordingsAfterSession()
     SetNamingInput(naming);
 }
 
+void CSessionRecording::WriteNamingToSession()
+{
+    m_session.PredefinedStorageName = m_naming.namingType;
+    m_session.UserFormat = CString(m_naming.userDefinedName.c_str());
+    m_session.SequenceNr = m_naming.prefixSequence;
+}
+
 bool CSessionRecording::TakeSessionSetupStorage(const sSessionSetupRun& run)
 {
     // Ordered maps of equal size compare key by key and name by name, so

@@ -427,6 +427,89 @@ std::string FourDigits(int n)
 }
 } // namespace session_storage_program
 
+// What is taken while the session setup is open stays taken when it closes:
+// a remote naming (code 17), a remote line (code 1) and Page Down pressed in
+// the dialog each change the session while it is open (Ctrl+2 opened it on
+// the storage group); OK without a change on the dialog, like Escape, leaves
+// each as it was taken, in the document, the view and the settings store,
+// and nothing is said.
+TEST(SessionStorageProgram, WhatIsTakenWhileTheSetupIsOpenStaysTaken)
+{
+    using namespace session_storage_program;
+    using Rux::SessionSetup::CDiaSessionSetup;
+    sStorageProgram c;
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
+    const std::string lines = c.root + "/project/LineData/Demo.ylmline";
+    struct Case
+    {
+        const char* name;
+        bool ok;
+        // Done while the dialog is open: the change and what it changed to
+        // (the user-defined name or the current line).
+        std::function<std::string(CDiaSessionSetup&)> meanwhile;
+        bool naming; // else the current line
+    };
+    const auto remoteNaming = [&](const std::string& name) {
+        return [&c, name](CDiaSessionSetup&) {
+            EXPECT_TRUE(SendRemote(17, {"--text", name})) << name;
+            EXPECT_TRUE(RunUntil([&] { return NamingNow(c).userDefinedName == name; })) << name;
+            return name;
+        };
+    };
+    const auto remoteLine = [&](int record) {
+        return [&c, lines, record](CDiaSessionSetup&) {
+            const std::string before = CurrentLineNow(c);
+            EXPECT_TRUE(SendRemote(1, {"--line", lines, std::to_string(record), "0"}));
+            EXPECT_TRUE(RunUntil([&] { return CurrentLineNow(c) != before; })) << before;
+            return CurrentLineNow(c);
+        };
+    };
+    const auto pageDown = [&c](CDiaSessionSetup& d) {
+        const std::string before = CurrentLineNow(c);
+        PressIn(&d, Qt::Key_PageDown);
+        EXPECT_TRUE(RunUntil([&] { return CurrentLineNow(c) != before; }, std::chrono::seconds(20))) << before;
+        return CurrentLineNow(c);
+    };
+    const Case cases[] = {
+        {"remote naming, OK", true, remoteNaming("Remote"), true},
+        {"remote naming, Escape", false, remoteNaming("Escaped"), true},
+        {"remote line, OK", true, remoteLine(5), false},
+        {"remote line, Escape", false, remoteLine(4), false},
+        {"Page Down in the dialog, OK", true, pageDown, false},
+        {"Page Down in the dialog, Escape", false, pageDown, false},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        const size_t said = c.Messages().size();
+        std::string taken;
+        int ran = 0;
+        c.Host().m_runModal = [&](CDiaSessionSetup& d) {
+            ++ran;
+            ShowDialog(d);
+            taken = k.meanwhile(d);
+            if (k.ok)
+                return PressOk(d);
+            PressIn(&d, Qt::Key_Escape);
+            return d.result();
+        };
+        PressIn(c.frame.get(), Qt::Key_2, Qt::ControlModifier);
+        ASSERT_TRUE(RunUntil([&] { return ran == 1 && !c.Doc().SessionSetup().IsSessionSetupOpen(); }))
+            << "Ctrl+2 opened no session setup";
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(k.naming ? NamingNow(c).userDefinedName : CurrentLineNow(c), taken)
+            << "the dialog's close put back what it copied when it opened";
+        EXPECT_TRUE(ViewShows(c, taken)) << controller_in_process::ViewText(*c.frame);
+        if (k.naming)
+        {
+            EXPECT_EQ(NamingNow(c).namingType, 2);
+            EXPECT_EQ(StoredUserName(), taken) << "the settings store";
+        }
+        EXPECT_EQ(c.Messages().size(), said) << c.Messages();
+    }
+}
+
 // The view and the storage page name the file the next Record writes, on
 // every way the naming or the prefix changes: a naming by code 17, the
 // prefix a Stop moves on and a session setup's OK each meet an earlier
