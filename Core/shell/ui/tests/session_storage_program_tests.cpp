@@ -510,6 +510,50 @@ TEST(SessionStorageProgram, WhatIsTakenWhileTheSetupIsOpenStaysTaken)
     }
 }
 
+// What a remote command confirmed is in the settings store when the command
+// is answered, whatever a dialog did just before: a naming by code 17 sent
+// right after a cancelled session setup, while the window is still busy (it
+// handles nothing for a second), is answered only once it is kept.
+TEST(SessionStorageProgram, ARemoteNamingIsStoredWhenItIsAnswered)
+{
+    using namespace session_storage_program;
+    using Rux::SessionSetup::CDiaSessionSetup;
+    sStorageProgram c;
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
+    bool cancelled = false;
+    c.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        ShowDialog(d);
+        PressIn(&d, Qt::Key_Escape);
+        cancelled = d.result() == QDialog::Rejected;
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
+    ASSERT_TRUE(cancelled) << "Escape";
+
+    Rux::SpawnOptions options;
+    options.program = RUX_REMOTE_TOOL;
+    options.args = {"cmd", "17", "--text", "Answered", "--wait-ms", "30000"};
+    Rux::Process tool = Rux::Process::Spawn(options);
+    ASSERT_TRUE(tool.Valid());
+    // The window is busy: the worker takes the command meanwhile.
+    const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (tool.IsRunning() && std::chrono::steady_clock::now() < busyUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string storedWhenAnswered = "(not answered)";
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (tool.IsRunning())
+                return false;
+            storedWhenAnswered = StoredUserName();
+            return true;
+        },
+        std::chrono::seconds(40)));
+    ASSERT_TRUE(tool.Wait(1000));
+    EXPECT_EQ(tool.ExitCode(), std::optional<uint32_t>(0u));
+    EXPECT_EQ(storedWhenAnswered, "Answered") << "answered before the naming was kept";
+}
+
 // The view and the storage page name the file the next Record writes, on
 // every way the naming or the prefix changes: a naming by code 17, the
 // prefix a Stop moves on and a session setup's OK each meet an earlier
