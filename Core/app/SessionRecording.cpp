@@ -532,11 +532,11 @@ void CSessionRecording::NameRecordingsAfterSession()
     SetNamingInput(naming);
 }
 
-void CSessionRecording::WriteNamingToSession()
+void CSessionRecording::WriteNamingTo(CSession& session) const
 {
-    m_session.PredefinedStorageName = m_naming.namingType;
-    m_session.UserFormat = CString(m_naming.userDefinedName.c_str());
-    m_session.SequenceNr = m_naming.prefixSequence;
+    session.PredefinedStorageName = m_naming.namingType;
+    session.UserFormat = CString(m_naming.userDefinedName.c_str());
+    session.SequenceNr = m_naming.prefixSequence;
 }
 
 bool CSessionRecording::TakeSessionSetupStorage(const sSessionSetupRun& run)

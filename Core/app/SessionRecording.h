@@ -133,10 +133,10 @@ public:
     void SetNamingInput(const sNamingInput& naming) { m_naming = naming; }
     // The next recording is named by the session's naming as set up.
     void NameRecordingsAfterSession();
-    // The session's copy of the naming follows the one in use (a remote
+    // A session's copy of the naming follows the one in use (a remote
     // naming, the prefix a Stop moved on): what keeps or copies the session
     // keeps the naming that names recordings.
-    void WriteNamingToSession();
+    void WriteNamingTo(CSession& session) const;
     unsigned RecordingCounter() const { return m_recordingCounter; }
     void SetRecordingCounter(unsigned counter) { m_recordingCounter = counter; }
     // The line name the file names use in place of the session's.

@@ -194,7 +194,7 @@ void CSessionSetupRunner::TakeOnlyWhatTheDialogChanged(sSessionSetupRun& run, CS
     // The naming that names recordings is the one in use (the session's copy
     // follows it at every keep).
     if (online)
-        m_parts.recording.WriteNamingToSession();
+        m_parts.recording.WriteNamingTo(m_parts.session);
     for (const CSession::ePart part : CSession::kParts)
         if (session.SamePart(opened.session, part))
             session.CopyPart(m_parts.session, part);
@@ -363,9 +363,10 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
         m_parts.history.SetState(m_parts.history.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
         requests |= WorkerRequest::StorageAndSession;
     }
-    if (online)
-        m_parts.recording.WriteNamingToSession();
     workingSession = m_parts.session;
+    // The dialog shows the naming in use.
+    if (online)
+        m_parts.recording.WriteNamingTo(workingSession);
     workingHistory = m_parts.history;
     run->groupVisibility = unsigned(m_parts.settings.Operations().showSessionFlag) | SessionGroupBit::kReplay;
     run->group = group;
@@ -485,9 +486,9 @@ bool CSessionSetupRunner::ExecuteSessionSetupRecording(int group)
         groups |= SessionGroupBit::kEventing;
     if (unsigned(m_parts.settings.Operations().showSessionFlag) & SessionGroupBit::kAnchors)
         groups |= SessionGroupBit::kAnchors;
-    if (m_parts.runState.GetRunMode() == RunModeOnline)
-        m_parts.recording.WriteNamingToSession();
     workingSession = m_parts.session;
+    if (m_parts.runState.GetRunMode() == RunModeOnline)
+        m_parts.recording.WriteNamingTo(workingSession);
     workingHistory = m_parts.history;
     run->restricted = true;
     run->groupVisibility = groups;
