@@ -175,8 +175,12 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
     const SYSTEMTIME& t = command.time;
     // The sender learns at once why a command was not taken; a taken one is
     // answered once it was carried out: here, or by the main window for the
-    // notifications it posts.
-    if (m_remoteCommands && (!d.taken || d.notifications.empty()))
+    // notifications it posts. A command that closes the program is answered
+    // at once: the worker ends with the close, before it could answer.
+    const bool closes = std::find(d.notifications.begin(), d.notifications.end(), eFrameNotification::CloseRemote) !=
+                        d.notifications.end();
+    const bool answerNow = !d.taken || d.notifications.empty() || closes;
+    if (m_remoteCommands && answerNow)
         m_remoteCommands->Reply(d.taken, d.taken ? d.warning : d.reason);
     if (!d.taken)
     {
@@ -219,8 +223,12 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
             if (NotificationCarriesEntry(id))
                 doc.runState.PushFrameNotification({id, 0, payload});
     }
-    if (d.notifications.empty())
+    if (answerNow)
+    {
+        for (eFrameNotification id : d.notifications)
+            m_context.PostMessageToFrame(id, 0);
         return;
+    }
     auto unhandled = std::make_shared<std::atomic<int>>(int(d.notifications.size()));
     m_pendingReply = sPendingReply{true, d.warning, unhandled, std::chrono::steady_clock::now()};
     for (eFrameNotification id : d.notifications)
