@@ -28,28 +28,24 @@ std::vector<uint8_t> CSession::PartImage(ePart part) const
         case ePart::Naming: ar << PredefinedStorageName << UserFormat; break;
         case ePart::Prefix: ar << SequenceNr; break;
         case ePart::General: ar << OptionFlags << MaxWingLineOffset << UniqueCounter; break;
-        case ePart::AutoSurvey:
-        {
+        case ePart::AutoSurvey: {
             CAutoSurvey survey(AutoSurvey);
             survey.Serialize(ar);
             break;
         }
-        case ePart::FixClosure:
-        {
+        case ePart::FixClosure: {
             CFixDef fix = FixDef;
             CClosureDef closure = ClosureDef;
             fix.Serialize(ar);
             closure.Serialize(ar);
             break;
         }
-        case ePart::Replay:
-        {
+        case ePart::Replay: {
             CReplayDef replay = ReplayDef;
             replay.Serialize(ar);
             break;
         }
-        case ePart::LineSet:
-        {
+        case ePart::LineSet: {
             Rux::MFCArchiveWrapper wrapper(ar);
             ar << static_cast<int32_t>(Lines.size());
             for (const auto& line : Lines)
@@ -67,8 +63,7 @@ std::vector<uint8_t> CSession::PartImage(ePart part) const
             for (const PRIORITY& entry : Selections)
                 ar.WriteRaw(&entry, sizeof entry);
             break;
-        case ePart::MainLines:
-        {
+        case ePart::MainLines: {
             Rux::MFCArchiveWrapper wrapper(ar);
             ar << static_cast<int32_t>(MainLines.size());
             for (const sAddMainLine& record : MainLines)
@@ -78,8 +73,7 @@ std::vector<uint8_t> CSession::PartImage(ePart part) const
                 line.save(wrapper);
             break;
         }
-        case ePart::Terrains:
-        {
+        case ePart::Terrains: {
             std::vector<CTerrainDef> terrains = Terrains;
             ar << static_cast<int32_t>(terrains.size());
             for (CTerrainDef& terrain : terrains)
