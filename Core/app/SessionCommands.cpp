@@ -59,39 +59,6 @@ bool IsReadOnlyFile(const std::string& path)
     return (status.permissions() & writable) == fs::perms::none;
 }
 
-bool IsDigits(const std::string& text, size_t from, size_t count)
-{
-    if (from + count > text.size())
-        return false;
-    for (size_t i = from; i < from + count; ++i)
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    return true;
-}
-
-// An existing file that is this recording or another part of it (the same
-// name with any four-digit counter suffix); empty when there is none.
-std::string FindExistingRecording(const std::string& storagePath)
-{
-    std::error_code ec;
-    if (fs::exists(storagePath, ec))
-        return storagePath;
-    const fs::path path(storagePath);
-    const std::string stem = path.stem().string();
-    if (stem.size() < 7 || stem.compare(stem.size() - 7, 3, " - ") != 0 || !IsDigits(stem, stem.size() - 4, 4))
-        return {};
-    const std::string base = stem.substr(0, stem.size() - 4);
-    const std::string extension = path.extension().string();
-    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec))
-    {
-        const fs::path& candidate = it->path();
-        const std::string name = candidate.stem().string();
-        if (candidate.extension() == extension && name.size() == stem.size() &&
-            name.compare(0, base.size(), base) == 0 && IsDigits(name, base.size(), 4))
-            return candidate.string();
-    }
-    return {};
-}
 } // namespace
 
 bool CSessionCommands::StartPlaying()
@@ -171,7 +138,7 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
         survey.StopRecording = 0;
         m_host.SaveAutoSurveyOnline();
     }
-    m_recording.SettleRecordingFileNames(false);
+    m_recording.SettleRecordFileNames();
     m_port.RequestWorker(WorkerRequest::StorageAndSession);
 
     auto refuse = [&](const char* format) {
@@ -200,8 +167,12 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
     {
         if (!m_host.IsPaused())
         {
-            const std::string existing = FindExistingRecording(m_host.GetStoragePath());
-            if (!existing.empty())
+            // Asked about the file this Record would write, and only about
+            // it: an earlier part of the line under another counter is
+            // never written (the name shown moved past it).
+            const std::string existing = m_host.GetStoragePath();
+            std::error_code ec;
+            if (fs::exists(existing, ec))
             {
                 if (m_host.ShowDocumentBox(DocText::FormatText(DocText::kOverwriteDatabase, existing),
                                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)

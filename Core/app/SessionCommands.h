@@ -67,6 +67,9 @@ public:
     virtual int CheckDiskSpace(bool ask) = 0;
     virtual bool CheckStorageBeforeRecording() = 0;
     virtual void SettleRecordingFileNames(bool split) = 0;
+    // The Record's own settle: the name it will write, left at a file that
+    // is there so that the operator can be asked about that file.
+    virtual void SettleRecordFileNames() = 0;
     // Names the recording past a file nobody agreed to lose (false: no free
     // name is left); the operator's yes to overwriting the file at a path.
     virtual bool AvoidOverwritingRecording() = 0;

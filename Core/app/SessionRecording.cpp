@@ -166,6 +166,16 @@ void CSessionRecording::RefreshNameSource(const Rux::IProjectFolders& folders)
 
 void CSessionRecording::SettleRecordingFileNames(bool split)
 {
+    SettleNames(split, true);
+}
+
+void CSessionRecording::SettleRecordFileNames()
+{
+    SettleNames(false, false);
+}
+
+bool CSessionRecording::SettleNames(bool split, bool pastExisting)
+{
     // The worker copies the storage names into its run plan under the
     // document mutex; a name is changed under it too. Should the wait time
     // out the names are still settled: a recording must not go unnamed.
@@ -178,7 +188,7 @@ void CSessionRecording::SettleRecordingFileNames(bool split)
     const sRecordingRunState run = m_host.RunState();
     const bool recordingRuns = run.runMode == RunModeOnline && (run.recording || run.paused);
     if (recordingRuns && !split)
-        return;
+        return true;
     if (!recordingRuns)
         m_namingOfRecording = m_naming;
     // An operator's yes was given for the name as it stood.
@@ -204,6 +214,14 @@ void CSessionRecording::SettleRecordingFileNames(bool split)
         }
     }
     m_dtmPath = MakeDtmFileName(m_dtmPath, m_host.StoragePath(), m_dtmStorageType, m_dtmNamingMode, naming, *folders);
+    // The name of the next recording is the file it will write: one that is
+    // there already (an earlier recording under the prefix a Stop moved on
+    // to, a remote naming's, the line's) moves it on to the first free name
+    // at once, so that the view and the storage page name that file, and a
+    // Record nobody asked writes it. A split's part moves on at its write.
+    if (split || !pastExisting || run.runMode != RunModeOnline)
+        return true;
+    return AvoidOverwritingRecording();
 }
 
 namespace
@@ -373,8 +391,7 @@ bool CSessionRecording::ClaimRecordingFile()
 
 bool CSessionRecording::SettleFreeRecordingFileNames()
 {
-    SettleRecordingFileNames(false);
-    return AvoidOverwritingRecording();
+    return SettleNames(false, true);
 }
 
 bool CSessionRecording::OpenHistoryFile()
@@ -513,6 +530,13 @@ void CSessionRecording::NameRecordingsAfterSession()
     naming.userDefinedName = m_session.UserFormat.GetString();
     naming.prefixSequence = m_session.SequenceNr;
     SetNamingInput(naming);
+}
+
+void CSessionRecording::WriteNamingTo(CSession& session) const
+{
+    session.PredefinedStorageName = m_naming.namingType;
+    session.UserFormat = CString(m_naming.userDefinedName.c_str());
+    session.SequenceNr = m_naming.prefixSequence;
 }
 
 bool CSessionRecording::TakeSessionSetupStorage(const sSessionSetupRun& run)

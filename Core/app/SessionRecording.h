@@ -98,8 +98,14 @@ public:
     // is installed, else a project whose folder is the database's own. The
     // worker copies the names into its run plan under the document mutex, so
     // they are settled under it. Online a new recording (not a split) gets a
-    // new identity.
+    // new identity. A new recording's name moves past a file that is there
+    // already (AvoidOverwritingRecording), so that what shows it names the
+    // file the next Record writes.
     void SettleRecordingFileNames(bool split) override;
+    // The names the operator's Record settles for itself: a file that is
+    // there at the name is left for its question (only a file that appeared
+    // since the names were last settled can be).
+    void SettleRecordFileNames() override;
     // A remote command's recording name: naming type 2 with that name. A
     // name that cannot name a recording file is refused (logged, the naming
     // stays); false then.
@@ -127,6 +133,10 @@ public:
     void SetNamingInput(const sNamingInput& naming) { m_naming = naming; }
     // The next recording is named by the session's naming as set up.
     void NameRecordingsAfterSession();
+    // A session's copy of the naming follows the one in use (a remote
+    // naming, the prefix a Stop moved on): what keeps or copies the session
+    // keeps the naming that names recordings.
+    void WriteNamingTo(CSession& session) const;
     unsigned RecordingCounter() const { return m_recordingCounter; }
     void SetRecordingCounter(unsigned counter) { m_recordingCounter = counter; }
     // The line name the file names use in place of the session's.
@@ -224,6 +234,10 @@ public:
 
 private:
     friend struct CControllerDocTestAccess;
+
+    // Settles the names; a new recording's moves past an existing file when
+    // pastExisting is set. False only when no free name was left.
+    bool SettleNames(bool split, bool pastExisting);
 
     ISessionRecordingHost& m_host;
     IDocumentPort& m_port;

@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/SessionHistoryXml.h"
@@ -87,7 +88,130 @@ CProjectSettings* ProjectOf(const std::shared_ptr<Rux::IProjectFolders>& folders
 {
     return dynamic_cast<CProjectSettings*>(folders.get());
 }
+
+std::vector<uint8_t> BytesOf(const CByteArray& bytes)
+{
+    if (bytes.IsEmpty())
+        return {};
+    return std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetSize());
+}
+
+// The stored form of a history (its writer prepares what it writes in
+// place, so the image is taken of a copy).
+std::vector<uint8_t> HistoryImage(const SessionHistory::CHistory& history)
+{
+    SessionHistory::CHistory copy(history);
+    CByteArray bytes;
+    Rux::SaveToByteArray(bytes, copy, 4096);
+    return BytesOf(bytes);
+}
+
+std::vector<uint8_t> BargetrackImage(const CBargetrack& bargetrack)
+{
+    CBargetrack copy;
+    copy.Copy(bargetrack);
+    CByteArray bytes;
+    copy.SerializeToBytes(bytes);
+    return BytesOf(bytes);
+}
+
+bool SameEventing(const sSessionSetupRun& a, const sSessionSetupRun& b)
+{
+    if (std::memcmp(&a.eventingSettings, &b.eventingSettings, sizeof a.eventingSettings) != 0 ||
+        a.eventing.entries.size() != b.eventing.entries.size())
+        return false;
+    for (size_t i = 0; i < a.eventing.entries.size(); ++i)
+        if (EventEntryArchives(*a.eventing.entries[i]) != EventEntryArchives(*b.eventing.entries[i]))
+            return false;
+    return true;
+}
+
+bool SameLineOffset(const sLineOffsetSettings& a, const sLineOffsetSettings& b)
+{
+    return a.searchAllSections == b.searchAllSections && a.narrowSearchMaxDistAcross == b.narrowSearchMaxDistAcross &&
+           a.narrowSearchDistance == b.narrowSearchDistance;
+}
+
+// Each page's copy that the dialog left as it opened takes the document's
+// value now.
+void KeepWhatTheDialogLeft(sSessionSetupRun& edited, const sSessionSetupRun& atOpen, sSessionSetupRun& now)
+{
+    const auto keep = [](auto& value, const auto& opened, auto& current) {
+        if (value == opened)
+            value = std::move(current);
+    };
+    keep(edited.storageDatabasePath, atOpen.storageDatabasePath, now.storageDatabasePath);
+    keep(edited.xtfSetup, atOpen.xtfSetup, now.xtfSetup);
+    keep(edited.grids, atOpen.grids, now.grids);
+    keep(edited.soundingFiles, atOpen.soundingFiles, now.soundingFiles);
+    keep(edited.dtmPath, atOpen.dtmPath, now.dtmPath);
+    keep(edited.dtmNamingMode, atOpen.dtmNamingMode, now.dtmNamingMode);
+    keep(edited.cycleMode, atOpen.cycleMode, now.cycleMode);
+    keep(edited.maxTriggerFrequency, atOpen.maxTriggerFrequency, now.maxTriggerFrequency);
+    keep(edited.materials, atOpen.materials, now.materials);
+    keep(edited.dredgingSetup, atOpen.dredgingSetup, now.dredgingSetup);
+    if (SameLineOffset(edited.lineOffset, atOpen.lineOffset))
+        edited.lineOffset = now.lineOffset;
+    if (BargetrackImage(edited.bargetrack) == BargetrackImage(atOpen.bargetrack))
+        edited.bargetrack.Copy(now.bargetrack);
+    if (SameEventing(edited, atOpen))
+    {
+        CopyEventEntries(now.eventing, edited.eventing);
+        edited.eventingSettings = now.eventingSettings;
+    }
+    if (edited.monitors == atOpen.monitors)
+        edited.monitors.assign(now.monitors);
+}
 } // namespace
+
+// What the dialog's copies were when it opened: the take-back compares the
+// dialog's copies with these to find what the dialog changed.
+struct sSessionSetupOpened
+{
+    sSessionSetupRun run;
+    CSession session;
+    SessionHistory::CHistory history;
+    CEsDtmDefList esDtm;
+};
+
+std::unique_ptr<sSessionSetupOpened> CSessionSetupRunner::TakeOpened(const CSession& session,
+                                                                     const SessionHistory::CHistory& history,
+                                                                     const CEsDtmDefList* esDtm)
+{
+    auto opened = std::make_unique<sSessionSetupOpened>();
+    FillSessionSetupRun(opened->run);
+    opened->session = session;
+    opened->history = history;
+    if (esDtm)
+        opened->esDtm.Assign(esDtm);
+    return opened;
+}
+
+void CSessionSetupRunner::TakeOnlyWhatTheDialogChanged(sSessionSetupRun& run, CSession& session,
+                                                       SessionHistory::CHistory& history, CEsDtmDefList* esDtm,
+                                                       const sSessionSetupOpened& opened, bool online)
+{
+    // The naming that names recordings is the one in use (the session's copy
+    // follows it at every keep).
+    if (online)
+        m_parts.recording.WriteNamingTo(m_parts.session);
+    for (const CSession::ePart part : CSession::kParts)
+        if (session.SamePart(opened.session, part))
+            session.CopyPart(m_parts.session, part);
+    // A part taken from each side: the selections name lines of the lines
+    // now, and the routes and areas follow the lines and main lines.
+    session.ValidateSelections();
+    session.UpdateCurrentRouteInfo();
+    session.RebuildAreaList();
+    if (HistoryImage(history) == HistoryImage(opened.history))
+        history = m_parts.history;
+    sSessionSetupRun now;
+    FillSessionSetupRun(now);
+    KeepWhatTheDialogLeft(run, opened.run, now);
+    CEsDtmDefList& inUse = m_parts.settings.Operations().sessionEsDtm;
+    if (esDtm && esDtm != &inUse && !EsDtmListsDiffer(*esDtm, opened.esDtm))
+        esDtm->Assign(&inUse);
+}
 
 void CSessionSetupRunner::FillSessionSetupRun(sSessionSetupRun& run)
 {
@@ -177,9 +301,11 @@ void CSessionSetupRunner::FollowSteeredLine()
 }
 
 WorkerRequest CSessionSetupRunner::TakeBackFullRun(sSessionSetupRun& run, CSession& session,
-                                                   SessionHistory::CHistory& history, CEsDtmDefList& esDtm, bool online,
+                                                   SessionHistory::CHistory& history, CEsDtmDefList& esDtm,
+                                                   const sSessionSetupOpened& opened, bool online,
                                                    std::string& historyNotWritten)
 {
+    TakeOnlyWhatTheDialogChanged(run, session, history, &esDtm, opened, online);
     WorkerRequest requests = WorkerRequest::StorageAndSession;
     if (m_parts.session.FixDef.Compare(session.FixDef) != 0)
         requests = WorkerRequest::StorageAndSession | WorkerRequest::FixDefinition;
@@ -221,9 +347,11 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
     const bool online = m_parts.runState.GetRunMode() == RunModeOnline;
     bool startSwitchedOff = false, stopSwitchedOff = false;
     WorkerRequest requests = WorkerRequest::None;
-    const CSurveyLine* lineAtOpen = nullptr;
-    int32_t lineRecordAtOpen = 0;
-    std::string lineNameAtOpen;
+    // The main line as the take-back found it: the OK changed it when it
+    // is another afterwards.
+    bool lineBefore = false;
+    int32_t lineRecordBefore = 0;
+    std::string lineNameBefore;
 
     if (!m_parts.mutex.Wait(true, CLockSite::current(kFullRunCaller, __LINE__)))
     {
@@ -235,13 +363,10 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
         m_parts.history.SetState(m_parts.history.GetState() & ~SessionHistory::CHistory::StateStatsCurrent);
         requests |= WorkerRequest::StorageAndSession;
     }
-    lineAtOpen = m_parts.session.GetCurrentLine();
-    if (lineAtOpen)
-    {
-        lineRecordAtOpen = lineAtOpen->GetRecordNumber();
-        lineNameAtOpen = lineAtOpen->GetLineName();
-    }
     workingSession = m_parts.session;
+    // The dialog shows the naming in use.
+    if (online)
+        m_parts.recording.WriteNamingTo(workingSession);
     workingHistory = m_parts.history;
     run->groupVisibility = unsigned(m_parts.settings.Operations().showSessionFlag) | SessionGroupBit::kReplay;
     run->group = group;
@@ -273,6 +398,7 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
         if (startSwitchedOff || stopSwitchedOff)
             requests |= WorkerRequest::StorageAndSession;
     }
+    const std::unique_ptr<sSessionSetupOpened> opened = TakeOpened(workingSession, workingHistory, &workingEsDtm);
     m_parts.mutex.Release();
     // What was switched off is passed on while the dialog is open.
     if (Any(requests))
@@ -281,13 +407,18 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
     const bool ok = m_host.Tools().RunSessionSetup(*run);
     if (ok)
     {
-        workingSession.UpdateCurrentRouteInfo();
-        workingSession.RebuildAreaList();
         requests = WorkerRequest::StorageAndSession;
         std::string historyNotWritten;
         if (m_parts.mutex.Wait(true, CLockSite::current(kFullRunCaller, __LINE__)))
         {
-            requests = TakeBackFullRun(*run, workingSession, workingHistory, workingEsDtm, online, historyNotWritten);
+            if (const CSurveyLine* line = m_parts.session.GetCurrentLine())
+            {
+                lineBefore = true;
+                lineRecordBefore = line->GetRecordNumber();
+                lineNameBefore = line->GetLineName();
+            }
+            requests =
+                TakeBackFullRun(*run, workingSession, workingHistory, workingEsDtm, *opened, online, historyNotWritten);
             m_parts.mutex.Release();
         }
         // Told once the worker may have the document again.
@@ -300,7 +431,7 @@ bool CSessionSetupRunner::ExecuteSessionSetup(int group, int item)
         m_host.SaveDatabaseIfChanged();
         m_parts.runState.RequestWorker(requests);
         const CSurveyLine* now = workingSession.GetCurrentLine();
-        if (now && lineAtOpen && (now->GetRecordNumber() != lineRecordAtOpen || now->GetLineName() != lineNameAtOpen))
+        if (now && lineBefore && (now->GetRecordNumber() != lineRecordBefore || now->GetLineName() != lineNameBefore))
         {
             SYSTEMTIME utc{};
             GetSystemTime(&utc);
@@ -356,6 +487,8 @@ bool CSessionSetupRunner::ExecuteSessionSetupRecording(int group)
     if (unsigned(m_parts.settings.Operations().showSessionFlag) & SessionGroupBit::kAnchors)
         groups |= SessionGroupBit::kAnchors;
     workingSession = m_parts.session;
+    if (m_parts.runState.GetRunMode() == RunModeOnline)
+        m_parts.recording.WriteNamingTo(workingSession);
     workingHistory = m_parts.history;
     run->restricted = true;
     run->groupVisibility = groups;
@@ -364,6 +497,7 @@ bool CSessionSetupRunner::ExecuteSessionSetupRecording(int group)
     run->history = &workingHistory;
     FillSessionSetupRun(*run);
     run->esDtm = &m_parts.settings.Operations().sessionEsDtm;
+    const std::unique_ptr<sSessionSetupOpened> opened = TakeOpened(workingSession, workingHistory, nullptr);
     m_parts.mutex.Release();
 
     const bool ok = m_host.Tools().RunSessionSetup(*run);
@@ -374,6 +508,8 @@ bool CSessionSetupRunner::ExecuteSessionSetupRecording(int group)
         if (m_parts.mutex.Wait(true, CLockSite::current(kRestrictedRunCaller, __LINE__)))
         {
             requests |= WorkerRequest::Echosounders;
+            TakeOnlyWhatTheDialogChanged(*run, workingSession, workingHistory, nullptr, *opened,
+                                         m_parts.runState.GetRunMode() == RunModeOnline);
             historyNotWritten = TakeBackRunCommon(*run, workingSession, workingHistory);
             TakeBackRunMarine(*run, requests);
             m_parts.anchorHandling.TakeSessionSetup(*run);

@@ -34,6 +34,7 @@ class CSessionRecording;
 class CRunState;
 class CStorageChecks;
 class IDocumentTools;
+struct sSessionSetupOpened;
 struct sSessionSetupRun;
 struct sWorkerRequestData;
 
@@ -113,12 +114,24 @@ public:
 
 private:
     void FillSessionSetupRun(sSessionSetupRun& run);
+    // What the dialog's copies were when it opened.
+    std::unique_ptr<sSessionSetupOpened> TakeOpened(const CSession& session, const SessionHistory::CHistory& history,
+                                                    const CEsDtmDefList* esDtm);
+    // The first step of every take-back, under the document mutex: the OK
+    // gives back what the dialog changed, not the whole copy it took when it
+    // opened. Every copy (each part of the session, the history, each page's
+    // settings, the echosounder definitions) that the dialog left as it
+    // opened takes the document's value now, so that what a remote command,
+    // a key, another dialog or the worker changed meanwhile stays.
+    void TakeOnlyWhatTheDialogChanged(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history,
+                                      CEsDtmDefList* esDtm, const sSessionSetupOpened& opened, bool online);
     // The take-back after OK, under the document mutex: each part takes its
     // own slice of the run, in this order, and the runner gathers what the
     // worker must be asked for. The full run's take-back returns the
     // request and sets the session history file that could not be written.
     WorkerRequest TakeBackFullRun(sSessionSetupRun& run, CSession& session, SessionHistory::CHistory& history,
-                                  CEsDtmDefList& esDtm, bool online, std::string& historyNotWritten);
+                                  CEsDtmDefList& esDtm, const sSessionSetupOpened& opened, bool online,
+                                  std::string& historyNotWritten);
     // The session and its history (the history file written when it
     // changed); the session history file that could not be written, empty
     // when it was or nothing changed.

@@ -254,6 +254,29 @@ public:
     // False when the file could not be created or written.
     bool ExportSelectedLines(const CString& path) const;
 
+    // The parts of a session that one edit changes together. A copy edited
+    // apart from the session (the session setup's working copy) gives back
+    // only the parts it changed, so that what changed the session meanwhile
+    // in another part stays. A part compares by its stored form.
+    enum class ePart
+    {
+        Naming,     // naming type and user-defined name
+        Prefix,     // the prefix sequence number
+        General,    // option flags, wing line offset limit, unique counter
+        AutoSurvey, // the automatic survey and data transfer
+        FixClosure, // fixing and closure definitions
+        Replay,     // the replay definition
+        LineSet,    // the lines, their line databases and the recent list
+        Selections, // the selected lines in their order: the current line first
+        MainLines,  // the additional main lines and their geometry
+        Terrains,
+    };
+    static constexpr ePart kParts[] = {ePart::Naming,     ePart::Prefix,  ePart::General, ePart::AutoSurvey,
+                                       ePart::FixClosure, ePart::Replay,  ePart::LineSet, ePart::Selections,
+                                       ePart::MainLines,  ePart::Terrains};
+    bool SamePart(const CSession& other, ePart part) const;
+    void CopyPart(const CSession& from, ePart part);
+
     // Fixed-size name fields: terminated on read; a name that does not fit is
     // refused (false) and the field left as it was.
     static bool SetName(char (&field)[256], const std::string& name);
@@ -284,6 +307,7 @@ public:
 private:
     void ReadBody(CArchive& ar);
     void WriteBody(CArchive& ar);
+    std::vector<uint8_t> PartImage(ePart part) const;
     bool IsValidEntry(const PRIORITY& entry) const;
     CSurveyLine* EntryLine(int entry) const;
     int FindEntry(const CString& file, int32_t record) const;

@@ -125,7 +125,7 @@ void CRemoteControl::HandleRemoteCommands()
     if (doc.runState.GetRunMode() != App::RunModeOnline)
         return;
     InitRemoteCommandBuffer();
-    if (!m_remoteCommands || !m_remoteCommands->HasCommand())
+    if (!m_remoteCommands || !ReplyWhenHandled() || !m_remoteCommands->HasCommand())
         return;
     CRemoteCmd::sCmdData command;
     if (!m_remoteCommands->ReadCommand(&command))
@@ -138,6 +138,21 @@ void CRemoteControl::HandleRemoteCommands()
         return;
     }
     ExecuteRemoteCommand(command);
+}
+
+bool CRemoteControl::ReplyWhenHandled()
+{
+    if (!m_pendingReply)
+        return true;
+    if (m_pendingReply->unhandled->load() > 0 &&
+        std::chrono::steady_clock::now() - m_pendingReply->since < kHandledLimit)
+        return false;
+    if (m_pendingReply->unhandled->load() > 0)
+        QLog::Log(QLog::Warning, "Remote command answered before the main window had carried it out");
+    if (m_remoteCommands)
+        m_remoteCommands->Reply(m_pendingReply->taken, m_pendingReply->text);
+    m_pendingReply.reset();
+    return true;
 }
 
 void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
@@ -158,8 +173,14 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
         }
     }
     const SYSTEMTIME& t = command.time;
-    // The sender learns at once whether the command was taken, and why not.
-    if (m_remoteCommands)
+    // The sender learns at once why a command was not taken; a taken one is
+    // answered once it was carried out: here, or by the main window for the
+    // notifications it posts. A command that closes the program is answered
+    // at once: the worker ends with the close, before it could answer.
+    const bool closes = std::find(d.notifications.begin(), d.notifications.end(), eFrameNotification::CloseRemote) !=
+                        d.notifications.end();
+    const bool answerNow = !d.taken || d.notifications.empty() || closes;
+    if (m_remoteCommands && answerNow)
         m_remoteCommands->Reply(d.taken, d.taken ? d.warning : d.reason);
     if (!d.taken)
     {
@@ -179,7 +200,12 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
     if (d.setSoundVelocitySystem)
     {
         if (!m_context.LockDocument("CWorker::HandleRemoteCommands", __LINE__, true))
-            return; // nothing changed, nothing to tell
+        {
+            // Nothing changed, nothing to tell.
+            if (m_remoteCommands)
+                m_remoteCommands->Reply(true, d.warning);
+            return;
+        }
         doc.remote.SetSoundVelocitySystem(command.argument);
         m_context.UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
     }
@@ -197,8 +223,18 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
             if (NotificationCarriesEntry(id))
                 doc.runState.PushFrameNotification({id, 0, payload});
     }
+    if (answerNow)
+    {
+        for (eFrameNotification id : d.notifications)
+            m_context.PostMessageToFrame(id, 0);
+        return;
+    }
+    auto unhandled = std::make_shared<std::atomic<int>>(int(d.notifications.size()));
+    m_pendingReply = sPendingReply{true, d.warning, unhandled, std::chrono::steady_clock::now()};
     for (eFrameNotification id : d.notifications)
-        m_context.PostMessageToFrame(id, 0);
+        m_context.PostMessageToFrameThen(id, [unhandled] { unhandled->fetch_sub(1); });
+    // A window that handled them as they were posted is answered for now.
+    ReplyWhenHandled();
 }
 
 void CRemoteControl::OpenKeyEvent(const char* caller)

@@ -14,7 +14,11 @@
 #include "libraries/ipc/RemoteCmd.h"
 #include "platform/win32/NamedEvent.h"
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Rux::Worker
 {
@@ -40,8 +44,28 @@ public:
     void ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command);
 
 private:
+    // The answer to a command that the main window carries out: given once
+    // the window has handled each notification the command posted (a remote
+    // naming, a line, a Record ... is then done and kept in the settings
+    // store), so that a sender that reads "taken" may rely on it. The next
+    // command waits in its slot until then.
+    struct sPendingReply
+    {
+        bool taken = false;
+        std::string text;
+        std::shared_ptr<std::atomic<int>> unhandled;
+        std::chrono::steady_clock::time_point since;
+    };
+    // Gives the pending answer once the window has handled the command (or
+    // has not within the limit); false while it still waits.
+    bool ReplyWhenHandled();
+    // How long an answer waits for a window that handles nothing (one that
+    // is closing): the sender is answered all the same.
+    static constexpr std::chrono::seconds kHandledLimit{8};
+
     IWorkerContext& m_context;
     IRemoteControlChain& m_chain;
+    std::optional<sPendingReply> m_pendingReply;
     std::unique_ptr<CRemoteCmd> m_remoteCommands;
     std::unique_ptr<Rux::Win32::NamedEvent> m_keyEvent;
 };

@@ -173,6 +173,17 @@ void CWorker::PostMessageToFrame(eFrameNotification id, int value)
     m_hooks.frame->Post(NotificationId(id));
 }
 
+void CWorker::PostMessageToFrameThen(eFrameNotification id, std::function<void()> handled)
+{
+    if (!m_hooks.frame)
+    {
+        handled();
+        return;
+    }
+    PublishResults();
+    m_hooks.frame->PostThen(NotificationId(id), std::move(handled));
+}
+
 void CWorker::SendMessageToFrame(eFrameNotification id, int value)
 {
     if (!m_hooks.frame)

@@ -73,6 +73,14 @@ public:
     virtual ~IMainFrame() = default;
     virtual void Post(int id) = 0;
     virtual void Send(int id) = 0;
+    // Posted, and `handled` called (on the frame's thread) once the frame
+    // has handled it: the worker goes on meanwhile. A frame that handles a
+    // notification as it is posted calls it at once.
+    virtual void PostThen(int id, std::function<void()> handled)
+    {
+        Post(id);
+        handled();
+    }
 };
 
 class CWorker;
@@ -169,6 +177,7 @@ public:
     // document's notification argument (skipped when the document mutex is
     // refused); nothing at all without a main window.
     void PostMessageToFrame(eFrameNotification id, int value) override;
+    void PostMessageToFrameThen(eFrameNotification id, std::function<void()> handled) override;
     void SendMessageToFrame(eFrameNotification id, int value);
     // Posts a notification to the main window (nothing without one).
     void PostToFrame(eFrameNotification id) { PostMessageToFrame(id, 0); }

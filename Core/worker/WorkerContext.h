@@ -8,6 +8,8 @@
 #include "Core/worker/RunPlan.h"
 #include "Core/worker/WorkerDocument.h"
 
+#include <functional>
+
 namespace Rux::Worker
 {
 class IWorkerContext
@@ -26,6 +28,13 @@ public:
     // stored as the document's notification argument. The results changed
     // before are pushed first, since the window may read them.
     virtual void PostMessageToFrame(eFrameNotification id, int value) = 0;
+    // The same without a value, and `handled` is called (on the frame's
+    // thread) once the frame has handled it; at once when there is no frame.
+    virtual void PostMessageToFrameThen(eFrameNotification id, std::function<void()> handled)
+    {
+        PostMessageToFrame(id, 0);
+        handled();
+    }
     // The results the worker hands the user interface. Taking them marks them
     // changed: they are pushed into the document at the end of the loop pass.
     virtual App::sWorkerResults& Results() = 0;

@@ -134,8 +134,8 @@ std::vector<int> HistoryCodes(const std::string& path)
 } // namespace
 
 // Record never writes over a recording nobody agreed to lose: asked, the
-// operator decides (any part of the recording counts); not asked, the next
-// free counter is taken. A resumed recording asks nothing.
+// operator decides about the file it would write; not asked, the next free
+// counter is taken. A resumed recording asks nothing.
 TEST(DocRecordingControl, RecordOverAnExistingRecording)
 {
     struct Case
@@ -153,7 +153,9 @@ TEST(DocRecordingControl, RecordOverAnExistingRecording)
         {"automatic, two names taken", false, false, IDNO, {1, 2}, true, 3, 0},
         {"asked, answered no", true, false, IDNO, {1}, false, 1, 1},
         {"asked, answered yes", true, false, IDYES, {1}, true, 1, 1},
-        {"asked, another part exists", true, false, IDNO, {7}, false, 1, 7},
+        // Only the file the Record would write is asked about: another
+        // part of the line is never written.
+        {"asked, another part exists", true, false, IDNO, {7}, true, 1, 0},
         {"asked while paused", true, true, IDNO, {1}, true, 1, 0},
     };
     for (const Case& c : cases)

@@ -259,13 +259,15 @@ TEST(RecordingCommands, TheWriteOfARecordingMovesPastAFileThatIsThere)
     const std::string first = settled(1, false);
     const std::string second = settled(2, false), third = settled(3, false), fourth = settled(4, false),
                       fifth = settled(5, false), sixth = settled(6, false);
+    // The names are settled before the files come (a settle after would
+    // move past them already).
+    ASSERT_EQ(settled(1, false), first);
     std::filesystem::create_directories(std::filesystem::path(first).parent_path());
     for (const std::string& taken : {first, third})
         std::ofstream(taken, std::ios::binary) << "an earlier recording";
 
     // The modules are given the names as they stand, then the start comes;
     // the recording keeps a history file.
-    ASSERT_EQ(settled(1, false), first);
     DocAccess::historyActive(chain.doc) = true;
     DocAccess::keepHistoryFile(chain.doc) = true;
     worker.Recording().TransferStorageFromDoc();

@@ -59,6 +59,7 @@ public:
     }
     void CloseWithoutConfirmation() override { calls.push_back("close"); }
     void SettleRecordingFileNames(bool) override { calls.push_back("settle names"); }
+    void SettleRecordFileNames() override { calls.push_back("settle names"); }
     bool AvoidOverwritingRecording() override
     {
         calls.push_back("avoid overwriting");

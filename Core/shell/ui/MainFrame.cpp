@@ -954,6 +954,14 @@ void CMainFrame::Post(int id)
     m_uiQueue->Post([this, id]() { OnTimer(id); });
 }
 
+void CMainFrame::PostThen(int id, std::function<void()> handled)
+{
+    m_uiQueue->Post([this, id, handled = std::move(handled)]() {
+        OnTimer(id);
+        handled();
+    });
+}
+
 void CMainFrame::Send(int id)
 {
     std::uint64_t ticket = 0;

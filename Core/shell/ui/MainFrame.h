@@ -94,6 +94,7 @@ public:
     // worker is being ended (then the frame no longer answers).
     void Post(int id) override;
     void Send(int id) override;
+    void PostThen(int id, std::function<void()> handled) override;
 
     // The dispatcher of the worker's notifications and of the frame's own
     // timers (they share one number space).

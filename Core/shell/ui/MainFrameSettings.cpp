@@ -294,11 +294,7 @@ void CMainFrame::KeepSettings()
         doc.AnchorHandling().SaveAnchorSettings(program, project.name, DatabaseFileName());
     doc.AnchorHandling().Bargetrack().SaveToRegistry(program, project.name.c_str());
     if (online)
-    {
-        doc.Session().PredefinedStorageName = doc.Recording().NamingInput().namingType;
-        doc.Session().UserFormat = CString(doc.Recording().NamingInput().userDefinedName.c_str());
-        doc.Session().SequenceNr = doc.Recording().NamingInput().prefixSequence;
-    }
+        doc.Recording().WriteNamingTo(doc.Session());
     Rux::Event::sEventingSettings eventingSettings = doc.Marine().EventingSettings();
     const sProjectEventing eventing = DocumentEventing(doc, eventingSettings);
     SaveProjectSession(doc.Session(), project.name, project.alternateName, online, &doc.Marine().XtfSetup(), &eventing,

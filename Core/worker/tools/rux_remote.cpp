@@ -39,8 +39,10 @@
 namespace
 {
 constexpr int kExitRefused = 3;
-// How long the controller's answer may follow its taking the command.
-constexpr long kReplyWaitMs = 2000;
+// How long the controller's answer may follow its taking the command: a
+// command its main window carries out is answered once it was carried out
+// (the controller gives it up to 8 s).
+constexpr long kReplyWaitMs = 10000;
 
 constexpr const char* kUsage =
     "usage: rux-remote key <controller-pid> <virtual-key> [focus-pid]\n"

@@ -94,14 +94,15 @@ inline bool RunUntil(const std::function<bool()>& done, std::chrono::seconds lim
     return true;
 }
 
-// Sends one remote command as the remote-control module does, letting the
-// window work meanwhile (the program runs in this process); true when the
-// program took it.
-inline bool SendRemote(int code)
+// Sends one remote command (with the tool's further arguments) as the
+// remote-control module does, letting the window work meanwhile (the
+// program runs in this process); true when the program took it.
+inline bool SendRemote(int code, const std::vector<std::string>& more = {})
 {
     Rux::SpawnOptions options;
     options.program = RUX_REMOTE_TOOL;
     options.args = {"cmd", std::to_string(code), "--wait-ms", "30000"};
+    options.args.insert(options.args.end(), more.begin(), more.end());
     Rux::Process tool = Rux::Process::Spawn(options);
     if (!tool.Valid() || !RunUntil([&] { return !tool.IsRunning(); }, std::chrono::seconds(40)))
         return false;

@@ -368,3 +368,285 @@ TEST(SessionStorageProgram, ANamingConfirmedWhileRecordingNamesTheNextRecording)
     ASSERT_TRUE(RunUntil([&] { return storagePath() == database + "Vessel - 0001.db"; })) << storagePath();
     EXPECT_FALSE(fs::exists(database + "Vessel - 0001.db")) << "nothing was recorded under the new naming yet";
 }
+
+namespace session_storage_program
+{
+// The naming that names the next recording, as the document holds it.
+Rux::App::sNamingInput NamingNow(sStorageProgram& c)
+{
+    Rux::App::CDocumentLock lock(c.Doc().Mutex());
+    return c.Doc().Recording().NamingInput();
+}
+
+std::string StoragePathNow(sStorageProgram& c)
+{
+    Rux::App::CDocumentLock lock(c.Doc().Mutex());
+    return c.Doc().Storage().GetStoragePath();
+}
+
+std::string CurrentLineNow(sStorageProgram& c)
+{
+    Rux::App::CDocumentLock lock(c.Doc().Mutex());
+    return c.Doc().Session().GetCurrentLineName().str();
+}
+
+// The user-defined name the settings store holds for the next start.
+std::string StoredUserName()
+{
+    Rux::Shell::CLineProjectReader reader;
+    CSession stored;
+    stored.SetLineDatabaseReader(&reader);
+    if (!Rux::Shell::LoadProjectSession(stored, "project", "", true))
+        return {};
+    return stored.UserFormat.GetString();
+}
+
+// The status view as it draws itself now, once it has taken the latest hints.
+bool ViewShows(sStorageProgram& c, const std::string& text)
+{
+    return RunUntil(
+        [&] {
+            c.frame->View()->update();
+            return controller_in_process::ViewText(*c.frame).find(text) != std::string::npos;
+        },
+        std::chrono::seconds(20));
+}
+
+// A key pressed and released where the window's focus is.
+void PressIn(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = window->focusWidget();
+    QTest::keyClick(focus ? focus : window, key, modifiers);
+}
+
+std::string FourDigits(int n)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04d", n);
+    return text;
+}
+} // namespace session_storage_program
+
+// What is taken while the session setup is open stays taken when it closes:
+// a remote naming (code 17), a remote line (code 1) and Page Down pressed in
+// the dialog each change the session while it is open (Ctrl+2 opened it on
+// the storage group); OK without a change on the dialog, like Escape, leaves
+// each as it was taken, in the document, the view and the settings store,
+// and nothing is said.
+TEST(SessionStorageProgram, WhatIsTakenWhileTheSetupIsOpenStaysTaken)
+{
+    using namespace session_storage_program;
+    using Rux::SessionSetup::CDiaSessionSetup;
+    sStorageProgram c;
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
+    const std::string lines = c.root + "/project/LineData/Demo.ylmline";
+    struct Case
+    {
+        const char* name;
+        bool ok;
+        // Done while the dialog is open: the change and what it changed to
+        // (the user-defined name or the current line).
+        std::function<std::string(CDiaSessionSetup&)> meanwhile;
+        bool naming; // else the current line
+    };
+    const auto remoteNaming = [&](const std::string& name) {
+        return [&c, name](CDiaSessionSetup&) {
+            EXPECT_TRUE(SendRemote(17, {"--text", name})) << name;
+            EXPECT_TRUE(RunUntil([&] { return NamingNow(c).userDefinedName == name; })) << name;
+            return name;
+        };
+    };
+    const auto remoteLine = [&](int record) {
+        return [&c, lines, record](CDiaSessionSetup&) {
+            const std::string before = CurrentLineNow(c);
+            EXPECT_TRUE(SendRemote(1, {"--line", lines, std::to_string(record), "0"}));
+            EXPECT_TRUE(RunUntil([&] { return CurrentLineNow(c) != before; })) << before;
+            return CurrentLineNow(c);
+        };
+    };
+    const auto pageDown = [&c](CDiaSessionSetup& d) {
+        const std::string before = CurrentLineNow(c);
+        PressIn(&d, Qt::Key_PageDown);
+        EXPECT_TRUE(RunUntil([&] { return CurrentLineNow(c) != before; }, std::chrono::seconds(20))) << before;
+        return CurrentLineNow(c);
+    };
+    const Case cases[] = {
+        {"remote naming, OK", true, remoteNaming("Remote"), true},
+        {"remote naming, Escape", false, remoteNaming("Escaped"), true},
+        {"remote line, OK", true, remoteLine(5), false},
+        {"remote line, Escape", false, remoteLine(4), false},
+        {"Page Down in the dialog, OK", true, pageDown, false},
+        {"Page Down in the dialog, Escape", false, pageDown, false},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        const size_t said = c.Messages().size();
+        std::string taken;
+        int ran = 0;
+        c.Host().m_runModal = [&](CDiaSessionSetup& d) {
+            ++ran;
+            ShowDialog(d);
+            taken = k.meanwhile(d);
+            if (k.ok)
+                return PressOk(d);
+            PressIn(&d, Qt::Key_Escape);
+            return d.result();
+        };
+        PressIn(c.frame.get(), Qt::Key_2, Qt::ControlModifier);
+        ASSERT_TRUE(RunUntil([&] { return ran == 1 && !c.Doc().SessionSetup().IsSessionSetupOpen(); }))
+            << "Ctrl+2 opened no session setup";
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(k.naming ? NamingNow(c).userDefinedName : CurrentLineNow(c), taken)
+            << "the dialog's close put back what it copied when it opened";
+        EXPECT_TRUE(ViewShows(c, taken)) << controller_in_process::ViewText(*c.frame);
+        if (k.naming)
+        {
+            EXPECT_EQ(NamingNow(c).namingType, 2);
+            EXPECT_EQ(StoredUserName(), taken) << "the settings store";
+        }
+        EXPECT_EQ(c.Messages().size(), said) << c.Messages();
+    }
+}
+
+// What a remote command confirmed is in the settings store when the command
+// is answered, whatever a dialog did just before: a naming by code 17 sent
+// right after a cancelled session setup, while the window is still busy (it
+// handles nothing for a second), is answered only once it is kept.
+TEST(SessionStorageProgram, ARemoteNamingIsStoredWhenItIsAnswered)
+{
+    using namespace session_storage_program;
+    using Rux::SessionSetup::CDiaSessionSetup;
+    sStorageProgram c;
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
+    bool cancelled = false;
+    c.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        ShowDialog(d);
+        PressIn(&d, Qt::Key_Escape);
+        cancelled = d.result() == QDialog::Rejected;
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
+    ASSERT_TRUE(cancelled) << "Escape";
+
+    Rux::SpawnOptions options;
+    options.program = RUX_REMOTE_TOOL;
+    options.args = {"cmd", "17", "--text", "Answered", "--wait-ms", "30000"};
+    Rux::Process tool = Rux::Process::Spawn(options);
+    ASSERT_TRUE(tool.Valid());
+    // The window is busy: the worker takes the command meanwhile.
+    const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (tool.IsRunning() && std::chrono::steady_clock::now() < busyUntil)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string storedWhenAnswered = "(not answered)";
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (tool.IsRunning())
+                return false;
+            storedWhenAnswered = StoredUserName();
+            return true;
+        },
+        std::chrono::seconds(40)));
+    ASSERT_TRUE(tool.Wait(1000));
+    EXPECT_EQ(tool.ExitCode(), std::optional<uint32_t>(0u));
+    EXPECT_EQ(storedWhenAnswered, "Answered") << "answered before the naming was kept";
+}
+
+// The view and the storage page name the file the next Record writes, on
+// every way the naming or the prefix changes: a naming by code 17, the
+// prefix a Stop moves on and a session setup's OK each meet an earlier
+// recording at their name and move past it at once; the Record writes the
+// name shown, and the earlier recordings keep their bytes.
+TEST(SessionStorageProgram, TheViewNamesTheFileTheNextRecordWrites)
+{
+    using namespace session_storage_program;
+    using Rux::SessionSetup::CDiaSessionSetup;
+    sStorageProgram c;
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
+    const std::string database = c.root + "/project/Database/";
+    const int prefix = NamingNow(c).prefixSequence;
+    const auto walk = [&](int p, int counter) {
+        return FourDigits(p) + " - WalkName - " + FourDigits(counter) + ".db";
+    };
+    std::vector<std::string> planted;
+    const auto plant = [&](const std::string& name) {
+        std::ofstream(database + name, std::ios::binary) << "an earlier recording";
+        planted.push_back(name);
+    };
+    const auto names = [&](const std::string& name) {
+        EXPECT_TRUE(RunUntil([&] { return StoragePathNow(c) == database + name; })) << StoragePathNow(c);
+        EXPECT_TRUE(ViewShows(c, name)) << controller_in_process::ViewText(*c.frame);
+    };
+
+    // Code 17: its name is there already.
+    plant(walk(prefix, 1));
+    ASSERT_TRUE(SendRemote(17, {"--text", "WalkName"}));
+    names(walk(prefix, 2));
+
+    // The Stop moves the prefix on, to a name that is there already; the
+    // Record wrote the name shown.
+    plant(walk(prefix + 1, 1));
+    ASSERT_TRUE(c.RecordAndStop()) << ReadText(c.transcript) << c.Messages();
+    EXPECT_EQ(LineWord(ModuleLine(c.transcript, "DbOut", "CMD_RECORD"), "storage", ""), database + walk(prefix, 2));
+    names(walk(prefix + 1, 2));
+
+    // The session setup: its storage page shows the same name, and OK
+    // (which starts the line's counter again) keeps to it.
+    std::string preview;
+    c.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        ShowDialog(d);
+        d.Property().ShowPage(10, 11, 0, false);
+        preview = d.Storage().databasePath.GetString();
+        return PressOk(d);
+    };
+    ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
+    EXPECT_EQ(preview, database + walk(prefix + 1, 2));
+    names(walk(prefix + 1, 2));
+
+    for (const std::string& name : planted)
+        EXPECT_EQ(ReadText(database + name), "an earlier recording") << name;
+}
+
+// F3 after a restart that moved past a recording there already records into
+// the free name the view shows, as code 3 does: the overwrite question is
+// asked only about the file that would be written, so here none is asked.
+TEST(SessionStorageProgram, RecordAfterARestartPastARecordingAsksNothing)
+{
+    using namespace session_storage_program;
+    const std::string folder = RunFolder();
+    std::string first;
+    {
+        controller_in_process::RunningController c(folder);
+        ASSERT_TRUE(c.started);
+        ASSERT_TRUE(RunUntil(
+            [&] { return c.Doc().RunState().IsStarted() && !ModuleLine(c.transcript, "DbOut", "CMD_INIT").empty(); }));
+        ASSERT_TRUE(SendRemote(17, {"--text", "WalkName"}));
+        ASSERT_TRUE(SendRemote(3)) << "Record";
+        ASSERT_TRUE(RunUntil([&] { return !ModuleLine(c.transcript, "DbOut", "CMD_RECORD").empty(); }));
+        first = LineWord(ModuleLine(c.transcript, "DbOut", "CMD_RECORD"), "storage", "");
+        ASSERT_TRUE(RunUntil([&] { return fs::exists(first); })) << first;
+        // The run ends while it records.
+    }
+    controller_in_process::RunningController again(folder, true);
+    ASSERT_TRUE(again.started);
+    ASSERT_TRUE(RunUntil([&] {
+        return again.Doc().RunState().IsStarted() && !ModuleLine(again.transcript, "DbOut", "CMD_INIT").empty();
+    }));
+    const auto storagePath = [&] {
+        Rux::App::CDocumentLock lock(again.Doc().Mutex());
+        return again.Doc().Storage().GetStoragePath();
+    };
+    const std::string shown = storagePath();
+    ASSERT_NE(shown, first) << "the restart offers the recording there";
+    ASSERT_NE(fs::path(shown).filename().string().find(" - WalkName - "), std::string::npos) << shown;
+    const std::string before = ReadText(first);
+    PressIn(again.frame.get(), Qt::Key_F3);
+    ASSERT_TRUE(RunUntil([&] { return !ModuleLine(again.transcript, "DbOut", "CMD_RECORD").empty(); }))
+        << again.Messages();
+    EXPECT_EQ(LineWord(ModuleLine(again.transcript, "DbOut", "CMD_RECORD"), "storage", ""), shown);
+    EXPECT_EQ(again.Messages().find("already exists"), std::string::npos) << again.Messages();
+    EXPECT_EQ(ReadText(first), before) << "the earlier recording was written";
+}
