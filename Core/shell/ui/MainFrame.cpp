@@ -11,6 +11,7 @@
 #include "Core/app/RunState.h"
 #include "Core/app/CalibrationTools.h"
 #include "Core/app/DatabaseFile.h"
+#include "Core/app/DocumentMessages.h"
 #include "Core/app/DocumentSettings.h"
 #include "Core/app/DriverSetup.h"
 #include "Core/app/EchosounderLists.h"
@@ -1010,6 +1011,22 @@ bool CMainFrame::AskToLoseUnwrittenRecording()
                       MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
 }
 
+bool CMainFrame::AskToLoseUnsavedMaterials()
+{
+    // The close saves the materials once more at its end; saved here first,
+    // a file that cannot be written is told while the program still runs.
+    if (m_doc->Marine().SaveMaterials() || m_doc->Marine().UnsavedMaterials().empty())
+    {
+        m_materialsSaved = true;
+        return true;
+    }
+    std::string text = FrameText::kMaterialsNotSaved;
+    text.replace(text.find("%s"), 2, m_doc->Marine().UnsavedMaterials());
+    m_materialsSaved =
+        MessageBox(text.c_str(), App::DocText::kMaterialsCaption, MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
+    return m_materialsSaved;
+}
+
 void CMainFrame::FinishClose()
 {
     m_closing = true;
@@ -1019,6 +1036,11 @@ void CMainFrame::FinishClose()
     // frame is first shown: before that there is none to keep.
     if (m_doc && m_activated)
         m_doc->Displays().WriteActiveDisplaySet();
+    // The dredging materials are the program's own: kept before the worker
+    // ends, which after a module crash may end the program at once.
+    if (m_doc && !m_materialsSaved)
+        m_doc->Marine().SaveMaterials();
+    m_materialsSaved = true;
     m_app.EndWorkerThread();
     // The post-processing program, when asked for, once the worker has ended.
     if (m_startPelgraAtExit && m_doc)
@@ -1066,8 +1088,14 @@ bool CMainFrame::OnClose()
     if (m_doc->RunState().GetRunMode() == App::RunModeOnline && m_doc->RunState().StorageWriteError() != 0 &&
         !AskToLoseUnwrittenRecording())
         return false;
-    if (!AskToEnd())
+    if (!AskToLoseUnsavedMaterials())
         return false;
+    if (!AskToEnd())
+    {
+        // Kept running: a later close saves the materials as they are then.
+        m_materialsSaved = false;
+        return false;
+    }
     m_doc->OpenSteps().SaveDisplaySetAtExit();
     FinishClose();
     return true;
