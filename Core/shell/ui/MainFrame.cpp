@@ -82,6 +82,31 @@ constexpr UINT kShowMaximized = 3;
 // The room the frame's layout leaves between two toolbars of a row.
 constexpr int kToolbarRowSpacing = 6;
 
+// The accelerators of the menus and the commands that only a key gives.
+// The keys the key hook watches (the function keys, Page Up and Down,
+// Shift+PrintScrn and Ctrl+F12) come through the worker instead, from every
+// window of the program (the application's hot-key filter).
+constexpr std::pair<unsigned, const char*> kAccelerators[] = {
+    {Cmd::AlwaysOnTop, "Ctrl+A"},
+    {Cmd::MenuAndTitle, "Ctrl+M"},
+    {Cmd::EchosounderSettings, "Ctrl+E"},
+    {Cmd::DriverSettings, "Ctrl+H"},
+    {Cmd::DisplayManager, "Ctrl+D"},
+    {Cmd::AutoSurveyArea, "Ctrl+R"},
+    {Cmd::ExploreProjectFolder, "Ctrl+F"},
+    {Cmd::ExploreDataFolder, "Ctrl+Alt+F"},
+    {Cmd::TaskbarToggle, "Ctrl+Shift+H"},
+    // The session setup and its groups, as the Settings menu shows them.
+    {Cmd::SessionSetup, "Ctrl+L"},
+    {Cmd::SetupPlanning, "Ctrl+1"},
+    {Cmd::SetupStorage, "Ctrl+2"},
+    {Cmd::SetupFixing, "Ctrl+3"},
+    {Cmd::SetupAnchors, "Ctrl+4"},
+    {Cmd::SetupBargeTrack, "Ctrl+5"},
+    {Cmd::SetupDredging, "Ctrl+6"},
+    {Cmd::SetupEventing, "Ctrl+7"},
+};
+
 unsigned CommandOf(const QAction* action)
 {
     bool ok = false;
@@ -299,36 +324,12 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     connect(computationSetup, &QShortcut::activated, this, [this]() { RunCommand(Cmd::ComputationSetup); });
     BuildMenu();
     RegisterCommands();
-    // The accelerators of the menus and the commands that only a key gives.
-    // The keys the key hook watches (the function keys, Page Up and Down,
-    // Shift+PrintScrn and Ctrl+F12) come through the worker instead, from
-    // every window of the program (the application's hot-key filter).
-    const std::pair<unsigned, const char*> accelerators[] = {
-        {Cmd::AlwaysOnTop, "Ctrl+A"},
-        {Cmd::MenuAndTitle, "Ctrl+M"},
-        {Cmd::EchosounderSettings, "Ctrl+E"},
-        {Cmd::DriverSettings, "Ctrl+H"},
-        {Cmd::DisplayManager, "Ctrl+D"},
-        {Cmd::AutoSurveyArea, "Ctrl+R"},
-        {Cmd::ExploreProjectFolder, "Ctrl+F"},
-        {Cmd::ExploreDataFolder, "Ctrl+Alt+F"},
-        {Cmd::TaskbarToggle, "Ctrl+Shift+H"},
-        // The session setup and its groups, as the Settings menu shows them.
-        {Cmd::SessionSetup, "Ctrl+L"},
-        {Cmd::SetupPlanning, "Ctrl+1"},
-        {Cmd::SetupStorage, "Ctrl+2"},
-        {Cmd::SetupFixing, "Ctrl+3"},
-        {Cmd::SetupAnchors, "Ctrl+4"},
-        {Cmd::SetupBargeTrack, "Ctrl+5"},
-        {Cmd::SetupDredging, "Ctrl+6"},
-        {Cmd::SetupEventing, "Ctrl+7"},
-    };
-    for (const auto& [id, keys] : accelerators)
+    for (const auto& [id, keys] : kAccelerators)
     {
         auto* action = new QAction(this);
         action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, id = id]() { RunCommand(id); });
+        connect(action, &QAction::triggered, this, [this, id = id]() { RunKeyCommand(id); });
         addAction(action);
     }
     if (!m_toolBars.Create(this))
@@ -560,6 +561,27 @@ bool CMainFrame::RunCommand(unsigned id)
     const bool ran = m_router.Execute(id, CommandState());
     UpdateCommandUi();
     return ran;
+}
+
+bool CMainFrame::RunKeyCommand(unsigned id)
+{
+    if (RunCommand(id))
+        return true;
+    // A key that cannot act says why, as the function keys do: by its key
+    // and the menu item it stands for.
+    const std::string why = WhyNotOffered(id, CommandState());
+    if (why.empty())
+        return false;
+    std::string name;
+    if (const QAction* action = MenuAction(id))
+        name = action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')).toStdString();
+    std::string key;
+    for (const auto& [command, keys] : kAccelerators)
+        if (command == id)
+            key = keys;
+    const std::string what = key.empty() ? name : name.empty() ? key : key + " (" + name + ")";
+    QLog::LogTextEx(QLog::MaskMessageBox, QLog::Info, (what.empty() ? "The command" : what) + ": " + why + ".");
+    return false;
 }
 
 void CMainFrame::UpdateCommandUi()

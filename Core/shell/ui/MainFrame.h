@@ -136,6 +136,9 @@ public:
     sCommandState CommandState() const;
     // Runs a command through the router; true when it ran.
     bool RunCommand(unsigned id);
+    // The same for a command asked for by a key (or relayed from the key
+    // hook or the status view): one that is not offered says why.
+    bool RunKeyCommand(unsigned id);
     // Applies the rules to every menu item and toolbar button.
     void UpdateCommandUi();
     QAction* MenuAction(unsigned id) const;
