@@ -124,6 +124,8 @@ inline constexpr const char* kNoManualLineSelection =
 inline constexpr const char* kNoname = "Noname";
 // Why a line command does nothing (a key, a menu item or a remote command).
 inline constexpr const char* kNoLineToReverse = "There is no current line to reverse.";
+inline constexpr const char* kReverseUnfollowedReplay =
+    "The replay follows no line of the session (the view says why): there is no current line to reverse.";
 inline constexpr const char* kPointNotReversed = "The current line is a point: it has no direction to reverse.";
 inline constexpr const char* kReverseByHeading =
     "The current line's direction follows the vessel's heading (line direction by heading): it is not reversed "
@@ -138,6 +140,7 @@ inline constexpr const char* kNoTransferMethod =
 // Why a remote line selection does nothing: the line it names is not there.
 inline constexpr const char* kSelectedDatabaseMissing = "The line database '%s' is not found.";
 inline constexpr const char* kSelectedLineMissing = "Line %s is not in the line database '%s'.";
+inline constexpr const char* kSelectedDatabaseUnreadable = "The line database '%s' could not be read: %s.";
 // In place of the current line while a replay cannot follow its database's line.
 inline constexpr const char* kReplayLineNotRecorded = "Not recorded in the replayed database";
 inline constexpr const char* kReplayLineNotInSession = "'%s' (the replayed database's line) is not in the session";
@@ -166,6 +169,14 @@ inline constexpr const char* kStopQuestion = "Are you sure you want to stop reco
 
 // Velocity profiles.
 inline constexpr const char* kNoSvpData = "No data received yet from sound velocity profile system %s";
+// %s: the materials file and why it cannot be written.
+inline constexpr const char* kMaterialsNotSaved =
+    "The dredging materials could not be saved to %s.\n\nThey are kept in this run only: make the file writable "
+    "and save the settings again, or they are lost when the program closes.";
+inline constexpr const char* kMaterialsCaption = "Dredging Materials Not Saved";
+inline constexpr const char* kNoSuchSvpSystem =
+    "The survey database has no system %s: there is no sound velocity profile system of that id.";
+inline constexpr const char* kNotAnSvpSystem = "System %s ('%s') is not a sound velocity profile system.";
 inline constexpr const char* kRefractionNeedsProfile =
     "Please notice that system %s needs a Velocity Profile for Refraction.\nAt the moment there is no Velocity "
     "Profile defined.";

@@ -109,6 +109,10 @@ const char* CLineCommands::ReverseRefusal()
     const int bearingRule = m_session.AutoSurvey.LineBearingType;
     if (!line)
         return DocText::kNoLineToReverse;
+    // The view names no current line then: the session's would be reversed
+    // unseen.
+    if (!UnfollowedReplayLineNote().empty())
+        return DocText::kReverseUnfollowedReplay;
     if (line->GetLineType() == CSurveyLine::Point)
         return DocText::kPointNotReversed;
     if (bearingRule == 1)

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Core/app/CalibrationTools.h"
+#include "Core/app/DocumentMessages.h"
 #include "Core/app/DocumentOpenState.h"
 #include "Core/app/DocumentTools.h"
 #include "Core/session/Session.h"
@@ -97,7 +98,15 @@ bool CMenuCommands::SaveSettingsNow()
     const std::string path = m_host.DatabasePath();
     if (m_host.IsDatabaseReadOnly() || path.empty())
         return false;
-    return m_host.SaveDatabase(path);
+    const bool saved = m_host.SaveDatabase(path);
+    // The operator who saves the settings learns what is still not kept.
+    if (const std::string unsaved = m_host.SaveMaterials(); !unsaved.empty())
+    {
+        MessageBox(DocText::FormatText(DocText::kMaterialsNotSaved, unsaved).c_str(), DocText::kMaterialsCaption,
+                   MB_ICONWARNING | MB_OK);
+        return false;
+    }
+    return saved;
 }
 
 bool CMenuCommands::ToggleAutoSaveSettings()

@@ -42,6 +42,9 @@ public:
     virtual bool IsDatabaseReadOnly() const = 0;
     virtual std::string DatabasePath() const = 0;
     virtual bool SaveDatabase(const std::string& path) = 0;
+    // Saves the dredging materials of a survey with dredging; the file and
+    // why where they cannot be saved, else empty.
+    virtual std::string SaveMaterials() = 0;
     // "Auto Save Settings": the settings dialogs' OK saves the template too.
     virtual bool AutoSaveSettings() const = 0;
     virtual void SetAutoSaveSettings(bool on) = 0;
@@ -75,7 +78,8 @@ public:
     {}
 
     // SaveSettingsNow writes the template into the open database unless it
-    // is read only; switching auto-save on saves at once. The beep-on-fix
+    // is read only, and the dredging materials with it; a materials file
+    // that cannot be written is told. Switching auto-save on saves at once. The beep-on-fix
     // switch is the fix definition's option bit 0x10, changed under the
     // document mutex. The manual fix (F9) and man-over-board (F8) commands
     // press their hot key for the worker and write their history event.

@@ -4,6 +4,7 @@
 #include "Core/app/DocumentHosts.h"
 #include "Core/app/DocumentServices.h"
 #include "Core/app/DocumentSettings.h"
+#include "Core/app/MarineSettings.h"
 #include "Core/app/MenuCommands.h"
 #include "Core/app/RunState.h"
 #include "Core/app/SessionRecording.h"
@@ -24,6 +25,11 @@ public:
     {
         return path == m_doc.Database().GetDatabasePath() ? m_doc.SaveDatabaseIfChanged(true)
                                                           : m_doc.SaveDatabase(path);
+    }
+    // A survey without dredging has no materials to save.
+    std::string SaveMaterials() override
+    {
+        return m_doc.Marine().SaveMaterials() ? std::string() : m_doc.Marine().UnsavedMaterials();
     }
     bool AutoSaveSettings() const override { return m_doc.Settings().AutoSaveSettings(); }
     void SetAutoSaveSettings(bool on) override { m_doc.Settings().SetAutoSaveSettings(on); }

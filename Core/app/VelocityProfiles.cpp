@@ -79,6 +79,18 @@ std::string ProfileFileNameOf(const std::string& path)
 }
 } // namespace
 
+std::string CVelocityProfiles::WhyNotSvpSystem(int systemId) const
+{
+    const sSysDef* system = m_lists.systems.FindById(systemId);
+    if (system == nullptr)
+        return DocText::FormatText(DocText::kNoSuchSvpSystem, std::to_string(systemId));
+    if (system->type != kSvpSystemType)
+        return DocText::FormatText(
+            DocText::kNotAnSvpSystem,
+            {std::to_string(systemId), std::string(system->name, strnlen(system->name, sizeof system->name))});
+    return {};
+}
+
 bool CVelocityProfiles::ReadProfileFromSvpSystem(Svp::CVelocityProfileWrapper* list)
 {
     Svp::CVelocityProfileWrapper& target = list ? *list : m_soundVelocity.profiles;

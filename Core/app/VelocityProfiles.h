@@ -103,6 +103,9 @@ public:
         m_soundVelocity.monitor = monitor;
     }
     void SetSoundVelocitySystem(int systemId) { m_soundVelocity.settings.systemId = systemId; }
+    // Why a new profile cannot be taken from the system with this id (none
+    // in the survey, or one of another type); empty when it can.
+    std::string WhyNotSvpSystem(int systemId) const;
 
 private:
     friend struct CControllerDocTestAccess;

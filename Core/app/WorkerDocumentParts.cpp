@@ -272,7 +272,7 @@ public:
     bool RemoteShutDownAllowed() const override { return m_doc.Settings().Operations().remoteShutDownAllowed; }
     void SetShutDownAtExit(bool value) override { m_doc.Settings().Operations().shutDownAtExit = value; }
     void SetSoundVelocitySystem(int systemId) override { m_doc.Profiles().SetSoundVelocitySystem(systemId); }
-    std::string WhyCommandCannotAct(int32_t code, int32_t, const uint8_t* payload) const override
+    std::string WhyCommandCannotAct(int32_t code, int32_t parameter, const uint8_t* payload) const override
     {
         const char* why = nullptr;
         switch (code)
@@ -291,6 +291,8 @@ public:
         case 7:
         case 8: why = m_doc.Lines().AdjacentLineRefusal(); break;
         case 9: why = m_doc.Lines().ReverseRefusal(); break;
+        // A new profile is taken from the system the parameter names.
+        case 12: return m_doc.Profiles().WhyNotSvpSystem(parameter);
         case 13: why = m_doc.Recording().BackupEnabled() ? nullptr : DocText::kNoTransferMethod; break;
         case 17: {
             // Outside input: the text ends inside the payload or at its end.
@@ -319,8 +321,11 @@ private:
             return DocText::FormatText(DocText::kSelectedDatabaseMissing, path);
         if (record.lineNumber <= 0)
             return {};
-        if (!m_doc.Session().LineDatabaseHoldsLine(CString(path.c_str()), record.lineNumber))
-            return DocText::FormatText(DocText::kSelectedLineMissing, {std::to_string(record.lineNumber), path});
+        std::string unreadable;
+        if (!m_doc.Session().LineDatabaseHoldsLine(CString(path.c_str()), record.lineNumber, unreadable))
+            return unreadable.empty()
+                       ? DocText::FormatText(DocText::kSelectedLineMissing, {std::to_string(record.lineNumber), path})
+                       : DocText::FormatText(DocText::kSelectedDatabaseUnreadable, {path, unreadable});
         return {};
     }
 

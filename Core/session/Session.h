@@ -220,8 +220,9 @@ public:
     // Line databases.
     int AddLineDatabase(const CString& path, bool select, bool selectAlso);
     // Whether the line database file, as it reads now, holds the line with
-    // the record number: the line a selection of it would find.
-    bool LineDatabaseHoldsLine(const CString& path, int32_t record) const;
+    // the record number: the line a selection of it would find. A file that
+    // cannot be read holds none; why not is then in unreadable (else empty).
+    bool LineDatabaseHoldsLine(const CString& path, int32_t record, std::string& unreadable) const;
     int RefreshLineDatabases(bool select, bool force);
     void RemoveLineDatabase(const CString& path);
     void AddLine(const CSurveyLine& line, int position);

@@ -81,8 +81,9 @@ bool CSession::ReadLineDatabaseFile(const std::string& path, std::vector<CSurvey
                                      : m_reader->ReadProjectFile(path, read);
 }
 
-bool CSession::LineDatabaseHoldsLine(const CString& path, int32_t record) const
+bool CSession::LineDatabaseHoldsLine(const CString& path, int32_t record, std::string& unreadable) const
 {
+    unreadable.clear();
     struct stat st
     {};
     if (record <= 0 || ::stat(path.GetString(), &st) != 0 || !S_ISREG(st.st_mode) ||
@@ -91,7 +92,15 @@ bool CSession::LineDatabaseHoldsLine(const CString& path, int32_t record) const
     std::vector<CSurveyLine> read;
     std::string error;
     if (!ReadLineDatabaseFile(path.str(), read, error))
+    {
+        if (!m_reader)
+            unreadable = "no reader for line databases is installed";
+        else if (!error.empty())
+            unreadable = error;
+        else
+            unreadable = "it is not a line database, or it is damaged";
         return false;
+    }
     return std::any_of(read.begin(), read.end(),
                        [record](const CSurveyLine& line) { return line.GetRecordNumber() == record; });
 }

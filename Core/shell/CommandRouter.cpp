@@ -265,6 +265,34 @@ sCommandUpdate CCommandRouter::Update(unsigned id, const sCommandState& state) c
     return update;
 }
 
+std::string WhyNotOffered(unsigned id, const sCommandState& s)
+{
+    if (CommandRule(id, s).enabled)
+        return {};
+    // The reasons in the order the rules test them: the run, the setup
+    // dialog, what the survey has, then what the run is doing.
+    const bool onlineOnly = id == Cmd::SetupFixing || id == Cmd::SetupAnchors || id == Cmd::ShowAnchorSetup;
+    if (!ReplayOrOnline(s))
+        return "no survey database is open";
+    if (onlineOnly && !Online(s))
+        return "it is set up online only";
+    if (!s.running)
+        return "the survey is not running yet";
+    if (s.setupOpen)
+        return "a session setup is open";
+    if (id == Cmd::SetupDredging && !s.dredgingPresent)
+        return "the survey database has no dredging system";
+    if (id == Cmd::SetupEventing && s.eventingEntries == 0)
+        return "the survey database has no eventing system";
+    if (s.runMode == kReplay && s.batch)
+        return "not while a batch replays";
+    if (Online(s) && (s.recording || s.paused))
+        return "not while recording";
+    if (s.runMode == kReplay && (s.playing || s.paused))
+        return "not while playing";
+    return "it is not offered now";
+}
+
 bool CCommandRouter::Execute(unsigned id, const sCommandState& state) const
 {
     const auto it = m_handlers.find(id);

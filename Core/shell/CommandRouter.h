@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace Rux::Shell
@@ -172,6 +173,9 @@ int CalibrationTypeOfCommand(unsigned id);
 sCommandUpdate CommandRule(unsigned id, const sCommandState& state);
 // The ids the table holds, ascending.
 std::vector<unsigned> RuledCommands();
+// Why a command its rule does not offer cannot act now, in words for the
+// operator who asked for it by a key; empty when it is offered.
+std::string WhyNotOffered(unsigned id, const sCommandState& state);
 
 class CCommandRouter
 {

@@ -510,6 +510,8 @@ void CControllerApp::EndWorkerThread()
         // destructors, so the modules' job is ended here: whatever module is
         // still running is killed, and every child is reaped, not left behind.
         Rux::ProcessJob::EndCurrent(kChildrenEndMs);
+        TellUnsavedMaterials();
+        std::fflush(nullptr);
         std::_Exit(m_doc->RunState().CrashedProcess() ? kExitModuleCrashed : kExitStartFailed);
     }
     m_worker.join();
@@ -529,16 +531,13 @@ int CControllerApp::ExitInstance()
         ReleaseGeodeticLibrary();
     Rux::register_sd_crs_resolver({});
     m_shutdownSteps.push_back("exit instance");
+    // A close that could not keep the dredging materials says so in the log
+    // and on the terminal, whatever ended the run.
+    const bool materialsLost = TellUnsavedMaterials();
     // A run that an essential module's crash ended says so to whoever
     // started the program.
     if (m_doc && m_doc->RunState().CrashedProcess())
         return kExitModuleCrashed;
-    // A close that could not keep the dredging materials says so the same
-    // way, in the log and on the terminal.
-    const std::string unsavedMaterials = m_doc ? m_doc->Marine().UnsavedMaterials() : std::string();
-    if (!unsavedMaterials.empty())
-        std::fprintf(stderr, "Controller: the dredging materials could not be saved to %s: they are lost.\n",
-                     unsavedMaterials.c_str());
     // So does an end that could not save the recording.
     if (const int error = m_doc ? m_doc->RunState().StorageWriteError() : 0)
     {
@@ -552,7 +551,16 @@ int CControllerApp::ExitInstance()
         std::fprintf(stderr, "Controller: %s\n", text.c_str());
         return kExitRecordingIncomplete;
     }
-    return unsavedMaterials.empty() ? 0 : kExitSettingsUnsaved;
+    return materialsLost ? kExitSettingsUnsaved : 0;
+}
+
+bool CControllerApp::TellUnsavedMaterials() const
+{
+    const std::string unsaved = m_doc ? m_doc->Marine().UnsavedMaterials() : std::string();
+    if (!unsaved.empty())
+        std::fprintf(stderr, "Controller: the dredging materials could not be saved to %s: they are lost.\n",
+                     unsaved.c_str());
+    return !unsaved.empty();
 }
 
 bool CControllerApp::WaitDocumentMutex(const char* caller, int line, bool showMessage)

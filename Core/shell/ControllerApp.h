@@ -136,6 +136,9 @@ public:
     // kExitSettingsUnsaved when the close could not write the materials
     // file, else 0).
     int ExitInstance();
+    // Says on the terminal that the close could not save the dredging
+    // materials; whether it could not.
+    bool TellUnsavedMaterials() const;
 
     // Takes the single-instance guard, waiting while another instance runs.
     // False when the guard cannot be had, or when the start was ended while

@@ -51,6 +51,9 @@ IArchive& IArchive::read_string(std::string& value)
     get_bytes(&n, sizeof n);
     std::string text;
     char chunk[4096];
+    // A count within one piece meets the end of the data in its first read.
+    if (n > sizeof chunk && n > bytes_left())
+        raise_error(kArchiveErrorCode, kOutsideBlockMessage);
     uint32_t left = n;
     while (left > 0)
     {
@@ -152,6 +155,25 @@ void IOStreamArchive::get_bytes(void* data, size_t length)
     // A short stream is an error, not a partly filled value.
     if (!*m_in || static_cast<size_t>(m_in->gcount()) != length)
         raise_error(kArchiveErrorCode, kOutsideBlockMessage);
+}
+
+uint64_t IOStreamArchive::bytes_left() const
+{
+    if (!m_in || !*m_in)
+        return 0;
+    const std::streampos at = m_in->tellg();
+    if (at == std::streampos(-1))
+        return UINT64_MAX;
+    m_in->seekg(0, std::ios::end);
+    const std::streampos end = m_in->tellg();
+    m_in->seekg(at);
+    if (end == std::streampos(-1) || !*m_in)
+    {
+        m_in->clear();
+        m_in->seekg(at);
+        return UINT64_MAX;
+    }
+    return end > at ? static_cast<uint64_t>(end - at) : 0;
 }
 
 // ---------------------------------------------------------------------------

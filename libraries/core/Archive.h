@@ -69,8 +69,10 @@ public:
     IArchive& read_int8(int8_t& value) { return get(value); }
     IArchive& read_uint8(uint8_t& value) { return get(value); }
 
-    // Text: by default a 32-bit byte count and the bytes; read in bounded
-    // pieces, so that a corrupt count cannot claim memory the data does not back.
+    // Text: by default a 32-bit byte count and the bytes. A count beyond what
+    // the archive knows is left raises the outside-block error before
+    // anything is read; the text is read in bounded pieces all the same, so
+    // that a corrupt count cannot claim memory the data does not back.
     virtual IArchive& write_string(const std::string& value);
     virtual IArchive& read_string(std::string& value);
     // A run of raw bytes: by default the byte pair itself.
@@ -85,6 +87,8 @@ protected:
     // all length bytes or raises (a value is never partly read).
     virtual void put_bytes(const void* data, size_t length) = 0;
     virtual void get_bytes(void* data, size_t length) = 0;
+    // The bytes left to read where the archive knows them; UINT64_MAX where not.
+    virtual uint64_t bytes_left() const { return UINT64_MAX; }
 
     // Archives are not deleted through this interface.
     ~IArchive() = default;
@@ -152,6 +156,8 @@ public:
 protected:
     void put_bytes(const void* data, size_t length) override;
     void get_bytes(void* data, size_t length) override;
+    // What is left of a stream that can seek; unknown for one that cannot.
+    uint64_t bytes_left() const override;
 
 private:
     std::istream* m_in;

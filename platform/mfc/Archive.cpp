@@ -454,10 +454,23 @@ CArchive& CArchive::operator<<(const CString& s)
 CArchive& CArchive::operator>>(CString& s)
 {
     bool wide = false;
-    uint64_t length = ReadStringLength(wide);
-    uint64_t bytes = wide ? length * 2 : length;
-    // Read in pieces, so that a damaged length runs into the end of the file
-    // before it can ask for an absurd allocation.
+    const uint64_t length = ReadStringLength(wide);
+    // A length the rest of the file cannot hold is a damaged file, refused
+    // like a cut one before anything is allocated for it (a wide length is
+    // compared in characters, so that doubling it cannot wrap).
+    if (m_pFile)
+    {
+        const ULONGLONG size = m_pFile->GetLength();
+        const ULONGLONG position = m_pFile->GetPosition();
+        const uint64_t left = (m_max - m_cur) + (size > position ? size - position : 0);
+        if (length > (wide ? left / 2 : left))
+            AfxThrowArchiveException(CArchiveException::endOfFile, m_strFileName.GetString());
+    }
+    else if (length > (wide ? (m_max - m_cur) / 2 : m_max - m_cur))
+        AfxThrowArchiveException(CArchiveException::endOfFile, m_strFileName.GetString());
+    const uint64_t bytes = wide ? length * 2 : length;
+    // Read in pieces all the same: a file that another program cuts meanwhile
+    // runs into its end instead of asking for memory it no longer backs.
     std::string raw;
     constexpr uint64_t kChunk = 1 << 16;
     while (raw.size() < bytes)

@@ -24,6 +24,7 @@ public:
         saves.push_back(path);
         return saveResult;
     }
+    std::string SaveMaterials() override { return unsavedMaterials; }
     bool AutoSaveSettings() const override { return autoSave; }
     void SetAutoSaveSettings(bool on) override { autoSave = on; }
     int RunMode() const override { return runMode; }
@@ -36,6 +37,7 @@ public:
     bool readOnly = false;
     std::string databasePath;
     bool saveResult = true;
+    std::string unsavedMaterials;
     bool autoSave = false;
     int runMode = RunModeNone;
     std::string storagePath;

@@ -135,6 +135,28 @@ TEST(Harness, DocInfoShowsTheDocumentState)
     EXPECT_EQ(RunHarness({"doc-info", "--mode", "Sideways", "--database", db}, out, config), 2);
     EXPECT_EQ(RunHarness({"doc-info", "--mode", "Online", "--database", dir.File("none.db")}, out, config), 1);
     EXPECT_FALSE(ReadJson(out)["opened"].asBool());
+
+    // A project settings file that is cut, or damaged where a string's length
+    // claims 2^63 wide characters, is refused as unreadable (status 1).
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } projects[] = {
+        {"cut after its schema byte", std::string("\x0B", 1)},
+        {"a string longer than the file",
+         std::string("\x0B\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 11) + std::string(7, '\0') + "\x80"},
+    };
+    for (const auto& p : projects)
+    {
+        SCOPED_TRACE(p.what);
+        const std::string project = dir.File("damaged.rps");
+        std::ofstream(project, std::ios::binary) << p.bytes;
+        EXPECT_EQ(
+            RunHarness({"doc-info", "--mode", "Online", "--database", db, "--project-settings", project, "--start-up"},
+                       out, config),
+            1);
+    }
 }
 
 // doc-info on a dredger's database: the document builds both dredge-head

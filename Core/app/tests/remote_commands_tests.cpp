@@ -410,13 +410,24 @@ TEST_F(RemoteWorker, CommandsFromAnotherProcessReachTheFrameAndTheDocument)
     EXPECT_EQ(line.databaseKind, 1);
     EXPECT_TRUE(TakeEntry(150).empty()) << "one entry per notification";
     EXPECT_EQ(chain.doc.RunState().FrameNotifications().Size(), 0u);
-    // 12: the sound-velocity system of the profile settings.
+    // 12: the sound-velocity system of the profile settings, one the survey
+    // has; a system it does not have, or one of another kind, is refused and
+    // changes nothing.
+    chain_fixture::AddSystem(DocAccess::systems(chain.doc), 34, 34, 0, "SVP probe");
     EXPECT_EQ(Send("12 --param 34"), std::vector<int>{152});
     EXPECT_EQ(DocAccess::soundVelocity(chain.doc).settings.systemId, 34);
+
     // Every command is in the log.
     for (const char* code :
          {"command 3 ", "command 5 ", "command 11 ", "command 17 ", "command 20 ", "command 1 ", "command 12 "})
         EXPECT_EQ(log.CountContaining(code), 1u) << code;
+    EXPECT_TRUE(Send("12 --param 999").empty());
+    EXPECT_EQ(toolStatus, 3);
+    EXPECT_EQ(log.CountContaining("has no system 999"), 1u);
+    EXPECT_TRUE(Send("12 --param 1").empty());
+    EXPECT_EQ(toolStatus, 3);
+    EXPECT_EQ(log.CountContaining("System 1 ('GNSS') is not a sound velocity profile system"), 1u);
+    EXPECT_EQ(DocAccess::soundVelocity(chain.doc).settings.systemId, 34);
 }
 
 TEST_F(RemoteWorker, RefusedAndDroppedCommandsAreLoggedAndChangeNothing)

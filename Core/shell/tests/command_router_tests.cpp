@@ -266,3 +266,41 @@ TEST(CommandRouter, CalibrationCommandsNameTheirTypes)
     for (const auto& [id, type] : commands)
         EXPECT_EQ(Rux::Shell::CalibrationTypeOfCommand(id), type) << id;
 }
+
+// Why a key's command cannot act now: the first reason its rule meets, and
+// nothing for a command that is offered.
+TEST(CommandRouter, WhyAKeysCommandIsNotOffered)
+{
+    auto with = [](sCommandState s, auto change) {
+        change(s);
+        return s;
+    };
+    const sCommandState idle = RouterState(2, true, false, false, false);
+    const struct
+    {
+        const char* name;
+        unsigned id;
+        sCommandState state;
+        const char* why;
+    } cases[] = {
+        {"offered", Cmd::SetupPlanning, idle, ""},
+        {"no survey open", Cmd::SetupPlanning, RouterState(0, false, false, false, false),
+         "no survey database is open"},
+        {"not running yet", Cmd::SetupPlanning, RouterState(2, false, false, false, false),
+         "the survey is not running yet"},
+        {"setup open", Cmd::SetupStorage, with(idle, [](sCommandState& s) { s.setupOpen = true; }),
+         "a session setup is open"},
+        {"no dredging", Cmd::SetupDredging, idle, "the survey database has no dredging system"},
+        {"dredging", Cmd::SetupDredging, with(idle, [](sCommandState& s) { s.dredgingPresent = true; }), ""},
+        {"no eventing", Cmd::SetupEventing, idle, "the survey database has no eventing system"},
+        {"fixing in a replay", Cmd::SetupFixing, RouterState(1, true, false, false, false), "it is set up online only"},
+        {"fixing while recording", Cmd::SetupFixing, RouterState(2, true, false, true, false), "not while recording"},
+        {"barge track while playing", Cmd::SetupBargeTrack, RouterState(1, true, true, false, false),
+         "not while playing"},
+        {"barge track in a batch", Cmd::SetupBargeTrack,
+         with(RouterState(1, true, false, false, false), [](sCommandState& s) { s.batch = true; }),
+         "not while a batch replays"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rux::Shell::WhyNotOffered(c.id, c.state), c.why) << c.name;
+}

@@ -178,13 +178,19 @@ TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
         for (int i = 0; i < 300; ++i)
             out.put(char((i * 73 + 11) & 0xff));
     }
+    // ... a project file damaged where its first string's length claims 2^63
+    // wide characters (19 bytes) ...
+    const std::string damaged = shell_test::PrivateHome::Dir() + "/damaged.rps";
+    std::ofstream(damaged, std::ios::binary)
+        << std::string("\x0B\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 11) + std::string(7, '\0') + "\x80";
     const std::string missing = shell_test::PrivateHome::Dir() + "/no such project/Project.rps";
     auto unreadable = [](const std::string& path) {
         char text[512];
         std::snprintf(text, sizeof text, Rux::Shell::AppText::kProjectSettingsUnreadable, path.c_str());
         return std::string(text);
     };
-    const std::string noiseMessage = unreadable(noise), missingMessage = unreadable(missing);
+    const std::string noiseMessage = unreadable(noise), missingMessage = unreadable(missing),
+                      damagedMessage = unreadable(damaged);
     const std::string lowerCaseMode = Rux::Shell::UnsupportedModeText("online"),
                       upperCaseMode = Rux::Shell::UnsupportedModeText("ONLINE"),
                       replayMode = Rux::Shell::UnsupportedModeText("Replay");
@@ -229,6 +235,10 @@ TEST(ControllerApp, StartRefusalsEndBeforeTheWorker)
          {"Controller", "--mode=Online", "--database=" + database, "--project-settings=" + noise},
          nullptr,
          noiseMessage.c_str()},
+        {"project settings with a string longer than the file",
+         {"Controller", "--mode=Process", "--database=" + database, "--project-settings=" + damaged},
+         nullptr,
+         damagedMessage.c_str()},
         {"project settings file missing",
          {"Controller", "--mode=Online", "--database=" + database, "--project-settings=" + missing},
          nullptr,

@@ -2,6 +2,7 @@
 
 #include "libraries/core/QLog.h"
 #include "libraries/ui/MessageBoxWithCheck.h"
+#include "platform/win32/BoxNotice.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -48,7 +49,9 @@ void InstallApplicationMessageBoxes()
 {
     std::shared_ptr<IMessageBoxService> shown;
     if (QGuiApplication::platformName() != "offscreen")
-        shown = std::make_shared<QtMessageBoxService>();
+        // A box that holds the program is told to the programs that wait
+        // for it meanwhile (a remote command nobody takes).
+        shown = std::make_shared<Win32::NoticedMessageBoxService>(std::make_shared<QtMessageBoxService>());
     SetMessageBoxService(std::make_shared<CApplicationMessageBoxService>(shown));
 }
 } // namespace Rux::Shell

@@ -11,6 +11,7 @@
 #include "Core/app/RunState.h"
 #include "Core/app/CalibrationTools.h"
 #include "Core/app/DatabaseFile.h"
+#include "Core/app/DocumentMessages.h"
 #include "Core/app/DocumentSettings.h"
 #include "Core/app/DriverSetup.h"
 #include "Core/app/EchosounderLists.h"
@@ -80,6 +81,31 @@ constexpr UINT kShowMaximized = 3;
 
 // The room the frame's layout leaves between two toolbars of a row.
 constexpr int kToolbarRowSpacing = 6;
+
+// The accelerators of the menus and the commands that only a key gives.
+// The keys the key hook watches (the function keys, Page Up and Down,
+// Shift+PrintScrn and Ctrl+F12) come through the worker instead, from every
+// window of the program (the application's hot-key filter).
+constexpr std::pair<unsigned, const char*> kAccelerators[] = {
+    {Cmd::AlwaysOnTop, "Ctrl+A"},
+    {Cmd::MenuAndTitle, "Ctrl+M"},
+    {Cmd::EchosounderSettings, "Ctrl+E"},
+    {Cmd::DriverSettings, "Ctrl+H"},
+    {Cmd::DisplayManager, "Ctrl+D"},
+    {Cmd::AutoSurveyArea, "Ctrl+R"},
+    {Cmd::ExploreProjectFolder, "Ctrl+F"},
+    {Cmd::ExploreDataFolder, "Ctrl+Alt+F"},
+    {Cmd::TaskbarToggle, "Ctrl+Shift+H"},
+    // The session setup and its groups, as the Settings menu shows them.
+    {Cmd::SessionSetup, "Ctrl+L"},
+    {Cmd::SetupPlanning, "Ctrl+1"},
+    {Cmd::SetupStorage, "Ctrl+2"},
+    {Cmd::SetupFixing, "Ctrl+3"},
+    {Cmd::SetupAnchors, "Ctrl+4"},
+    {Cmd::SetupBargeTrack, "Ctrl+5"},
+    {Cmd::SetupDredging, "Ctrl+6"},
+    {Cmd::SetupEventing, "Ctrl+7"},
+};
 
 unsigned CommandOf(const QAction* action)
 {
@@ -298,36 +324,12 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     connect(computationSetup, &QShortcut::activated, this, [this]() { RunCommand(Cmd::ComputationSetup); });
     BuildMenu();
     RegisterCommands();
-    // The accelerators of the menus and the commands that only a key gives.
-    // The keys the key hook watches (the function keys, Page Up and Down,
-    // Shift+PrintScrn and Ctrl+F12) come through the worker instead, from
-    // every window of the program (the application's hot-key filter).
-    const std::pair<unsigned, const char*> accelerators[] = {
-        {Cmd::AlwaysOnTop, "Ctrl+A"},
-        {Cmd::MenuAndTitle, "Ctrl+M"},
-        {Cmd::EchosounderSettings, "Ctrl+E"},
-        {Cmd::DriverSettings, "Ctrl+H"},
-        {Cmd::DisplayManager, "Ctrl+D"},
-        {Cmd::AutoSurveyArea, "Ctrl+R"},
-        {Cmd::ExploreProjectFolder, "Ctrl+F"},
-        {Cmd::ExploreDataFolder, "Ctrl+Alt+F"},
-        {Cmd::TaskbarToggle, "Ctrl+Shift+H"},
-        // The session setup and its groups, as the Settings menu shows them.
-        {Cmd::SessionSetup, "Ctrl+L"},
-        {Cmd::SetupPlanning, "Ctrl+1"},
-        {Cmd::SetupStorage, "Ctrl+2"},
-        {Cmd::SetupFixing, "Ctrl+3"},
-        {Cmd::SetupAnchors, "Ctrl+4"},
-        {Cmd::SetupBargeTrack, "Ctrl+5"},
-        {Cmd::SetupDredging, "Ctrl+6"},
-        {Cmd::SetupEventing, "Ctrl+7"},
-    };
-    for (const auto& [id, keys] : accelerators)
+    for (const auto& [id, keys] : kAccelerators)
     {
         auto* action = new QAction(this);
         action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, id = id]() { RunCommand(id); });
+        connect(action, &QAction::triggered, this, [this, id = id]() { RunKeyCommand(id); });
         addAction(action);
     }
     if (!m_toolBars.Create(this))
@@ -559,6 +561,27 @@ bool CMainFrame::RunCommand(unsigned id)
     const bool ran = m_router.Execute(id, CommandState());
     UpdateCommandUi();
     return ran;
+}
+
+bool CMainFrame::RunKeyCommand(unsigned id)
+{
+    if (RunCommand(id))
+        return true;
+    // A key that cannot act says why, as the function keys do: by its key
+    // and the menu item it stands for.
+    const std::string why = WhyNotOffered(id, CommandState());
+    if (why.empty())
+        return false;
+    std::string name;
+    if (const QAction* action = MenuAction(id))
+        name = action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')).toStdString();
+    std::string key;
+    for (const auto& [command, keys] : kAccelerators)
+        if (command == id)
+            key = keys;
+    const std::string what = key.empty() ? name : name.empty() ? key : key + " (" + name + ")";
+    QLog::LogTextEx(QLog::MaskMessageBox, QLog::Info, (what.empty() ? "The command" : what) + ": " + why + ".");
+    return false;
 }
 
 void CMainFrame::UpdateCommandUi()
@@ -1020,6 +1043,22 @@ bool CMainFrame::AskToLoseUnwrittenRecording()
                       MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
 }
 
+bool CMainFrame::AskToLoseUnsavedMaterials()
+{
+    // The close saves the materials once more at its end; saved here first,
+    // a file that cannot be written is told while the program still runs.
+    if (m_doc->Marine().SaveMaterials() || m_doc->Marine().UnsavedMaterials().empty())
+    {
+        m_materialsSaved = true;
+        return true;
+    }
+    std::string text = FrameText::kMaterialsNotSaved;
+    text.replace(text.find("%s"), 2, m_doc->Marine().UnsavedMaterials());
+    m_materialsSaved =
+        MessageBox(text.c_str(), App::DocText::kMaterialsCaption, MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
+    return m_materialsSaved;
+}
+
 void CMainFrame::FinishClose()
 {
     m_closing = true;
@@ -1029,6 +1068,11 @@ void CMainFrame::FinishClose()
     // frame is first shown: before that there is none to keep.
     if (m_doc && m_activated)
         m_doc->Displays().WriteActiveDisplaySet();
+    // The dredging materials are the program's own: kept before the worker
+    // ends, which after a module crash may end the program at once.
+    if (m_doc && !m_materialsSaved)
+        m_doc->Marine().SaveMaterials();
+    m_materialsSaved = true;
     m_app.EndWorkerThread();
     // The post-processing program, when asked for, once the worker has ended.
     if (m_startPelgraAtExit && m_doc)
@@ -1076,8 +1120,14 @@ bool CMainFrame::OnClose()
     if (m_doc->RunState().GetRunMode() == App::RunModeOnline && m_doc->RunState().StorageWriteError() != 0 &&
         !AskToLoseUnwrittenRecording())
         return false;
-    if (!AskToEnd())
+    if (!AskToLoseUnsavedMaterials())
         return false;
+    if (!AskToEnd())
+    {
+        // Kept running: a later close saves the materials as they are then.
+        m_materialsSaved = false;
+        return false;
+    }
     m_doc->OpenSteps().SaveDisplaySetAtExit();
     FinishClose();
     return true;

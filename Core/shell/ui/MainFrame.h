@@ -48,6 +48,10 @@ inline constexpr const char* kRecordingNotWritten =
     "received since its last write is lost. Free some space in the project's Database folder and wait until the "
     "view no longer says that the recording waits.\n\nSelect OK to close all the same, Cancel to keep it running.";
 inline constexpr const char* kRecordingNotWrittenCaption = "Recording Not Written";
+// A close whose dredging materials cannot be saved; %s is the file and why.
+inline constexpr const char* kMaterialsNotSaved =
+    "The dredging materials could not be saved to %s.\n\nIf the program closes now, they are lost. Make the file "
+    "writable and close again.\n\nSelect OK to close all the same, Cancel to keep it running.";
 inline constexpr const char* kRecord = "&Record";
 inline constexpr const char* kRecordF3 = "&Record\tF3";
 inline constexpr const char* kStop = "St&op";
@@ -133,6 +137,9 @@ public:
     sCommandState CommandState() const;
     // Runs a command through the router; true when it ran.
     bool RunCommand(unsigned id);
+    // The same for a command asked for by a key (or relayed from the key
+    // hook or the status view): one that is not offered says why.
+    bool RunKeyCommand(unsigned id);
     // Applies the rules to every menu item and toolbar button.
     void UpdateCommandUi();
     QAction* MenuAction(unsigned id) const;
@@ -178,6 +185,8 @@ private:
     // Whether the operator closes although the stopped recording still waits
     // for space (what it holds then is lost).
     bool AskToLoseUnwrittenRecording();
+    // The same where the dredging materials cannot be saved (they are lost).
+    bool AskToLoseUnsavedMaterials();
     void OnDestroy();
     // Once the frame has closed: ends every other window and event loop.
     void EndProgramWindows();
@@ -202,6 +211,8 @@ private:
     bool m_menuAndTitle = true;
     bool m_activated = false;
     bool m_closing = false;
+    // The close has saved the dredging materials (or was told it cannot).
+    bool m_materialsSaved = false;
     bool m_destroyed = false;
     std::map<Rux::Worker::eFrameNotification, std::unique_ptr<QTimer>> m_timers;
 

@@ -135,7 +135,7 @@ public:
     void PostCommand(int command) override
     {
         QMetaObject::invokeMethod(
-            &m_frame, [frame = &m_frame, command]() { frame->RunCommand(unsigned(command)); }, Qt::QueuedConnection);
+            &m_frame, [frame = &m_frame, command]() { frame->RunKeyCommand(unsigned(command)); }, Qt::QueuedConnection);
     }
     int TakePendingCommand() override
     {

@@ -241,7 +241,9 @@ void CMainFrame::SaveSettings()
         return;
     App::CControllerDoc& doc = *m_doc;
     doc.RunState().SetSettingsKeeper({});
-    doc.Marine().SaveMaterials();
+    // A close saved them before it ended the worker.
+    if (!m_materialsSaved)
+        doc.Marine().SaveMaterials();
     // The replay session is kept in the order the operator planned, not the
     // one a replay turned to its line.
     if (doc.RunState().GetRunMode() != App::RunModeOnline)

@@ -21,6 +21,7 @@
 #include "libraries/ipc/MultiIPCBuffer.h"
 #include "libraries/ipc/RemoteCmd.h"
 #include "platform/suite/KeyHook.h"
+#include "platform/win32/BoxNotice.h"
 #include "platform/win32/IpcFolder.h"
 #include "platform/win32/SystemTime.h"
 
@@ -68,9 +69,9 @@ int Help()
     for (unsigned long key = 1; key <= 0xFF; ++key)
         if (const char* name = Rux::Worker::HotKeyName(key))
             std::printf("  %3lu (0x%02lX)  %s\n", key, key, name);
-    std::puts("\nExit status: 0 taken; 1 not taken (no controller took it in time, or the key hook was not\n"
-              "there); 2 a command line rux-remote cannot use; 3 the controller refused the command (the\n"
-              "reason follows on the terminal).");
+    std::puts("\nExit status: 0 taken; 1 not taken (no controller took it in time, and it says so when one waits\n"
+              "at a box; or the key hook was not there); 2 a command line rux-remote cannot use; 3 the controller\n"
+              "refused the command (the reason follows on the terminal).");
     return 0;
 }
 
@@ -129,6 +130,25 @@ int PressKey(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+// Says which controllers of this folder of named objects wait at a box (the
+// box's caption and first line); false when none does.
+bool TellControllersAtABox(long waitMs)
+{
+    bool told = false;
+    for (const Rux::Win32::sOpenBox& box : Rux::Win32::OpenBoxes())
+    {
+        if (box.program.rfind("Controller", 0) != 0)
+            continue;
+        const std::string first = box.text.substr(0, box.text.find('\n'));
+        std::fprintf(stderr,
+                     "rux-remote: the command was not taken within %ld ms: the controller (process %d) waits at its "
+                     "box \"%s\": \"%s\"; it takes commands once the box is answered and it runs online\n",
+                     waitMs, int(box.pid), box.caption.c_str(), first.c_str());
+        told = true;
+    }
+    return told;
 }
 
 // Lays the mailbox's blocks out anew with payload records of `recordSize`
@@ -263,6 +283,9 @@ int SendCommand(int argc, char** argv)
     {
         if (std::chrono::steady_clock::now() > until)
         {
+            // A controller that waits at a box takes nothing until it is answered.
+            if (TellControllersAtABox(waitMs))
+                return 1;
             // Most often no controller shares this process's folder of named objects.
             std::string folder;
             try

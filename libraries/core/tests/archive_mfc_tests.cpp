@@ -219,6 +219,88 @@ TEST(ArchiveMfc, EveryTruncatedReadRaisesEndOfFile)
     }
 }
 
+// A string whose length prefix claims more than the file holds is a damaged
+// file: every reader of the archive's strings refuses it with the end-of-file
+// error, before anything is allocated for it, also where twice a wide
+// length would wrap around to a small number. The same over a file on disk,
+// whose length the archive learns from the file.
+TEST(ArchiveMfc, ALengthBeyondTheFileIsTheEndOfFile)
+{
+    auto prefixed = [](std::initializer_list<BYTE> prefix, uint64_t length, size_t bytesAfter) {
+        Bytes image(prefix);
+        for (int i = 0; i < 8; ++i)
+            image.push_back(BYTE(length >> (8 * i)));
+        image.insert(image.end(), bytesAfter, 'x');
+        return image;
+    };
+    const std::initializer_list<BYTE> wideLong = {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const std::initializer_list<BYTE> narrowLong = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const struct
+    {
+        const char* what;
+        Bytes image;
+    } cases[] = {
+        // 2 * 2^63 wraps to 0: nothing would be read, and 2^63 characters made.
+        {"wide, twice the length wraps to none", prefixed(wideLong, uint64_t(1) << 63, 0)},
+        {"wide, twice the length wraps to two bytes", prefixed(wideLong, (uint64_t(1) << 63) + 1, 2)},
+        {"wide, one character more than the file", prefixed(wideLong, 3, 5)},
+        {"narrow, the largest length", prefixed(narrowLong, UINT64_MAX, 4)},
+        {"narrow, one byte more than the file", Bytes{0x05, 'a', 'b', 'c', 'd'}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const bool wrapper : {false, true})
+        {
+            try
+            {
+                Load(c.image, [wrapper](CArchive& ar) {
+                    if (wrapper)
+                    {
+                        std::string s;
+                        Rux::MFCArchiveWrapper(ar).read_string(s);
+                    }
+                    else
+                    {
+                        CString s;
+                        ar >> s;
+                    }
+                });
+                ADD_FAILURE() << "read as a string";
+            }
+            catch (const CArchiveException& e)
+            {
+                EXPECT_EQ(CArchiveException::endOfFile, e.m_cause);
+            }
+        }
+    }
+    // A project settings file as one is damaged: its schema byte, then such a string.
+    const std::string path = testing::TempDir() + "/damaged-length.bin";
+    {
+        Bytes image = prefixed(wideLong, uint64_t(1) << 63, 0);
+        image.insert(image.begin(), 11);
+        ASSERT_EQ(image.size(), 19u);
+        CFile out(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        out.Write(image.data(), UINT(image.size()));
+        out.Close();
+    }
+    CFile in(path.c_str(), CFile::modeRead);
+    CArchive ar(&in, CArchive::load, 4096);
+    BYTE schema = 0;
+    ar >> schema;
+    CString s;
+    try
+    {
+        ar >> s;
+        ADD_FAILURE() << "read as a string";
+    }
+    catch (const CArchiveException& e)
+    {
+        EXPECT_EQ(CArchiveException::endOfFile, e.m_cause);
+    }
+    ar.Abort();
+}
+
 TEST(ArchiveMfc, DirectionIsChecked)
 {
     CByteArray array;

@@ -373,6 +373,13 @@ TEST(Archive, EveryStreamReaderRaisesOnShortInput)
     std::string s = "x";
     ExpectOutsideBlock([&] { archive.read_string(s); });
     EXPECT_EQ(s, "");
+
+    // A count of nearly 4 GiB over a stream that holds a few pages is refused
+    // as it is read: nothing of the text is read for it.
+    std::stringstream pages(std::string("\xF0\xFF\xFF\xFF", 4) + std::string(20000, 'p'));
+    Rux::IOStreamArchive pagesIn(pages);
+    ExpectOutsideBlock([&] { pagesIn.read_string(s); });
+    EXPECT_EQ(pages.tellg(), std::streampos(4));
 }
 
 TEST(Archive, WritesToReadOnlyBindingsFail)

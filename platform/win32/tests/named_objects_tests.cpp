@@ -1,5 +1,6 @@
 // Named objects: the private folder, name escaping, atomic create-or-open,
 // object lifetime, events, mutexes and waits on several objects.
+#include "platform/win32/BoxNotice.h"
 #include "platform/win32/Futex.h"
 #include "platform/win32/IpcFolder.h"
 #include "platform/win32/NamedEvent.h"
@@ -486,4 +487,46 @@ TEST(named_mutex, SecondOpenInTheProcessSeesAnExistingMutex)
         EXPECT_TRUE(mine.Release());
     });
     other.join();
+}
+
+// A box's notice stands while the box is open, with the program, caption and
+// text; a process that died at its box leaves a notice nobody holds, which is
+// not listed.
+TEST(box_notice, StandsWhileTheBoxIsOpenAndOnlyForLivePrograms)
+{
+    auto ours = [] {
+        std::vector<sOpenBox> mine;
+        for (sOpenBox& b : OpenBoxes())
+            if (b.caption.rfind("Test ", 0) == 0)
+                mine.push_back(std::move(b));
+        return mine;
+    };
+    EXPECT_TRUE(ours().empty());
+    {
+        ScopedBoxNotice first("Test caption\nsecond line", "The text,\nin two lines");
+        ScopedBoxNotice second("Test other", "");
+        const std::vector<sOpenBox> open = ours();
+        ASSERT_EQ(open.size(), 2u);
+        const sOpenBox& box = open[0].caption == "Test other" ? open[1] : open[0];
+        EXPECT_EQ(box.pid, getpid());
+        EXPECT_FALSE(box.program.empty());
+        EXPECT_EQ(box.caption, "Test caption second line");
+        EXPECT_EQ(box.text, "The text,\nin two lines");
+    }
+    EXPECT_TRUE(ours().empty());
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = ForkChild([&] {
+        ScopedBoxNotice left("Test left behind", "by a program that died at its box");
+        (void)!write(ready[1], "x", 1);
+        _exit(0);
+        return 0;
+    });
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    WaitChild(child);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_TRUE(ours().empty());
 }

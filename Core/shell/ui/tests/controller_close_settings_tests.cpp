@@ -15,9 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -212,4 +217,91 @@ TEST(ControllerCloseSettings, TheCloseMakesTheSupportFolderOrSaysTheMaterialsAre
             EXPECT_TRUE(fs::is_regular_file(support / kMaterialsFile));
         }
     }
+}
+
+// Dredging materials that cannot be saved (a file stands where the Support
+// folder would be) are told to the operator on the screen: File > Save
+// Settings Now says so, and File > Exit asks whether to close all the same;
+// Cancel keeps the program running, OK closes it.
+TEST(ControllerCloseSettings, TheOperatorIsToldOnScreenThatTheMaterialsCannotBeSaved)
+{
+    controller_in_process::RunningController run("close-materials-told", kDredgingAndEventing);
+    ASSERT_TRUE(run.started) << run.Messages();
+    ASSERT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }));
+    // The boxes are recorded as the run records them; the close's question
+    // is answered as the test says.
+    struct Boxes : Rux::IMessageBoxService
+    {
+        controller_in_process::RunningController& run;
+        int closeAnswer = IDCANCEL;
+        explicit Boxes(controller_in_process::RunningController& r) : run(r) {}
+        int Show(const Rux::MessageBoxRequest& r) override
+        {
+            {
+                std::lock_guard<std::mutex> lock(run.messagesMutex);
+                run.messages.push_back(r.text);
+            }
+            if (r.text.find("Select OK to close all the same") != std::string::npos)
+                return closeAnswer;
+            return Rux::DefaultMessageBoxAnswer(r.style);
+        }
+    };
+    auto boxes = std::make_shared<Boxes>(run);
+    Rux::SetMessageBoxService(boxes);
+    const fs::path support = run.root + "/project/Support";
+    fs::remove_all(support);
+    std::ofstream(support.string()) << "not a folder";
+    const std::string told = "The dredging materials could not be saved to " + (support / kMaterialsFile).string();
+
+    QAction* save = run.frame->MenuAction(Rux::Shell::Cmd::SaveSettingsNow);
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger();
+    EXPECT_EQ(controller_in_process::CountOf(run.Messages(), told), 1u) << run.Messages();
+
+    QAction* exit = run.frame->MenuAction(Rux::Shell::Cmd::Exit);
+    ASSERT_NE(exit, nullptr);
+    exit->trigger();
+    EXPECT_TRUE(RunUntil([&] { return controller_in_process::CountOf(run.Messages(), told) == 2; })) << run.Messages();
+    RunUntil([] { return false; }, std::chrono::seconds(1));
+    EXPECT_TRUE(run.frame->isVisible()) << "Cancel closed the program";
+    EXPECT_TRUE(run.Doc().RunState().IsStarted());
+
+    boxes->closeAnswer = IDOK;
+    controller_in_process::ExitFromTheMenu(run);
+    EXPECT_EQ(controller_in_process::CountOf(run.Messages(), told), 3u) << run.Messages();
+}
+
+// After an essential module's crash the program ends with the crash's exit
+// code; materials it could not save are named on the terminal all the same.
+TEST(ControllerCloseSettings, AfterAModuleCrashTheLostMaterialsAreNamedOnTheTerminal)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/close-materials-crash";
+    fs::remove_all(root);
+    ControllerRun run(root, kDredgingAndEventing);
+    const fs::path support = root + "/project/Support";
+    fs::remove_all(support);
+    std::ofstream(support.string()) << "not a folder";
+    std::set<pid_t> children;
+    Rux::Process controller = run.Start(run.OnlineArgs());
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log())) << controller_run::ReadAll(run.Log());
+    ControllerRun::CollectChildren(controller, children);
+    pid_t driver = 0;
+    for (pid_t pid : children)
+    {
+        std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+        const std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        if (text.find("Driver") != std::string::npos)
+            driver = pid;
+    }
+    ASSERT_NE(driver, 0);
+    ASSERT_EQ(::kill(driver, SIGKILL), 0);
+    ASSERT_TRUE(controller.Wait(120000)) << controller_run::ReadAll(run.Log());
+    EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitModuleCrashed)));
+    const std::string log = controller_run::ReadAll(run.Log());
+    EXPECT_NE(
+        log.find("Controller: the dredging materials could not be saved to " + (support / kMaterialsFile).string()),
+        std::string::npos)
+        << log;
 }

@@ -1,8 +1,10 @@
 // The Controller on a desktop (a private X server with a window manager), as
 // an operator meets it: what it tells in a box is on the screen, and the box
 // holds the program where the operator has to read it first.
+#include "Core/app/DatabaseLock.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "platform/win32/BoxNotice.h"
 #include "platform/win32/x11/X11WindowFinder.h"
 #include "platform/win32/x11/tests/private_desktop.h"
 
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -158,4 +161,52 @@ TEST_F(ControllerOnDesktop, AnOpenNamedObjectFolderIsShownAndSigtermEndsTheStart
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(1u));
     const std::string output = controller_desktop::ReadLog(run.Log());
     EXPECT_NE(output.find("Named object folder " + folder + " is open to other users"), std::string::npos) << output;
+}
+
+// A database another program holds: the program opens it read only and says
+// so in a box, which holds it. A remote command meanwhile is not taken, and
+// rux-remote says that the controller waits at its box, with the box's words.
+TEST_F(ControllerOnDesktop, ARemoteCommandToAControllerAtItsBoxSaysSo)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/box-holds-remote";
+    std::filesystem::remove_all(root);
+    ControllerRun run(root);
+    Rux::App::CDatabaseLock other;
+    ASSERT_TRUE(other.Acquire(run.Database()));
+    Rux::Process controller = run.Start(run.OnlineArgs(), controller_desktop::DesktopEnvironment());
+    auto atTheBox = [&] {
+        for (const Rux::Win32::sOpenBox& box : Rux::Win32::OpenBoxes())
+            if (box.pid == controller.Pid() && box.text.find("has been locked") != std::string::npos)
+                return true;
+        return false;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!atTheBox() && controller.IsRunning() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(atTheBox()) << "no read-only box; its windows:\n"
+                            << controller_desktop::Titles(*finder, controller.Pid()) << "output:\n"
+                            << controller_desktop::ReadLog(run.Log());
+
+    Rux::SpawnOptions options;
+    options.program = RUX_REMOTE_TOOL;
+    options.args = {"cmd", "3", "--wait-ms", "2000"};
+    std::FILE* output = std::tmpfile();
+    options.stdout_fd = options.stderr_fd = ::fileno(output);
+    Rux::Process tool = Rux::Process::Spawn(options);
+    ASSERT_TRUE(tool.Wait(30000));
+    std::string said;
+    std::rewind(output);
+    for (int c; (c = std::fgetc(output)) != EOF;)
+        said.push_back(char(c));
+    std::fclose(output);
+    EXPECT_EQ(tool.ExitCode(), std::optional<uint32_t>(1u)) << said;
+    EXPECT_NE(said.find("the controller (process " + std::to_string(controller.Pid()) + ") waits at its box"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Please notice that current database has been locked,"), std::string::npos) << said;
+
+    ::kill(controller.Pid(), SIGTERM);
+    if (!controller.Wait(30000))
+        ::kill(controller.Pid(), SIGKILL);
+    controller.Wait(10000);
 }

@@ -14,6 +14,7 @@
 #include "Core/shell/ui/HotKeyFilter.h"
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
+#include "libraries/database/HdrList.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "libraries/util/LatLonText.h"
 
@@ -23,6 +24,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -273,4 +276,70 @@ TEST(ControllerHotKeys, F3WhileTheStopQuestionIsOpenIsNotTakenTwice)
     EXPECT_TRUE(RunUntil([&] { return !doc.RunState().IsRecording(); }, std::chrono::seconds(20)));
     EXPECT_FALSE(stoppedWhileAsked);
     Rux::SetMessageBoxService(nullptr);
+}
+
+// Keys that cannot act say why, and open nothing: Ctrl+6 and Ctrl+7 on a
+// survey without a dredging or an eventing system, pressed in the program
+// and given by the key hook from another program alike.
+TEST(ControllerHotKeys, SetupKeysOfAGroupTheSurveyDoesNotHaveSayWhy)
+{
+    using namespace controller_hot_keys;
+    controller_in_process::RunningController c("hot-keys-refused");
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    const struct
+    {
+        Qt::Key key;
+        unsigned short code;
+        const char* told;
+    } keys[] = {
+        {Qt::Key_6, 0x36, "Ctrl+6 (Dredging): the survey database has no dredging system."},
+        {Qt::Key_7, 0x37, "Ctrl+7 (Eventing): the survey database has no eventing system."},
+    };
+    for (const auto& k : keys)
+    {
+        SCOPED_TRACE(k.told);
+        Press(c.frame.get(), k.key, Qt::ControlModifier);
+        EXPECT_TRUE(RunUntil([&] { return controller_in_process::CountOf(c.Messages(), k.told) == 1; },
+                             std::chrono::seconds(20)))
+            << c.Messages();
+        EXPECT_EQ(controller_run::Remote({"key", std::to_string(::getpid()), std::to_string(k.code)}), 0);
+        EXPECT_TRUE(RunUntil([&] { return controller_in_process::CountOf(c.Messages(), k.told) == 2; },
+                             std::chrono::seconds(20)))
+            << c.Messages();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a dialog opened";
+    }
+}
+
+// F7 in a replay: while the replay stands it reverses the replayed line, as
+// the view shows; where the replay follows no line of the session (its
+// recording names none) the view shows no current line, and F7 says why it
+// reverses none.
+TEST(ControllerHotKeys, F7InAReplayReversesTheLineOrSaysWhyNot)
+{
+    using namespace controller_hot_keys;
+    controller_in_process::RunningController c("hot-keys-replay", false, {}, {}, true);
+    ASSERT_TRUE(c.started);
+    Rux::App::CControllerDoc& doc = c.Doc();
+    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
+    auto reversed = [&] {
+        Rux::App::CDocumentLock lock(doc.Mutex(), false);
+        const CSurveyLine* line = lock ? doc.Session().GetCurrentLine() : nullptr;
+        return line && line->HasFlag(CSurveyLine::FlagReversed);
+    };
+    ASSERT_FALSE(reversed());
+    Press(c.frame.get(), Qt::Key_F7);
+    EXPECT_TRUE(RunUntil([&] { return reversed(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(RunUntil([&] {
+        return controller_in_process::ViewText(*c.frame).find("(Reversed)") != std::string::npos;
+    })) << controller_in_process::ViewText(*c.frame);
+
+    // As the start of a replay whose recording names no line.
+    doc.Lines().SelectSailedLine(CHdrList());
+    Press(c.frame.get(), Qt::Key_F7);
+    EXPECT_TRUE(
+        RunUntil([&] { return c.Messages().find(Rux::App::DocText::kReverseUnfollowedReplay) != std::string::npos; },
+                 std::chrono::seconds(20)))
+        << c.Messages();
+    EXPECT_TRUE(reversed()) << "the line the view does not show was reversed";
 }

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,6 +113,12 @@ TEST(ControllerRefusedCommands, CommandsAndKeysThatCannotActSayWhy)
     EXPECT_EQ(RemoteWhileRunning({"cmd", "13", "--param", "1"}, said), 3) << said;
     EXPECT_NE(said.find(std::string("command 13 refused: ") + Rux::App::DocText::kNoTransferMethod), std::string::npos)
         << said;
+    // A new sound-velocity profile of a system the survey does not have.
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "12", "--param", "999"}, said), 3) << said;
+    EXPECT_NE(said.find("command 12 refused: " +
+                        Rux::App::DocText::FormatText(Rux::App::DocText::kNoSuchSvpSystem, std::string("999"))),
+              std::string::npos)
+        << said;
     // F7 as the operator presses it.
     QWidget* focus = c.frame->focusWidget();
     QTest::keyClick(focus ? focus : c.frame.get(), Qt::Key_F7);
@@ -132,6 +140,7 @@ TEST(ControllerRefusedCommands, CommandsAndKeysThatCannotActSayWhy)
     RunUntil([] { return false; }, std::chrono::seconds(1));
     EXPECT_EQ(CurrentLineReversed(doc), reversed);
     EXPECT_FALSE(doc.Recording().BackupBusy());
+    EXPECT_EQ(c.Messages().find("New Sound Velocity Profile"), std::string::npos) << c.Messages();
 
     SetLineDirectionRule(doc, 0);
     EXPECT_EQ(RemoteWhileRunning({"cmd", "9"}, said), 0) << said;
@@ -165,7 +174,29 @@ TEST(ControllerRefusedCommands, ASelectionOfALineThatIsNotThereIsRefusedNamingIt
     ASSERT_TRUE(std::filesystem::is_regular_file(lineFile)) << lineFile;
     ASSERT_FALSE(records.empty());
     const int32_t missing = *std::max_element(records.begin(), records.end()) + 100;
+    // Copies of the line databases (the project and the geometry file)
+    // whose data is noise after the first 16 bytes, as a damaged disk leaves them.
+    auto damagedCopy = [&](const std::string& from) {
+        const std::string to = c.root + "/project/LineData/Damaged" + std::filesystem::path(from).extension().string();
+        std::string bytes = controller_in_process::ReadText(from);
+        EXPECT_GT(bytes.size(), 16u) << from;
+        uint32_t noise = 12345;
+        for (size_t i = 16; i < bytes.size(); ++i)
+        {
+            noise = noise * 1103515245u + 12345u;
+            bytes[i] = char(noise >> 24);
+        }
+        std::ofstream(to, std::ios::binary) << bytes;
+        return to;
+    };
+    const std::string damaged = damagedCopy(lineFile);
+    const std::string damagedGeometry = damagedCopy(c.root + "/project/LineData/Demo.ylmline");
     using Rux::App::DocText::FormatText;
+    // The refusal of a file that cannot be read, up to the reason.
+    auto unreadable = [](const std::string& path) {
+        const std::string text = FormatText(Rux::App::DocText::kSelectedDatabaseUnreadable, {path, ""});
+        return text.substr(0, text.size() - 1);
+    };
     const struct
     {
         const char* what;
@@ -181,6 +212,10 @@ TEST(ControllerRefusedCommands, ASelectionOfALineThatIsNotThereIsRefusedNamingIt
          FormatText(Rux::App::DocText::kSelectedLineMissing, {std::to_string(missing), lineFile}),
          FormatText(Rux::App::DocText::kSelectedLineMissing, {std::to_string(missing), lineFile})},
         {"no line number", lineFile, 0, "", ""},
+        // Why it could not be read follows.
+        {"a line database that cannot be read", damaged, records.front(), unreadable(damaged), unreadable(damaged)},
+        {"a geometry file that cannot be read", damagedGeometry, 4, unreadable(damagedGeometry),
+         unreadable(damagedGeometry)},
     };
     std::string said;
     for (const auto& k : cases)
