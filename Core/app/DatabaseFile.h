@@ -47,6 +47,11 @@ struct sDatabaseOpenRequest
 // only a leading separator keeps its whole text).
 std::string DocFileNameOf(const std::string& path);
 
+// Why the file at the path cannot be opened as a database file (it is not
+// there, is a folder or another kind of file, cannot be read, or is empty);
+// empty when it can be opened, whether or not it holds a database.
+std::string DatabaseFileProblem(const std::string& path);
+
 class CDatabaseFile
 {
 public:
@@ -84,6 +89,9 @@ public:
     void Release() { m_lock.Release(); }
 
     bool IsReadOnly() const { return m_readOnly.load(); }
+    // The recording ends inside its events, as a write cut off leaves it:
+    // it opens read only and replays up to its last whole record.
+    bool IsCutShort() const { return m_eventsCutShort; }
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified = true) { m_modified = modified; }
     // The format build the template was read in.
@@ -117,6 +125,7 @@ private:
     std::atomic<bool> m_readOnly{false};
     bool m_modified = false;
     unsigned m_templateBuild = 0;
+    bool m_eventsCutShort = false;
     std::vector<BYTE> m_savedSettings;
     std::string m_databasePath;
 };
