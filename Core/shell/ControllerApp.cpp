@@ -415,12 +415,29 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         if (!checked)
             return false;
         TellDamagedRecordings(m_batch);
-        // A batch run needs at least two databases; fewer end it silently.
-        if (m_batch.GetCount() < 2)
-            return false;
-        const std::string first = m_batch.GetEntry(0)->m_database;
+        // The run starts on its first database that opens: one that cannot
+        // be opened is named and left out, as the check leaves out those it
+        // cannot read (the batch runs unattended: the open's notices go to
+        // the log). A batch run needs at least two databases; fewer end it.
         options.templateRunMode = App::RunModeReplay;
-        if (!m_doc->OnOpenDocument(first, options))
+        std::string first;
+        while (m_batch.GetCount() >= 2 && first.empty())
+        {
+            const std::string path = m_batch.GetEntry(0)->m_database;
+            const bool boxes = QLog::MessageBoxesEnabled();
+            QLog::EnableMessageBoxes(false);
+            const bool opened = m_doc->OnOpenDocument(path, options);
+            QLog::EnableMessageBoxes(boxes);
+            if (opened)
+            {
+                first = path;
+                break;
+            }
+            const std::string problem = App::DatabaseFileProblem(path);
+            m_doc->Sessions().NoteNotPlayed(path, problem.empty() ? App::DocText::kOpenDamaged : problem);
+            m_batch.Remove(0);
+        }
+        if (first.empty())
             return false;
         m_doc->BatchRun().Begin(&m_batch);
         m_doc->Title().UpdateTitle(first);
