@@ -1338,7 +1338,7 @@ bool WaitForText(const std::string& path, const std::string& part, std::chrono::
 // (the file is read, not written), and a part split and closed at once (no
 // heartbeat: it ends at once instead of playing on). A whole recording with
 // bytes behind its chain reads as the end.
-TEST(ControllerRecording, AReplayTellsWhereItsRecordingCannotBeReadOn)
+TEST(ControllerDamagedFiles, AReplayTellsWhereItsRecordingCannotBeReadOn)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/replay-damaged";
     fs::remove_all(root); // a repeated run starts afresh
@@ -1408,7 +1408,7 @@ TEST(ControllerRecording, AReplayTellsWhereItsRecordingCannotBeReadOn)
 // A database the program cannot open ends the start (exit code 1) with the
 // file and the reason on the terminal and in the log, whichever the mode; a
 // file that is not there is told missing, not as of a newer format.
-TEST(ControllerRecording, ADatabaseThatCannotBeOpenedIsToldWithItsFileAndReason)
+TEST(ControllerDamagedFiles, ADatabaseThatCannotBeOpenedIsToldWithItsFileAndReason)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/open-refused";
     fs::remove_all(root); // a repeated run starts afresh
@@ -1455,7 +1455,7 @@ TEST(ControllerRecording, ADatabaseThatCannotBeOpenedIsToldWithItsFileAndReason)
 // file that is not there: the two it cannot play are named at the start (the
 // terminal and the view), both good ones play, and the end tells how many of
 // how many were played and which were not.
-TEST(ControllerRecording, ABatchNamesWhatItCannotPlayAndPlaysTheRest)
+TEST(ControllerBatchRun, ABatchNamesWhatItCannotPlayAndPlaysTheRest)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/batch-damaged";
     fs::remove_all(root); // a repeated run starts afresh
@@ -1507,7 +1507,7 @@ TEST(ControllerRecording, ABatchNamesWhatItCannotPlayAndPlaysTheRest)
 // after Play), between two databases and while one plays. Each Stop ends the
 // batch during the database it was at, as the log and the view both say, and
 // the batch does not run on or start again by itself.
-TEST(ControllerRecording, F3StopsABatchAtEveryMoment)
+TEST(ControllerBatchRun, F3StopsABatchAtEveryMoment)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/batch-stop";
     fs::remove_all(root); // a repeated run starts afresh
