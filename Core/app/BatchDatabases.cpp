@@ -2,6 +2,7 @@
 #include "Core/app/BatchDatabases.h"
 
 #include "libraries/core/TimeConversion.h"
+#include "libraries/core/TimeText.h"
 #include "libraries/database/DbEventSummary.h"
 #include "libraries/database/DbIterator.h"
 #include "libraries/database/HdrList.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -91,11 +93,20 @@ void FillFromEvents(CBatchEntry& entry, CRUXDatabase& db, const CHdrList& header
     }
     CRUXTime first, last;
     std::vector<sHeartbeatGap> gaps;
-    if (db.GetHeartbeatGaps(header, first, last, gaps, kBatchGapSeconds))
+    int end = CDbIterator::StatusOk;
+    if (db.GetHeartbeatGaps(header, first, last, gaps, kBatchGapSeconds, &end))
     {
         entry.m_start = first;
         entry.m_end = last;
         entry.m_heartbeatGaps = gaps;
+        // A replay plays up to the last heartbeat it can read: where that is
+        // not the chain's own end, the operator is told.
+        if (end == CDbIterator::StatusDamaged)
+            entry.m_eventsEnd = db.EventsCutShort() ? CBatchEntry::eEventsEnd::Cut : CBatchEntry::eEventsEnd::Damaged;
+    }
+    else if (db.GetKind() == CRUXDatabase::KindRecorded)
+    {
+        entry.m_eventsEnd = CBatchEntry::eEventsEnd::Empty;
     }
     std::vector<std::vector<BYTE>> events;
     db.GetRunEvents(header, events);
@@ -116,6 +127,18 @@ void FillFromEvents(CBatchEntry& entry, CRUXDatabase& db, const CHdrList& header
     }
 }
 } // namespace
+
+std::string EventsEndText(const CBatchEntry& entry)
+{
+    if (entry.m_eventsEnd == CBatchEntry::eEventsEnd::Whole)
+        return {};
+    const std::string name = std::filesystem::path(entry.m_database).filename().string();
+    if (entry.m_eventsEnd == CBatchEntry::eEventsEnd::Empty)
+        return name + " holds no recorded heartbeat";
+    const char* what =
+        entry.m_eventsEnd == CBatchEntry::eEventsEnd::Cut ? " is cut short after " : " is damaged after ";
+    return name + what + std::string(FormatTimeOfDay(entry.m_end, 1).GetString()) + " UTC";
+}
 
 bool CheckBatchDatabases(CCtrlBatch& batch, const sBatchCheckHooks& hooks)
 {
@@ -153,7 +176,15 @@ bool CheckBatchDatabases(CCtrlBatch& batch, const sBatchCheckHooks& hooks)
             }
             continue;
         }
-        // A newer format, or a database that could not be read (-1).
+        // A database that could not be read (-1) is not one of a newer
+        // format: the others are replayed without it.
+        if (e.m_formatVersion == -1)
+        {
+            if (hooks.unreadable)
+                hooks.unreadable(e.m_database);
+            e.m_flags &= ~CBatchEntry::kSelected;
+            continue;
+        }
         if (hooks.refuse)
             hooks.refuse(e.m_database);
         e.m_flags &= ~CBatchEntry::kSelected;

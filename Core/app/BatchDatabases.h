@@ -24,6 +24,13 @@ namespace Rux::App
 // could not be filled.
 bool FillBatchEntry(CBatchEntry& entry, const std::string& path);
 
+// Where a recording's replay ends before the recording does, for the
+// operator: "<file> is damaged after <time> UTC" (or "is cut short after"),
+// the time that of its last heartbeat that can be read; "<file> holds no
+// recorded heartbeat" for an empty recording; empty when its heartbeats end
+// where they should.
+std::string EventsEndText(const CBatchEntry& entry);
+
 // Clears the list and fills it with one entry per database, then orders and
 // chains it with a largest gap of 1 s. Databases that cannot be read stay in
 // the list unfilled: the caller decides about them.
@@ -37,16 +44,19 @@ struct sBatchCheckHooks
     std::function<int(const std::string& path)> askUpgrade;
     // Upgrades the database in place; true when it is now of the current format.
     std::function<bool(const std::string& path)> upgrade;
-    // Tells the operator that the database cannot be used.
+    // Tells the operator that the database is of a newer format.
     std::function<void(const std::string& path)> refuse;
+    // Tells that the database could not be read (it is not there, or is no
+    // survey database or a damaged one): the run goes on without it.
+    std::function<void(const std::string& path)> unreadable;
 };
 
 // The format check of a batch run, in list order: the current format is
 // accepted; an older one that needs the upgrade is upgraded when the operator
-// agrees (or agreed to all before) and dropped otherwise; a newer format or a
-// database that could not be read is refused and ends the check at once
-// (false). Dropped entries leave the list, from the last to the first. True
-// when entries remain.
+// agrees (or agreed to all before) and dropped otherwise; a database that
+// could not be read is dropped and told; a newer format is refused and ends
+// the check at once (false). Dropped entries leave the list, from the last to
+// the first. True when entries remain.
 bool CheckBatchDatabases(CCtrlBatch& batch, const sBatchCheckHooks& hooks);
 
 // The largest gap between heartbeats, and between two databases of a chain.

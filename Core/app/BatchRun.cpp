@@ -42,20 +42,25 @@ CCtrlBatch* CBatchRun::List() const
 {
     return m_sessions.Batch().batchList;
 }
-bool CBatchRun::OpenNextDatabase()
+bool CBatchRun::OpenNextDatabase(std::string* failure)
 {
+    const auto fail = [failure](const char* why) {
+        if (failure)
+            *failure = why;
+        return false;
+    };
     const sBatchRunState& batch = m_sessions.Batch();
     if (batch.batchFirst &&
         !m_storage.PrepareBatchOutputNames(m_storage.GridKind(0), m_recording.DtmStorageType(),
                                            m_recording.DtmNamingMode(), m_recording.GetDtmPath(), false, nullptr))
-        return false;
+        return fail("could not be started: the batch's output files could not be named");
     // The entry must exist as well as lie within the batch's count.
     if (batch.batchIndex < 0 || batch.batchIndex >= batch.batchCount ||
         batch.batchIndex >= int(m_storage.BatchEntries().size()))
-        return false;
+        return fail("could not be started: the batch has no such database");
     const sBatchOutputEntry entry = m_storage.BatchEntries()[size_t(batch.batchIndex)];
     if (entry.database.empty())
-        return false;
+        return fail("could not be started: the batch names no database there");
 
     // A batch runs unattended: the open's notices go to the log only.
     const bool boxes = QLog::MessageBoxesEnabled();

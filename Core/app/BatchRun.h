@@ -49,8 +49,10 @@ public:
     CCtrlBatch* List() const;
     // Moves the batch run on to its next database (the first play of the run
     // names the outputs of all first); false, with nothing opened, when the
-    // names cannot be settled, no entry is left or the open fails.
-    bool OpenNextDatabase();
+    // names cannot be settled, no entry is left or the open fails. For the
+    // first two `failure` (when given) says so; an open that fails leaves it
+    // empty (the open told why).
+    bool OpenNextDatabase(std::string* failure = nullptr);
 
 private:
     IBatchRunHost& m_host;

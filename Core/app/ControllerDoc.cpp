@@ -263,7 +263,7 @@ bool CControllerDoc::OnOpenDocument(const std::string& path, const sOpenOptions&
 
     if (m_parts->surveyTemplate.objects.IsEmpty())
     {
-        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s",
+        QLog::LogEx(QLog::MaskMessageBox | QLog::MaskConsole, QLog::Fatal, "%s",
                     DocText::FormatText(DocText::kNoObjects, DocFileNameOf(path)).c_str());
         DeleteContents();
         return false;

@@ -37,29 +37,36 @@ std::string DocFileNameOf(const std::string& path)
 
 bool CDatabaseFile::RefuseOpen(const std::string& path, const std::string& reason)
 {
-    QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "%s",
+    // The box, the log and the terminal: a start that ends on it says why
+    // to whoever started the program, with or without a screen.
+    QLog::LogEx(QLog::MaskMessageBox | QLog::MaskConsole, QLog::Error, "%s",
                 DocText::FormatText(DocText::kOpenFailed, {path, reason}).c_str());
     return false;
 }
 
-bool CDatabaseFile::CheckOpenable(const std::string& path)
+std::string DatabaseFileProblem(const std::string& path)
 {
     struct stat st
     {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? std::string(DocText::kOpenMissing) : std::string(std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        return DocText::kOpenFolder;
+    if (!S_ISREG(st.st_mode))
+        return DocText::kOpenNotAFile;
+    if (::access(path.c_str(), R_OK) != 0)
+        return std::strerror(errno);
+    if (st.st_size == 0)
+        return DocText::kOpenEmpty;
+    return {};
+}
+
+bool CDatabaseFile::CheckOpenable(const std::string& path)
+{
     if (path.empty())
         return false;
-    if (::stat(path.c_str(), &st) != 0)
-        return RefuseOpen(path,
-                          errno == ENOENT ? std::string(DocText::kOpenMissing) : std::string(std::strerror(errno)));
-    if (S_ISDIR(st.st_mode))
-        return RefuseOpen(path, DocText::kOpenFolder);
-    if (!S_ISREG(st.st_mode))
-        return RefuseOpen(path, DocText::kOpenNotAFile);
-    if (::access(path.c_str(), R_OK) != 0)
-        return RefuseOpen(path, std::strerror(errno));
-    if (st.st_size == 0)
-        return RefuseOpen(path, DocText::kOpenEmpty);
-    return true;
+    const std::string problem = DatabaseFileProblem(path);
+    return problem.empty() || RefuseOpen(path, problem);
 }
 
 void CDatabaseFile::Acquire(const std::string& path)
@@ -84,14 +91,16 @@ bool CDatabaseFile::CheckNotNewer(const std::string& path, const std::string& ap
 {
     if (!CRUXDatabase::IsNewerVersion(path.c_str()))
         return true;
-    MessageBox(DocText::FormatText(DocText::kNewerDatabase, DocFileNameOf(path)).c_str(), applicationName.c_str(),
-               MB_SYSTEMMODAL | MB_ICONERROR | MB_OK);
+    const std::string text = DocText::FormatText(DocText::kNewerDatabase, DocFileNameOf(path));
+    QLog::LogEx(QLog::MaskConsole, QLog::Error, "%s", DocText::FormatText(DocText::kOpenFailed, {path, text}).c_str());
+    MessageBox(text.c_str(), applicationName.c_str(), MB_SYSTEMMODAL | MB_ICONERROR | MB_OK);
     return false;
 }
 
 bool CDatabaseFile::Read(const std::string& path, bool online, const sTemplateLists& lists,
                          const sPpsDriverQueries* drivers)
 {
+    m_eventsCutShort = false;
     CRUXDatabase db;
     // Online, the datum epochs are those of the day the survey runs.
     if (online)
@@ -107,6 +116,7 @@ bool CDatabaseFile::Read(const std::string& path, bool online, const sTemplateLi
     if (!db.LoadFile(path.c_str(), false, 0, 0))
         return false;
     m_templateBuild = db.GetBuild();
+    m_eventsCutShort = db.EventsCutShort();
     return true;
 }
 
@@ -119,11 +129,19 @@ bool CDatabaseFile::UpgradeFormat(const std::string& path, bool yesToAll, CHdrLi
     {
         if (MessageBox(DocText::kUpgradeQuestion, applicationName.c_str(),
                        MB_SYSTEMMODAL | MB_ICONQUESTION | MB_YESNO) != IDYES)
+        {
+            QLog::LogEx(QLog::MaskConsole, QLog::Error, "%s",
+                        DocText::FormatText(DocText::kOpenFailed, {path, DocText::kOpenUpgradeRefused}).c_str());
             return false;
+        }
         std::string backupPath;
         CString error;
         if (!BackupDatabaseFile(path.c_str(), backupPath, error))
         {
+            QLog::LogEx(QLog::MaskConsole, QLog::Error, "%s",
+                        DocText::FormatText(DocText::kOpenFailed, {path, std::string(DocText::kBackupFailedCaption) +
+                                                                             ": " + error.GetString()})
+                            .c_str());
             MessageBox(error.GetString(), DocText::kBackupFailedCaption, MB_SYSTEMMODAL | MB_ICONWARNING | MB_OK);
             return false;
         }
@@ -162,6 +180,13 @@ CDatabaseFile::eOpen CDatabaseFile::Open(const std::string& path, const sDatabas
     {
         RefuseOpen(path, DocText::kOpenDamaged);
         return eOpen::Failed;
+    }
+    if (m_eventsCutShort)
+    {
+        // What the file holds is kept as it is: a save would write the
+        // template behind events that end in the middle of a record.
+        m_readOnly = true;
+        QLog::LogEx(QLog::MaskConsole, QLog::Warning, "%s", DocText::FormatText(DocText::kCutRecording, path).c_str());
     }
     if (!UpgradeFormat(path, request.upgradeYesToAll, lists.header, request.applicationName, mustSave))
         return eOpen::Failed;
@@ -227,6 +252,7 @@ void CDatabaseFile::Close()
     m_lock.Release();
     m_readOnly = false;
     m_readOnlyReason.clear();
+    m_eventsCutShort = false;
     m_modified = false;
 }
 } // namespace Rux::App

@@ -47,6 +47,11 @@ struct sDatabaseOpenRequest
 // only a leading separator keeps its whole text).
 std::string DocFileNameOf(const std::string& path);
 
+// Why the file at the path cannot be opened as a database file (it is not
+// there, is a folder or another kind of file, cannot be read, or is empty);
+// empty when it can be opened, whether or not it holds a database.
+std::string DatabaseFileProblem(const std::string& path);
+
 class CDatabaseFile
 {
 public:
@@ -87,6 +92,9 @@ public:
     // Why the open database is read only (empty while it is not): another
     // program holds it, or its file cannot be written, and why not.
     const std::string& ReadOnlyReason() const { return m_readOnlyReason; }
+    // The recording ends inside its events, as a write cut off leaves it:
+    // it opens read only and replays up to its last whole record.
+    bool IsCutShort() const { return m_eventsCutShort; }
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified = true) { m_modified = modified; }
     // The format build the template was read in.
@@ -121,6 +129,7 @@ private:
     std::string m_readOnlyReason;
     bool m_modified = false;
     unsigned m_templateBuild = 0;
+    bool m_eventsCutShort = false;
     std::vector<BYTE> m_savedSettings;
     std::string m_databasePath;
 };

@@ -66,6 +66,10 @@ inline constexpr const char* kOpenFolder = "It is a folder, not a database file.
 inline constexpr const char* kOpenNotAFile = "It is not a regular file.";
 inline constexpr const char* kOpenEmpty = "The file is empty.";
 inline constexpr const char* kOpenDamaged = "It is not a survey database, or it is damaged (cut short or overwritten).";
+inline constexpr const char* kCutRecording =
+    "The recording %s ends cut short in its last record, as a write cut off leaves it: it replays up to its last "
+    "whole record, and nothing is written to it.";
+inline constexpr const char* kOpenUpgradeRefused = "Its format was not upgraded: the upgrade was declined.";
 // The text of a resource id the document uses; empty for any other id.
 const char* ById(int id);
 

@@ -7,11 +7,14 @@
 // an existing one.
 #include "Core/app/SessionCommands.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
+#include "Core/app/DatabaseFile.h"
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/RecordingNames.h"
 #include "Core/session/AutoSurvey.h"
@@ -63,55 +66,122 @@ bool IsReadOnlyFile(const std::string& path)
 
 bool CSessionCommands::StartPlaying()
 {
-    if (m_recording.CheckDiskSpace(true) == IDCANCEL)
-        return false;
-    bool ok = false;
-    if (!m_batch.batchRun)
+    if (m_batch.batchRun && !m_host.IsPaused())
     {
-        ok = m_recording.CheckStorageBeforeRecording();
-    }
-    else if (m_host.IsPaused())
-    {
-        ok = true;
-    }
-    else
-    {
-        const int count = m_batch.batchCount;
-        if (m_batch.batchIndex == count)
+        if (IsBatchUnderWay())
         {
-            EndBatchPass(nullptr);
-            m_batch.batchIndex = 0;
-            if (m_batch.closeAfterBatch)
-            {
-                m_host.CloseWithoutConfirmation();
-                return false;
-            }
-            m_host.OpenNextBatchDatabase();
+            // One pass at a time: the database under way plays on.
+            QLog::Log(QLog::Info, "Play: not taken, the batch is under way with database %d of %d",
+                      m_batch.batchPlaying, m_batch.batchCount);
             return false;
         }
-        if (m_batch.batchIndex == 0)
+        return PlayNextBatchDatabase();
+    }
+    if (m_recording.CheckDiskSpace(true) == IDCANCEL)
+        return false;
+    // A batch that is paused resumes.
+    if (!m_batch.batchRun && !m_recording.CheckStorageBeforeRecording())
+        return false;
+    m_port.RequestWorker(WorkerRequest::Play);
+    m_host.SetLastRecordingRequest(WorkerRequest::Play);
+    m_recording.WriteHistoryEvent(kHistoryPlay, m_host.GetDatabasePath());
+    return true;
+}
+
+bool CSessionCommands::PlayKey()
+{
+    // The worker took the key for a Play because nothing played at that
+    // moment; a batch under way is only between two databases (or opening
+    // its first): the key stops it there as it would while one plays.
+    if (IsBatchUnderWay() && !m_host.IsPaused())
+    {
+        QLog::Log(QLog::Info, "Stop: the batch stops during database %d of %d", m_batch.batchPlaying,
+                  m_batch.batchCount);
+        return StopRecording(false);
+    }
+    return StartPlaying();
+}
+
+void CSessionCommands::ContinueBatch()
+{
+    // Only the end of the database the batch asked to play moves it on: a
+    // stop the worker reports again, once the pass has ended or before the
+    // next database was asked to play, starts nothing.
+    if (!IsBatchUnderWay() || !std::exchange(m_batch.awaitingEnd, false))
+        return;
+    PlayNextBatchDatabase();
+}
+
+void CSessionCommands::NoteNotPlayed(const std::string& path, const std::string& reason)
+{
+    QLog::LogEx(QLog::MaskConsole, QLog::Warning, "Batch: %s is not played: %s", path.c_str(), reason.c_str());
+    for (const sBatchNotPlayed& n : m_batch.notPlayed)
+        if (n.path == path)
+            return;
+    m_batch.notPlayed.push_back({path, reason});
+}
+
+bool CSessionCommands::PlayNextBatchDatabase()
+{
+    if (m_recording.CheckDiskSpace(true) == IDCANCEL)
+        return false;
+    const int count = m_batch.batchCount;
+    if (m_batch.batchIndex >= count)
+    {
+        EndBatchPass(nullptr);
+        m_batch.batchIndex = 0;
+        if (m_batch.closeAfterBatch)
         {
-            m_batch.batchFirst = true;
-            m_batch.batchStopped = false;
+            m_host.CloseWithoutConfirmation();
+            return false;
         }
+        m_host.OpenNextBatchDatabase();
+        return false;
+    }
+    if (m_batch.batchIndex == 0)
+    {
+        m_batch.batchFirst = true;
+        m_batch.batchStopped = false;
+        m_batch.stoppedDuring = 0;
+        m_batch.passPlayed = 0;
+    }
+    for (;;)
+    {
         // Under way from here: the view reads the database the batch moves
         // to, not the end of the one before.
         m_batch.batchPlaying = m_batch.batchIndex + 1;
-        if (!m_host.OpenNextBatchDatabase())
+        std::string failure;
+        if (m_host.OpenNextBatchDatabase(&failure))
+            break;
+        const std::vector<sBatchOutputEntry>& entries = m_host.BatchEntries();
+        const size_t index = size_t(m_batch.batchIndex);
+        if (!failure.empty() || index >= entries.size())
         {
-            EndBatchPass("could not be started");
+            // Nothing of the batch can play (its outputs cannot be named).
+            EndBatchPass(failure.empty() ? "could not be started" : failure.c_str());
+            m_batch.batchIndex = 0;
             return false;
         }
-        m_port.RequestWorker(WorkerRequest::StorageAndSession);
-        // The worker takes the new database's names before it is told to play.
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_batch.batchOpenPauseMs));
-        ++m_batch.batchIndex;
-        QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: database %d of %d plays: %s", m_batch.batchIndex, count,
-                    m_host.GetDatabasePath().c_str());
-        ok = true;
+        // A database that cannot be opened is passed over: the others play.
+        const std::string& path = entries[index].database;
+        std::string why = DatabaseFileProblem(path);
+        NoteNotPlayed(path, why.empty() ? DocText::kOpenDamaged : why);
+        if (++m_batch.batchIndex >= count)
+        {
+            // The last one: the pass ends with what it played.
+            EndBatchPass(nullptr);
+            m_batch.batchIndex = 0;
+            return false;
+        }
     }
-    if (!ok)
-        return false;
+    m_port.RequestWorker(WorkerRequest::StorageAndSession);
+    // The worker takes the new database's names before it is told to play.
+    std::this_thread::sleep_for(std::chrono::milliseconds(m_batch.batchOpenPauseMs));
+    ++m_batch.batchIndex;
+    ++m_batch.passPlayed;
+    QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: database %d of %d plays: %s", m_batch.batchIndex, count,
+              m_host.GetDatabasePath().c_str());
+    m_batch.awaitingEnd = true;
     m_port.RequestWorker(WorkerRequest::Play);
     m_host.SetLastRecordingRequest(WorkerRequest::Play);
     m_recording.WriteHistoryEvent(kHistoryPlay, m_host.GetDatabasePath());
@@ -255,7 +325,10 @@ bool CSessionCommands::StopRecording(bool ask)
         m_recording.WriteHistoryEvent(kHistoryStop, m_host.GetStoragePath());
         m_recording.FinishHistoryFile();
     }
-    if (m_batch.batchRun)
+    // A batch under way ends its pass with the database it is at (the
+    // worker's stop takes it there); one that waits for Play has nothing
+    // to end.
+    if (IsBatchUnderWay())
     {
         m_batch.batchFirst = false;
         m_batch.batchIndex = m_batch.batchCount;
@@ -267,30 +340,52 @@ bool CSessionCommands::StopRecording(bool ask)
 void CSessionCommands::EndBatchPass(const char* failure)
 {
     // Told once, when the pass under way ends: after its last database, at
-    // the operator's Stop, or at a database that could not be opened.
+    // the operator's Stop, or at a failure that keeps the batch from playing.
     if (m_batch.batchPlaying == 0)
         return;
     const int count = m_batch.batchCount;
+    const int listed = ListedCount();
+    const std::string notPlayed = NotPlayedText();
+    m_batch.batchPlayed = m_batch.passPlayed;
     if (failure)
     {
-        m_batch.batchPlayed = m_batch.batchPlaying - 1;
-        QLog::Log(QLog::Error, "Batch: database %d of %d %s; the batch ended with %d of %d databases played",
-                  m_batch.batchPlaying, count, failure, m_batch.batchPlayed, count);
+        QLog::Log(QLog::Error, "Batch: database %d of %d %s; the batch ended with %d of %d databases played%s",
+                  m_batch.batchPlaying, count, failure, m_batch.batchPlayed, listed, notPlayed.c_str());
     }
     else if (m_batch.batchStopped)
     {
-        m_batch.batchPlayed = m_batch.batchPlaying;
-        QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: stopped during database %d of %d", m_batch.batchPlaying,
-                    count);
+        m_batch.stoppedDuring = m_batch.batchPlaying;
+        QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: stopped during database %d of %d%s", m_batch.batchPlaying, count,
+                  notPlayed.c_str());
     }
     else
     {
-        m_batch.batchPlayed = m_batch.batchPlaying;
-        QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: ended, %d of %d databases played", m_batch.batchPlayed,
-                    count);
+        QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: ended, %d of %d databases played%s", m_batch.batchPlayed, listed,
+                  notPlayed.c_str());
     }
     m_batch.batchPlaying = 0;
     m_batch.batchStopped = false;
+    m_batch.awaitingEnd = false;
+}
+
+int CSessionCommands::ListedCount() const
+{
+    // The batch's own databases, and the listed ones it left out before it
+    // began (those not opened in their turn are among its own).
+    int listed = m_batch.batchCount;
+    const std::vector<sBatchOutputEntry>& entries = m_host.BatchEntries();
+    for (const sBatchNotPlayed& n : m_batch.notPlayed)
+        listed += std::none_of(entries.begin(), entries.end(),
+                               [&n](const sBatchOutputEntry& e) { return e.database == n.path; });
+    return listed;
+}
+
+std::string CSessionCommands::NotPlayedText() const
+{
+    std::string text;
+    for (const sBatchNotPlayed& n : m_batch.notPlayed)
+        text += (text.empty() ? "; not played: " : ", ") + n.path + " (" + n.reason + ")";
+    return text;
 }
 
 sBatchOutputEntry CSessionCommands::GetCurrentBatchEntry() const

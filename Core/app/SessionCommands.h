@@ -40,7 +40,11 @@ public:
     virtual bool IsPaused() const = 0;
     virtual std::string GetStoragePath() const = 0;
     virtual const std::string& GetDatabasePath() const = 0;
-    virtual bool OpenNextBatchDatabase() = 0;
+    // Opens the batch database at the next-entry index; false when it could
+    // not be, with why in `failure` when given: empty when the database
+    // itself could not be opened (the others may be), else what keeps the
+    // whole batch from playing.
+    virtual bool OpenNextBatchDatabase(std::string* failure = nullptr) = 0;
     virtual void CloseWithoutConfirmation() = 0;
     virtual void SetLastRecordingRequest(WorkerRequest request) = 0;
     virtual int ShowDocumentBox(const std::string& text, UINT style) = 0;
@@ -85,6 +89,13 @@ protected:
     ~ISessionRecording() = default;
 };
 
+// A database of the batch list that the batch does not play, and why.
+struct sBatchNotPlayed
+{
+    std::string path;
+    std::string reason;
+};
+
 // Where a batch run stands.
 struct sBatchRunState
 {
@@ -104,6 +115,19 @@ struct sBatchRunState
     // The operator stopped the batch: the pass ends after the database
     // playing.
     bool batchStopped = false;
+    // The database under way was told to play and its end has not been
+    // taken yet: the worker's first stop after it moves the batch on, any
+    // further one (a Stop that crossed the end of the data) does not.
+    bool awaitingEnd = false;
+    // The database (from 1) the last pass was stopped during; 0 when it was
+    // not stopped.
+    int stoppedDuring = 0;
+    // How many databases the pass under way was told to play.
+    int passPlayed = 0;
+    // The listed databases the batch cannot play (not there, unreadable, or
+    // not opened when their turn came), told as they are found, in the view
+    // while the run lasts and at the end of each pass.
+    std::vector<sBatchNotPlayed> notPlayed;
     // The application's batch list (it stays the application's).
     CCtrlBatch* batchList = nullptr;
     bool closeAfterBatch = false;
@@ -122,6 +146,13 @@ public:
 
     // Each returns whether the request was made.
     bool StartPlaying();
+    // The play key (F3, here or from outside) when the worker does not
+    // play: Play, but while a batch is under way between or before its
+    // databases it stops the batch, as it does while one plays.
+    bool PlayKey();
+    // The worker stopped: a batch under way moves on to its next database
+    // (or ends its pass), once for each database it played.
+    void ContinueBatch();
     bool StartRecording(bool ask, bool automatic);
     bool PauseRecording(bool ask);
     bool StopRecording(bool ask);
@@ -134,8 +165,17 @@ public:
     // A batch run: the application starts it after opening its first
     // database; stopping it ends the batch after the running database.
     bool IsBatchRun() const { return m_batch.batchRun; }
+    // From the Play that opens a database of the pass until the pass ends.
+    bool IsBatchUnderWay() const { return m_batch.batchRun && m_batch.batchPlaying > 0; }
+    // Tells (log and terminal) that the listed database will not be played,
+    // and why; the view and the end of each pass name it as well.
+    void NoteNotPlayed(const std::string& path, const std::string& reason);
+    // The databases listed for the run: its own and those it left out.
+    int ListedCount() const;
     void EndBatchAfterCurrent()
     {
+        if (!IsBatchUnderWay())
+            return;
         m_batch.batchIndex = m_batch.batchCount;
         m_batch.batchStopped = true;
     }
@@ -155,6 +195,11 @@ private:
     // The batch's pass through its list has ended (with the reason a
     // database failed, or null): how many were played, said once.
     void EndBatchPass(const char* failure);
+    // Opens the batch's next database and has it played, passing over the
+    // ones that cannot be opened; ends the pass after the last.
+    bool PlayNextBatchDatabase();
+    // "; not played: PATH (reason), ..." (empty when every one plays).
+    std::string NotPlayedText() const;
 
     ISessionCommandHost& m_host;
     IDocumentPort& m_port;

@@ -20,7 +20,7 @@ public:
     bool IsPaused() const override { return m_doc.RunState().IsPaused(); }
     std::string GetStoragePath() const override { return m_doc.Storage().GetStoragePath(); }
     const std::string& GetDatabasePath() const override { return m_doc.Database().GetDatabasePath(); }
-    bool OpenNextBatchDatabase() override
+    bool OpenNextBatchDatabase(std::string* failure) override
     {
         // The worker sends its settings from the document under the document
         // mutex: the batch empties and refills the document, and follows its
@@ -30,9 +30,11 @@ public:
         if (!lock.Owns())
         {
             QLog::Log(QLog::Error, "The batch could not open its next database: the document is busy");
+            if (failure)
+                *failure = "could not be started: the document is busy";
             return false;
         }
-        return m_doc.BatchRun().OpenNextDatabase();
+        return m_doc.BatchRun().OpenNextDatabase(failure);
     }
     void CloseWithoutConfirmation() override { m_doc.CloseWithoutConfirmation(); }
     void SetLastRecordingRequest(WorkerRequest request) override { m_doc.RunState().SetLastRecordingRequest(request); }

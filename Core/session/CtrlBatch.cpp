@@ -13,6 +13,7 @@ void CBatchEntry::Reset()
     m_dtmStorageName.clear();
     m_sailedLine.clear();
     m_start = m_firstData = m_end = m_historyTime = CRUXTime();
+    m_eventsEnd = eEventsEnd::Whole;
     m_runEvents.clear();
     m_heartbeatGaps.clear();
 }

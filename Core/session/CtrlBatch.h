@@ -29,6 +29,18 @@ public:
         kChainBits = kChained | kChainFirst | kChainLast,
     };
     static constexpr size_t kSailedLineChars = 81;
+    // How the recording's heartbeats end: at the chain's own end, at a
+    // damaged place (a link that leads nowhere, a record that cannot be
+    // read), or at the end of a file cut short inside its events (a write
+    // cut off); m_end is the last heartbeat that could be read. A recording
+    // without a heartbeat (split and closed at once) is empty.
+    enum class eEventsEnd
+    {
+        Whole,
+        Damaged,
+        Cut,
+        Empty,
+    };
     static constexpr size_t kRunEventSize = 112;
     using RunEvent = std::vector<uint8_t>; // one 112-byte run event record, copied whole
 
@@ -63,6 +75,7 @@ public:
     CRUXTime m_firstData; // first run event, else the start
     CRUXTime m_end;       // last heartbeat
     CRUXTime m_historyTime;
+    eEventsEnd m_eventsEnd = eEventsEnd::Whole;
     std::vector<RunEvent> m_runEvents;
     std::vector<sHeartbeatGap> m_heartbeatGaps;
 };

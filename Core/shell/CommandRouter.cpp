@@ -119,10 +119,12 @@ const sRuleEntry kCommandRules[] = {
      [](const sCommandState& s) {
          if (s.runMode == kOnline)
              return Offer(s.running && (s.recording || s.paused));
-         return Offer(s.runMode == kReplay && s.running && (s.playing || s.paused));
+         return Offer(s.runMode == kReplay && s.running && (s.playing || s.paused || s.batchUnderWay));
      }},
     {Cmd::Play,
-     [](const sCommandState& s) { return Offer(s.runMode == kReplay && s.running && (!s.playing || s.paused)); }},
+     [](const sCommandState& s) {
+         return Offer(s.runMode == kReplay && s.running && (s.paused || (!s.playing && !s.batchUnderWay)));
+     }},
     {Cmd::ComputationSetup, [](const sCommandState& s) { return Offer(s.running, s.computationSetupOpen); }},
     {Cmd::DisplayManager, [](const sCommandState& s) { return Offer(s.running, s.displayManagerOpen); }},
     {Cmd::AlwaysOnTop, [](const sCommandState& s) { return Offer(true, s.alwaysOnTop); }},

@@ -25,6 +25,9 @@ struct sCommandState
     bool recording = false;
     bool paused = false;
     bool batch = false;
+    // A batch pass is under way: also between its databases, while the
+    // worker does not play.
+    bool batchUnderWay = false;
     bool readOnly = false;
     bool autoSave = true;
     bool backupBusy = false;

@@ -13,6 +13,8 @@
 #include "Core/app/SurveyTemplate.h"
 
 #include "Core/app/BatchDatabases.h"
+#include "Core/app/DatabaseFile.h"
+#include "Core/app/DocumentMessages.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
 
 #include "Core/session/ProjectSettings.h"
@@ -356,6 +358,24 @@ bool CControllerApp::UseProjectSettings(const std::string& path)
     return true;
 }
 
+namespace
+{
+// A replayed recording whose heartbeats end before it does (a damaged place,
+// a cut end, none at all) is told before it plays; its replay stops there.
+void TellDamagedRecordings(const CCtrlBatch& batch)
+{
+    for (int i = 0; i < batch.GetCount(); ++i)
+    {
+        const CBatchEntry& entry = *batch.GetEntry(i);
+        const char* what =
+            entry.m_eventsEnd == CBatchEntry::eEventsEnd::Empty ? "its replay ends at once" : "it replays up to there";
+        if (const std::string where = App::EventsEndText(entry); !where.empty())
+            QLog::LogEx(QLog::MaskConsole, QLog::Warning, "Replay: %s (%s): %s", where.c_str(),
+                        entry.m_database.c_str(), what);
+    }
+}
+} // namespace
+
 bool CControllerApp::OpenForMode(const sStartValues& values)
 {
     m_mode = ParseStartMode(values.mode);
@@ -369,6 +389,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         App::BuildBatchList(m_batch, {values.database});
         if (!App::CheckBatchDatabases(m_batch, BatchCheckHooks()) || m_batch.GetCount() != 1)
             return false;
+        TellDamagedRecordings(m_batch);
         if (!m_doc->OnOpenDocument(values.database, options))
             return false;
         m_doc->Title().UpdateTitle(values.database);
@@ -410,14 +431,40 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         for (const auto& database : batch.m_databases)
             databases.push_back(database.GetString());
         App::BuildBatchList(m_batch, databases);
-        if (!App::CheckBatchDatabases(m_batch, BatchCheckHooks()))
+        // What the list names that cannot be played is told, and the rest
+        // plays: a listed file that is not there, one that cannot be read.
+        std::vector<App::sBatchNotPlayed> notPlayed;
+        for (const auto& missing : batch.m_missing)
+            notPlayed.push_back({missing.GetString(), App::DocText::kOpenMissing});
+        const bool checked = App::CheckBatchDatabases(m_batch, BatchCheckHooks(&notPlayed));
+        for (const App::sBatchNotPlayed& n : notPlayed)
+            m_doc->Sessions().NoteNotPlayed(n.path, n.reason);
+        if (!checked)
             return false;
-        // A batch run needs at least two databases; fewer end it silently.
-        if (m_batch.GetCount() < 2)
-            return false;
-        const std::string first = m_batch.GetEntry(0)->m_database;
+        TellDamagedRecordings(m_batch);
+        // The run starts on its first database that opens: one that cannot
+        // be opened is named and left out, as the check leaves out those it
+        // cannot read (the batch runs unattended: the open's notices go to
+        // the log). A batch run needs at least two databases; fewer end it.
         options.templateRunMode = App::RunModeReplay;
-        if (!m_doc->OnOpenDocument(first, options))
+        std::string first;
+        while (m_batch.GetCount() >= 2 && first.empty())
+        {
+            const std::string path = m_batch.GetEntry(0)->m_database;
+            const bool boxes = QLog::MessageBoxesEnabled();
+            QLog::EnableMessageBoxes(false);
+            const bool opened = m_doc->OnOpenDocument(path, options);
+            QLog::EnableMessageBoxes(boxes);
+            if (opened)
+            {
+                first = path;
+                break;
+            }
+            const std::string problem = App::DatabaseFileProblem(path);
+            m_doc->Sessions().NoteNotPlayed(path, problem.empty() ? App::DocText::kOpenDamaged : problem);
+            m_batch.Remove(0);
+        }
+        if (first.empty())
             return false;
         m_doc->BatchRun().Begin(&m_batch);
         m_doc->Title().UpdateTitle(first);
@@ -431,7 +478,7 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
     return false;
 }
 
-App::sBatchCheckHooks CControllerApp::BatchCheckHooks() const
+App::sBatchCheckHooks CControllerApp::BatchCheckHooks(std::vector<App::sBatchNotPlayed>* unreadable) const
 {
     App::sBatchCheckHooks hooks;
     hooks.askUpgrade = [](const std::string&) {
@@ -449,7 +496,18 @@ App::sBatchCheckHooks CControllerApp::BatchCheckHooks() const
     };
     hooks.refuse = [](const std::string& path) {
         const std::string name = std::filesystem::path(path).filename().string();
-        QLog::LogEx(QLog::MaskMessageBox, QLog::Error, AppText::kBatchNewerFormat, name.c_str());
+        QLog::LogEx(QLog::MaskMessageBox | QLog::MaskConsole, QLog::Error, AppText::kBatchNewerFormat, name.c_str());
+    };
+    hooks.unreadable = [unreadable](const std::string& path) {
+        // Not a newer format: why it could not be read.
+        std::string reason = App::DatabaseFileProblem(path);
+        if (reason.empty())
+            reason = App::DocText::kOpenDamaged;
+        if (unreadable)
+            unreadable->push_back({path, reason});
+        else
+            QLog::LogEx(QLog::MaskMessageBox | QLog::MaskConsole, QLog::Error, "%s",
+                        App::DocText::FormatText(App::DocText::kOpenFailed, {path, reason}).c_str());
     };
     return hooks;
 }

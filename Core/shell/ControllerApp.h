@@ -9,6 +9,7 @@
 #include "Core/app/BatchDatabases.h"
 #include "Core/app/ProgramOpenServices.h"
 #include "Core/app/LegacyDatum.h"
+#include "Core/app/SessionCommands.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/StartArguments.h"
@@ -188,7 +189,10 @@ private:
     // neither the driver catalogue nor the EPSG dataset.
     bool CheckInstallation();
     // The operator's questions and messages of the batch format check.
-    App::sBatchCheckHooks BatchCheckHooks() const;
+    // The format check's answers; a database that cannot be read is refused
+    // with its reason, or, given a list (a batch run, which plays the
+    // others), added to it.
+    App::sBatchCheckHooks BatchCheckHooks(std::vector<App::sBatchNotPlayed>* unreadable = nullptr) const;
 
     // The databases a processing or batch run replays; the document and the
     // worker refer to it, so it outlives both.

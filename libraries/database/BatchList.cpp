@@ -59,6 +59,7 @@ void CBatch::Clear()
 {
     m_strTitle.Empty();
     m_databases.clear();
+    m_missing.clear();
 }
 
 int CBatch::LoadFrom(const CString& path)
@@ -112,9 +113,9 @@ int CBatch::Load()
             m_strTitle = line;
             first = false;
         }
-        else if (!line.IsEmpty() && FileExists(line))
+        else if (!line.IsEmpty())
         {
-            m_databases.push_back(line);
+            (FileExists(line) ? m_databases : m_missing).push_back(line);
         }
     }
     return int(m_databases.size());

@@ -17,7 +17,8 @@ public:
     virtual ~CBatch() = default;
 
     // Raises CFileException when the file cannot be opened. Entries that name
-    // no existing file are dropped. Returns the number of databases.
+    // no existing file are dropped (m_missing keeps them, so that a caller
+    // can say which). Returns the number of databases.
     int Load();
     int LoadFrom(const CString& path);
     bool Save() const;
@@ -25,6 +26,9 @@ public:
 
     CString m_strTitle;
     std::vector<CString> m_databases;
+    // The lines of the last Load that name no existing file, in file order
+    // (empty lines aside).
+    std::vector<CString> m_missing;
     CString m_strFilePath; // empty: the default file
 };
 

@@ -504,7 +504,7 @@ CString CDbIterator::GetCurrentFileName() const
 }
 
 bool CRUXDatabase::GetHeartbeatGaps(const CHdrList& header, CRUXTime& first, CRUXTime& last,
-                                    std::vector<sHeartbeatGap>& gaps, double largestGap)
+                                    std::vector<sHeartbeatGap>& gaps, double largestGap, int* endStatus)
 {
     CRUXDatabase& database = *this;
     gaps.clear();
@@ -522,6 +522,8 @@ bool CRUXDatabase::GetHeartbeatGaps(const CHdrList& header, CRUXTime& first, CRU
             first = t;
         last = t;
     }
+    if (endStatus)
+        *endStatus = it.GetStatus();
     return first.IsValid() && last.IsValid();
 }
 

@@ -317,6 +317,19 @@ void CRUXDatabase::Abort()
     m_closed = true;
 }
 
+bool CRUXDatabase::EventsCutShort()
+{
+    if (m_closed)
+        return m_eventsCutShort;
+    const ULONGLONG pos = GetPosition();
+    sDbBlockHeader h;
+    bool cut = false;
+    if (DbFindBlock(*this, DB_BLOCK_OBS_EVENTS) && Read(&h, sizeof h) == sizeof h)
+        cut = h.length > GetLength() - std::min<ULONGLONG>(GetLength(), GetPosition());
+    Seek(int64_t(pos), begin);
+    return cut;
+}
+
 int CRUXDatabase::GetKind()
 {
     if (m_kind != KindUnknown || m_closed)
@@ -449,7 +462,21 @@ bool CRUXDatabase::ReadSettingsBlocks()
             return false; // a header cut short: the file is
         const uint64_t dataStart = GetPosition();
         if (h.length > fileLength - std::min(fileLength, dataStart))
+        {
+            // A recorder appends its events to the last block and then
+            // writes the block's length: a write cut off (a power loss)
+            // leaves the file ending inside the event block. The settings
+            // came before it and are whole, and the events are read as far
+            // as the file holds them; a file cut anywhere else is damaged.
+            const bool settingsBefore = std::find(seen.begin(), seen.end(), kTypeComputation) != seen.end() ||
+                                        std::find(seen.begin(), seen.end(), 3u) != seen.end();
+            if (h.type == DB_BLOCK_OBS_EVENTS && settingsBefore)
+            {
+                m_eventsCutShort = true;
+                break;
+            }
             return false;
+        }
         const bool keep = h.type != DB_BLOCK_UNUSED && !DbIsEventBlockType(h.type) && !DbIsMainBlockType(h.type) &&
                           std::find(seen.begin(), seen.end(), h.type) == seen.end();
         if (keep)
@@ -472,6 +499,7 @@ bool CRUXDatabase::Load(int report, UINT loadFlags)
 {
     if (m_closed)
         return false;
+    m_eventsCutShort = false;
     try
     {
         EmptyMainLists();

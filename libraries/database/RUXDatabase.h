@@ -232,8 +232,16 @@ public:
     // From the event chains of this open database (DbIterator.cpp): the
     // heartbeats (record 149) with every gap longer than largestGap seconds,
     // and the 112-byte run events (record 151) with a valid time.
+    // endStatus (when given) gets how the chain ended: the iterator's status
+    // (CDbIterator::StatusOk at its end, StatusDamaged at a link that leads
+    // nowhere or a record the file does not hold).
     bool GetHeartbeatGaps(const CHdrList& header, CRUXTime& first, CRUXTime& last, std::vector<sHeartbeatGap>& gaps,
-                          double largestGap);
+                          double largestGap, int* endStatus = nullptr);
+    // Whether the file ends inside its first event block: a recording
+    // whose last write was cut off (by a power loss), which the last load
+    // took up to what the file holds; the open file is asked, or else what
+    // the last load found.
+    bool EventsCutShort();
     bool GetRunEvents(const CHdrList& header, std::vector<std::vector<BYTE>>& events);
     unsigned GetBuild() const { return m_build; }
     int GetBlockCount() const { return m_blockCount; }
@@ -272,6 +280,7 @@ private:
     bool m_writable = false;
     bool m_created = false; // the open for writing made the file
     bool m_readOnlyFallback = false;
+    bool m_eventsCutShort = false; // the last load ended inside the event block
     double m_referenceEpoch = 0;
     int32_t m_firstNumber = -1;
     int32_t m_lastNumber = -1;

@@ -170,7 +170,7 @@ void CStandInResults::OnCommand(int code)
         m_replayStart = std::chrono::system_clock::now();
         LoadRecording();
     }
-    if (code == CMD_TRIGGER && m_role == "DbIn" && m_playing && (m_replayStepMs > 0 || !m_recorded.empty()))
+    if (code == CMD_TRIGGER && m_role == "DbIn" && m_playing && (m_replayStepMs > 0 || m_hasRecording))
         PlayEpoch();
     if ((code == CMD_STOP || code == CMD_PAUSE) && m_role == "DbIn")
         m_playing = false;
@@ -183,7 +183,7 @@ void CStandInResults::OnTick()
     const auto now = std::chrono::steady_clock::now();
     if (m_role == "DbIn")
     {
-        if (m_playing && m_replayStepMs == 0 && m_recorded.empty())
+        if (m_playing && m_replayStepMs == 0 && !m_hasRecording)
             PlayEpoch();
         return;
     }
@@ -413,7 +413,7 @@ void CStandInResults::PublishStatus()
 
 void CStandInResults::PlayEpoch()
 {
-    const int epochs = m_recorded.empty() ? m_replayEpochs : int(m_recorded.size());
+    const int epochs = m_hasRecording ? int(m_recorded.size()) : m_replayEpochs;
     // A recorded fix is played on a trigger of its own, after the epochs up
     // to its time (the worker takes one event a trigger); those after the
     // last epoch before the end of data.
@@ -439,7 +439,7 @@ void CStandInResults::PlayEpoch()
         // of play; otherwise they are the time of playing.
         // A recorded database gives its own times.
         const SYSTEMTIME st =
-            !m_recorded.empty() ? m_recorded[size_t(m_epochs - 1)]
+            m_hasRecording ? m_recorded[size_t(m_epochs - 1)]
             : m_replayStepMs > 0
                 ? ToSystemTime(m_replayStart + std::chrono::milliseconds(int64_t(m_epochs) * m_replayStepMs))
                 : UtcNow();
@@ -455,7 +455,7 @@ void CStandInResults::PlayEpoch()
             m_results->SetBlockTimeNow(b);
         m_results->Unlock();
     }
-    if (m_replayStepMs == 0 && m_recorded.empty())
+    if (m_replayStepMs == 0 && !m_hasRecording)
     {
         SetEvent(m_sys.get());
         SetEvent(m_hb.get());
@@ -495,6 +495,7 @@ void CStandInResults::LoadRecording()
     m_recorded.clear();
     m_recordedFixes.clear();
     m_nextFix = 0;
+    m_hasRecording = false;
     std::string path;
     CIpcBuffer* settings = m_module.GetSettingsBuffer();
     if (settings && settings->Lock())
@@ -519,6 +520,9 @@ void CStandInResults::LoadRecording()
         CRUXDatabase db;
         if (!loader.LoadFile(path.c_str(), false, 0, 0) || !db.Open(path.c_str(), true, false, 0))
             return;
+        // A recording (it has a heartbeat record, whose chain may be empty);
+        // a template has none and gets the made-up epochs.
+        m_hasRecording = header.FindEntry(149, 1) != nullptr;
         // Bounded: a stand-in replays at most a day of quarter-second epochs.
         constexpr size_t kMostEpochs = 4 * 86400;
         CDbIterator it(db, header, 149, 1);
@@ -546,6 +550,7 @@ void CStandInResults::LoadRecording()
     {
         m_recorded.clear();
         m_recordedFixes.clear();
+        m_hasRecording = false;
     }
     // Played in the order of their times, as the recording's epochs are.
     std::stable_sort(m_recordedFixes.begin(), m_recordedFixes.end(),

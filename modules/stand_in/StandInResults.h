@@ -26,7 +26,8 @@
 //                 (type 99), signalled through "EVT_SYS_", "EVT_HB_" and
 //                 "EVT_DB_" + prefix, then "EVT_EOF_" + prefix at the end.
 //                 When its settings name a recorded database (block 2), it
-//                 replays that database's heartbeat times, one per trigger,
+//                 replays that database's heartbeat times, one per trigger
+//                 (the end of data at the first for one without any),
 //                 and its fix events in time order among them, each on a
 //                 trigger of its own: the fix in block 1 (type 23, as the
 //                 fix generator's) and "EVT_FIX_" + prefix.
@@ -136,6 +137,9 @@ private:
     int m_replayStepMs = 0;
     std::chrono::system_clock::time_point m_replayStart{};
     std::vector<SYSTEMTIME> m_recorded;
+    // The settings named a recorded database that could be read: its
+    // epochs are played (none for one without heartbeats), not made up.
+    bool m_hasRecording = false;
     // The recorded database's fixes in time order, and the next to play.
     std::vector<sRecordedFix> m_recordedFixes;
     size_t m_nextFix = 0;

@@ -266,6 +266,7 @@ TEST(BatchDatabases, FormatCheckUpgradesAsAnsweredAndRefusesNewerFormats)
         std::vector<std::string> remaining;
         int asked;
         std::vector<std::string> refused;
+        std::vector<std::string> unreadable = {};
     } cases[] = {
         {"yes and no", {{18, 0}, {17, 1}, {17, 1}}, {IDYES, IDNO}, true, true, {"db0", "db1"}, 2, {}},
         {"yes to all", {{17, 1}, {3, 1}, {17, 1}}, {IDYESTOALL}, true, true, {"db0", "db1", "db2"}, 1, {}},
@@ -273,7 +274,18 @@ TEST(BatchDatabases, FormatCheckUpgradesAsAnsweredAndRefusesNewerFormats)
         {"failed upgrade", {{17, 1}, {18, 0}}, {IDYES}, false, true, {"db1"}, 1, {}},
         {"nothing left", {{17, 1}}, {IDNO}, true, false, {}, 1, {}},
         {"newer format", {{18, 0}, {19, 0}, {17, 1}}, {IDYES}, true, false, {"db0", "db1", "db2"}, 0, {"db1"}},
-        {"unreadable", {{-1, -1}, {18, 0}}, {}, true, false, {"db0", "db1"}, 0, {"db0"}},
+        // A database that could not be read is told and left out; the
+        // others are checked and kept.
+        {"unreadable",
+         {{-1, -1}, {18, 0}, {-1, -1}, {17, 1}},
+         {IDYES},
+         true,
+         true,
+         {"db1", "db3"},
+         1,
+         {},
+         {"db0", "db2"}},
+        {"only unreadable", {{-1, -1}}, {}, true, false, {}, 0, {}, {"db0"}},
     };
     for (const auto& c : cases)
     {
@@ -288,8 +300,9 @@ TEST(BatchDatabases, FormatCheckUpgradesAsAnsweredAndRefusesNewerFormats)
             batch.Add(std::move(e));
         }
         size_t asked = 0;
-        std::vector<std::string> refused, upgraded;
+        std::vector<std::string> refused, upgraded, unreadable;
         Rux::App::sBatchCheckHooks hooks;
+        hooks.unreadable = [&](const std::string& path) { unreadable.push_back(path); };
         hooks.askUpgrade = [&](const std::string&) { return asked < c.answers.size() ? c.answers[asked++] : IDNO; };
         hooks.upgrade = [&](const std::string& path) {
             upgraded.push_back(path);
@@ -309,5 +322,6 @@ TEST(BatchDatabases, FormatCheckUpgradesAsAnsweredAndRefusesNewerFormats)
         EXPECT_EQ(c.remaining, remaining);
         EXPECT_EQ(size_t(c.asked), asked);
         EXPECT_EQ(c.refused, refused);
+        EXPECT_EQ(c.unreadable, unreadable);
     }
 }

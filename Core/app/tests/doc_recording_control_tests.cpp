@@ -720,9 +720,10 @@ TEST(DocRecordingControl, CurrentBatchEntry)
     }
 }
 
-// A batch of three: each Play opens the next database and plays it; Stop
-// ends the batch; the Play after the end closes the program without the
-// exit question, or starts over at the first database.
+// A batch of three: Play opens the first database and plays it, the end of
+// each opens the next; Stop ends the batch: the worker's stop that follows
+// closes the program without the exit question, or opens the first database
+// again to wait for Play.
 TEST(DocRecordingControl, BatchOfThreeDatabases)
 {
     for (bool closeAfterBatch : {true, false})
@@ -741,7 +742,10 @@ TEST(DocRecordingControl, BatchOfThreeDatabases)
 
         for (size_t i = 0; i < databases.size(); ++i)
         {
-            ASSERT_TRUE(scope.doc.Sessions().StartPlaying()) << i;
+            if (i == 0)
+                ASSERT_TRUE(scope.doc.Sessions().StartPlaying());
+            else
+                scope.doc.Sessions().ContinueBatch();
             EXPECT_EQ(scope.doc.Database().GetDatabasePath(), databases[i]);
             EXPECT_EQ(scope.doc.Storage().GetStoragePath(), databases[i]);
             EXPECT_EQ(scope.doc.RunState().TakeRequests(), WorkerRequest::StorageAndSession | WorkerRequest::Play);
@@ -751,7 +755,9 @@ TEST(DocRecordingControl, BatchOfThreeDatabases)
         EXPECT_EQ(DocAccess::batchIndex(scope.doc), 3);
         scope.doc.RunState().TakeRequests();
 
-        EXPECT_FALSE(scope.doc.Sessions().StartPlaying());
+        scope.doc.Sessions().ContinueBatch();
+        EXPECT_FALSE(scope.doc.Sessions().IsBatchUnderWay());
+        EXPECT_EQ(scope.doc.Sessions().Batch().stoppedDuring, 3);
         EXPECT_EQ(scope.doc.RunState().TakeRequests(), WorkerRequest::None);
         EXPECT_EQ(DocAccess::batchIndex(scope.doc), 0);
         EXPECT_EQ(scope.tools.closes, closeAfterBatch ? 1 : 0);

@@ -3,6 +3,7 @@
 // gets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     int runMode = RunModeOnline;
     bool paused = false;
     bool openNextAnswer = true;
+    // The databases (by path) whose open fails; with a failure text, one
+    // that keeps the whole batch from playing.
+    std::vector<std::string> unopenable;
+    std::string openFailure;
     // The name AvoidOverwritingRecording moves to (empty: it keeps the name).
     std::string freeName;
     bool historyActive = true;
@@ -52,11 +57,24 @@ public:
         calls.push_back("check storage");
         return true;
     }
-    bool OpenNextBatchDatabase() override
+    bool OpenNextBatchDatabase(std::string* failure) override
     {
         calls.push_back("open next");
+        if (failure)
+            *failure = openFailure;
+        if (!openFailure.empty())
+            return false;
+        if (openIndex && *openIndex >= 0 && size_t(*openIndex) < entries.size())
+        {
+            const std::string& path = entries[size_t(*openIndex)].database;
+            if (std::find(unopenable.begin(), unopenable.end(), path) != unopenable.end())
+                return false;
+            databasePath = path;
+        }
         return openNextAnswer;
     }
+    // The commands' next-entry index, to know which database opens.
+    const int* openIndex = nullptr;
     void CloseWithoutConfirmation() override { calls.push_back("close"); }
     void SettleRecordingFileNames(bool) override { calls.push_back("settle names"); }
     void SettleRecordFileNames() override { calls.push_back("settle names"); }
@@ -161,9 +179,10 @@ TEST(SessionCommands, StopOnlineAndInReplay)
               (std::vector<std::string>{"reset progress", Request(WorkerRequest::Stop), Last(WorkerRequest::Stop)}));
 }
 
-// A batch of two databases: each Play opens the next one and has the worker
-// take its names before it plays; the first play names the outputs of all;
-// the Play after the last starts over (or closes the program when asked to).
+// A batch of two databases: Play opens the first one and has the worker
+// take its names before it plays; each end of a database moves the batch on;
+// the first play names the outputs of all; the end after the last starts
+// over (or closes the program when asked to).
 TEST(SessionCommands, BatchRunStepsThroughItsDatabases)
 {
     for (const bool closeAfter : {false, true})
@@ -187,29 +206,118 @@ TEST(SessionCommands, BatchRunStepsThroughItsDatabases)
         EXPECT_EQ(batch.batchIndex, 1);
         EXPECT_EQ(commands.GetCurrentBatchEntry().database, "/survey/a.db");
         EXPECT_EQ(host.calls, play);
-
+        // Under way: a second Play starts nothing.
         host.calls.clear();
-        EXPECT_TRUE(commands.StartPlaying());
+        EXPECT_FALSE(commands.StartPlaying());
+        EXPECT_TRUE(host.calls.empty());
+
+        commands.ContinueBatch();
         EXPECT_EQ(batch.batchIndex, 2);
         EXPECT_EQ(commands.GetCurrentBatchEntry().database, "/survey/b.db");
         EXPECT_EQ(host.calls, play);
 
         host.calls.clear();
-        EXPECT_FALSE(commands.StartPlaying());
+        commands.ContinueBatch();
         EXPECT_EQ(batch.batchIndex, 0);
+        EXPECT_EQ(batch.batchPlayed, 2);
+        EXPECT_FALSE(commands.IsBatchUnderWay());
         EXPECT_EQ(host.calls, std::vector<std::string>{closeAfter ? "close" : "open next"});
+        // A stop the worker reports again once the pass has ended starts
+        // nothing: the batch does not run again by itself.
+        host.calls.clear();
+        commands.ContinueBatch();
+        EXPECT_TRUE(host.calls.empty());
     }
 }
 
-// A batch database that cannot be opened is not played.
+// Stop reaches a batch at every moment of it: while a database plays,
+// between two databases (the worker stopped, the next not yet asked to play:
+// the play key then stops too), and with Play and Stop crossing the end of
+// the data (the worker reports two stops for one database). Each ends the
+// pass once, stopped during the database it was at, and nothing plays after.
+TEST(SessionCommands, StopEndsABatchAtEveryMoment)
+{
+    enum class eWay
+    {
+        WhilePlaying,
+        PlayKeyBetween,
+        StopCrossingTheEnd,
+    };
+    for (const eWay way : {eWay::WhilePlaying, eWay::PlayKeyBetween, eWay::StopCrossingTheEnd})
+    {
+        SCOPED_TRACE(int(way));
+        ScriptedHost host;
+        host.historyActive = false;
+        host.runMode = RunModeReplay;
+        CSessionCommands commands(host, host, host);
+        commands.SetBatchDatabases({"/survey/a.db", "/survey/b.db", "/survey/c.db"});
+        sBatchRunState& batch = commands.Batch();
+        batch.batchRun = true;
+        batch.batchOpenPauseMs = 0;
+        ASSERT_TRUE(commands.StartPlaying());
+        commands.ContinueBatch(); // a.db ended: b.db plays
+        ASSERT_EQ(batch.batchPlaying, 2);
+        host.calls.clear();
+        switch (way)
+        {
+        case eWay::WhilePlaying: EXPECT_TRUE(commands.StopRecording(false)); break;
+        case eWay::PlayKeyBetween: EXPECT_TRUE(commands.PlayKey()); break;
+        case eWay::StopCrossingTheEnd:
+            commands.ContinueBatch();                   // b.db ended: c.db plays ...
+            EXPECT_TRUE(commands.StopRecording(false)); // ... and is stopped at once
+            break;
+        }
+        EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), Request(WorkerRequest::Stop)), host.calls.end());
+        // The worker's stop, and once more for the same database.
+        const int during = batch.batchPlaying;
+        host.calls.clear();
+        commands.ContinueBatch();
+        commands.ContinueBatch();
+        EXPECT_FALSE(commands.IsBatchUnderWay());
+        EXPECT_EQ(batch.stoppedDuring, during);
+        EXPECT_EQ(batch.batchIndex, 0);
+        // Only the first database opens again, to wait for Play.
+        EXPECT_EQ(host.calls, std::vector<std::string>{"open next"});
+    }
+}
+
+// A batch database that cannot be opened in its turn is passed over and
+// named; the others play, and the end counts what played of what was
+// listed. A failure that keeps the whole batch from playing ends it.
 TEST(SessionCommands, BatchDatabaseThatCannotOpenIsNotPlayed)
 {
-    ScriptedHost host;
-    host.openNextAnswer = false;
-    CSessionCommands commands(host, host, host);
-    commands.SetBatchDatabases({"/survey/a.db"});
-    commands.Batch().batchRun = true;
-    EXPECT_FALSE(commands.StartPlaying());
-    EXPECT_EQ(commands.Batch().batchIndex, 0);
-    EXPECT_EQ(host.calls, std::vector<std::string>{"open next"});
+    {
+        ScriptedHost host;
+        host.historyActive = false;
+        CSessionCommands commands(host, host, host);
+        host.openIndex = &commands.Batch().batchIndex;
+        commands.SetBatchDatabases({"/survey/a.db", "/survey/gone.db", "/survey/c.db"});
+        host.unopenable = {"/survey/gone.db"};
+        commands.Batch().batchRun = true;
+        commands.Batch().batchOpenPauseMs = 0;
+        // A listed file the run left out before it began counts too.
+        commands.NoteNotPlayed("/survey/missing.db", "The file does not exist.");
+        EXPECT_TRUE(commands.StartPlaying());
+        EXPECT_EQ(host.databasePath, "/survey/a.db");
+        commands.ContinueBatch();
+        EXPECT_EQ(host.databasePath, "/survey/c.db");
+        EXPECT_EQ(commands.Batch().batchPlaying, 3);
+        commands.ContinueBatch();
+        EXPECT_EQ(commands.Batch().batchPlayed, 2);
+        EXPECT_EQ(commands.ListedCount(), 4);
+        ASSERT_EQ(commands.Batch().notPlayed.size(), 2u);
+        EXPECT_EQ(commands.Batch().notPlayed[1].path, "/survey/gone.db");
+    }
+    {
+        ScriptedHost host;
+        host.openFailure = "could not be started: the batch's output files could not be named";
+        CSessionCommands commands(host, host, host);
+        commands.SetBatchDatabases({"/survey/a.db", "/survey/b.db"});
+        commands.Batch().batchRun = true;
+        EXPECT_FALSE(commands.StartPlaying());
+        EXPECT_EQ(commands.Batch().batchIndex, 0);
+        EXPECT_FALSE(commands.IsBatchUnderWay());
+        EXPECT_TRUE(commands.Batch().notPlayed.empty());
+        EXPECT_EQ(host.calls, std::vector<std::string>{"open next"});
+    }
 }

@@ -19,6 +19,15 @@ sCommandState RouterState(int runMode, bool running, bool playing, bool recordin
     s.paused = paused;
     return s;
 }
+
+// A batch pass under way between two of its databases: the worker does not play.
+sCommandState BatchBetweenDatabases()
+{
+    sCommandState s = RouterState(1, true, false, false, false);
+    s.batch = true;
+    s.batchUnderWay = true;
+    return s;
+}
 } // namespace
 
 // The session commands over the document's run states: which of Play,
@@ -42,6 +51,8 @@ TEST(CommandRouter, SessionCommandsFollowTheRunState)
         {"replay not running", RouterState(1, false, false, false, false), false, false, false, false},
         // The recording flags of a replay never offer the online commands.
         {"replay with recording flag", RouterState(1, true, false, true, false), true, false, false, false},
+        // Stop reaches a batch between its databases too; Play waits for its end.
+        {"batch between databases", BatchBetweenDatabases(), false, false, false, true},
     };
     for (const Case& c : cases)
     {

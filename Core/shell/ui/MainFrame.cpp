@@ -502,6 +502,7 @@ sCommandState CMainFrame::CommandState() const
         s.recording = m_doc->RunState().IsRecording();
         s.paused = m_doc->RunState().IsPaused();
         s.batch = m_doc->Sessions().IsBatchRun();
+        s.batchUnderWay = m_doc->Sessions().IsBatchUnderWay();
         s.readOnly = m_doc->Database().IsReadOnly();
         // The worker updates the session's lines and history under the
         // document mutex, so the rest is read under it. Without the mutex it

@@ -160,6 +160,8 @@ public:
     }
 
     bool StartPlaying() override { return Doc().Sessions().StartPlaying(); }
+    bool PlayKey() override { return Doc().Sessions().PlayKey(); }
+    void ContinueBatch() override { Doc().Sessions().ContinueBatch(); }
     bool StartRecording(bool ask, bool automatic) override { return Doc().Sessions().StartRecording(ask, automatic); }
     bool PauseRecording(bool ask) override { return Doc().Sessions().PauseRecording(ask); }
     bool StopRecording(bool ask) override { return Doc().Sessions().StopRecording(ask); }

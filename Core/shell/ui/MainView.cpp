@@ -1,6 +1,7 @@
 #include "Core/shell/ui/MainView.h"
 #include "Core/worker/WorkerRequest.h"
 
+#include "Core/app/BatchDatabases.h"
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentSettings.h"
 #include "Core/app/DriverSetup.h"
@@ -169,6 +170,15 @@ void CControllerView::CollectInputs()
     in.batchPlaying = doc.Sessions().Batch().batchPlaying;
     in.batchPlayed = doc.Sessions().Batch().batchPlayed;
     in.batchCount = doc.Sessions().Batch().batchCount;
+    in.batchListed = doc.Sessions().ListedCount();
+    in.batchStoppedDuring = doc.Sessions().Batch().stoppedDuring;
+    in.batchNotPlayed.clear();
+    for (const App::sBatchNotPlayed& n : doc.Sessions().Batch().notPlayed)
+        in.batchNotPlayed.push_back(std::filesystem::path(n.path).filename().string());
+    // The database replayed last: where its heartbeats end before it does.
+    const CBatchEntry* played = doc.Sessions().CurrentBatchEntry();
+    in.replayDamage = played ? App::EventsEndText(*played) : std::string();
+    in.replayEmpty = played && played->m_eventsEnd == CBatchEntry::eEventsEnd::Empty;
     in.storageWriteError = doc.RunState().StorageWriteError();
     // Stopped with Play the last thing asked for, after it played: the worker
     // stopped the replay at its end, which the operator is told apart from a

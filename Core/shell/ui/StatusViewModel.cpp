@@ -150,7 +150,9 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
     }
     std::string stateText = StatusText(state);
     if (shown == kStateReplayStopped && in.replayEnded)
-        stateText = kStatusReplayEnded;
+        stateText = in.replayDamage.empty() ? std::string(kStatusReplayEnded)
+                    : in.replayEmpty        ? "Ended (" + in.replayDamage + ")"
+                                            : std::string(kStatusReplayEndedDamaged) + " (" + in.replayDamage + ")";
     if (state == 20424 && in.storageWriteError != 0)
     {
         // Recording, but nothing reaches the disk: the view must not say so.
@@ -177,12 +179,19 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
         // Where the run is in its list: the database it is under way with,
         // or how many the pass played once it ended (all of them when the
         // batch is done).
-        char where[64] = "";
+        char where[96] = "";
+        const int listed = std::max(in.batchListed, in.batchCount);
         if (in.batchCount > 0 && in.batchPlaying > 0)
             std::snprintf(where, sizeof where, " - database %d of %d", in.batchPlaying, in.batchCount);
+        else if (in.batchCount > 0 && in.batchStoppedDuring > 0)
+            std::snprintf(where, sizeof where, " - stopped during database %d of %d", in.batchStoppedDuring,
+                          in.batchCount);
         else if (in.batchCount > 0 && in.batchPlayed > 0)
-            std::snprintf(where, sizeof where, " - %d of %d databases played", in.batchPlayed, in.batchCount);
+            std::snprintf(where, sizeof where, " - %d of %d databases played", in.batchPlayed, listed);
         text += where;
+        // What the list holds that the batch cannot play, all along.
+        for (size_t i = 0; i < in.batchNotPlayed.size(); ++i)
+            text += (i == 0 ? " - not played: " : ", ") + in.batchNotPlayed[i];
     }
     return {{text, warn, warn ? p.warning : p.value}};
 }

@@ -192,6 +192,8 @@ struct sStatusLine
 inline constexpr const char* kStatusNotWritten = "Not Recording - Storage Full or Not Writable";
 // The run state of a replay that stopped by itself at its end (not by Stop).
 inline constexpr const char* kStatusReplayEnded = "Ended (the replay reached its end)";
+// ... and of one that could not be read on from a damaged place or its cut end.
+inline constexpr const char* kStatusReplayEndedDamaged = "Ended at a damaged place";
 // The run state after a Stop while the stopped recording still waits to be
 // written (the disk is full): it is not safe to close yet.
 inline constexpr const char* kStatusStoppedNotWritten = "Not Recording - Last Recording Waits for Storage Space";
@@ -212,6 +214,18 @@ struct sStatusInputs
     int batchPlaying = 0;
     int batchPlayed = 0;
     int batchCount = 0;
+    // The databases listed for the run, those it cannot play among them
+    // (0: as many as it holds); the database (from 1) the operator stopped
+    // the last pass during (0: not stopped); the file names of the listed
+    // databases it cannot play.
+    int batchListed = 0;
+    int batchStoppedDuring = 0;
+    std::vector<std::string> batchNotPlayed;
+    // Where the replay's recording ends before its end (a damaged place or
+    // a cut end): "<file> is damaged after <time>"; empty when it is whole.
+    // An empty recording is told so (replayEmpty) with the same text.
+    std::string replayDamage;
+    bool replayEmpty = false;
     bool showFullPath = false;
 
     // Run state.

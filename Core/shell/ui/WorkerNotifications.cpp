@@ -131,7 +131,7 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
     case eFrameNotification::RecordKey: m_recording.StartRecording(true, false); return;
     case eFrameNotification::RecordAutoSurvey: m_recording.StartRecording(false, true); return;
     case eFrameNotification::RecordRemote: m_recording.StartRecording(false, false); return;
-    case eFrameNotification::PlayKey: m_recording.StartPlaying(); return;
+    case eFrameNotification::PlayKey: m_recording.PlayKey(); return;
     case eFrameNotification::Stop:
         // F3 or a remote stop while the operator is asked whether to stop:
         // the answer decides, the stop is not taken twice.
@@ -254,7 +254,7 @@ void CWorkerNotifications::Stopped()
     if (!online && m_window.IsTimerRunning(eFrameNotification::Blink))
         m_window.KillTimer(eFrameNotification::Blink);
     if (m_runState.IsBatchRun())
-        m_recording.StartPlaying();
+        m_recording.ContinueBatch();
     else if (m_runState.IsAutoExit())
         m_recording.CloseWithoutConfirmation();
 }

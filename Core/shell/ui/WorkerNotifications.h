@@ -179,6 +179,10 @@ public:
     virtual ~INotificationRecording() = default;
 
     virtual bool StartPlaying() = 0;
+    // The play key when nothing plays (a batch under way takes it as Stop).
+    virtual bool PlayKey() = 0;
+    // The worker stopped: a batch under way moves on.
+    virtual void ContinueBatch() = 0;
     virtual bool StartRecording(bool ask, bool automatic) = 0;
     virtual bool PauseRecording(bool ask) = 0;
     virtual bool StopRecording(bool ask) = 0;

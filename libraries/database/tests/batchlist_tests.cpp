@@ -69,6 +69,9 @@ TEST_F(BatchListTest, LineEndsAndMissingDatabases)
         ASSERT_EQ(2u, batch.m_databases.size());
         EXPECT_EQ(CString(Db("a.db").c_str()), batch.m_databases[0]);
         EXPECT_EQ(CString(Db("c.db").c_str()), batch.m_databases[1]);
+        // The line that names no file is kept apart (the empty one is no name).
+        ASSERT_EQ(1u, batch.m_missing.size());
+        EXPECT_EQ(CString(Db("b.db").c_str()), batch.m_missing[0]);
         std::ofstream(dir / "b.db") << "x";
     }
 }

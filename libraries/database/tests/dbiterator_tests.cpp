@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -250,7 +252,10 @@ TEST(DbIterator, HeartbeatGaps)
     ASSERT_TRUE(o.Open(path));
     CRUXTime first, last;
     std::vector<sHeartbeatGap> gaps;
-    ASSERT_TRUE(o.db.GetHeartbeatGaps(o.header, first, last, gaps, 5.0));
+    int end = -1;
+    ASSERT_TRUE(o.db.GetHeartbeatGaps(o.header, first, last, gaps, 5.0, &end));
+    EXPECT_EQ(end, CDbIterator::StatusOk);
+    EXPECT_FALSE(o.db.EventsCutShort());
     EXPECT_EQ(first.GetMjdTime().seconds, 0);
     EXPECT_EQ(last.GetMjdTime().seconds, 30);
     ASSERT_EQ(gaps.size(), 2u);
@@ -258,6 +263,35 @@ TEST(DbIterator, HeartbeatGaps)
     EXPECT_EQ(gaps[0].end.GetMjdTime().seconds, 10);
     EXPECT_EQ(gaps[1].start.GetMjdTime().seconds, 11);
     EXPECT_EQ(gaps[1].end.GetMjdTime().seconds, 30);
+}
+
+// A chain that breaks in the middle gives the heartbeats up to the break and
+// tells that it did not reach its end; so does one whose file ends inside its
+// event block, which tells that it is cut short.
+TEST(DbIterator, HeartbeatGapsTellAChainThatDoesNotReachItsEnd)
+{
+    TempDir dir;
+    // The fourth record links past the event block.
+    const std::string broken = dir.Write("broken.db", MakeRecording({0, 1, 2, 3, 4, 5}, {{3, 0x7fffff00}}).image);
+    Bytes cut = MakeRecording({0, 1, 2, 3}).image;
+    cut.resize(cut.size() - 48 - 8 - 10); // the block behind, and 10 bytes of the last record
+    const std::string cutPath = dir.Write("cut.db", cut);
+    for (const auto& [path, lastSecond, isCut] : {std::tuple{broken, 2.0, false}, std::tuple{cutPath, 2.0, true}})
+    {
+        SCOPED_TRACE(path);
+        CRUXDatabase db;
+        ASSERT_TRUE(db.Open(path.c_str(), true, false, 0));
+        CHdrList header;
+        ASSERT_TRUE(db.ReadHeader(0, &header, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
+        ASSERT_TRUE(db.Open(path.c_str(), true, false, 0));
+        CRUXTime first, last;
+        std::vector<sHeartbeatGap> gaps;
+        int end = -1;
+        ASSERT_TRUE(db.GetHeartbeatGaps(header, first, last, gaps, 5.0, &end));
+        EXPECT_EQ(end, CDbIterator::StatusDamaged);
+        EXPECT_EQ(last.GetMjdTime().seconds, lastSecond);
+        EXPECT_EQ(db.EventsCutShort(), isCut);
+    }
 }
 
 // Run events: the 112-byte records of the record-151 chain whose time is

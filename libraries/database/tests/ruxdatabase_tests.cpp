@@ -86,6 +86,7 @@ struct Lists
     CSysDefList systems;
     CDbSettingsBlocks settings;
     UINT status = 0;
+    bool eventsCutShort = false;
 
     void AttachTo(CRUXDatabase& db)
     {
@@ -98,6 +99,7 @@ struct Lists
         AttachTo(db);
         const bool ok = db.LoadFile(path.c_str(), true, 0, 0);
         status = db.GetStatus();
+        eventsCutShort = db.EventsCutShort();
         return ok;
     }
     bool Save(const std::string& path)
@@ -482,6 +484,7 @@ TEST(RUXDatabase, HostileFilesFailCleanly)
         const char* name;
         Bytes image;
         bool loads;
+        bool cutEvents = false;
     };
     DbBuilder huge;
     huge.Add(33, hdr).Add(41, Bytes(4));
@@ -492,7 +495,20 @@ TEST(RUXDatabase, HostileFilesFailCleanly)
     cutImage.resize(cutImage.size() - 10);
     DbBuilder missing;
     missing.Add(33, hdr);
+    // A recorder's write cut off: the file ends inside the event block it
+    // appends to, behind the settings; cut there with no settings before it,
+    // the file is no recording that can be read.
+    DbBuilder recording;
+    recording.Add(33, hdr).Add(34, Filled(600, 3)).Add(7, Filled(48, 5));
+    Bytes cutRecording = recording.Image();
+    cutRecording.resize(cutRecording.size() - 10);
+    DbBuilder bare;
+    bare.Add(33, hdr).Add(7, Filled(48, 5));
+    Bytes cutBare = bare.Image();
+    cutBare.resize(cutBare.size() - 10);
     const Case cases[] = {
+        {"events cut short behind the settings", cutRecording, true, true},
+        {"events cut short without settings before them", cutBare, false},
         {"empty", Bytes{}, false},
         {"count only", Bytes{1, 0, 0, 0}, false},
         {"settings length beyond the file", huge.Image(), false},
@@ -508,6 +524,7 @@ TEST(RUXDatabase, HostileFilesFailCleanly)
         const std::string path = dir.Write("db.db", c.image);
         Lists lists;
         EXPECT_EQ(lists.Load(path), c.loads);
+        EXPECT_EQ(lists.eventsCutShort, c.cutEvents);
         // A failed load must not be saved back over the file.
     }
 }

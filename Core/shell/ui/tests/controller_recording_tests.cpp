@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -1395,4 +1397,280 @@ TEST(ControllerRecording, TheSoundingGridFillsWhileItRecordsAndOutlivesTheModule
     ASSERT_TRUE(WaitUntilEnded({multibeam}));
     EXPECT_GE(GridSoundings(gridFile, 0), written);
     EXPECT_EQ(GridSoundings(gridFile, 5), GridSoundings(gridFile, 0)) << "the levels hold different soundings";
+}
+
+namespace controller_recording
+{
+// A recording of the demonstration's template with `epochs` heartbeats a
+// second apart from 18:00:00 UTC (30 December 2026), as the raw-database
+// output leaves it; empty when the template could not be read.
+std::vector<uint8_t> HeartbeatRecording(const ControllerRun& run, int epochs)
+{
+    std::ifstream in(run.Database(), std::ios::binary);
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<SYSTEMTIME> times;
+    for (int i = 0; i < epochs; ++i)
+    {
+        SYSTEMTIME t{};
+        t.wYear = 2026;
+        t.wMonth = 12;
+        t.wDay = 30;
+        t.wHour = 18;
+        t.wMinute = WORD(i / 60);
+        t.wSecond = WORD(i % 60);
+        times.push_back(t);
+    }
+    return DbRecordingWithHeartbeats(image, times);
+}
+
+void WriteImage(const std::string& path, const std::vector<uint8_t>& image)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+}
+
+// Waits until the part is in the text of the file (the program's terminal).
+bool WaitForText(const std::string& path, const std::string& part, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (ReadAll(path).find(part) == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return ReadAll(path).find(part) != std::string::npos;
+}
+} // namespace controller_recording
+
+// A replayed recording whose heartbeats cannot be read to its end plays what
+// it can reach and says where it stopped, in the view and on the terminal,
+// with the file and the time: a chain that breaks in the middle (epoch 30 of
+// 60 links past the end), a last record cut short as a power loss leaves it
+// (the file is read, not written), and a part split and closed at once (no
+// heartbeat: it ends at once instead of playing on). A whole recording with
+// bytes behind its chain reads as the end.
+TEST(ControllerDamagedFiles, AReplayTellsWhereItsRecordingCannotBeReadOn)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/replay-damaged";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    const std::vector<uint8_t> whole = HeartbeatRecording(run, 60);
+    ASSERT_FALSE(whole.empty());
+    constexpr size_t kEpochSize = 24;
+    struct Case
+    {
+        const char* name;
+        std::function<std::vector<uint8_t>()> make;
+        std::string end;     // what the view reads at the end
+        std::string warning; // what the start says first (empty: nothing)
+    };
+    const std::vector<Case> cases = {
+        {"Broken.db",
+         [&] {
+             // Epoch 30's link leads past the end of the block.
+             std::vector<uint8_t> image = whole;
+             const size_t at = image.size() - (60 - 30 + 1) * kEpochSize;
+             const int32_t past = 0x7fffff00;
+             std::memcpy(image.data() + at, &past, sizeof past);
+             return image;
+         },
+         "Replay - Ended at a damaged place (Broken.db is damaged after 18:00:28.0 UTC)",
+         "Replay: Broken.db is damaged after 18:00:28.0 UTC"},
+        {"Cut.db", [&] { return std::vector<uint8_t>(whole.begin(), whole.end() - 10); },
+         "Replay - Ended at a damaged place (Cut.db is cut short after 18:00:58.0 UTC)",
+         "ends cut short in its last record"},
+        {"Empty.db", [&] { return HeartbeatRecording(run, 0); },
+         "Replay - Ended (Empty.db holds no recorded heartbeat)", "Replay: Empty.db holds no recorded heartbeat"},
+        {"Trailing.db",
+         [&] {
+             std::vector<uint8_t> image = whole;
+             image.insert(image.end(), 14, uint8_t(0));
+             return image;
+         },
+         "Replay - Ended (the replay reached its end)", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = root + "/project/Database/" + c.name;
+        const std::vector<uint8_t> image = c.make();
+        ASSERT_FALSE(image.empty());
+        WriteImage(path, image);
+        fs::remove(run.Log());
+        Rux::Process controller =
+            run.Start({"--mode=Process", "--database=" + path, "--project-settings=" + run.ProjectSettings()});
+        const sEndsWithTest guard{controller};
+        ASSERT_TRUE(WaitForText(run.Log(), "View: Replay - Stopped", std::chrono::seconds(120))) << ReadAll(run.Log());
+        if (!c.warning.empty())
+        {
+            EXPECT_NE(ReadAll(run.Log()).find(c.warning), std::string::npos) << ReadAll(run.Log());
+        }
+        ASSERT_TRUE(PressKey(controller, 0x72));
+        EXPECT_TRUE(WaitForText(run.Log(), "View: " + c.end, std::chrono::seconds(60))) << ReadAll(run.Log());
+        EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+        // The replay wrote nothing into the recording.
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_TRUE(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) ==
+                    image);
+    }
+}
+
+// A database the program cannot open ends the start (exit code 1) with the
+// file and the reason on the terminal and in the log, whichever the mode; a
+// file that is not there is told missing, not as of a newer format.
+TEST(ControllerDamagedFiles, ADatabaseThatCannotBeOpenedIsToldWithItsFileAndReason)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/open-refused";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    const std::string folder = root + "/project/Database/";
+    {
+        std::ifstream in(run.Database(), std::ios::binary);
+        std::vector<char> head(3000);
+        in.read(head.data(), std::streamsize(head.size()));
+        std::ofstream(folder + "Damaged.db", std::ios::binary).write(head.data(), std::streamsize(head.size()));
+    }
+    fs::create_directories(folder + "Folder.db");
+    const struct
+    {
+        const char* mode;
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"Process", "Missing.db", "The file does not exist."},
+        {"Online", "Missing.db", "The file does not exist."},
+        {"Process", "Damaged.db", "It is not a survey database, or it is damaged"},
+        {"Online", "Damaged.db", "It is not a survey database, or it is damaged"},
+        {"Process", "Folder.db", "It is a folder, not a database file."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.file);
+        fs::remove(run.Log());
+        Rux::Process controller = run.Start({std::string("--mode=") + c.mode, "--database=" + folder + c.file,
+                                             "--project-settings=" + run.ProjectSettings()});
+        const sEndsWithTest guard{controller};
+        ASSERT_TRUE(controller.Wait(120000));
+        EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(1u));
+        const std::string said = ReadAll(run.Log());
+        EXPECT_NE(said.find(std::string("ERROR  : Unable to open database\n") + folder + c.file), std::string::npos)
+            << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_EQ(said.find("newer version"), std::string::npos) << said;
+    }
+}
+
+// A batch list of a good recording, a damaged one, another good one and a
+// file that is not there: the two it cannot play are named at the start (the
+// terminal and the view), both good ones play, and the end tells how many of
+// how many were played and which were not.
+TEST(ControllerBatchRun, ABatchNamesWhatItCannotPlayAndPlaysTheRest)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/batch-damaged";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    const std::string folder = root + "/project/Database/";
+    Rux::db::CBatch batch = PrepareBatch(run, root, run.Recording(), {"Pass A.db", "Damaged.db", "Pass B.db"});
+    ASSERT_EQ(batch.m_databases.size(), 3u);
+    {
+        std::ifstream in(run.Database(), std::ios::binary);
+        std::vector<char> head(3000);
+        in.read(head.data(), std::streamsize(head.size()));
+        std::ofstream(folder + "Damaged.db", std::ios::binary | std::ios::trunc)
+            .write(head.data(), std::streamsize(head.size()));
+    }
+    batch.m_databases.push_back(CString((folder + "Missing.db").c_str()));
+    ASSERT_TRUE(batch.Save());
+
+    const std::string transcript = root + "/transcript.txt";
+    Rux::Process controller =
+        run.Start({"--mode=Batch", "--database=" + folder + "Pass A.db", "--project-settings=" + run.ProjectSettings()},
+                  {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+    const sEndsWithTest guard{controller};
+    ASSERT_TRUE(WaitForText(run.Log(), "View: Batch Replay - Stopped - not played: ", std::chrono::seconds(120)))
+        << ReadAll(run.Log());
+    ASSERT_TRUE(PressKey(controller, 0x72));
+    EXPECT_TRUE(WaitForText(run.Log(), "View: Batch Replay - Ended", std::chrono::seconds(120))) << ReadAll(run.Log());
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+    const std::string said = ReadAll(run.Log());
+    for (const std::string& line :
+         {"Batch: " + folder + "Missing.db is not played: The file does not exist.",
+          "Batch: " + folder + "Damaged.db is not played: It is not a survey database, or it is damaged",
+          std::string("View: Batch Replay - Stopped - not played: Missing.db, Damaged.db"),
+          "Batch: ended, 2 of 4 databases played; not played: " + folder + "Missing.db (The file does not exist.), " +
+              folder + "Damaged.db (It is not a survey database",
+          std::string("View: Batch Replay - Ended (the replay reached its end) - 2 of 4 databases played - not "
+                      "played: Missing.db, Damaged.db")})
+        EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
+    std::vector<std::string> played;
+    for (const auto& l : ReadModuleLines(transcript))
+        if (l.role == "ResultOut" && l.command == "CMD_PLAY")
+            played.push_back(fs::path(l.storage).filename().string());
+    EXPECT_EQ(played, (std::vector<std::string>{"Pass A.db", "Pass B.db"}));
+}
+
+// At the demonstration's speed (as fast as possible) a batch of four is
+// stopped by F3 at every moment of it: while its first database opens (0.4 s
+// after Play), between two databases and while one plays. Each Stop ends the
+// batch during the database it was at, as the log and the view both say, and
+// the batch does not run on or start again by itself.
+TEST(ControllerBatchRun, F3StopsABatchAtEveryMoment)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/batch-stop";
+    fs::remove_all(root); // a repeated run starts afresh
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    const Rux::db::CBatch batch =
+        PrepareBatch(run, root, run.Recording(), {"Pass A.db", "Pass B.db", "Pass C.db", "Pass D.db"});
+    ASSERT_EQ(batch.m_databases.size(), 4u);
+    const std::string folder = root + "/project/Database/";
+    const struct
+    {
+        const char* name;
+        std::string after; // what the terminal says before F3 stops (empty: 0.4 s after Play)
+    } cases[] = {
+        {"while the first database opens", ""},
+        {"as the second database is asked to play", "Batch: database 2 of 4 plays"},
+        {"while the third database plays", "View: Batch Replay - Playing - database 3 of 4"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove(run.Log());
+        Rux::Process controller = run.Start(
+            {"--mode=Batch", "--database=" + folder + "Pass A.db", "--project-settings=" + run.ProjectSettings()});
+        const sEndsWithTest guard{controller};
+        ASSERT_TRUE(WaitForText(run.Log(), "View: Batch Replay - Stopped", std::chrono::seconds(120)))
+            << ReadAll(run.Log());
+        ASSERT_TRUE(PressKey(controller, 0x72));
+        if (c.after.empty())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        else
+        {
+            ASSERT_TRUE(WaitForText(run.Log(), c.after, std::chrono::seconds(60))) << ReadAll(run.Log());
+        }
+        ASSERT_TRUE(PressKey(controller, 0x72));
+        ASSERT_TRUE(WaitForText(run.Log(), "Batch: stopped during database ", std::chrono::seconds(60)))
+            << ReadAll(run.Log());
+        // Long enough for the rest of the batch to have played, had it gone on.
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        ASSERT_TRUE(controller.IsRunning());
+        const std::string said = ReadAll(run.Log());
+        const size_t stop = said.find("Batch: stopped during database ");
+        const int during = std::atoi(said.c_str() + stop + std::strlen("Batch: stopped during database "));
+        EXPECT_GE(during, 1);
+        EXPECT_EQ(said.find("Batch: ended"), std::string::npos) << said;
+        EXPECT_EQ(said.find("Batch: database " + std::to_string(during + 1) + " of 4 plays"), std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("Batch: database ", stop), std::string::npos) << "it ran on by itself\n" << said;
+        EXPECT_NE(
+            said.find("View: Batch Replay - Stopped - stopped during database " + std::to_string(during) + " of 4",
+                      stop),
+            std::string::npos)
+            << said;
+        EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    }
 }

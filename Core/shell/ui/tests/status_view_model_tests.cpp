@@ -256,6 +256,15 @@ TEST(StatusViewModel, RunStateEventsAndLines)
     EXPECT_EQ(StatusModelValue(StatusModelRows(in, 2), 1), "Replay - Stopped (no steered node)");
     in.replayEnded = true;
     EXPECT_EQ(StatusModelValue(StatusModelRows(in, 2), 1), std::string("Replay - ") + Rux::Shell::kStatusReplayEnded);
+    // A recording that could not be read to its end says where it stopped.
+    in.replayDamage = "Line.db is damaged after 18:34:43.0 UTC";
+    EXPECT_EQ(StatusModelValue(StatusModelRows(in, 2), 1),
+              "Replay - Ended at a damaged place (Line.db is damaged after 18:34:43.0 UTC)");
+    in.replayDamage = "Part.db holds no recorded heartbeat";
+    in.replayEmpty = true;
+    EXPECT_EQ(StatusModelValue(StatusModelRows(in, 2), 1), "Replay - Ended (Part.db holds no recorded heartbeat)");
+    in.replayEmpty = false;
+    in.replayDamage.clear();
     in.replayEnded = false;
     in.state = 3;
     const auto backup = StatusModelRows(in, 2);
@@ -491,6 +500,8 @@ TEST(StatusViewModel, ABatchTellsTheDatabaseItIsWithAndItsEndOnce)
         int played;
         bool replayEnded;
         std::string text;
+        int stoppedDuring = 0;
+        std::vector<std::string> notPlayed = {};
     } cases[] = {
         {kStateReplayStopped, 0, 0, false, "Batch Replay - Stopped"},
         // Play pressed: the first database opens, the worker not yet playing.
@@ -503,6 +514,19 @@ TEST(StatusViewModel, ABatchTellsTheDatabaseItIsWithAndItsEndOnce)
         // The pass has ended: through, or stopped by the operator.
         {kStateReplayStopped, 0, 2, true, ended + " - 2 of 2 databases played"},
         {kStateReplayStopped, 0, 1, false, "Batch Replay - Stopped - 1 of 2 databases played"},
+        // A Stop reads as the log tells it.
+        {kStateReplayStopped, 0, 2, false, "Batch Replay - Stopped - stopped during database 2 of 2", 2},
+        // What the list holds that cannot be played is named all along, and
+        // counted in the end.
+        {kStateReplayStopped, 0, 0, false, "Batch Replay - Stopped - not played: Gone.db", 0, {"Gone.db"}},
+        {kStateReplayPlaying,
+         1,
+         0,
+         false,
+         "Batch Replay - Playing - database 1 of 2 - not played: Gone.db",
+         0,
+         {"Gone.db"}},
+        {kStateReplayStopped, 0, 2, true, ended + " - 2 of 3 databases played - not played: Gone.db", 0, {"Gone.db"}},
     };
     for (const auto& c : cases)
     {
@@ -514,6 +538,9 @@ TEST(StatusViewModel, ABatchTellsTheDatabaseItIsWithAndItsEndOnce)
         in.batchPlaying = c.playing;
         in.batchPlayed = c.played;
         in.replayEnded = c.replayEnded;
+        in.batchStoppedDuring = c.stoppedDuring;
+        in.batchNotPlayed = c.notPlayed;
+        in.batchListed = 2 + int(c.notPlayed.size());
         EXPECT_EQ(StatusModelValue(StatusModelRows(in, 2), 1), c.text)
             << c.state << " " << c.playing << " " << c.played << " " << c.replayEnded;
     }

@@ -119,6 +119,12 @@ public:
         Add("StartPlaying");
         return true;
     }
+    bool PlayKey() override
+    {
+        Add("PlayKey");
+        return true;
+    }
+    void ContinueBatch() override { Add("ContinueBatch"); }
     bool StartRecording(bool ask, bool automatic) override
     {
         Add("StartRecording(" + B(ask) + "," + B(automatic) + ")");
@@ -275,7 +281,7 @@ TEST_F(NotificationFixture, EachIdRunsItsReaction)
         {131, {"StartRecording(1,0)"}},
         {132, {"StartRecording(0,1)"}},
         {133, {"StartRecording(0,0)"}},
-        {134, {"StartPlaying"}},
+        {134, {"PlayKey"}},
         {135, {"StopRecording(0)"}},
         {136, {"PauseRecording(0)"}},
         {137, {"SplitRequested", "CheckRecordingSplit"}},
@@ -419,7 +425,7 @@ TEST_F(NotificationFixture, StoppedInReplayGoesOnWithTheBatchOrCloses)
     frame.batchRun = true;
     frame.autoExit = true;
     EXPECT_EQ(Run(110),
-              (Calls{"Report(4)", "Daily(0)", "Views(110)", "RecordTexts", "KillTimer(116)", "StartPlaying"}));
+              (Calls{"Report(4)", "Daily(0)", "Views(110)", "RecordTexts", "KillTimer(116)", "ContinueBatch"}));
     frame.batchRun = false;
     EXPECT_EQ(Run(110).back(), "Close");
     frame.autoExit = false;
