@@ -512,6 +512,12 @@ int CControllerApp::ExitInstance()
     if (!unsavedMaterials.empty())
         std::fprintf(stderr, "Controller: the dredging materials could not be saved to %s: they are lost.\n",
                      unsavedMaterials.c_str());
+    // And one whose settings the store refused to keep: the next start has
+    // the settings kept before.
+    const bool unkeptSettings = m_doc && m_doc->RunState().SettingsKeepRefused();
+    if (unkeptSettings)
+        std::fprintf(stderr, "Controller: the settings could not be stored: the settings store refused the change; "
+                             "the next start has the settings kept before.\n");
     // So does an end that could not save the recording.
     if (const int error = m_doc ? m_doc->RunState().StorageWriteError() : 0)
     {
@@ -525,7 +531,7 @@ int CControllerApp::ExitInstance()
         std::fprintf(stderr, "Controller: %s\n", text.c_str());
         return kExitRecordingIncomplete;
     }
-    return unsavedMaterials.empty() ? 0 : kExitSettingsUnsaved;
+    return unsavedMaterials.empty() && !unkeptSettings ? 0 : kExitSettingsUnsaved;
 }
 
 bool CControllerApp::WaitDocumentMutex(const char* caller, int line, bool showMessage)

@@ -14,7 +14,9 @@
 #include "libraries/ipc/RemoteCmd.h"
 #include "platform/win32/NamedEvent.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace Rux::Worker
 {
@@ -38,8 +40,23 @@ public:
     sRunFlags CurrentRunFlags() const;
     // Applies one remote command record (taken from the reader).
     void ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command);
+    // How long a command under way may take to tell its outcome before it
+    // is answered as taken.
+    static constexpr std::chrono::seconds kOutcomeWait{30};
 
 private:
+    // A command that was taken and is being carried out: its sender has
+    // been told so and waits for the outcome.
+    struct sPendingCommand
+    {
+        CRemoteCmd::sReply reply;
+        std::chrono::steady_clock::time_point until;
+    };
+    // Answers the command under way once its outcome is told (or its time is
+    // up); true while it still waits.
+    bool AnswerPendingCommand();
+    std::optional<sPendingCommand> m_pending;
+
     IWorkerContext& m_context;
     IRemoteControlChain& m_chain;
     std::unique_ptr<CRemoteCmd> m_remoteCommands;

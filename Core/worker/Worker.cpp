@@ -70,6 +70,13 @@ void CWorker::HandleCycleTasks()
     m_utilityPrograms.SuperviseUtilities();
     m_chain.RefreshDisplayProcesses();
     m_chain.SuperviseEssentialProcesses();
+    if (!m_answers.Empty())
+    {
+        std::vector<CChildProcess*> running = m_chain.AllModules();
+        for (CChildProcess* display : DisplayProcesses())
+            running.push_back(display);
+        m_answers.LookForLateAnswers(running);
+    }
     m_remote.HandleGlobalKeys();
     m_remote.HandleRemoteCommands();
     if (m_doc.runState.GetRunMode() == App::RunModeOnline)
@@ -102,6 +109,25 @@ void CWorker::ReportStorageFailure(const char* format, const std::string& path)
         m_hooks.postMessageBox(request);
     else
         Rux::GetMessageBoxService()->Show(request);
+}
+
+void CWorker::TellOperator(const std::string& text)
+{
+    QLog::LogText(QLog::Error, text);
+    Rux::MessageBoxRequest request;
+    request.text = text;
+    request.caption = "Error";
+    request.style = MB_OK | MB_ICONERROR;
+    if (m_hooks.postMessageBox)
+        m_hooks.postMessageBox(request);
+    else
+        Rux::GetMessageBoxService()->Show(request);
+}
+
+void CWorker::ShowUnansweredModules(const std::string& text)
+{
+    m_doc.runState.SetUnansweredModule(text);
+    PostMessageToFrame(eFrameNotification::Redraw, 0);
 }
 
 void CWorker::ShowOnce(const std::string& text)

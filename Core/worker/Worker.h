@@ -14,6 +14,7 @@
 #include "Core/worker/DeviceList.h"
 #include "Core/worker/DriverList.h"
 #include "Core/worker/LineOffsetInfo.h"
+#include "Core/worker/ModuleAnswers.h"
 #include "Core/worker/ModuleChain.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/ModuleLayouts.h"
@@ -112,6 +113,7 @@ class CWorker : public dmWorker,
                 private IWorkerContext,
                 private IRecordingHost,
                 private IModuleChainHost,
+                private IModuleAnswersHost,
                 private ICycleSteps,
                 private IUtilityHost,
                 private IWorkerRequestSteps,
@@ -330,11 +332,17 @@ private:
     DWORD m_processId = 0;
 
     // The module chain as the worker's host.
-    void CommandAnswered(const CChildProcess* module, int command, bool answered) override
+    void CommandAnswered(CChildProcess* module, int command, bool answered, uint32_t waitedMs) override
     {
         if (m_hooks.onCommand)
             m_hooks.onCommand(module, command, answered);
+        m_answers.CommandAnswered(module, command, answered, waitedMs);
     }
+    // The modules that did not answer, as the operator and the view hear of
+    // them.
+    void TellOperator(const std::string& text) override;
+    void ShowUnansweredModules(const std::string& text) override;
+    CModuleAnswers m_answers{*this};
     void CloseProgram() override
     {
         if (m_hooks.closeProgram)

@@ -170,6 +170,8 @@ void CControllerView::CollectInputs()
     in.batchPlayed = doc.Sessions().Batch().batchPlayed;
     in.batchCount = doc.Sessions().Batch().batchCount;
     in.storageWriteError = doc.RunState().StorageWriteError();
+    in.stalledRecording = doc.RunState().StalledRecording();
+    in.unansweredModule = doc.RunState().UnansweredModule();
     // Stopped with Play the last thing asked for, after it played: the worker
     // stopped the replay at its end, which the operator is told apart from a
     // Stop. A Play the worker has not started yet has no end.

@@ -41,6 +41,9 @@ namespace
 constexpr int kExitRefused = 3;
 // How long the controller's answer may follow its taking the command.
 constexpr long kReplyWaitMs = 2000;
+// How long the outcome of a command under way may take (a split waits for
+// every module's answer, a confirmation for the settings store).
+constexpr long kOutcomeWaitMs = 60000;
 
 constexpr const char* kUsage =
     "usage: rux-remote key <controller-pid> <virtual-key> [focus-pid]\n"
@@ -67,8 +70,9 @@ int Help()
         if (const char* name = Rux::Worker::HotKeyName(key))
             std::printf("  %3lu (0x%02lX)  %s\n", key, key, name);
     std::puts("\nExit status: 0 taken; 1 not taken (no controller took it in time, or the key hook was not\n"
-              "there); 2 a command line rux-remote cannot use; 3 the controller refused the command (the\n"
-              "reason follows on the terminal).");
+              "there); 2 a command line rux-remote cannot use; 3 the controller refused the command, or\n"
+              "it could not be carried out (the reason follows on the terminal). A command whose outcome comes\n"
+              "later (a split, a recording name) is answered once it is known.");
     return 0;
 }
 
@@ -82,14 +86,22 @@ int AwaitReply(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command, bool own
             return r.code == command.code && std::memcmp(&r.time, &sent, sizeof sent) == 0;
         return writer.AnswersLastSent(r);
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyWaitMs);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyWaitMs);
     CRemoteCmd::sReply reply{};
-    while (!(writer.ReadReply(&reply) && answers(reply)))
+    bool underWay = false;
+    while (!(writer.ReadReply(&reply) && answers(reply) && reply.taken != CRemoteCmd::kReplyUnderWay))
     {
+        if (!underWay && reply.taken == CRemoteCmd::kReplyUnderWay && answers(reply))
+        {
+            // Taken and being carried out: the outcome follows.
+            underWay = true;
+            until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOutcomeWaitMs);
+        }
         if (std::chrono::steady_clock::now() > until)
         {
             // A controller that does not answer took it all the same.
-            std::fprintf(stderr, "rux-remote: command %d was taken; the controller gave no answer\n", command.code);
+            std::fprintf(stderr, "rux-remote: command %d was taken; the controller gave no %s\n", command.code,
+                         underWay ? "outcome" : "answer");
             return 0;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
