@@ -97,8 +97,8 @@ void CModuleAnswers::Show()
         if (!text.empty())
             text += ", ";
         char part[256];
-        std::snprintf(part, sizeof part, "%s (Process %lu) Did Not Answer %s at %s UTC", m.program.c_str(),
-                      m.processId, CChildProcess::CommandName(m.command), UtcClock(m.since).c_str());
+        std::snprintf(part, sizeof part, "%s (Process %lu) Did Not Answer %s at %s UTC", m.program.c_str(), m.processId,
+                      CChildProcess::CommandName(m.command), UtcClock(m.since).c_str());
         text += part;
     }
     m_host.ShowUnansweredModules(text);
