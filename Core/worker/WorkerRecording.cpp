@@ -265,12 +265,12 @@ void CWorkerRecording::SplitRecording()
             text.replace(text.find("%s"), 2, storage);
             text.replace(text.find("%s"), 2, m_run.partPath);
             m_host.ReportStorageFailure("%s", text);
-            doc.runState.SetRemoteOutcome(kRemoteSplit, true,
-                                          "the next part " + storage +
-                                              " could not be written: the split waits until it can be, and the "
-                                              "recording goes on into " +
-                                              m_run.partPath);
         }
+        doc.runState.SetRemoteOutcome(kRemoteSplit, true,
+                                      "the next part " + storage +
+                                          " could not be written: the split waits until it can be, and the "
+                                          "recording goes on into " +
+                                          m_run.partPath);
         return;
     }
     if (std::exchange(m_splitWaiting, false))
