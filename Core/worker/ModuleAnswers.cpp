@@ -3,6 +3,8 @@
 
 #include "Core/worker/ModuleCommands.h"
 #include "libraries/core/QLog.h"
+#include "libraries/core/TimeConversion.h"
+#include "libraries/core/TimeText.h"
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Process.h"
 
@@ -20,13 +22,9 @@ std::string ProgramName(CChildProcess* module)
     return argv.empty() ? std::string() : std::filesystem::path(argv[0]).filename().string();
 }
 
-std::string UtcClock(std::time_t t)
+std::string UtcClock(const CRUXTime& t)
 {
-    std::tm parts{};
-    gmtime_r(&t, &parts);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &parts);
-    return text;
+    return FormatTimeOfDay(t, 0).str();
 }
 } // namespace
 
@@ -58,7 +56,7 @@ void CModuleAnswers::CommandAnswered(CChildProcess* module, int command, bool an
     m.processId = module->GetProcessId();
     m.program = ProgramName(module);
     m.command = command;
-    m.since = std::time(nullptr);
+    m.since = GetCurrentUtcTime();
     char text[512];
     std::snprintf(text, sizeof text,
                   "Process %lu '%s' did not answer command %s (%d) within %u ms.\n\nThe module keeps running, but it "
@@ -80,9 +78,8 @@ void CModuleAnswers::LookForLateAnswers(const std::vector<CChildProcess*>& runni
             return true; // ended: the supervision's
         if (!m.module->HasAnsweredLastCommand())
             return false;
-        QLog::Log(QLog::Info, "Process %lu '%s' answered command %s (%d) late, %lld s after it was sent", m.processId,
-                  m.program.c_str(), CChildProcess::CommandName(m.command), m.command,
-                  static_cast<long long>(std::time(nullptr) - m.since));
+        QLog::Log(QLog::Info, "Process %lu '%s' answered command %s (%d) late, %.0f s after it was sent", m.processId,
+                  m.program.c_str(), CChildProcess::CommandName(m.command), m.command, GetCurrentUtcTime() - m.since);
         return true;
     });
     if (m_misses.size() != before)

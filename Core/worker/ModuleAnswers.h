@@ -10,10 +10,10 @@
 //
 // CModuleAnswers keeps one episode per module; it tells through
 // IModuleAnswersHost. The worker owns it and feeds it every command's answer.
+#include "libraries/core/RUXTime.h"
 #include "libraries/ipc/ChildProcess.h"
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -54,7 +54,7 @@ private:
         unsigned long processId = 0;
         std::string program;
         int command = 0;
-        std::time_t since = 0;
+        CRUXTime since;
     };
     void Show();
 

@@ -99,12 +99,20 @@ void CWorker::ReportStorageFailure(const char* format, const std::string& path)
     std::string text = format;
     if (const size_t at = text.find("%s"); at != std::string::npos)
         text.replace(at, 2, path);
+    // Every failed attempt is shown: the operator pressed Record each time.
+    ShowError(text);
+}
+
+void CWorker::ShowError(const std::string& text, bool waitForAnswer)
+{
     QLog::LogText(QLog::Error, text);
     Rux::MessageBoxRequest request;
     request.text = text;
     request.caption = "Error";
     request.style = MB_OK | MB_ICONERROR;
-    // Every failed attempt is shown: the operator pressed Record each time.
+    // The worker does not wait for the operator unless asked to: the box
+    // goes to the user interface, which shows it while the worker goes on.
+    request.waitForAnswer = waitForAnswer;
     if (m_hooks.postMessageBox)
         m_hooks.postMessageBox(request);
     else
@@ -113,15 +121,7 @@ void CWorker::ReportStorageFailure(const char* format, const std::string& path)
 
 void CWorker::TellOperator(const std::string& text)
 {
-    QLog::LogText(QLog::Error, text);
-    Rux::MessageBoxRequest request;
-    request.text = text;
-    request.caption = "Error";
-    request.style = MB_OK | MB_ICONERROR;
-    if (m_hooks.postMessageBox)
-        m_hooks.postMessageBox(request);
-    else
-        Rux::GetMessageBoxService()->Show(request);
+    ShowError(text);
 }
 
 void CWorker::ShowUnansweredModules(const std::string& text)
@@ -142,20 +142,8 @@ void CWorker::ShowOnceAndWait(const std::string& text)
 
 void CWorker::ShowOnceBox(const std::string& text, bool waitForAnswer)
 {
-    if (!m_shownTexts.insert(text).second)
-        return;
-    QLog::LogText(QLog::Error, text);
-    Rux::MessageBoxRequest request;
-    request.text = text;
-    request.caption = "Error";
-    request.style = MB_OK | MB_ICONERROR;
-    // The worker does not wait for the operator unless asked to: the box
-    // goes to the user interface, which shows it while the worker goes on.
-    request.waitForAnswer = waitForAnswer;
-    if (m_hooks.postMessageBox)
-        m_hooks.postMessageBox(request);
-    else
-        Rux::GetMessageBoxService()->Show(request);
+    if (m_shownTexts.insert(text).second)
+        ShowError(text, waitForAnswer);
 }
 
 std::string CWorker::SteeredBufferName() const

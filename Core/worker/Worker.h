@@ -262,6 +262,9 @@ private:
     void ShowOnceAndWait(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
     void ReportStorageFailure(const char* format, const std::string& path) override;
+    // An error logged and shown to the operator; the worker waits for the
+    // answer only when asked to.
+    void ShowError(const std::string& text, bool waitForAnswer = false);
     void Notify(eFrameNotification id) override;
 
     // The data, in the order of construction: a part that holds another

@@ -14,6 +14,7 @@
 #include "Core/worker/WorkerTriggers.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
+#include "libraries/core/TimeText.h"
 #include "libraries/ipc/ChildProcess.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@
 #include <cmath>
 #include <cstring>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -503,13 +503,9 @@ void CWorkerRecording::CheckRecordingWrites()
 
 namespace
 {
-std::string UtcClock(std::time_t t)
+std::string UtcClock(const CRUXTime& t)
 {
-    std::tm parts{};
-    gmtime_r(&t, &parts);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &parts);
-    return text;
+    return FormatTimeOfDay(t, 0).str();
 }
 } // namespace
 
@@ -532,8 +528,12 @@ void CWorkerRecording::CheckRecordingGrowth()
             doc.runState.SetStalledRecording({});
             m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
         }
-        m_growth = sGrowthWatch{
-            watched ? m_run.partPath : std::string(), ec ? 0 : size, now, m_growth.nextLook, std::time(nullptr), false};
+        m_growth = sGrowthWatch{watched ? m_run.partPath : std::string(),
+                                ec ? 0 : size,
+                                now,
+                                m_growth.nextLook,
+                                GetCurrentUtcTime(),
+                                false};
         return;
     }
     const std::uintmax_t seen = ec ? 0 : size;
@@ -548,7 +548,7 @@ void CWorkerRecording::CheckRecordingGrowth()
         }
         m_growth.size = seen;
         m_growth.grewAt = now;
-        m_growth.grewAtClock = std::time(nullptr);
+        m_growth.grewAtClock = GetCurrentUtcTime();
         m_growth.stalled = false;
         return;
     }

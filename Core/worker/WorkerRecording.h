@@ -26,7 +26,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -257,7 +256,7 @@ private:
         std::string path;
         std::uintmax_t size = 0;
         std::chrono::steady_clock::time_point grewAt, nextLook;
-        std::time_t grewAtClock = 0;
+        CRUXTime grewAtClock;
         bool stalled = false;
     };
     sGrowthWatch m_growth;
