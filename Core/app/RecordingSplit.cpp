@@ -27,6 +27,15 @@ std::optional<uint64_t> LocalRecordingFileSystem::FreeSpace(const std::string& p
     return uint64_t(info.available);
 }
 
+bool LocalRecordingFileSystem::EntryExists(const std::string& path) const
+{
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    // An entry whose status cannot be read may be there all the same.
+    return ec ? ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory
+              : status.type() != std::filesystem::file_type::not_found;
+}
+
 bool IsProcessedDtmType(int dtmType)
 {
     switch (dtmType)

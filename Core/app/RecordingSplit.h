@@ -31,6 +31,9 @@ public:
     // The space free to this user on the file system holding path; none when
     // it cannot be read.
     virtual std::optional<uint64_t> FreeSpace(const std::string& path) const = 0;
+    // Whether anything stands at the path (a file, a folder, a link): a
+    // recording's name is free only when nothing does.
+    virtual bool EntryExists(const std::string& path) const { return FileSize(path).has_value(); }
 };
 
 // The real file system.
@@ -39,6 +42,7 @@ class LocalRecordingFileSystem : public IRecordingFileSystem
 public:
     std::optional<uint64_t> FileSize(const std::string& path) const override;
     std::optional<uint64_t> FreeSpace(const std::string& path) const override;
+    bool EntryExists(const std::string& path) const override;
 };
 
 // The files of the running recording.

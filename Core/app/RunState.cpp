@@ -40,6 +40,52 @@ void CRunState::SetUnwrittenRecording(const std::string& path)
     m_unwrittenRecording = path;
 }
 
+std::string CRunState::StalledRecording() const
+{
+    std::lock_guard<std::mutex> lock(m_unwrittenMutex);
+    return m_stalledRecording;
+}
+
+void CRunState::SetStalledRecording(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_unwrittenMutex);
+    m_stalledRecording = text;
+}
+
+std::string CRunState::UnansweredModule() const
+{
+    std::lock_guard<std::mutex> lock(m_unwrittenMutex);
+    return m_unansweredModule;
+}
+
+void CRunState::SetUnansweredModule(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_unwrittenMutex);
+    m_unansweredModule = text;
+}
+
+void CRunState::AwaitRemoteOutcome(int code)
+{
+    std::lock_guard<std::mutex> lock(m_unwrittenMutex);
+    m_awaitedRemoteCode = code;
+    m_remoteOutcome.reset();
+}
+
+void CRunState::SetRemoteOutcome(int code, bool taken, const std::string& reason)
+{
+    std::lock_guard<std::mutex> lock(m_unwrittenMutex);
+    if (code == 0 || code != m_awaitedRemoteCode)
+        return;
+    m_awaitedRemoteCode = 0;
+    m_remoteOutcome = Worker::sRemoteOutcome{code, taken, reason};
+}
+
+std::optional<Worker::sRemoteOutcome> CRunState::TakeRemoteOutcome()
+{
+    std::lock_guard<std::mutex> lock(m_unwrittenMutex);
+    return std::exchange(m_remoteOutcome, std::nullopt);
+}
+
 bool CRunState::IsAutoExit() const
 {
     return m_batch().closeAfterBatch || m_autoExit.load();

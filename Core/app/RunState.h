@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "Core/worker/FrameNotifications.h"
@@ -62,6 +63,25 @@ public:
     // one that waits for space, also once a Stop has named the next one.
     std::string UnwrittenRecording() const;
     void SetUnwrittenRecording(const std::string& path);
+    // What the worker finds wrong with a running recording while it runs on:
+    // the storage file that stopped growing (since when), and the module that
+    // did not answer a command in time (which, since when); empty while all
+    // is well. The view shows them in place of a plain "Recording".
+    std::string StalledRecording() const;
+    void SetStalledRecording(const std::string& text);
+    std::string UnansweredModule() const;
+    void SetUnansweredModule(const std::string& text);
+    // A remote command whose outcome is known only after it was taken (a
+    // split, a recording name): the worker awaits it, whoever learns what
+    // became of it tells it (only the command awaited, once), and the worker
+    // takes it to answer the sender (code 0: nothing is awaited).
+    void AwaitRemoteOutcome(int code);
+    void SetRemoteOutcome(int code, bool taken, const std::string& reason);
+    std::optional<Worker::sRemoteOutcome> TakeRemoteOutcome();
+    // Whether the last keep of the settings in the store was refused (the
+    // keeper says so after each keep); the close reports it.
+    bool SettingsKeepRefused() const { return m_settingsKeepRefused.load(); }
+    void SetSettingsKeepRefused(bool refused) { m_settingsKeepRefused = refused; }
     // A module crashed in this run: nothing is saved at exit that depends on it.
     bool CrashedProcess() const { return m_crashedProcess.load(); }
     void SetCrashedProcess() { m_crashedProcess = true; }
@@ -167,6 +187,11 @@ private:
     std::atomic<int> m_storageWriteError{0};
     mutable std::mutex m_unwrittenMutex;
     std::string m_unwrittenRecording;
+    std::string m_stalledRecording;
+    std::string m_unansweredModule;
+    int m_awaitedRemoteCode = 0;
+    std::optional<Worker::sRemoteOutcome> m_remoteOutcome;
+    std::atomic<bool> m_settingsKeepRefused{false};
     std::atomic<bool> m_crashedProcess{false};
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_askBeforeClose{true};

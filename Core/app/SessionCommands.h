@@ -16,6 +16,7 @@
 #include "Core/app/StorageChecks.h"
 #include "platform/win32/Types.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -158,7 +159,8 @@ public:
     bool StopRecording(bool ask);
     // The operator is being asked whether to stop: a stop key or remote stop
     // that comes meanwhile is the question's to answer, not a second stop.
-    bool StopQuestionOpen() const { return m_stopQuestionOpen; }
+    // (Read by the worker as well.)
+    bool StopQuestionOpen() const { return m_stopQuestionOpen.load(); }
 
     sBatchRunState& Batch() { return m_batch; }
     const sBatchRunState& Batch() const { return m_batch; }
@@ -205,6 +207,6 @@ private:
     IDocumentPort& m_port;
     ISessionRecording& m_recording;
     sBatchRunState m_batch;
-    bool m_stopQuestionOpen = false;
+    std::atomic<bool> m_stopQuestionOpen{false};
 };
 } // namespace Rux::App

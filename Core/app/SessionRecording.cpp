@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -261,7 +262,23 @@ std::string CSessionRecording::WhyRecordingCannotStart() const
         return "the folder of the recording, " + folder + ", does not exist";
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return "the folder of the recording, " + folder + ", is not writable";
-    return {};
+    return WhyDiskCannotTakeRecording();
+}
+
+std::string CSessionRecording::WhyDiskCannotTakeRecording() const
+{
+    const std::string path = m_host.StoragePath();
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    // A new part's storage database is written from the template: it needs
+    // about the template's size. Free space that cannot be read is not a
+    // full disk.
+    const std::optional<uint64_t> free = m_recordingFs->FreeSpace(folder);
+    const uint64_t needed = std::max<uint64_t>(m_recordingFs->FileSize(m_host.DatabasePath()).value_or(0), 1);
+    if (!free || *free >= needed)
+        return {};
+    return "the disk of " + folder + " is full (" + std::to_string(*free) + " bytes free, the storage database needs " +
+           std::to_string(needed) + "): nothing could be recorded";
 }
 
 bool CSessionRecording::SetRecordingName(const std::string& name)
@@ -327,7 +344,7 @@ bool CSessionRecording::AvoidOverwritingRecording()
     if (m_host.RunState().runMode != RunModeOnline || m_host.StoragePath().empty())
         return true;
     const std::string taken = m_host.StoragePath();
-    const auto exists = [this](const std::string& path) { return m_recordingFs->FileSize(path).has_value(); };
+    const auto exists = [this](const std::string& path) { return m_recordingFs->EntryExists(path); };
     if (!exists(taken) || taken == m_overwriteConfirmed)
         return true;
     const std::shared_ptr<Rux::IProjectFolders> folders = m_port.ProjectFolders();
@@ -371,7 +388,7 @@ std::optional<unsigned> CSessionRecording::FreeRecordingCounter(sNamingInput nam
         naming.counter = counter;
         return MakeStorageDatabaseName(naming, source, folders, now);
     };
-    const auto exists = [this](const std::string& path) { return m_recordingFs->FileSize(path).has_value(); };
+    const auto exists = [this](const std::string& path) { return m_recordingFs->EntryExists(path); };
     return FirstFreeRecordingCounter(naming.counter, nameOf, exists);
 }
 
@@ -436,7 +453,7 @@ void CSessionRecording::FinishHistoryFile()
     m_recordingHistory.Finish(m_host.RunState().crashedProcess);
 }
 
-void CSessionRecording::CheckRecordingSplit()
+bool CSessionRecording::CheckRecordingSplit()
 {
     const auto folders = m_port.ProjectFolders();
     const std::string results = folders->GetFolder(kProjectFolderResults, false).str();
@@ -446,7 +463,7 @@ void CSessionRecording::CheckRecordingSplit()
     {
         CDocumentLock lock(m_docMutex, false);
         if (!lock.Owns())
-            return;
+            return false;
         const CAutoSurvey& survey = m_session.AutoSurvey;
         m_split.autoSplitMode = survey.AutoSplitMode;
         m_split.storageSizeLimit = survey.MaxSizeDb > 0 ? uint64_t(survey.MaxSizeDb) : 0;
@@ -456,8 +473,8 @@ void CSessionRecording::CheckRecordingSplit()
     }
     RecordingSplitActions actions(*this, m_host, m_port);
     const sRecordingRunState run = m_host.RunState();
-    Rux::App::CheckRecordingSplit(m_split, run.recording, run.paused, *files, *m_recordingFs, actions,
-                                  std::time(nullptr));
+    return Rux::App::CheckRecordingSplit(m_split, run.recording, run.paused, *files, *m_recordingFs, actions,
+                                         std::time(nullptr));
 }
 
 void CSessionRecording::SplitStorageNow()

@@ -118,6 +118,10 @@ public:
     // makes no file, or the folder it goes to is missing or not writable;
     // empty when it would. The caller holds the document mutex.
     std::string WhyRecordingCannotStart() const;
+    // Why a new part of the recording (a Record's, or a split's) could not be
+    // written now: the disk of its folder has less room than its storage
+    // database needs. Empty when it has room.
+    std::string WhyDiskCannotTakeRecording() const;
     const std::string& GetDtmPath() const { return m_dtmPath; }
     void SetDtmPath(std::string path) { m_dtmPath = std::move(path); }
     // Disk space and file-size limits of the running recording; the file
@@ -214,7 +218,8 @@ public:
     // The recording's own split check (periodic, and forced by a new velocity
     // profile or the operator's split command through RequestSplit).
     void RequestSplit() { m_split.splitRequested = true; }
-    void CheckRecordingSplit();
+    // True when it split (asked the worker to).
+    bool CheckRecordingSplit();
     // The storage split of the menu, made at once by the recording's check.
     void SplitStorageNow();
     RecordingSplitState& SplitState() override { return m_split; }

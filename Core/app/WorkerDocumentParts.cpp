@@ -56,6 +56,15 @@ public:
     std::string UnwrittenRecording() const override { return m_state.UnwrittenRecording(); }
     void SetUnwrittenRecording(const std::string& path) override { m_state.SetUnwrittenRecording(path); }
     bool BackupBusy() const override { return m_doc.Recording().BackupBusy(); }
+    bool StopQuestionOpen() const override { return m_doc.Sessions().StopQuestionOpen(); }
+    void SetStalledRecording(const std::string& text) override { m_state.SetStalledRecording(text); }
+    void SetUnansweredModule(const std::string& text) override { m_state.SetUnansweredModule(text); }
+    void AwaitRemoteOutcome(int code) override { m_state.AwaitRemoteOutcome(code); }
+    void SetRemoteOutcome(int code, bool taken, const std::string& reason) override
+    {
+        m_state.SetRemoteOutcome(code, taken, reason);
+    }
+    std::optional<Worker::sRemoteOutcome> TakeRemoteOutcome() override { return m_state.TakeRemoteOutcome(); }
     void SetLastRecordingRequest(Worker::WorkerRequest request) override { m_state.SetLastRecordingRequest(request); }
     Worker::WorkerRequest TakeRequests() override { return m_state.TakeRequests(); }
     Worker::sWorkerEventNames EventNames() const override
@@ -288,6 +297,7 @@ public:
                 return {};
             return m_doc.Recording().WhyRecordingCannotStart();
         }
+        case 6: return m_doc.Recording().WhyDiskCannotTakeRecording();
         case 7:
         case 8: why = m_doc.Lines().AdjacentLineRefusal(); break;
         case 9: why = m_doc.Lines().ReverseRefusal(); break;

@@ -596,6 +596,12 @@ int CControllerApp::ExitInstance()
     // started the program.
     if (m_doc && m_doc->RunState().CrashedProcess())
         return kExitModuleCrashed;
+    // One whose settings the store refused to keep says so too: the next
+    // start has the settings kept before.
+    const bool unkeptSettings = m_doc && m_doc->RunState().SettingsKeepRefused();
+    if (unkeptSettings)
+        std::fprintf(stderr, "Controller: the settings could not be stored: the settings store refused the change; "
+                             "the next start has the settings kept before.\n");
     // So does an end that could not save the recording.
     if (const int error = m_doc ? m_doc->RunState().StorageWriteError() : 0)
     {
@@ -609,7 +615,7 @@ int CControllerApp::ExitInstance()
         std::fprintf(stderr, "Controller: %s\n", text.c_str());
         return kExitRecordingIncomplete;
     }
-    return materialsLost ? kExitSettingsUnsaved : 0;
+    return materialsLost || unkeptSettings ? kExitSettingsUnsaved : 0;
 }
 
 bool CControllerApp::TellUnsavedMaterials() const

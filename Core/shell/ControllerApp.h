@@ -117,8 +117,8 @@ public:
     static constexpr int kExitModuleCrashed = 3;
     // The recording's files could not all be written before the end.
     static constexpr int kExitRecordingIncomplete = 4;
-    // A setting the close keeps in a project file (the dredging materials)
-    // could not be written.
+    // A setting the close keeps could not be written: in a project file (the
+    // dredging materials), or in the settings store, which refused it.
     static constexpr int kExitSettingsUnsaved = 5;
     // The largest step, in milliseconds, by which clock synchronisation may
     // set the system clock (program settings; absent or 0: never).
@@ -135,7 +135,7 @@ public:
     // (kExitModuleCrashed after a module crash, kExitRecordingIncomplete
     // when the recording could not be written to the end,
     // kExitSettingsUnsaved when the close could not write the materials
-    // file, else 0).
+    // file or the settings store refused the settings, else 0).
     int ExitInstance();
     // Says on the terminal that the close could not save the dredging
     // materials; whether it could not.

@@ -118,6 +118,21 @@ constexpr bool NotificationCarriesEntry(eFrameNotification note)
            note == RemoteDriverControl || note == HotKeyRefused;
 }
 
+// The notifications that start, pause, split or stop a recording or a
+// replay: while the operator is asked whether to stop recording, none of
+// them is taken (the answer decides).
+constexpr bool NotificationChangesRecording(eFrameNotification note)
+{
+    using enum eFrameNotification;
+    return note == RecordKey || note == RecordAutoSurvey || note == RecordRemote || note == PlayKey || note == Stop ||
+           note == Pause || note == Split || note == OutputOverflow;
+}
+
+// Why a command or key that would change the recording is not taken while
+// the operator is asked whether to stop recording.
+inline constexpr const char* kStopQuestionOpenRefusal =
+    "the operator is asked whether to stop recording (the answer decides)";
+
 // The update hints the views act on (they ignore every other value). Most
 // are the frame's notifications passed on with their own id; the document
 // sends Redraw, LinesChanged and SystemIoReset itself.

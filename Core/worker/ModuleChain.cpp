@@ -104,7 +104,7 @@ bool CModuleChain::ControlProcess(CChildProcess* module, int command, DWORD time
     const uint32_t wait = EffectiveTimeout(command, timeout, timeouts);
     module->SendCommand(command);
     const bool answered = module->SignalNewSettings(wait);
-    m_host.CommandAnswered(module, command, answered);
+    m_host.CommandAnswered(module, command, answered, wait);
     if (answered)
         return true;
 

@@ -110,8 +110,9 @@ protected:
 class IModuleChainHost
 {
 public:
-    // Told after every module command whether it was answered in time.
-    virtual void CommandAnswered(const CChildProcess* module, int command, bool answered) = 0;
+    // Told after every module command whether it was answered in time (it
+    // was waited for waitedMs).
+    virtual void CommandAnswered(CChildProcess* module, int command, bool answered, uint32_t waitedMs) = 0;
     // A start-up notification for the main frame.
     virtual void Notify(eFrameNotification id) = 0;
     // An error shown to the operator once per text.

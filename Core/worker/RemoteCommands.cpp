@@ -1,5 +1,6 @@
 #include "Core/worker/RemoteCommands.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Rux::Worker
@@ -63,7 +64,22 @@ const char* HotKeyName(unsigned long key)
     return e ? e->name : nullptr;
 }
 
+namespace
+{
+sHotKeyAction DecideHotKeyInRun(unsigned long key, const sRunFlags& f);
+} // namespace
+
 sHotKeyAction DecideHotKey(unsigned long key, const sRunFlags& f)
+{
+    sHotKeyAction a = DecideHotKeyInRun(key, f);
+    if (f.stopQuestionOpen && NotificationChangesRecording(a.notification))
+        return Refuse(kStopQuestionOpenRefusal);
+    return a;
+}
+
+namespace
+{
+sHotKeyAction DecideHotKeyInRun(unsigned long key, const sRunFlags& f)
 {
     const sHotKeyEntry* e = FindHotKey(key);
     if (!e)
@@ -117,6 +133,7 @@ sHotKeyAction DecideHotKey(unsigned long key, const sRunFlags& f)
     default: return {};
     }
 }
+} // namespace
 
 eForeignKey ClassifyForeignKey(bool globalHotKeys, unsigned int hotKeyFlags)
 {
@@ -228,6 +245,14 @@ sRemoteDecision DecideRemoteCommand(int32_t code, const uint8_t* payload, int32_
     case 19: f.recording ? take({eFrameNotification::OutputOverflow}) : drop("not recording"); break;
     case 20: take({eFrameNotification::RemoteDriverControl}, true); break;
     default: drop("unknown code"); break;
+    }
+    // While the operator is asked whether to stop, the answer decides: a
+    // command that would start, pause, split or stop is not taken.
+    if (d.taken && f.stopQuestionOpen &&
+        std::any_of(d.notifications.begin(), d.notifications.end(), NotificationChangesRecording))
+    {
+        d = sRemoteDecision{};
+        d.reason = kStopQuestionOpenRefusal;
     }
     return d;
 }

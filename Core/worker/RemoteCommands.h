@@ -47,6 +47,9 @@ struct sRunFlags
     bool playing = false;   // replay
     bool paused = false;
     bool backupRunning = false;
+    // The operator is asked whether to stop recording: no key or command
+    // starts, pauses, splits or stops meanwhile (the answer decides).
+    bool stopQuestionOpen = false;
     // Online and recording, or paused.
     bool Busy() const { return (online && recording) || paused; }
 };
@@ -104,6 +107,14 @@ struct sRemoteDecision
 // computer down when the program closes.
 sRemoteDecision DecideRemoteCommand(int32_t code, const uint8_t* payload, int32_t parameter, const sRunFlags& flags,
                                     bool shutDownAllowed);
+
+// Whether what a taken command did is known only later, so that its sender
+// is answered then: a split (the modules' answers to it) and a recording
+// name (the settings store's keeping it).
+constexpr bool RemoteOutcomeFollows(int32_t code)
+{
+    return code == 6 || code == 17;
+}
 
 // One remote command code as a sender's help lists it: what it does and
 // when the worker takes it.

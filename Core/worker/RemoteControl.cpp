@@ -9,6 +9,7 @@
 #include "platform/win32/MessageBox.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -38,6 +39,7 @@ sRunFlags CRemoteControl::CurrentRunFlags() const
     f.playing = doc.runState.IsPlaying();
     f.paused = doc.runState.IsPaused();
     f.backupRunning = doc.runState.BackupBusy();
+    f.stopQuestionOpen = doc.runState.StopQuestionOpen();
     return f;
 }
 
@@ -119,12 +121,41 @@ void CRemoteControl::InitRemoteCommandBuffer()
         m_remoteCommands = std::move(reader);
 }
 
+bool CRemoteControl::AnswerPendingCommand()
+{
+    if (!m_pending)
+        return false;
+    const sWorkerDocument& doc = m_context.Document();
+    std::optional<sRemoteOutcome> outcome = doc.runState.TakeRemoteOutcome();
+    if (!outcome)
+    {
+        if (std::chrono::steady_clock::now() < m_pending->until)
+            return true;
+        // Nobody said what became of it: it was taken, as it was answered.
+        outcome = sRemoteOutcome{m_pending->reply.code, true, "no outcome was reported in time"};
+        doc.runState.AwaitRemoteOutcome(0); // no longer awaited
+    }
+    if (!outcome->taken)
+        QLog::Log(QLog::Warning, "Remote command %d not carried out: %s", m_pending->reply.code,
+                  outcome->reason.c_str());
+    else if (!outcome->reason.empty())
+        QLog::Log(QLog::Warning, "Remote command %d: %s", m_pending->reply.code, outcome->reason.c_str());
+    if (m_remoteCommands)
+        m_remoteCommands->ReplyTo(m_pending->reply, outcome->taken ? 1 : 0, outcome->reason);
+    m_pending.reset();
+    return false;
+}
+
 void CRemoteControl::HandleRemoteCommands()
 {
     const sWorkerDocument& doc = m_context.Document();
     if (doc.runState.GetRunMode() != App::RunModeOnline)
         return;
     InitRemoteCommandBuffer();
+    // One command at a time: the next waits in the mailbox until the one
+    // being carried out is answered.
+    if (AnswerPendingCommand())
+        return;
     if (!m_remoteCommands || !ReplyWhenHandled() || !m_remoteCommands->HasCommand())
         return;
     CRemoteCmd::sCmdData command;
@@ -173,15 +204,29 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
         }
     }
     const SYSTEMTIME& t = command.time;
-    // The sender learns at once why a command was not taken; a taken one is
-    // answered once it was carried out: here, or by the main window for the
-    // notifications it posts. A command that closes the program is answered
-    // at once: the worker ends with the close, before it could answer.
+    // The sender learns at once why a command was not taken; of a command
+    // whose outcome comes later (a recording command), that it is under way,
+    // and its outcome once it is told; any other taken one is answered once
+    // it was carried out: here, or by the main window for the notifications
+    // it posts. A command that closes the program is answered at once: the
+    // worker ends with the close, before it could answer.
     const bool closes = std::find(d.notifications.begin(), d.notifications.end(), eFrameNotification::CloseRemote) !=
                         d.notifications.end();
-    const bool answerNow = !d.taken || d.notifications.empty() || closes;
-    if (m_remoteCommands && answerNow)
-        m_remoteCommands->Reply(d.taken, d.taken ? d.warning : d.reason);
+    const bool outcomeFollows = d.taken && RemoteOutcomeFollows(command.code);
+    const bool answerNow = outcomeFollows || !d.taken || d.notifications.empty() || closes;
+    if (m_remoteCommands)
+    {
+        if (outcomeFollows)
+        {
+            doc.runState.AwaitRemoteOutcome(command.code);
+            if (std::optional<CRemoteCmd::sReply> reply = m_remoteCommands->DeferReply("under way"))
+                m_pending = sPendingCommand{*reply, std::chrono::steady_clock::now() + kOutcomeWait};
+        }
+        else if (answerNow)
+        {
+            m_remoteCommands->Reply(d.taken, d.taken ? d.warning : d.reason);
+        }
+    }
     if (!d.taken)
     {
         QLog::Log(QLog::Warning, "Remote command %d (parameter %d, %02u:%02u:%02u.%03u) not executed: %s", command.code,
@@ -201,8 +246,8 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
     {
         if (!m_context.LockDocument("CWorker::HandleRemoteCommands", __LINE__, true))
         {
-            // Nothing changed, nothing to tell.
-            if (m_remoteCommands)
+            // Nothing changed, nothing to tell (but the answer not given yet).
+            if (m_remoteCommands && !answerNow)
                 m_remoteCommands->Reply(true, d.warning);
             return;
         }

@@ -42,6 +42,9 @@ public:
     sRunFlags CurrentRunFlags() const;
     // Applies one remote command record (taken from the reader).
     void ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command);
+    // How long a command under way may take to tell its outcome before it
+    // is answered as taken.
+    static constexpr std::chrono::seconds kOutcomeWait{30};
 
 private:
     // The answer to a command that the main window carries out: given once
@@ -62,6 +65,17 @@ private:
     // How long an answer waits for a window that handles nothing (one that
     // is closing): the sender is answered all the same.
     static constexpr std::chrono::seconds kHandledLimit{8};
+    // A command that was taken and is being carried out: its sender has
+    // been told so and waits for the outcome.
+    struct sPendingCommand
+    {
+        CRemoteCmd::sReply reply;
+        std::chrono::steady_clock::time_point until;
+    };
+    // Answers the command under way once its outcome is told (or its time is
+    // up); true while it still waits.
+    bool AnswerPendingCommand();
+    std::optional<sPendingCommand> m_pending;
 
     IWorkerContext& m_context;
     IRemoteControlChain& m_chain;

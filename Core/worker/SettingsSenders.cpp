@@ -381,19 +381,19 @@ void CSettingsSenders::SendChainedReplaySettings()
     SendDrvHeightAidingSettings();
 }
 
-void CSettingsSenders::SplitModule(eModuleRole role, const char* owner,
+bool CSettingsSenders::SplitModule(eModuleRole role, const char* owner,
                                    const std::function<void(CSettingsWriter&)>& write)
 {
     // A buffer that cannot be locked keeps its old names; the module is told
     // to split all the same.
     CChildProcess* module = Slot(role);
     if (!module)
-        return;
+        return true;
     if (const CIpcBufferLock lock = LockSettingsBuffer(module->GetSettingsBuffer()); lock.Holds())
     {
         CSettingsWriter w(*module->GetSettingsBuffer(), owner);
         write(w);
     }
-    m_chain.ControlProcess(module, CMD_SPLIT);
+    return m_chain.ControlProcess(module, CMD_SPLIT);
 }
 } // namespace Rux::Worker

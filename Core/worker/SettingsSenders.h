@@ -84,7 +84,8 @@ public:
 
     // Writes a module's settings under its buffer's lock (skipped when the
     // lock is refused), then CMD_SPLIT; nothing when the module does not run.
-    void SplitModule(eModuleRole role, const char* owner, const std::function<void(CSettingsWriter&)>& write);
+    // False when the module did not answer the split in time.
+    bool SplitModule(eModuleRole role, const char* owner, const std::function<void(CSettingsWriter&)>& write);
 
 private:
     // The common frame of a sender for one module.

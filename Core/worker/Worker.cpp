@@ -70,6 +70,13 @@ void CWorker::HandleCycleTasks()
     m_utilityPrograms.SuperviseUtilities();
     m_chain.RefreshDisplayProcesses();
     m_chain.SuperviseEssentialProcesses();
+    if (!m_answers.Empty())
+    {
+        std::vector<CChildProcess*> running = m_chain.AllModules();
+        for (CChildProcess* display : DisplayProcesses())
+            running.push_back(display);
+        m_answers.LookForLateAnswers(running);
+    }
     m_remote.HandleGlobalKeys();
     m_remote.HandleRemoteCommands();
     if (m_doc.runState.GetRunMode() == App::RunModeOnline)
@@ -92,16 +99,35 @@ void CWorker::ReportStorageFailure(const char* format, const std::string& path)
     std::string text = format;
     if (const size_t at = text.find("%s"); at != std::string::npos)
         text.replace(at, 2, path);
+    // Every failed attempt is shown: the operator pressed Record each time.
+    ShowError(text);
+}
+
+void CWorker::ShowError(const std::string& text, bool waitForAnswer)
+{
     QLog::LogText(QLog::Error, text);
     Rux::MessageBoxRequest request;
     request.text = text;
     request.caption = "Error";
     request.style = MB_OK | MB_ICONERROR;
-    // Every failed attempt is shown: the operator pressed Record each time.
+    // The worker does not wait for the operator unless asked to: the box
+    // goes to the user interface, which shows it while the worker goes on.
+    request.waitForAnswer = waitForAnswer;
     if (m_hooks.postMessageBox)
         m_hooks.postMessageBox(request);
     else
         Rux::GetMessageBoxService()->Show(request);
+}
+
+void CWorker::TellOperator(const std::string& text)
+{
+    ShowError(text);
+}
+
+void CWorker::ShowUnansweredModules(const std::string& text)
+{
+    m_doc.runState.SetUnansweredModule(text);
+    PostMessageToFrame(eFrameNotification::Redraw, 0);
 }
 
 void CWorker::ShowOnce(const std::string& text)
@@ -116,20 +142,8 @@ void CWorker::ShowOnceAndWait(const std::string& text)
 
 void CWorker::ShowOnceBox(const std::string& text, bool waitForAnswer)
 {
-    if (!m_shownTexts.insert(text).second)
-        return;
-    QLog::LogText(QLog::Error, text);
-    Rux::MessageBoxRequest request;
-    request.text = text;
-    request.caption = "Error";
-    request.style = MB_OK | MB_ICONERROR;
-    // The worker does not wait for the operator unless asked to: the box
-    // goes to the user interface, which shows it while the worker goes on.
-    request.waitForAnswer = waitForAnswer;
-    if (m_hooks.postMessageBox)
-        m_hooks.postMessageBox(request);
-    else
-        Rux::GetMessageBoxService()->Show(request);
+    if (m_shownTexts.insert(text).second)
+        ShowError(text, waitForAnswer);
 }
 
 std::string CWorker::SteeredBufferName() const

@@ -14,6 +14,7 @@
 #include "Core/worker/DeviceList.h"
 #include "Core/worker/DriverList.h"
 #include "Core/worker/LineOffsetInfo.h"
+#include "Core/worker/ModuleAnswers.h"
 #include "Core/worker/ModuleChain.h"
 #include "Core/worker/ModuleConfig.h"
 #include "Core/worker/ModuleLayouts.h"
@@ -120,6 +121,7 @@ class CWorker : public dmWorker,
                 private IWorkerContext,
                 private IRecordingHost,
                 private IModuleChainHost,
+                private IModuleAnswersHost,
                 private ICycleSteps,
                 private IUtilityHost,
                 private IWorkerRequestSteps,
@@ -269,6 +271,9 @@ private:
     void ShowOnceAndWait(const std::string& text) override;
     // A storage database that could not be written: logged and shown.
     void ReportStorageFailure(const char* format, const std::string& path) override;
+    // An error logged and shown to the operator; the worker waits for the
+    // answer only when asked to.
+    void ShowError(const std::string& text, bool waitForAnswer = false);
     void Notify(eFrameNotification id) override;
 
     // The data, in the order of construction: a part that holds another
@@ -339,11 +344,17 @@ private:
     DWORD m_processId = 0;
 
     // The module chain as the worker's host.
-    void CommandAnswered(const CChildProcess* module, int command, bool answered) override
+    void CommandAnswered(CChildProcess* module, int command, bool answered, uint32_t waitedMs) override
     {
         if (m_hooks.onCommand)
             m_hooks.onCommand(module, command, answered);
+        m_answers.CommandAnswered(module, command, answered, waitedMs);
     }
+    // The modules that did not answer, as the operator and the view hear of
+    // them.
+    void TellOperator(const std::string& text) override;
+    void ShowUnansweredModules(const std::string& text) override;
+    CModuleAnswers m_answers{*this};
     void CloseProgram() override
     {
         if (m_hooks.closeProgram)

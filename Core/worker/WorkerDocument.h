@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,15 @@ struct sWorkerEventNames
     std::string cycle, cycleReady, key;
 };
 
+// What became of a remote command that was taken before its outcome was
+// known (a split, a recording name).
+struct sRemoteOutcome
+{
+    int code = 0;
+    bool taken = false;
+    std::string reason; // why not, or a warning
+};
+
 class IWorkerRunState
 {
 public:
@@ -91,6 +101,19 @@ public:
     virtual std::string UnwrittenRecording() const = 0;
     virtual void SetUnwrittenRecording(const std::string& path) = 0;
     virtual bool BackupBusy() const = 0;
+    // The operator is asked whether to stop recording (the answer decides
+    // what the keys and commands that come meanwhile would change).
+    virtual bool StopQuestionOpen() const = 0;
+    // The warnings the view shows while a recording runs (empty: none): the
+    // storage file that stopped growing, the module that did not answer.
+    virtual void SetStalledRecording(const std::string& text) = 0;
+    virtual void SetUnansweredModule(const std::string& text) = 0;
+    // The outcome of the remote command being carried out (see
+    // App::CRunState): awaited for a code, told by whoever learns it, taken
+    // by the worker to answer the sender.
+    virtual void AwaitRemoteOutcome(int code) = 0;
+    virtual void SetRemoteOutcome(int code, bool taken, const std::string& reason) = 0;
+    virtual std::optional<sRemoteOutcome> TakeRemoteOutcome() = 0;
     virtual void SetLastRecordingRequest(WorkerRequest request) = 0;
     // The requests the user interface set since the last call, cleared.
     virtual WorkerRequest TakeRequests() = 0;

@@ -14,12 +14,15 @@
 #include "Core/worker/WorkerTriggers.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
+#include "libraries/core/TimeText.h"
 #include "libraries/ipc/ChildProcess.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 
 namespace Rux::Worker
@@ -36,9 +39,16 @@ constexpr size_t kRecordingIdRecord = 24;
 constexpr const char* kStorageFailedText =
     "The storage database could not be written:\n%s\n\nThe recording has not been started. Check that the "
     "project's Database folder exists, is writable and has free space.";
-constexpr const char* kSplitFailedText =
-    "The next storage database could not be written:\n%s\n\nThe recording has been stopped. Check that the "
-    "project's Database folder exists, is writable and has free space.";
+// A split whose next part cannot be written waits, as a recording waits for
+// space: the modules record on into the part they have.
+constexpr const char* kSplitWaitsText =
+    "The next storage database could not be written:\n%s\n\nThe recording goes on into\n%s\nand is split as soon "
+    "as the next part can be written. Check that the project's Database folder exists, is writable and has free "
+    "space.";
+// How often a waiting split tries the next part's database again.
+constexpr std::chrono::seconds kSplitRetry{2};
+// The remote command a split's outcome answers.
+constexpr int kRemoteSplit = 6;
 } // namespace
 
 void CWorkerRecording::StartPlaying()
@@ -226,7 +236,11 @@ void CWorkerRecording::SplitRecording()
 {
     const sWorkerDocument& doc = m_context.Document();
     if (doc.runState.GetRunMode() != App::RunModeOnline || !(m_run.recording || m_run.paused))
+    {
+        m_splitWaiting = false;
+        doc.runState.SetRemoteOutcome(kRemoteSplit, false, "nothing is recording");
         return;
+    }
     // The user interface settled the new part's names under the document
     // mutex and may name the storage again at any time (the session setup's
     // OK): the new part's database is written, and its names copied, in one
@@ -239,14 +253,28 @@ void CWorkerRecording::SplitRecording()
     const std::string guid = doc.recording.RecordingGuid();
     if (locked)
         m_context.UnlockDocument("CWorker::SplitRecording", __LINE__, true);
-    // The modules would go on into a part that has no storage database: the
-    // recording ends with the part that was written.
+    // The modules would go on into a part that has no storage database: they
+    // record on into the part they have, and the split waits until the next
+    // part can be written (told once, tried again every few seconds).
+    m_splitRetryAt = std::chrono::steady_clock::now() + kSplitRetry;
     if (!saved)
     {
-        m_host.ReportStorageFailure(kSplitFailedText, storage);
-        StopRecording();
+        if (!std::exchange(m_splitWaiting, true))
+        {
+            std::string text = kSplitWaitsText;
+            text.replace(text.find("%s"), 2, storage);
+            text.replace(text.find("%s"), 2, m_run.partPath);
+            m_host.ReportStorageFailure("%s", text);
+        }
+        doc.runState.SetRemoteOutcome(kRemoteSplit, true,
+                                      "the next part " + storage +
+                                          " could not be written: the split waits until it can be, and the "
+                                          "recording goes on into " +
+                                          m_run.partPath);
         return;
     }
+    if (std::exchange(m_splitWaiting, false))
+        QLog::Log(QLog::Info, "The split that waited is made: the recording goes on into %s", storage.c_str());
     std::array<uint8_t, kRecordingIdRecord> id{};
     const auto idBytes = App::RecordingIdBytes(guid);
     std::copy(idBytes.begin(), idBytes.end(), id.begin());
@@ -260,10 +288,11 @@ void CWorkerRecording::SplitRecording()
             w.SetCount(block, 1);
     };
     m_run.partPath = storage;
-    m_senders.SplitModule(eModuleRole::DbOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
-        text(w, DbOutBlock::kStoragePath, storage);
-        identifier(w, DbOutBlock::kStorageRecord);
-    });
+    const bool recorderTook =
+        m_senders.SplitModule(eModuleRole::DbOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
+            text(w, DbOutBlock::kStoragePath, storage);
+            identifier(w, DbOutBlock::kStorageRecord);
+        });
     m_senders.SplitModule(eModuleRole::ResultOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
         text(w, ResultOutBlock::kStoragePath, storage);
         text(w, ResultOutBlock::kDtmFile, dtm);
@@ -277,6 +306,28 @@ void CWorkerRecording::SplitRecording()
     m_chain.SendCommandToIODrivers(CMD_SPLIT);
     m_chain.SendCommandToDisplays(CMD_SPLIT);
     m_context.PostMessageToFrame(eFrameNotification::RecordingSplit, 0);
+    // A split the recorder did not take is not a split made: what it writes,
+    // and where, is not known until it answers.
+    if (recorderTook)
+        doc.runState.SetRemoteOutcome(kRemoteSplit, true, {});
+    else
+        doc.runState.SetRemoteOutcome(kRemoteSplit, false,
+                                      "the raw-database output did not take the split into " + storage +
+                                          " within its time-out (" + std::to_string(doc.runState.Timeouts().ordinary) +
+                                          " ms): the recording may not be written");
+}
+
+void CWorkerRecording::RetryWaitingSplit()
+{
+    if (!m_splitWaiting)
+        return;
+    if (!(m_run.recording || m_run.paused))
+    {
+        m_splitWaiting = false;
+        return;
+    }
+    if (std::chrono::steady_clock::now() >= m_splitRetryAt)
+        SplitRecording();
 }
 
 void CWorkerRecording::CheckAutoSurvey()
@@ -417,6 +468,8 @@ std::string CWorkerRecording::StoragePathNow() const
 
 void CWorkerRecording::CheckRecordingWrites()
 {
+    RetryWaitingSplit();
+    CheckRecordingGrowth();
     const sWorkerDocument& doc = m_context.Document();
     const int error = m_chain.StorageWriteError();
     const int before = doc.runState.StorageWriteError();
@@ -445,6 +498,67 @@ void CWorkerRecording::CheckRecordingWrites()
         doc.runState.SetUnwrittenRecording({});
     }
     // The view leaves "Recording" while nothing is written, and comes back.
+    m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
+}
+
+namespace
+{
+std::string UtcClock(const CRUXTime& t)
+{
+    return FormatTimeOfDay(t, 0).str();
+}
+} // namespace
+
+void CWorkerRecording::CheckRecordingGrowth()
+{
+    const sWorkerDocument& doc = m_context.Document();
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_growth.nextLook)
+        return;
+    m_growth.nextLook = now + std::chrono::milliseconds(500);
+    const bool watched = m_run.recording && !m_run.paused && !m_run.partPath.empty() &&
+                         doc.runState.StorageWriteError() == 0 && m_chain.Slot(eModuleRole::DbOutDriver) != nullptr;
+    std::error_code ec;
+    const std::uintmax_t size = watched ? std::filesystem::file_size(m_run.partPath, ec) : 0;
+    if (!watched || m_run.partPath != m_growth.path)
+    {
+        // A new part, or none watched: it is looked at afresh.
+        if (m_growth.stalled)
+        {
+            doc.runState.SetStalledRecording({});
+            m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
+        }
+        m_growth = sGrowthWatch{watched ? m_run.partPath : std::string(),
+                                ec ? 0 : size,
+                                now,
+                                m_growth.nextLook,
+                                GetCurrentUtcTime(),
+                                false};
+        return;
+    }
+    const std::uintmax_t seen = ec ? 0 : size;
+    if (seen != m_growth.size)
+    {
+        if (m_growth.stalled)
+        {
+            QLog::Log(QLog::Info, "The recording is written again: %s grows again (it had not grown since %s UTC)",
+                      m_growth.path.c_str(), UtcClock(m_growth.grewAtClock).c_str());
+            doc.runState.SetStalledRecording({});
+            m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
+        }
+        m_growth.size = seen;
+        m_growth.grewAt = now;
+        m_growth.grewAtClock = GetCurrentUtcTime();
+        m_growth.stalled = false;
+        return;
+    }
+    if (m_growth.stalled || now - m_growth.grewAt <= kStallLimit)
+        return;
+    m_growth.stalled = true;
+    QLog::Log(QLog::Error, "The recording is not being written: %s has not grown since %s UTC", m_growth.path.c_str(),
+              UtcClock(m_growth.grewAtClock).c_str());
+    doc.runState.SetStalledRecording(std::filesystem::path(m_growth.path).filename().string() + " Not Growing Since " +
+                                     UtcClock(m_growth.grewAtClock) + " UTC");
     m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
 }
 

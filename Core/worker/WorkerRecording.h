@@ -24,6 +24,7 @@
 #include "libraries/core/RUXTime.h"
 #include "libraries/core/TimeConversion.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -185,7 +186,19 @@ public:
     // Follows the recording driver's write error into the document's run
     // state: the part that failed waits to be written, the operator is told
     // at once, and the view hears of every change.
+    // Also tries a split that waits for its next part's database again, and
+    // watches that the running part grows (CheckRecordingGrowth).
     void CheckRecordingWrites() override;
+    // The storage file of a running recording grows with every epoch (one a
+    // second): one that has not grown for longer than the view's refresh of
+    // the file sizes (kStallLimit) is not being written, whatever the
+    // modules were told. The log and the view say which file and since when,
+    // and again when it grows again. Not while a failed write is reported
+    // (that report says why), nor while paused.
+    void CheckRecordingGrowth();
+    static constexpr std::chrono::seconds kStallLimit{10};
+    // Whether a split waits for its next part's database to be written.
+    bool SplitWaiting() const { return m_splitWaiting; }
     // The storage database as the document names it now: the user interface
     // sets it under the document mutex, so it is read under it (empty when
     // the mutex is refused).
@@ -229,9 +242,24 @@ public:
     double ReplaySpeedFactor() const { return m_replaySpeedCalc.GetSpeedFactor(); }
 
 private:
+    // A split that waits tries again once its time has come.
+    void RetryWaitingSplit();
+
     // The run state and its flags; changed only by the recording and replay
     // commands and the exit test.
     sRunState m_run;
+    bool m_splitWaiting = false;
+    std::chrono::steady_clock::time_point m_splitRetryAt;
+    // The growth of the running part as last looked at.
+    struct sGrowthWatch
+    {
+        std::string path;
+        std::uintmax_t size = 0;
+        std::chrono::steady_clock::time_point grewAt, nextLook;
+        CRUXTime grewAtClock;
+        bool stalled = false;
+    };
+    sGrowthWatch m_growth;
     // Restarted when the automatic survey stops a line.
     CRUXTime m_startTime = GetCurrentUtcTime();
     // The application's batch list as the document hands it over (null

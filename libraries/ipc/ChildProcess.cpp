@@ -311,6 +311,16 @@ bool CChildProcess::SignalNewSettings(DWORD timeout)
     }
 }
 
+bool CChildProcess::HasAnsweredLastCommand()
+{
+    if (!m_parent)
+        return false;
+    const uint32_t answer = LoadAnswer();
+    if (answer != 0)
+        return answer == m_sequence;
+    return IsEventSet(EVT_SETTINGS_READ, 0);
+}
+
 BOOL CChildProcess::Terminate()
 {
     if (!m_parent || !m_process.Valid())

@@ -145,6 +145,10 @@ public:
     // module answered that command within the time-out. A module that has
     // ended is not waited for.
     bool SignalNewSettings(DWORD timeout);
+    // Controller: whether the module has answered the command sent last, by
+    // now (a late answer after SignalNewSettings gave up); a module that
+    // does not number its answers counts when it set its answer event.
+    bool HasAnsweredLastCommand();
 
     // Controller: ends the module (SIGKILL); its exit code then reads as
     // kTerminatedExitCode.

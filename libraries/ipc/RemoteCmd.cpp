@@ -198,9 +198,28 @@ BOOL CRemoteCmd::Reply(bool taken, const std::string& reason)
 {
     if (m_state != OpenReaderState || !m_looked)
         return FALSE;
-    sReply reply = *m_looked;
+    const sReply to = *m_looked;
     m_looked.reset();
-    reply.taken = taken ? 1 : 0;
+    return ReplyTo(to, taken ? 1 : 0, reason);
+}
+
+std::optional<CRemoteCmd::sReply> CRemoteCmd::DeferReply(const std::string& note)
+{
+    if (m_state != OpenReaderState || !m_looked)
+        return std::nullopt;
+    const sReply to = *m_looked;
+    m_looked.reset();
+    ReplyTo(to, kReplyUnderWay, note);
+    return to;
+}
+
+BOOL CRemoteCmd::ReplyTo(const sReply& to, int32_t taken, const std::string& reason)
+{
+    if (m_state != OpenReaderState)
+        return FALSE;
+    sReply reply = to;
+    reply.taken = taken;
+    std::memset(reply.reason, 0, sizeof reply.reason);
     std::strncpy(reply.reason, reason.c_str(), sizeof reply.reason - 1);
     try
     {

@@ -58,10 +58,14 @@ public:
         SYSTEMTIME time;     // the command's time (block 1's time), UTC
         int32_t code;        // the command's code
         uint32_t writeCount; // block 1's write count when the command was read
-        int32_t taken;       // 1 taken, 0 refused
+        int32_t taken;       // 1 taken, 0 refused, kReplyUnderWay
         char reason[228];    // why not taken (or a warning), zero-terminated
     };
     static constexpr uint32_t kReplyBlockType = 38;
+    // The command was taken and is being carried out: what became of it
+    // follows in the same record (same command, taken 1 or 0). A sender
+    // that reads only "not 0" takes it as taken, as before.
+    static constexpr int32_t kReplyUnderWay = 2;
 
     enum eState
     {
@@ -95,6 +99,13 @@ public:
     // for its layout or by the caller); false when there was none or the
     // reply buffer could not be written.
     BOOL Reply(bool taken, const std::string& reason);
+    // For a command whose outcome is known only later: answers the command
+    // the last ReadCommand looked at as under way (with the note) and hands
+    // back what names it, for the final answer by ReplyTo; none when there
+    // was no command to answer.
+    std::optional<sReply> DeferReply(const std::string& note);
+    // Answers the command `to` names (taken, refused or under way).
+    BOOL ReplyTo(const sReply& to, int32_t taken, const std::string& reason);
 
     // Writer (a remote-control module).
     BOOL OpenWriter();

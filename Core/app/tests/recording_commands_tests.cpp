@@ -144,7 +144,9 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
 // A storage database that cannot be written (a missing or full folder)
 // starts no recording: no module is told to record, the run state stays
 // stopped and the operator is shown the path; a split whose next part cannot
-// be written ends the recording instead of recording into nothing.
+// be written waits, as a recording waits for space: the modules record on
+// into the part they have (no split, no stop), the operator is told once,
+// and the split is made when the next part can be written.
 TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
 {
     Chain chain(Rux::App::RunModeOnline);
@@ -177,15 +179,32 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
 
     chain.doc.Storage().SetStoragePath(missing + "Line - 0002.db");
     worker.Recording().SplitRecording();
+    worker.Recording().SplitRecording(); // tried again: told once
     commands.clear();
     log.Since(&commands);
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "CMD_SPLIT"), 0);
-    EXPECT_GT(std::count(commands.begin(), commands.end(), "CMD_STOP"), 0);
-    EXPECT_EQ(Rux::Worker::RunOnlineStopped, worker.Recording().Run().state);
-    EXPECT_FALSE(chain.doc.RunState().IsRecording());
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "CMD_STOP"), 0);
+    EXPECT_EQ(Rux::Worker::RunRecording, worker.Recording().Run().state);
+    EXPECT_TRUE(chain.doc.RunState().IsRecording());
+    EXPECT_TRUE(worker.Recording().SplitWaiting());
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[1].find(missing + "Line - 0002.db"), std::string::npos) << shown[1];
-    EXPECT_EQ(frame.posted, (std::vector<int>{110, 109, 110}));
+    EXPECT_NE(shown[1].find(chain.Dir() + "/Line - 0001.db"), std::string::npos) << "not told where it records";
+    EXPECT_EQ(frame.posted, (std::vector<int>{110, 109}));
+
+    // The next part can be written: the waiting split is made there.
+    chain.doc.Storage().SetStoragePath(chain.Dir() + "/Line - 0002.db");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (worker.Recording().SplitWaiting() && std::chrono::steady_clock::now() < end)
+    {
+        worker.Recording().CheckRecordingWrites();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(worker.Recording().SplitWaiting());
+    log.Since(&commands);
+    EXPECT_GT(std::count(commands.begin(), commands.end(), "CMD_SPLIT"), 0);
+    EXPECT_TRUE(std::filesystem::exists(chain.Dir() + "/Line - 0002.db"));
+    EXPECT_EQ(frame.posted, (std::vector<int>{110, 109, 113}));
     worker.Shutdown(2000);
 }
 

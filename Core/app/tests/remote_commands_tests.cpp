@@ -67,7 +67,8 @@ TEST(RemoteCommandDecision, EachCodeInEachRunState)
     {
         Idle,
         Recording,
-        Paused
+        Paused,
+        Asked // recording, the operator asked whether to stop
     };
     struct Case
     {
@@ -115,12 +116,23 @@ TEST(RemoteCommandDecision, EachCodeInEachRunState)
         {0, Idle, {}, false},
         {21, Idle, {}, false},
         {-1, Idle, {}, false},
+        // While the stop question is open nothing starts, pauses, splits or
+        // stops; the rest acts.
+        {1, Asked, {150}, true, 1},
+        {4, Asked, {}, false},
+        {5, Asked, {}, false},
+        {6, Asked, {}, false},
+        {11, Asked, {139}, false},
+        {14, Asked, {}, false},
+        {15, Asked, {}, false, 2},
+        {19, Asked, {}, false},
     };
     for (const Case& c : cases)
     {
         const std::vector<uint8_t> payload = RemoteLinePayload(c.slot);
-        const auto d = Rux::Worker::DecideRemoteCommand(c.code, payload.data(), 0,
-                                                        RemoteFlags(c.state == Recording, c.state == Paused), false);
+        sRunFlags flags = RemoteFlags(c.state == Recording || c.state == Asked, c.state == Paused);
+        flags.stopQuestionOpen = c.state == Asked;
+        const auto d = Rux::Worker::DecideRemoteCommand(c.code, payload.data(), 0, flags, false);
         SCOPED_TRACE("code " + std::to_string(c.code) + " state " + std::to_string(c.state));
         EXPECT_EQ(Ids(d.notifications), c.posts);
         EXPECT_EQ(d.queuePayload, c.queued);
@@ -346,6 +358,11 @@ protected:
         while (!done)
         {
             chain.worker->Remote().HandleRemoteCommands();
+            // The fake frame carries out at once what it is told: a command
+            // whose outcome the sender waits for is done.
+            if (!frame.posts.empty())
+                for (int code : {6, 17})
+                    chain.doc.RunState().SetRemoteOutcome(code, true, {});
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         tool.join();

@@ -236,7 +236,8 @@ public:
     void SaveSettings();
     // What the frame keeps of the document in the settings store, written
     // at the close and whenever a setting is confirmed during the run.
-    void KeepSettings();
+    // False when the settings store refused the keep.
+    bool KeepSettings();
     // The keeper of the run: the document's own registry settings and the
     // frame's, read under the document mutex.
     void KeepSettingsConfirmed();

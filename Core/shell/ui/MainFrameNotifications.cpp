@@ -137,6 +137,11 @@ public:
         QMetaObject::invokeMethod(
             &m_frame, [frame = &m_frame, command]() { frame->RunKeyCommand(unsigned(command)); }, Qt::QueuedConnection);
     }
+    void SetRemoteOutcome(int code, bool taken, const std::string& reason) override
+    {
+        Doc().RunState().SetRemoteOutcome(code, taken, reason);
+    }
+    bool SettingsKeepRefused() const override { return Doc().RunState().SettingsKeepRefused(); }
     int TakePendingCommand() override
     {
         App::CDocumentLock lock(Doc().Mutex());
@@ -191,7 +196,7 @@ public:
     int AutoSurveySplitMode() const override { return Doc().Session().AutoSurvey.AutoSplitMode; }
     void RestartSplitPeriod() override { Doc().Session().AutoSurvey.RestartSplitTimer(); }
     void SetSplitRequested() override { Doc().Recording().RequestSplit(); }
-    void CheckRecordingSplit() override { Doc().Recording().CheckRecordingSplit(); }
+    bool CheckRecordingSplit() override { return Doc().Recording().CheckRecordingSplit(); }
     int CheckDiskSpace(bool ask) override { return Doc().Recording().CheckDiskSpace(ask); }
     sStorageNaming StorageNaming() const override
     {
@@ -207,7 +212,7 @@ public:
     }
     void SetRecordingCounter(unsigned value) override { Doc().Recording().SetRecordingCounter(value); }
     void SettleRecordingFileNames(bool split) override { Doc().Recording().SettleRecordingFileNames(split); }
-    void SetRecordingName(const std::string& name) override { Doc().Recording().SetRecordingName(name); }
+    bool SetRecordingName(const std::string& name) override { return Doc().Recording().SetRecordingName(name); }
     void RefreshEchosounderControlText() override { Doc().EchosounderLists().RefreshEchosounderControlText(); }
     void RequestWorker(WorkerRequest requests) override { Doc().RunState().RequestWorker(requests); }
     void PassOnWorkerChange(WorkerRequest requests) override { Doc().RunState().PassOnWorkerChange(requests); }

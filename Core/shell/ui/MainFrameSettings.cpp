@@ -33,6 +33,10 @@ namespace Rux::Shell
 namespace
 {
 constexpr const char* kSettingsNotStored = "The settings could not be stored: the settings store refused the change";
+constexpr const char* kSettingsNotKeptText =
+    "The settings could not be stored: the settings store refused the change.\n\nWhat was confirmed applies until "
+    "the program ends, but the next start will not have it. Check that the folder of the settings store has free "
+    "space and is writable.";
 
 // The eventing values given and the fire definitions of the document's event
 // outputs.
@@ -248,7 +252,9 @@ void CMainFrame::SaveSettings()
     // one a replay turned to its line.
     if (doc.RunState().GetRunMode() != App::RunModeOnline)
         doc.Lines().RestorePlannedOrder();
-    KeepSettings();
+    // The close's keep decides what the next start has: the end reports a
+    // refusal (Core/shell/ControllerApp.cpp).
+    doc.RunState().SetSettingsKeepRefused(!KeepSettings());
 }
 
 void CMainFrame::KeepSettingsConfirmed()
@@ -268,14 +274,23 @@ void CMainFrame::KeepSettingsConfirmed()
     Rux::Registry::Batch batch(HKEY_CURRENT_USER);
     m_doc->Settings().WriteRegistrySettings();
     KeepSettings();
-    if (batch.IsOpen() && !batch.Commit())
+    const bool refused = batch.IsOpen() && !batch.Commit();
+    if (refused)
         QLog::Log(QLog::Error, "%s", kSettingsNotStored);
+    // The operator hears of it once until the store keeps them again: what
+    // was confirmed applies now, but the next start will not have it.
+    const bool before = m_doc->RunState().SettingsKeepRefused();
+    m_doc->RunState().SetSettingsKeepRefused(refused);
+    if (refused && !before)
+        QLog::LogTextEx(QLog::MaskMessageBox, QLog::Error, kSettingsNotKeptText);
+    else if (!refused && before)
+        QLog::Log(QLog::Info, "The settings store keeps the confirmed settings again");
 }
 
-void CMainFrame::KeepSettings()
+bool CMainFrame::KeepSettings()
 {
     if (!m_doc || !m_frameSettings)
-        return;
+        return true;
     App::CControllerDoc& doc = *m_doc;
     const bool online = doc.RunState().GetRunMode() == App::RunModeOnline;
     CRUXRegistry& program = *m_app.m_programRegistry;
@@ -335,6 +350,10 @@ void CMainFrame::KeepSettings()
         SaveDtmSocketOutput(socketSection, s.dtmSocketOutput);
     }
     if (batch.IsOpen() && !batch.Commit())
+    {
         QLog::Log(QLog::Error, "%s", kSettingsNotStored);
+        return false;
+    }
+    return true;
 }
 } // namespace Rux::Shell

@@ -180,6 +180,8 @@ void CControllerView::CollectInputs()
     in.replayDamage = played ? App::EventsEndText(*played) : std::string();
     in.replayEmpty = played && played->m_eventsEnd == CBatchEntry::eEventsEnd::Empty;
     in.storageWriteError = doc.RunState().StorageWriteError();
+    in.stalledRecording = doc.RunState().StalledRecording();
+    in.unansweredModule = doc.RunState().UnansweredModule();
     // Stopped with Play the last thing asked for, after it played: the worker
     // stopped the replay at its end, which the operator is told apart from a
     // Stop. A Play the worker has not started yet has no end.

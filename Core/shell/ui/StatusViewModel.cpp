@@ -164,8 +164,21 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
         stateText = kStatusStoppedNotWritten;
         warn = true;
     }
+    else if (state == 20424 && !in.stalledRecording.empty())
+    {
+        // Recording, but the storage file has stopped growing.
+        stateText = std::string(kStatusNotGrowing) + in.stalledRecording;
+        warn = true;
+    }
     else if (state == 20424 && !in.splitDescription.empty())
         stateText += " - " + in.splitDescription;
+    // A module that did not answer a recording command is named while the
+    // run goes on.
+    if ((state == 20424 || state == 20422) && !in.unansweredModule.empty())
+    {
+        stateText += " - " + in.unansweredModule;
+        warn = true;
+    }
     std::string text = StatusText(mode) + " - " + stateText;
     if (in.hasRedundancy)
     {

@@ -198,11 +198,19 @@ inline constexpr const char* kStatusReplayEndedDamaged = "Ended at a damaged pla
 // written (the disk is full): it is not safe to close yet.
 inline constexpr const char* kStatusStoppedNotWritten = "Not Recording - Last Recording Waits for Storage Space";
 
+// The run state while recording and the storage file has stopped growing
+// (followed by which file and since when).
+inline constexpr const char* kStatusNotGrowing = "Not Recording - ";
+
 struct sStatusInputs
 {
     int state = kStateOnlineIdle;
     // Not 0 while the recording's files cannot be written (the errno).
     int storageWriteError = 0;
+    // While recording: the storage file that stopped growing and since when,
+    // and the modules that did not answer a command (empty: none).
+    std::string stalledRecording;
+    std::string unansweredModule;
     // A replay that is stopped because it played to its end.
     bool replayEnded = false;
     bool onlineColouring = true;

@@ -30,6 +30,22 @@ std::string RemoveExtension(const std::string& path)
         return path;
     return path.substr(0, dot);
 }
+
+// The command a notification that changes the recording stands for, as the
+// log names it.
+const char* RecordingCommandName(eFrameNotification id)
+{
+    switch (id)
+    {
+    case eFrameNotification::RecordKey:
+    case eFrameNotification::RecordAutoSurvey:
+    case eFrameNotification::RecordRemote: return "Record";
+    case eFrameNotification::PlayKey: return "Play";
+    case eFrameNotification::Pause: return "Pause";
+    case eFrameNotification::Split: return "Split";
+    default: return "Stop";
+    }
+}
 } // namespace
 
 sLineSelectionRecord LineSelectionFromPayload(const std::vector<uint8_t>& payload)
@@ -82,6 +98,16 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
 {
     if (!m_runState.HasDocument())
         return;
+    // A key or command that came while the operator is asked whether to
+    // stop recording: the answer decides, nothing is started, paused, split
+    // or stopped meanwhile.
+    if (Rux::Worker::NotificationChangesRecording(id) && m_recording.StopQuestionOpen())
+    {
+        const std::string text =
+            std::string(RecordingCommandName(id)) + ": not taken while " + Rux::Worker::kStopQuestionOpenRefusal;
+        m_window.Log(QLog::Info, text, false);
+        return;
+    }
     switch (id)
     {
     case eFrameNotification::DisplayManagerClosed: m_survey.OnDisplayManagerClosed(); return;
@@ -132,20 +158,17 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
     case eFrameNotification::RecordAutoSurvey: m_recording.StartRecording(false, true); return;
     case eFrameNotification::RecordRemote: m_recording.StartRecording(false, false); return;
     case eFrameNotification::PlayKey: m_recording.PlayKey(); return;
-    case eFrameNotification::Stop:
-        // F3 or a remote stop while the operator is asked whether to stop:
-        // the answer decides, the stop is not taken twice.
-        if (m_recording.StopQuestionOpen())
-        {
-            m_window.Log(QLog::Info, NoteText::kStopWhileAsked, false);
-            return;
-        }
-        m_recording.StopRecording(false);
-        return;
+    // While the operator is asked whether to stop, the answer decides (the
+    // rule above, for every recording command).
+    case eFrameNotification::Stop: m_recording.StopRecording(false); return;
     case eFrameNotification::Pause: m_recording.PauseRecording(false); return;
     case eFrameNotification::Split:
         m_recording.SetSplitRequested();
-        m_recording.CheckRecordingSplit();
+        // A split asked for remotely is answered once the worker has made it;
+        // one not asked of the worker is answered here.
+        if (!m_recording.CheckRecordingSplit())
+            m_runState.SetRemoteOutcome(kRemoteSplitCode, false,
+                                        "the recording was not split: it is not recording, or it is paused");
         return;
     case eFrameNotification::ManOverBoardKey: m_survey.ManOverBoard(true); return;
     case eFrameNotification::ManOverBoardRemote: m_survey.ManOverBoard(false); return;
@@ -169,14 +192,7 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
         return;
     case eFrameNotification::SoundVelocityProfile: SoundVelocityProfile(); return;
     case eFrameNotification::CloseRemote: m_recording.CloseWithoutConfirmation(); return;
-    case eFrameNotification::RecordingName:
-        if (auto entry = m_queue.Take(id))
-        {
-            const std::string text = TextFromPayload(entry->payload);
-            if (!text.empty())
-                m_recording.SetRecordingName(text);
-        }
-        return;
+    case eFrameNotification::RecordingName: RecordingName(); return;
     case eFrameNotification::UiCommand: InvokeUICommand(); return;
     case eFrameNotification::EchosounderControl:
         if (m_runState.LockDocument("CMainFrame::OnTimer"))
@@ -212,6 +228,25 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
         m_window.UpdateViews(ViewHintOf(id));
         return;
     }
+}
+
+// A recording name from outside: taken when the name is, and answered so
+// only once the settings store has kept it (the next start names by it).
+void CWorkerNotifications::RecordingName()
+{
+    const auto entry = m_queue.Take(eFrameNotification::RecordingName);
+    const std::string text = entry ? TextFromPayload(entry->payload) : std::string();
+    if (text.empty())
+        m_runState.SetRemoteOutcome(kRemoteNamingCode, false, "no recording name was given");
+    else if (!m_recording.SetRecordingName(text))
+        m_runState.SetRemoteOutcome(kRemoteNamingCode, false, "the recording name was refused (the log says why)");
+    else if (m_runState.SettingsKeepRefused())
+        m_runState.SetRemoteOutcome(kRemoteNamingCode, false,
+                                    std::string(NoteText::kSettingsNotKept) +
+                                        ": the naming applies until the program ends, the next start names by "
+                                        "the naming kept before");
+    else
+        m_runState.SetRemoteOutcome(kRemoteNamingCode, true, {});
 }
 
 // The recording, playing and paused flags are the worker's: it sets them

@@ -41,13 +41,18 @@ inline constexpr int kButtonPlay = 3223;
 
 inline constexpr int kRunModeOnline = 2;
 
+// The remote commands whose outcome the reactions tell: a split and a
+// recording name.
+inline constexpr int kRemoteSplitCode = 6;
+inline constexpr int kRemoteNamingCode = 17;
+
 // Texts the reactions show or log, as they stand.
 namespace NoteText
 {
 inline constexpr const char* kDisplayActive = "Display with selected title is already active";
 inline constexpr const char* kNoDisplays = "No displays are available to retrieve";
-inline constexpr const char* kStopWhileAsked =
-    "Stop: not taken while the operator is asked whether to stop recording (the answer decides)";
+inline constexpr const char* kSettingsNotKept =
+    "The settings could not be stored: the settings store refused the change";
 inline constexpr const char* kOutputOverflow =
     "Database Output Driver Overflow Error!\n\nThe Harddisk is unable to write all the data that is decoded by the "
     "drivers.\nPlease Limit the sensor update rate, disable water column data recording or optimize the hard disk.";
@@ -170,6 +175,11 @@ public:
     // The document's pending menu command, read and cleared under the
     // document mutex; 0 when there is none or the mutex was refused.
     virtual int TakePendingCommand() = 0;
+    // What became of a remote command carried out here, for its sender
+    // (only the command the worker awaits an outcome of is answered).
+    virtual void SetRemoteOutcome(int /*code*/, bool /*taken*/, const std::string& /*reason*/) {}
+    // Whether the settings store refused the last keep of what was confirmed.
+    virtual bool SettingsKeepRefused() const { return false; }
 };
 
 // Recording, replay, the automatic transfer and the recording names.
@@ -196,13 +206,15 @@ public:
     virtual int AutoSurveySplitMode() const = 0;
     virtual void RestartSplitPeriod() = 0;
     virtual void SetSplitRequested() = 0;
-    virtual void CheckRecordingSplit() = 0;
+    // True when the recording was split.
+    virtual bool CheckRecordingSplit() = 0;
     virtual int CheckDiskSpace(bool ask) = 0;
     virtual sStorageNaming StorageNaming() const = 0;
     virtual void SetStorageNaming(const sStorageNaming& naming) = 0;
     virtual void SetRecordingCounter(unsigned value) = 0;
     virtual void SettleRecordingFileNames(bool split) = 0;
-    virtual void SetRecordingName(const std::string& name) = 0;
+    // True when the name was taken.
+    virtual bool SetRecordingName(const std::string& name) = 0;
     virtual void RefreshEchosounderControlText() = 0;
     virtual void QualityReportEntry(int kind) = 0;
     virtual void DailyQualityEvent(int kind) = 0;
@@ -281,6 +293,7 @@ private:
     void PlayingStarted();
     void Paused();
     void RecordingSplit();
+    void RecordingName();
     void CycleStarted();
     void RecordingIndicator();
     void LineSelection();

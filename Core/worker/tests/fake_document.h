@@ -16,7 +16,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace worker_fakes
@@ -42,6 +44,23 @@ public:
     std::string UnwrittenRecording() const override { return unwrittenRecording; }
     void SetUnwrittenRecording(const std::string& path) override { unwrittenRecording = path; }
     bool BackupBusy() const override { return backupBusy; }
+    bool StopQuestionOpen() const override { return stopQuestionOpen; }
+    void SetStalledRecording(const std::string& text) override { stalledRecording = text; }
+    void SetUnansweredModule(const std::string& text) override { unansweredModule = text; }
+    void AwaitRemoteOutcome(int code) override
+    {
+        awaitedRemoteCode = code;
+        remoteOutcome.reset();
+    }
+    void SetRemoteOutcome(int code, bool taken, const std::string& reason) override
+    {
+        if (code != 0 && code == awaitedRemoteCode)
+        {
+            awaitedRemoteCode = 0;
+            remoteOutcome = W::sRemoteOutcome{code, taken, reason};
+        }
+    }
+    std::optional<W::sRemoteOutcome> TakeRemoteOutcome() override { return std::exchange(remoteOutcome, std::nullopt); }
     void SetLastRecordingRequest(W::WorkerRequest request) override { lastRecordingRequest = request; }
     W::WorkerRequest TakeRequests() override { return W::RequestFromBits(requests.exchange(0)); }
     Rux::Worker::sWorkerEventNames EventNames() const override
@@ -57,6 +76,10 @@ public:
     int runMode = App::RunModeOnline;
     App::sModuleTimeouts timeouts;
     bool crashed = false, recording = false, playing = false, paused = false, backupBusy = false;
+    bool stopQuestionOpen = false;
+    std::string stalledRecording, unansweredModule;
+    int awaitedRemoteCode = 0;
+    std::optional<W::sRemoteOutcome> remoteOutcome;
     int storageWriteError = 0;
     std::string unwrittenRecording;
     W::WorkerRequest lastRecordingRequest = W::WorkerRequest::None;

@@ -35,7 +35,7 @@ public:
     void WriteDisplayLayout(CSettingsWriter&, const sCalEntry*) override {}
     int InitDriverSettingsBuffer(sDriverEntry*, CChildProcess*, const std::string&) override { return 0; }
     void InitHeightAidingBuffers() override {}
-    void CommandAnswered(const CChildProcess*, int, bool) override {}
+    void CommandAnswered(CChildProcess*, int, bool, uint32_t) override {}
     void Notify(eFrameNotification) override {}
     void ShowOnce(const std::string&) override {}
     void SleepUnlessExit(int) override {}

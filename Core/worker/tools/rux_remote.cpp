@@ -44,6 +44,9 @@ constexpr int kExitRefused = 3;
 // command its main window carries out is answered once it was carried out
 // (the controller gives it up to 8 s).
 constexpr long kReplyWaitMs = 10000;
+// How long the outcome of a command under way may take (a split waits for
+// every module's answer, a confirmation for the settings store).
+constexpr long kOutcomeWaitMs = 60000;
 
 constexpr const char* kUsage =
     "usage: rux-remote key <controller-pid> <virtual-key> [focus-pid]\n"
@@ -71,7 +74,8 @@ int Help()
             std::printf("  %3lu (0x%02lX)  %s\n", key, key, name);
     std::puts("\nExit status: 0 taken; 1 not taken (no controller took it in time, and it says so when one waits\n"
               "at a box; or the key hook was not there); 2 a command line rux-remote cannot use; 3 the controller\n"
-              "refused the command (the reason follows on the terminal).");
+              "refused the command, or it could not be carried out (the reason follows on the terminal). A command\n"
+              "whose outcome comes later (a split, a recording name) is answered once it is known.");
     return 0;
 }
 
@@ -85,14 +89,22 @@ int AwaitReply(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command, bool own
             return r.code == command.code && std::memcmp(&r.time, &sent, sizeof sent) == 0;
         return writer.AnswersLastSent(r);
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyWaitMs);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyWaitMs);
     CRemoteCmd::sReply reply{};
-    while (!(writer.ReadReply(&reply) && answers(reply)))
+    bool underWay = false;
+    while (!(writer.ReadReply(&reply) && answers(reply) && reply.taken != CRemoteCmd::kReplyUnderWay))
     {
+        if (!underWay && reply.taken == CRemoteCmd::kReplyUnderWay && answers(reply))
+        {
+            // Taken and being carried out: the outcome follows.
+            underWay = true;
+            until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOutcomeWaitMs);
+        }
         if (std::chrono::steady_clock::now() > until)
         {
             // A controller that does not answer took it all the same.
-            std::fprintf(stderr, "rux-remote: command %d was taken; the controller gave no answer\n", command.code);
+            std::fprintf(stderr, "rux-remote: command %d was taken; the controller gave no %s\n", command.code,
+                         underWay ? "outcome" : "answer");
             return 0;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -15,6 +15,7 @@
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "libraries/database/HdrList.h"
+#include "Core/worker/FrameNotifications.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
 #include "libraries/util/LatLonText.h"
 
@@ -27,6 +28,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -239,10 +241,12 @@ public:
 };
 } // namespace controller_hot_keys
 
-// Stop on the toolbar asks whether to stop; F3 pressed while that question is
-// open is the question's to answer, not a second stop: No keeps the recording
-// going, Yes stops it once.
-TEST(ControllerHotKeys, F3WhileTheStopQuestionIsOpenIsNotTakenTwice)
+// Stop on the toolbar asks whether to stop; a key or remote command that
+// would start, pause, split or stop while that question is open is the
+// question's to answer: the keys say why they did nothing, the commands are
+// refused with the reason (rux-remote exits 3), nothing is split or stopped,
+// No keeps the recording going and Yes stops it once.
+TEST(ControllerHotKeys, KeysAndCommandsWhileTheStopQuestionIsOpenAreNotTaken)
 {
     using namespace controller_hot_keys;
     controller_in_process::RunningController c("stop-question");
@@ -253,13 +257,37 @@ TEST(ControllerHotKeys, F3WhileTheStopQuestionIsOpenIsNotTakenTwice)
     Press(frame, Qt::Key_F3);
     ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsRecording(); }, std::chrono::seconds(20))) << c.Messages();
 
+    const std::string storage = doc.Storage().GetStoragePath();
     auto boxes = std::make_shared<AnsweringBoxes>();
     bool stoppedWhileAsked = false;
+    std::vector<int> remoteAnswers;
     boxes->whileOpen = [&](const Rux::MessageBoxRequest& request) {
         if (request.text != Rux::App::DocText::kStopQuestion)
             return;
-        Press(frame, Qt::Key_F3);
-        // Time for the worker to take the key and for the frame to act on it.
+        // One key at a time (the hook holds the last key pressed), each told
+        // why it did nothing before the next.
+        const std::pair<Qt::Key, const char*> keys[] = {{Qt::Key_F3, "F3"}, {Qt::Key_F4, "F4"}, {Qt::Key_F11, "F11"}};
+        for (const auto& [key, name] : keys)
+        {
+            Press(frame, key);
+            const std::string refusal = std::string(name) + ": " + Rux::Worker::kStopQuestionOpenRefusal + ".";
+            EXPECT_TRUE(RunUntil(
+                [&, refusal = refusal] {
+                    return std::find(boxes->texts.begin(), boxes->texts.end(), refusal) != boxes->texts.end();
+                },
+                std::chrono::seconds(10)))
+                << name << " did not say why it did nothing";
+        }
+        // The remote commands are answered by the worker, which takes them
+        // while the question waits.
+        for (const char* code : {"5", "6", "4", "19"})
+        {
+            SCOPED_TRACE(std::string("remote command ") + code);
+            std::string said;
+            remoteAnswers.push_back(controller_run::Remote({"cmd", code}, &said));
+            EXPECT_NE(said.find(Rux::Worker::kStopQuestionOpenRefusal), std::string::npos) << said;
+        }
+        // Time for the worker to take the keys and for the frame to act on them.
         stoppedWhileAsked =
             RunUntil([&] { return !doc.RunState().IsRecording(); }, std::chrono::seconds(4)) || stoppedWhileAsked;
     };
@@ -267,9 +295,20 @@ TEST(ControllerHotKeys, F3WhileTheStopQuestionIsOpenIsNotTakenTwice)
     boxes->answer = IDNO;
     c.frame->RunCommand(Rux::Shell::Cmd::Stop);
     Settle();
-    EXPECT_EQ(boxes->texts, std::vector<std::string>{Rux::App::DocText::kStopQuestion});
-    EXPECT_FALSE(stoppedWhileAsked) << "F3 stopped the recording under the open question";
+    ASSERT_FALSE(boxes->texts.empty());
+    EXPECT_EQ(boxes->texts.front(), Rux::App::DocText::kStopQuestion);
+    EXPECT_EQ(std::count(boxes->texts.begin(), boxes->texts.end(), Rux::App::DocText::kStopQuestion), 1);
+    // Each key says why it did nothing.
+    for (const char* key : {"F3", "F4", "F11"})
+        EXPECT_EQ(std::count(boxes->texts.begin(), boxes->texts.end(),
+                             std::string(key) + ": " + Rux::Worker::kStopQuestionOpenRefusal + "."),
+                  1)
+            << key;
+    EXPECT_EQ(remoteAnswers, (std::vector<int>{3, 3, 3, 3})) << "a command was answered taken under the question";
+    EXPECT_FALSE(stoppedWhileAsked) << "the recording stopped under the open question";
     EXPECT_TRUE(doc.RunState().IsRecording()) << "No was answered: the recording goes on";
+    EXPECT_FALSE(doc.RunState().IsPaused());
+    EXPECT_EQ(doc.Storage().GetStoragePath(), storage) << "the recording was split under the open question";
 
     boxes->answer = IDYES;
     c.frame->RunCommand(Rux::Shell::Cmd::Stop);

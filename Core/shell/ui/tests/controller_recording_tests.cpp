@@ -1112,7 +1112,8 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
 // F11 key, by remote code 6 or by the storage-size rule (after a restart with
 // that rule), the next part goes to the next free name, the log says which,
 // the recording's history names the part written, and the files that were
-// there keep every byte.
+// there keep every byte. A folder at a part's name takes the name as a file
+// does.
 TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
 {
     const sSettingsRemovedAtEnd cleanup;
@@ -1204,7 +1205,7 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
         recordsInto(controller, 0, 1);
         ASSERT_TRUE(PressKey(controller, 0x7A)); // F11
         splitsPast(controller, 0, 2);
-        plant(4);
+        fs::create_directory(part(4));
         ASSERT_TRUE(SendRemote(6)); // Split
         splitsPast(controller, 1, 4);
         stop(controller, 0);
@@ -1230,6 +1231,7 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
     }
     for (const auto& [path, bytes] : planted)
         EXPECT_EQ(ReadAll(path), bytes) << "a split wrote into " << path;
+    EXPECT_TRUE(fs::is_directory(part(4))) << "the folder at a part's name is not left as it was";
     for (int counter : {3, 5, 8})
         EXPECT_TRUE(fs::exists(part(counter))) << part(counter);
 }
@@ -1673,4 +1675,233 @@ TEST(ControllerBatchRun, F3StopsABatchAtEveryMoment)
             << said;
         EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     }
+}
+
+
+namespace controller_recording
+{
+// The child of the program whose command line holds the word (a module's
+// role); 0 when there is none.
+pid_t ChildWith(Rux::Process& controller, const std::string& word)
+{
+    std::set<pid_t> children;
+    ControllerRun::CollectChildren(controller, children);
+    for (pid_t pid : children)
+    {
+        std::string line = ReadAll("/proc/" + std::to_string(pid) + "/cmdline");
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        if ((" " + line + " ").find(" " + word + " ") != std::string::npos)
+            return pid;
+    }
+    return 0;
+}
+
+// How often the part stands in the text.
+size_t TimesIn(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+// A stopped process goes on again when a test stops early.
+struct sContinuedAtEnd
+{
+    pid_t pid;
+    ~sContinuedAtEnd()
+    {
+        if (pid > 0)
+            ::kill(pid, SIGCONT);
+    }
+};
+} // namespace controller_recording
+
+// The raw-database output stops taking data while it records (its process
+// stopped, as a hung recorder is): the log and the view say which file has
+// not grown since when, and again when it grows; a split it does not take
+// is told to the operator once and refused to the remote command that asked
+// for it (exit 3 with the reason), the view names the module until it
+// answers, and the log says when it answered late. A split it takes is
+// answered taken.
+TEST(ControllerRecording, ARecorderThatStopsTakingDataIsTold)
+{
+    sFaultyDiskRun disk("recorder-stopped", "--storage-full-while");
+    ASSERT_TRUE(disk.Started());
+    const std::string& transcript = disk.transcript;
+    ControllerRun& run = disk.run;
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
+    const std::string stall = "The recording is not being written: ";
+    const std::string again = "The recording is written again: ";
+
+    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(log.WaitFor("View: Online - Recording\n"));
+    const std::string first = RecordedStorage(controller, transcript, 0);
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(WaitForGrowth(first, 0)) << first;
+    EXPECT_EQ(log.Count(stall), 0u) << "a growing recording was told stalled";
+
+    const pid_t recorder = ChildWith(controller, "DbOut");
+    ASSERT_NE(recorder, 0) << "no raw-database output among the modules";
+    ASSERT_EQ(::kill(recorder, SIGSTOP), 0);
+    const sContinuedAtEnd continued{recorder};
+    ASSERT_TRUE(log.WaitFor(stall + first + " has not grown since", 1, std::chrono::seconds(40)))
+        << "a recording that is not written was not told";
+    ASSERT_TRUE(
+        log.WaitFor("View: Online - Not Recording - " + fs::path(first).filename().string() + " Not Growing Since "))
+        << "the view still says Recording";
+
+    // A split now: the recorder does not answer it in time.
+    std::string said;
+    EXPECT_EQ(controller_run::Remote({"cmd", "6"}, &said), 3) << "a split the recorder did not take was answered taken";
+    EXPECT_NE(said.find("did not take the split"), std::string::npos) << said;
+    // The message box, as the program without a display shows it on its
+    // terminal.
+    const std::string box = "[Error] Process " + std::to_string(recorder) + " '";
+    EXPECT_EQ(TimesIn(ReadAll(run.Log()), box + "rux_stand_in_module' did not answer command CMD_SPLIT (12) within"),
+              1u)
+        << "the operator was not told\n"
+        << ReadAll(run.Log());
+    EXPECT_TRUE(log.WaitFor("Did Not Answer CMD_SPLIT at ")) << "the view does not name the module";
+    // The new part the split named is not written either.
+    ASSERT_TRUE(log.WaitFor(stall, 2, std::chrono::seconds(40))) << "the next part's standstill was not told";
+
+    ASSERT_EQ(::kill(recorder, SIGCONT), 0);
+    ASSERT_TRUE(log.WaitFor("answered command CMD_SPLIT (12) late")) << "the late answer is not told";
+    ASSERT_TRUE(log.WaitFor(again)) << "the recording growing again is not told";
+    ASSERT_TRUE(log.WaitFor("View: Online - Recording\n", 2)) << "the view does not say Recording again";
+    EXPECT_EQ(TimesIn(ReadAll(run.Log()), box), 1u) << "one episode, one message";
+
+    // A split the recorder takes is answered taken.
+    EXPECT_EQ(controller_run::Remote({"cmd", "6"}, &said), 0) << said;
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+}
+
+namespace controller_recording
+{
+// The environment that gives the program (and its modules) a full file
+// system below the folders, while the flag file exists: the preloaded
+// full-disk library (tests/full_disk). The sanitizer runtime is not the
+// first library then, which it is told to accept.
+std::vector<std::pair<std::string, std::string>>
+FullDiskEnvironment(const std::vector<std::string>& folders, const std::string& flag, const std::string& standInArgs)
+{
+    std::string list;
+    for (const std::string& folder : folders)
+        list += (list.empty() ? "" : ":") + fs::weakly_canonical(folder).string();
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    return {
+        {"LD_PRELOAD", RUX_FULL_DISK_LIBRARY},
+        {"RUX_FULL_DISK_FOLDERS", list},
+        {"RUX_FULL_DISK_WHILE", flag},
+        {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + (sanitizer ? ":" : "") + "verify_asan_link_order=0"},
+        {"RUX_STAND_IN_ARGS", standInArgs}};
+}
+} // namespace controller_recording
+
+// The project's Database folder full (its file system refuses every write and
+// has no space free): a Record or a split asked for from outside is refused
+// with the reason (exit 3) and starts or splits nothing; a split that meets
+// the full disk (the F11 key) keeps the recording going into the part it
+// has and is made once there is space, into the next part.
+TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/full-disk-commands";
+    fs::remove_all(root);
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    PrepareRecordingProject(run);
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("Logging Mode", 1);
+    program.WriteInt("Logging Level", 2);
+    const std::string transcript = root + "/transcript.txt", full = root + "/disk-full";
+    const std::string database = root + "/project/Database";
+    Rux::Process controller =
+        run.Start(run.OnlineArgs(), FullDiskEnvironment({database}, full, "--transcript " + transcript));
+    const sEndsWithTest guard{controller};
+    const controller_run::ProgramLog log(root);
+    ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+    const auto told = [&run](const std::string& part) { return ReadAll(run.Log()).find(part) != std::string::npos; };
+
+    // Full and idle: the Record is refused and records nothing.
+    std::ofstream(full).put('x');
+    std::string said;
+    EXPECT_EQ(controller_run::Remote({"cmd", "3"}, &said), 3) << said;
+    EXPECT_NE(said.find("is full"), std::string::npos) << said;
+    EXPECT_EQ(Find(ReadModuleLines(transcript), "DbOut", "CMD_RECORD"), nullptr) << "recorded onto a full disk";
+
+    // Space again: it records.
+    fs::remove(full);
+    ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    const std::string first = RecordedStorage(controller, transcript, 0);
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(WaitForGrowth(first, 0)) << first;
+
+    // Full while recording: a split asked for is refused, one that meets the
+    // full disk waits, and the recording goes on.
+    std::ofstream(full).put('x');
+    EXPECT_EQ(controller_run::Remote({"cmd", "6"}, &said), 3) << said;
+    EXPECT_NE(said.find("is full"), std::string::npos) << said;
+    ASSERT_TRUE(PressKey(controller, 0x7A)); // F11: split
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!told("The next storage database could not be written") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(told("is split as soon as the next part can be written")) << ReadAll(run.Log());
+    EXPECT_FALSE(told("The recording has been stopped"));
+    const auto lines = ReadModuleLines(transcript);
+    EXPECT_EQ(Find(lines, "DbOut", "CMD_SPLIT"), nullptr) << "split into a part that was not written";
+    EXPECT_EQ(Find(lines, "DbOut", "CMD_STOP"), nullptr) << "the split stopped the recording";
+
+    // Space again: the split is made and the next part is written.
+    fs::remove(full);
+    ASSERT_TRUE(log.WaitFor("The split that waited is made: the recording goes on into "));
+    std::string next;
+    ASSERT_TRUE(WaitFor(controller, transcript, [&next](const auto& lines) {
+        const sModuleLine* split = Find(lines, "DbOut", "CMD_SPLIT");
+        next = split ? split->storage : std::string();
+        return !next.empty();
+    }));
+    EXPECT_NE(next, first);
+    EXPECT_TRUE(WaitForGrowth(next, 0)) << next;
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    EXPECT_TRUE(IsCompleteDatabase(first));
+    EXPECT_TRUE(IsCompleteDatabase(next));
+}
+
+// The settings store's folder full: a recording name given from outside
+// applies, but the store refuses to keep it; the operator is told, the
+// command is refused with the reason (exit 3), and the close says on the
+// terminal that the settings were not kept and exits with 5.
+TEST(ControllerRecording, ANamingTheSettingsStoreRefusesIsToldAndNotAnsweredTaken)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/settings-store-full";
+    fs::remove_all(root);
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    PrepareRecordingProject(run, 0);
+    const std::string transcript = root + "/transcript.txt", full = root + "/store-full";
+    Rux::Process controller = run.Start(run.OnlineArgs(), FullDiskEnvironment({ControllerRun::SettingsStoreOf(root)},
+                                                                              full, "--transcript " + transcript));
+    const sEndsWithTest guard{controller};
+    ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+
+    std::ofstream(full).put('x');
+    std::string said;
+    EXPECT_EQ(controller_run::Remote({"cmd", "17", "--text", "DiskFull"}, &said), 3) << said;
+    EXPECT_NE(said.find("the settings store refused the change"), std::string::npos) << said;
+    // The message, as the program without a display shows it on its terminal.
+    EXPECT_NE(ReadAll(run.Log()).find("Error] The settings could not be stored: the settings store refused the "
+                                      "change.\n\nWhat was confirmed applies"),
+              std::string::npos)
+        << "the operator was not told\n"
+        << ReadAll(run.Log());
+    EXPECT_EQ(ControllerRun::Close(controller),
+              std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitSettingsUnsaved)));
+    EXPECT_NE(ReadAll(run.Log()).find("Controller: the settings could not be stored"), std::string::npos)
+        << ReadAll(run.Log());
 }

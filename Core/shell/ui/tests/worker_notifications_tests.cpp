@@ -158,7 +158,11 @@ public:
     int AutoSurveySplitMode() const override { return splitMode; }
     void RestartSplitPeriod() override { Add("RestartSplitPeriod"); }
     void SetSplitRequested() override { Add("SplitRequested"); }
-    void CheckRecordingSplit() override { Add("CheckRecordingSplit"); }
+    bool CheckRecordingSplit() override
+    {
+        Add("CheckRecordingSplit");
+        return true;
+    }
     int CheckDiskSpace(bool ask) override
     {
         Add("CheckDiskSpace(" + B(ask) + ")");
@@ -168,7 +172,11 @@ public:
     void SetStorageNaming(const sStorageNaming& value) override { naming = value; }
     void SetRecordingCounter(unsigned value) override { Add("Counter(" + std::to_string(value) + ")"); }
     void SettleRecordingFileNames(bool split) override { Add("Settle(" + B(split) + ")"); }
-    void SetRecordingName(const std::string& name) override { Add("RecordingName(" + name + ")"); }
+    bool SetRecordingName(const std::string& name) override
+    {
+        Add("RecordingName(" + name + ")");
+        return true;
+    }
     void RefreshEchosounderControlText() override { Add("EchosounderText"); }
     void QualityReportEntry(int kind) override { Add("Report(" + std::to_string(kind) + ")"); }
     void DailyQualityEvent(int kind) override { Add("Daily(" + std::to_string(kind) + ")"); }

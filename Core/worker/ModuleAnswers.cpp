@@ -1,0 +1,103 @@
+// The modules that left a command unanswered (see ModuleAnswers.h).
+#include "Core/worker/ModuleAnswers.h"
+
+#include "Core/worker/ModuleCommands.h"
+#include "libraries/core/QLog.h"
+#include "libraries/core/TimeConversion.h"
+#include "libraries/core/TimeText.h"
+#include "platform/win32/NamedObjects.h"
+#include "platform/win32/Process.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace Rux::Worker
+{
+namespace
+{
+std::string ProgramName(CChildProcess* module)
+{
+    const std::vector<std::string> argv = SplitCommandLine(module->GetCommandLine().GetString(), true);
+    return argv.empty() ? std::string() : std::filesystem::path(argv[0]).filename().string();
+}
+
+std::string UtcClock(const CRUXTime& t)
+{
+    return FormatTimeOfDay(t, 0).str();
+}
+} // namespace
+
+void CModuleAnswers::CommandAnswered(CChildProcess* module, int command, bool answered, uint32_t waitedMs)
+{
+    if (!module)
+        return;
+    auto miss = std::find_if(m_misses.begin(), m_misses.end(), [module](const sMiss& m) { return m.module == module; });
+    if (answered)
+    {
+        if (miss == m_misses.end())
+            return;
+        QLog::Log(QLog::Info, "Process %lu '%s' answers again (command %s (%d)); it had not answered %s since %s UTC",
+                  miss->processId, miss->program.c_str(), CChildProcess::CommandName(command), command,
+                  CChildProcess::CommandName(miss->command), UtcClock(miss->since).c_str());
+        m_misses.erase(miss);
+        Show();
+        return;
+    }
+    // Only the commands whose miss is logged and passed over: a trigger's
+    // window is short by design, and a missed start or exit ends the module.
+    if (ClassOfCommand(command).missed != eMissedAnswer::Log || miss != m_misses.end())
+        return;
+    const HANDLE process = module->GetProcessHandle();
+    if (!process || Rux::Win32::WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
+        return;
+    sMiss m;
+    m.module = module;
+    m.processId = module->GetProcessId();
+    m.program = ProgramName(module);
+    m.command = command;
+    m.since = GetCurrentUtcTime();
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "Process %lu '%s' did not answer command %s (%d) within %u ms.\n\nThe module keeps running, but it "
+                  "may not be doing what it was told (a recording that is not split, started or stopped). The status "
+                  "view names it until it answers again.",
+                  m.processId, m.program.c_str(), CChildProcess::CommandName(command), command, waitedMs);
+    m_misses.push_back(m);
+    m_host.TellOperator(text);
+    Show();
+}
+
+void CModuleAnswers::LookForLateAnswers(const std::vector<CChildProcess*>& running)
+{
+    if (m_misses.empty())
+        return;
+    const size_t before = m_misses.size();
+    std::erase_if(m_misses, [&running](sMiss& m) {
+        if (std::find(running.begin(), running.end(), m.module) == running.end())
+            return true; // ended: the supervision's
+        if (!m.module->HasAnsweredLastCommand())
+            return false;
+        QLog::Log(QLog::Info, "Process %lu '%s' answered command %s (%d) late, %.0f s after it was sent", m.processId,
+                  m.program.c_str(), CChildProcess::CommandName(m.command), m.command, GetCurrentUtcTime() - m.since);
+        return true;
+    });
+    if (m_misses.size() != before)
+        Show();
+}
+
+void CModuleAnswers::Show()
+{
+    std::string text;
+    for (const sMiss& m : m_misses)
+    {
+        if (!text.empty())
+            text += ", ";
+        char part[256];
+        std::snprintf(part, sizeof part, "%s (Process %lu) Did Not Answer %s at %s UTC", m.program.c_str(), m.processId,
+                      CChildProcess::CommandName(m.command), UtcClock(m.since).c_str());
+        text += part;
+    }
+    m_host.ShowUnansweredModules(text);
+}
+} // namespace Rux::Worker

@@ -1,0 +1,64 @@
+#pragma once
+// The modules that left a command unanswered. A module that misses a command
+// whose miss is only logged (a record, a split, a stop, a pause, a play, its
+// settings) runs on, and may or may not be doing what it was told: a split
+// it did not take leaves the recording where it was. The operator is told
+// when a module first misses such a command, the view names the module while
+// it has not answered, and the log says when it answers again (late, or to a
+// later command). A command missed by a module that has ended is the
+// supervision's to report.
+//
+// CModuleAnswers keeps one episode per module; it tells through
+// IModuleAnswersHost. The worker owns it and feeds it every command's answer.
+#include "libraries/core/RUXTime.h"
+#include "libraries/ipc/ChildProcess.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Rux::Worker
+{
+class IModuleAnswersHost
+{
+public:
+    // A message to the operator (logged too); the worker does not wait.
+    virtual void TellOperator(const std::string& text) = 0;
+    // What the view shows of the modules that have not answered (empty:
+    // none).
+    virtual void ShowUnansweredModules(const std::string& text) = 0;
+
+protected:
+    ~IModuleAnswersHost() = default;
+};
+
+class CModuleAnswers
+{
+public:
+    explicit CModuleAnswers(IModuleAnswersHost& host) : m_host(host) {}
+    CModuleAnswers(const CModuleAnswers&) = delete;
+    CModuleAnswers& operator=(const CModuleAnswers&) = delete;
+
+    // One command's answer (waitedMs: how long it was waited for). A module
+    // that has ended is left to the supervision.
+    void CommandAnswered(CChildProcess* module, int command, bool answered, uint32_t waitedMs);
+    // Whether a module that missed a command has answered it since; a module
+    // no longer among the running ones is forgotten.
+    void LookForLateAnswers(const std::vector<CChildProcess*>& running);
+    bool Empty() const { return m_misses.empty(); }
+
+private:
+    struct sMiss
+    {
+        CChildProcess* module = nullptr;
+        unsigned long processId = 0;
+        std::string program;
+        int command = 0;
+        CRUXTime since;
+    };
+    void Show();
+
+    IModuleAnswersHost& m_host;
+    std::vector<sMiss> m_misses;
+};
+} // namespace Rux::Worker
