@@ -180,7 +180,7 @@ bool CSessionCommands::PlayNextBatchDatabase()
     ++m_batch.batchIndex;
     ++m_batch.passPlayed;
     QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: database %d of %d plays: %s", m_batch.batchIndex, count,
-              m_host.GetDatabasePath().c_str());
+                m_host.GetDatabasePath().c_str());
     m_batch.awaitingEnd = true;
     m_port.RequestWorker(WorkerRequest::Play);
     m_host.SetLastRecordingRequest(WorkerRequest::Play);
@@ -355,13 +355,13 @@ void CSessionCommands::EndBatchPass(const char* failure)
     else if (m_batch.batchStopped)
     {
         m_batch.stoppedDuring = m_batch.batchPlaying;
-        QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: stopped during database %d of %d%s", m_batch.batchPlaying, count,
-                  notPlayed.c_str());
+        QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: stopped during database %d of %d%s",
+                    m_batch.batchPlaying, count, notPlayed.c_str());
     }
     else
     {
-        QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: ended, %d of %d databases played%s", m_batch.batchPlayed, listed,
-                  notPlayed.c_str());
+        QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: ended, %d of %d databases played%s",
+                    m_batch.batchPlayed, listed, notPlayed.c_str());
     }
     m_batch.batchPlaying = 0;
     m_batch.batchStopped = false;

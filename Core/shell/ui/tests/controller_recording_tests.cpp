@@ -1677,7 +1677,6 @@ TEST(ControllerBatchRun, F3StopsABatchAtEveryMoment)
     }
 }
 
-
 namespace controller_recording
 {
 // The child of the program whose command line holds the word (a module's
