@@ -1431,6 +1431,15 @@ void WriteImage(const std::string& path, const std::vector<uint8_t>& image)
         .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
 }
 
+// A database cut inside its header list: its first 3000 bytes.
+void WriteDamagedCopy(const std::string& from, const std::string& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::vector<char> head(3000);
+    in.read(head.data(), std::streamsize(head.size()));
+    std::ofstream(to, std::ios::binary | std::ios::trunc).write(head.data(), std::streamsize(head.size()));
+}
+
 // Waits until the part is in the text of the file (the program's terminal).
 bool WaitForText(const std::string& path, const std::string& part, std::chrono::seconds limit)
 {
@@ -1525,12 +1534,7 @@ TEST(ControllerDamagedFiles, ADatabaseThatCannotBeOpenedIsToldWithItsFileAndReas
     const sSettingsRemovedAtEnd cleanup;
     ControllerRun run(root);
     const std::string folder = root + "/project/Database/";
-    {
-        std::ifstream in(run.Database(), std::ios::binary);
-        std::vector<char> head(3000);
-        in.read(head.data(), std::streamsize(head.size()));
-        std::ofstream(folder + "Damaged.db", std::ios::binary).write(head.data(), std::streamsize(head.size()));
-    }
+    WriteDamagedCopy(run.Database(), folder + "Damaged.db");
     fs::create_directories(folder + "Folder.db");
     const struct
     {
@@ -1574,13 +1578,7 @@ TEST(ControllerBatchRun, ABatchNamesWhatItCannotPlayAndPlaysTheRest)
     const std::string folder = root + "/project/Database/";
     Rux::db::CBatch batch = PrepareBatch(run, root, run.Recording(), {"Pass A.db", "Damaged.db", "Pass B.db"});
     ASSERT_EQ(batch.m_databases.size(), 3u);
-    {
-        std::ifstream in(run.Database(), std::ios::binary);
-        std::vector<char> head(3000);
-        in.read(head.data(), std::streamsize(head.size()));
-        std::ofstream(folder + "Damaged.db", std::ios::binary | std::ios::trunc)
-            .write(head.data(), std::streamsize(head.size()));
-    }
+    WriteDamagedCopy(run.Database(), folder + "Damaged.db");
     batch.m_databases.push_back(CString((folder + "Missing.db").c_str()));
     ASSERT_TRUE(batch.Save());
 
