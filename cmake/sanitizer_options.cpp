@@ -16,12 +16,17 @@ extern "C" const char* __asan_default_options()
     return "intercept_tls_get_addr=0";
 }
 
-// Leaks inside a system library, never the project's (the same list as the
-// fuzz runs', fuzz/lsan_system.supp): fontconfig keeps its configuration for
-// the life of the process and frees it only on a call that Qt does not make;
-// how much of it is reported depends on what its configuration parse met
-// (seen with some temporary folders and not others).
+// Leaks inside system libraries, never the project's (the fuzz runs have the
+// same list in fuzz/lsan_system.supp), for every program of the build (one
+// list: a program has one such function):
+// - fontconfig keeps its configuration for the life of the process and frees
+//   it only on a call that Qt does not make; how much of it is reported
+//   depends on what its configuration parse met (seen with some temporary
+//   folders and not others);
+// - glibc keeps the LOCPATH search list of every locale it loads for the rest
+//   of the process (the locale tests load one they compiled).
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:__argz_add_sep\n";
 }

@@ -13,11 +13,8 @@
 extern char** environ;
 
 // glibc keeps the LOCPATH search list of every locale it loads for the rest of
-// the process, which the leak checker reports; nothing of ours is hidden by this.
-extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions()
-{
-    return "leak:__argz_add_sep\n";
-}
+// the process, which the leak checker reports: the sanitizer build's list of
+// system leaks has it (cmake/sanitizer_options.cpp).
 
 namespace RuxTest
 {
