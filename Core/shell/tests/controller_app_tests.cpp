@@ -382,7 +382,10 @@ TEST(ControllerApp, AMissingDriverCatalogueIsNamedAsMissing)
     AppDriverInstall install;
     const std::string database = AppTemplate("catalogue.db");
     const std::string empty = shell_test::PrivateHome::Dir() + "/empty install";
-    fs::create_directories(empty);
+    // An installation all the same (one without anything of its own is told
+    // as missing: ControllerProgram.AMissingInstallationIsToldOnce).
+    fs::create_directories(empty + "/Setup");
+    std::ofstream(empty + "/Setup/EPSGGeodeticDataset.db") << "";
     ::setenv("RUX_INSTALL_DIR", empty.c_str(), 1);
     ClearStartEnvironment();
     AppBoxCapture boxes;
