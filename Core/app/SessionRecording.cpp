@@ -361,8 +361,10 @@ bool CSessionRecording::AvoidOverwritingRecording()
         naming.counter = m_recordingCounter;
         const std::optional<unsigned> free = FreeRecordingCounter(naming, m_nameSource, *folders);
         const std::string before = m_host.StoragePath();
-        if (free && *free != m_recordingCounter)
+        if (free)
         {
+            // The free counter may be the one the name has: a name that
+            // carries the time is free under the time it moves at.
             m_recordingCounter = *free;
             // The move keeps the identity of the recording the name was
             // settled for (a new one, or the next part of a split).

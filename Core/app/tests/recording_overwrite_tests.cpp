@@ -4,10 +4,13 @@
 #include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/fake_recording_host.h"
 
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -117,4 +120,30 @@ TEST(RecordingOverwrite, UnconfirmedRecordMovesToTheNextFreeCounter)
     full.part.SettleRecordingFileNames(false);
     all->existing = {"./Database/L1 - 9998.db", "./Database/L1 - 9999.db"};
     EXPECT_FALSE(full.part.AvoidOverwritingRecording());
+}
+
+// A name that carries the time (naming 3): the file is there under the name
+// settled before the clock moved on to the next second. The move takes the
+// name of the second it moves in, which no file has, keeping the counter.
+TEST(RecordingOverwrite, ATimedNameMovesToTheNameOfItsSecond)
+{
+    Rux::App::Testing::FakeRecordingFixture f;
+    f.host.run.runMode = Rux::App::RunModeOnline;
+    auto files = std::make_shared<OverwriteTestFiles>();
+    f.part.SetRecordingFileSystem(files);
+    DocAccess::naming(f.part).namingType = 3;
+    DocAccess::nameSource(f.part).lineName = "L1";
+    const std::time_t before = std::time(nullptr);
+    f.part.SettleRecordingFileNames(false);
+    const std::string settled = f.host.storagePath;
+    files->existing.insert(settled);
+    // The clock passes the second the name was settled in.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::time(nullptr) <= before + 1 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(std::time(nullptr), before + 1);
+    EXPECT_TRUE(f.part.AvoidOverwritingRecording());
+    EXPECT_NE(f.host.storagePath, settled);
+    EXPECT_EQ(files->existing.count(f.host.storagePath), 0u) << f.host.storagePath;
+    EXPECT_EQ(DocAccess::recordingCounter(f.part), 1u);
 }

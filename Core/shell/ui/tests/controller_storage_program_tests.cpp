@@ -6,19 +6,24 @@
 // does, and so are splits (scripts/tsan runs this under ThreadSanitizer, which
 // reports a read of the name that does not take the document mutex).
 #include "Core/shell/ui/tests/controller_in_process.h"
+#include "Core/app/RecordingSplit.h"
 #include "Core/app/RunState.h"
+#include "Core/app/SessionRecording.h"
 #include "Core/app/StorageChecks.h"
 
 #include "Core/app/tests/database_history.h"
 #include "Core/worker/DocumentMutex.h"
-#include "Core/worker/WorkerRequest.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -207,39 +212,72 @@ TEST(ControllerStorageProgram, SplitsWhileTheStorageNameIsSet)
     ASSERT_TRUE(RunUntil([&] { return !c.Doc().RunState().IsRecording(); }));
 }
 
-// A file comes under the recording's name after F3 has named it and before
-// the worker writes the storage database (the document is held meanwhile,
-// the moment a copy could land): the worker's write goes to the next free
-// name, the modules record under that name (as they read it from their
-// shared memory at CMD_RECORD), and the file that came keeps every byte.
+namespace
+{
+// The disk as the program sees it, but for a recording copied in from
+// elsewhere: it lands in the folder under the first name that another thread
+// than the user interface's (the worker, about to write the storage
+// database) looks at, the moment it looks.
+class CopyLandsWhenTheWorkerLooks : public Rux::App::IRecordingFileSystem
+{
+public:
+    CopyLandsWhenTheWorkerLooks(std::string folder, std::string bytes)
+        : m_folder(std::move(folder)), m_bytes(std::move(bytes)), m_ui(std::this_thread::get_id())
+    {}
+    std::optional<uint64_t> FileSize(const std::string& path) const override
+    {
+        if (std::this_thread::get_id() != m_ui && path.rfind(m_folder, 0) == 0)
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_landed.empty())
+            {
+                m_landed = path;
+                std::ofstream(path, std::ios::binary) << m_bytes;
+            }
+        }
+        return m_disk.FileSize(path);
+    }
+    std::optional<uint64_t> FreeSpace(const std::string& path) const override { return m_disk.FreeSpace(path); }
+    std::string Landed() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_landed;
+    }
+
+private:
+    Rux::App::LocalRecordingFileSystem m_disk;
+    std::string m_folder, m_bytes;
+    std::thread::id m_ui;
+    mutable std::mutex m_mutex;
+    mutable std::string m_landed;
+};
+} // namespace
+
+// A file comes under the recording's name after F3 has named it (and found
+// no file there) and before the worker writes the storage database: the
+// worker's write goes to the next free name, the modules record under that
+// name (as they read it from their shared memory at CMD_RECORD), and the
+// file that came keeps every byte.
 TEST(ControllerStorageProgram, AFileThatComesBeforeTheWriteSendsTheModulesPastIt)
 {
     controller_in_process::RunningController c("storage-file-before-write");
     ASSERT_TRUE(c.started);
     Rux::App::CControllerDoc& doc = c.Doc();
     ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
-    std::string named;
     const std::string bytes = "a recording copied in under the name";
+    const auto disk = std::make_shared<CopyLandsWhenTheWorkerLooks>(c.root + "/project/Database/", bytes);
     {
-        // The worker writes the storage database holding the document: it
-        // waits here until the file is there.
         Rux::App::CDocumentLock lock(doc.Mutex(), false);
         ASSERT_TRUE(lock.Owns());
-        QWidget* focus = c.frame->focusWidget();
-        QTest::keyClick(focus ? focus : c.frame.get(), Qt::Key_F3);
-        ASSERT_TRUE(
-            RunUntil([&] { return doc.RunState().LastRecordingRequest() == Rux::Worker::WorkerRequest::Record; },
-                     std::chrono::seconds(30)))
-            << c.Messages();
-        // The name the Record settled (its time, with the demonstration's naming).
-        named = doc.Storage().GetStoragePath();
-        ASSERT_FALSE(named.empty());
-        ASSERT_FALSE(fs::exists(named));
-        std::ofstream(named, std::ios::binary) << bytes;
+        doc.Recording().SetRecordingFileSystem(disk);
     }
+    QWidget* focus = c.frame->focusWidget();
+    QTest::keyClick(focus ? focus : c.frame.get(), Qt::Key_F3);
     ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsRecording(); })) << c.Messages();
+    const std::string landed = disk->Landed();
+    ASSERT_FALSE(landed.empty()) << "the worker wrote the recording without looking whether a file is there";
     const std::string moved = StoragePathOf(doc);
-    EXPECT_NE(moved, named);
+    EXPECT_NE(moved, landed);
     for (const char* role : {"DbOut", "ResultOut"})
     {
         SCOPED_TRACE(role);
@@ -252,5 +290,5 @@ TEST(ControllerStorageProgram, AFileThatComesBeforeTheWriteSendsTheModulesPastIt
     }
     ASSERT_TRUE(controller_in_process::SendRemote(5)) << "Stop";
     ASSERT_TRUE(RunUntil([&] { return !doc.RunState().IsRecording(); }));
-    EXPECT_TRUE(ReadText(named) == bytes) << "the recording was written into the file that came";
+    EXPECT_TRUE(ReadText(landed) == bytes) << "the recording was written into the file that came";
 }
