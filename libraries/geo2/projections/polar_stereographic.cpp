@@ -142,6 +142,10 @@ std::unique_ptr<transform> polar_stereographic::inverse() const
 
 vertex3d polar_stereographic::apply(const vertex3d& p) const
 {
+  // The opposite pole lies at infinity: refused, where the rounding of pi / 2 made it a point
+  // 1e21 m away.
+  if (pole_sign * p.y <= -pi / 2.0)
+    throw undefined_result(p);
   const double dl = wrap_longitude_exact(p.x - natural_origin().x);
   const double rho = rho_factor * ps_conformal_t(pole_sign * p.y, ellipsoid().e);
   vertex3d q =

@@ -15,6 +15,7 @@
 #include "libraries/geo2/projections/mercator.h"
 #include "libraries/geo2/projections/new_zealand_map_grid.h"
 #include "libraries/geo2/projections/oblique_stereographic.h"
+#include "libraries/geo2/projections/polar_stereographic.h"
 #include "libraries/geo2/projections/tests/reference_table.h"
 
 namespace
@@ -130,6 +131,8 @@ std::unique_ptr<g::map_projection> build_globe(const gt::row& r)
     return std::make_unique<g::cassini_soldner>(ell, origin, fe, fn, 1.0);
   if (m == "poly")
     return std::make_unique<g::american_polyconic>(ell, origin, fe, fn, 1.0);
+  if (m == "stere")
+    return std::make_unique<g::polar_stereographic>(ell, origin, g::vertex3d{fe, fn, 0}, 1.0);
   return std::make_unique<g::lambert_azimuthal_equal_area>(ell, origin, g::vertex3d{fe, fn, 0}, 1.0);
 }
 

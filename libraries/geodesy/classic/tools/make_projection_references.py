@@ -376,6 +376,15 @@ def hotine_pole_points():
             for lon in (0, 10, 125, -170)]
 
 
+def globe_points(lon0, fe=0.0, fn=0.0):
+    """Every meridian (east of 180 degrees as a negative longitude too) and parallel up to the poles
+    forward, and grid points far from the origin back."""
+    pts = [("forward", lat, lon0 + d) for lat in (-90, -60, -20, 0, 35, 75, 90) for d in (-179.5, -100, -45, 0, 60, 135)]
+    pts += [("forward", lat, lon - 360.0) for _, lat, lon in pts if lon > 180.0]
+    far = (-3e7, -8e6, 0.0, 8e6, 3e7)
+    return pts + [("inverse", fe + de, fn + dn) for de in far for dn in far]
+
+
 def edge_cases():
     grs, sph = "GRS80", "Sphere"
     f, i = "forward", "inverse"
@@ -442,6 +451,12 @@ def edge_cases():
         Edge("ost", grs, -90, 30, [(f, -89, 30), (f, -60, 100), (i, 300000, 400000)]),
         Edge("ost", grs, 89, 0, [(f, 88, 0), (f, 80, 45), (f, 90, 0), (i, 100000, -200000)]),
         Edge("ost", sph, 90, 0, [(f, 89, 0), (f, 60, -120)]),
+        # The whole globe and the far plane: every method answers what cct answers, or refuses.
+        Edge("lcc2", grs, 40, 10, globe_points(10), lat1=35, lat2=50),
+        Edge("aea", grs, 40, 10, globe_points(10), lat1=35, lat2=50),
+        Edge("ost", grs, 52, 5, globe_points(5)),
+        Edge("laea", grs, 52, 10, globe_points(10)),
+        Edge("homb", grs, 47, 10, globe_points(10), alpha=30, gamma=30),
         # Hotine centred on a pole: PROJ refuses it (|lat_0| within 1e-7 rad of 90 degrees).
         Edge("homb", grs, 90, 0, [(f, 1, 2)], alpha=30, gamma=30),
         Edge("homa", grs, -90, 0, [(f, -1, 2)], alpha=30, gamma=30),

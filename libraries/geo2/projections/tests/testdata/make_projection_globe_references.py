@@ -5,12 +5,12 @@ Both engines' tests read it (the classic engine's through its build's path to th
 runs over every meridian (east of 180 degrees written as negative longitudes too) and every parallel up
 to the poles; the inverse over grid points far from the origin, the images of the poles among them.
 
-Columns: method (merc, nzmg, cass, poly, laea), a, inverse flattening, lat0, lon0 (degrees), fe, fn,
+Columns: method (merc, nzmg, cass, poly, laea, stere: the polar stereographic, variant A), a, inverse flattening, lat0, lon0 (degrees), fe, fn,
 direction (forward, inverse, or inverse-or-refused for an NZMG, Cassini or polyconic grid point more
 than 1,500 km from the false origin or whose cct inverse lands its forward 0.01 to 100 m from it), the input (lat, lon degrees forward; easting, northing inverse) and cct's
 output (easting, northing forward; lat, lon inverse), or "refused" in both where cct refuses the point
-or where what it answers is no point: a Mercator pole, which lies at infinity (cct gives a northing of
-242,000 km from the rounding of pi / 2), and an inverse latitude beyond a pole (cct gives 269.9 degrees
+or where what it answers is no point: a Mercator pole, or the polar stereographic's opposite pole, which
+lie at infinity (cct gives a northing of 242,000 km from the rounding of pi / 2, and 1e23 m), and an inverse latitude beyond a pole (cct gives 269.9 degrees
 on the Cassini grid 30,000 km north of its origin), or an NZMG inverse that is no pre-image of the grid
 point (cct's forward of it more than 100 m from it: the NZMG polynomials and the Cassini and polyconic
 series hold near the origin only).
@@ -30,6 +30,8 @@ CASES = [
     ("cass", "+proj=cass", 6378137.0, 298.257223563, 10.0, 3.0, 200000.0, 100000.0),
     ("poly", "+proj=poly", 6378137.0, 298.257223563, 10.0, 3.0, 200000.0, 100000.0),
     ("laea", "+proj=laea", 6378137.0, 298.257222101, 52.0, 10.0, 4321000.0, 3210000.0),
+    ("stere", "+proj=stere", 6378137.0, 298.257223563, 90.0, 0.0, 2000000.0, 2000000.0),
+    ("stere", "+proj=stere", 6378137.0, 298.257223563, -90.0, 0.0, 2000000.0, 2000000.0),
 ]
 
 
@@ -46,6 +48,9 @@ def forward_points(method, lon0):
         offsets = [-7.5, -3.0, 0.0, 3.0, 7.5]
     else:
         offsets = [-179.5, -150.0, -90.0, -30.0, 0.0, 45.0, 120.0, 179.5]
+    if method == "stere":
+        # The opposite pole lies at infinity (refused below); beside it the grid point holds no digits.
+        lats = [lat for lat in lats if abs(lat) != 89.999999]
     pts = [(lat, lon0 + d) for lat in lats for d in offsets]
     # East of 180 degrees written as negative longitudes (NZMG's (-179.5, -37) once gave 4.4e11 m).
     pts += [(lat, lon - 360.0) for lat, lon in pts if lon > 180.0]
@@ -79,7 +84,7 @@ def main():
         head = "%s,%r,%r,%r,%r,%r,%r" % (method, a, rf, lat0, lon0, fe, fn)
         pts = forward_points(method, lon0)
         for (lat, lon), r in zip(pts, cct(defn, pts, False)):
-            if method == "merc" and abs(lat) == 90.0:
+            if (method == "merc" and abs(lat) == 90.0) or (method == "stere" and lat == -lat0):
                 r = None
             out = "refused,refused" if r is None else "%.6f,%.6f" % r
             rows.append("%s,forward,%r,%r,%s" % (head, lat, lon, out))
