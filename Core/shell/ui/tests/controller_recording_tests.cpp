@@ -265,6 +265,34 @@ Rux::db::CBatch PrepareBatch(const ControllerRun& run, const std::string& root, 
         return Rux::db::CBatch();
     return batch;
 }
+// The soundings a sounding grid file holds at a level, as a reader of the
+// file finds them (-1 when it cannot be opened); each bin with data is
+// handed to eachBin by its centre.
+double GridSoundings(const std::string& path, int level,
+                     const std::function<void(const CRUXGrid&, double x, double y)>& eachBin = nullptr)
+{
+    CRUXGrid grid;
+    if (!grid.Open(path, true))
+        return -1.0;
+    const CRUXGridCodec& codec = grid.GetLayerCodec(0);
+    std::vector<uint8_t> record(size_t(codec.GetRecordLength()));
+    CRUXGridAltIterator it(&grid);
+    it.Init(0, level, CRealRectPosUp());
+    double soundings = 0;
+    int col, row, i, j;
+    for (bool more = it.First(col, row, i, j); more; more = it.Next(col, row, i, j))
+        if (it.GetBinRecord(record.data()) && codec.HasData(record.data()))
+        {
+            soundings += codec.GetValue(record.data(), 3);
+            if (eachBin)
+            {
+                double x, y;
+                grid.GetBinCenter(level, col, row, i, j, x, y);
+                eachBin(grid, x, y);
+            }
+        }
+    return soundings;
+}
 } // namespace controller_recording
 
 using namespace controller_recording;
@@ -366,28 +394,16 @@ TEST(ControllerRecording, RecordSplitStopThroughRemoteCommands)
     ASSERT_NE(nullptr, stop);
     const double inserted = std::stod(stop->inserted.empty() ? "0" : stop->inserted);
     EXPECT_GT(inserted, 0.0);
-    CRUXGrid grid;
-    ASSERT_TRUE(grid.Open(root + "/project/GridData/Demo.grd", true));
-    const CRUXGridCodec& codec = grid.GetLayerCodec(0);
-    std::vector<uint8_t> record(size_t(codec.GetRecordLength()));
     for (int level = 0; level < 6; ++level)
     {
         SCOPED_TRACE(level);
-        CRUXGridAltIterator it(&grid);
-        it.Init(0, level, CRealRectPosUp());
-        double soundings = 0;
-        int col, row, i, j;
-        for (bool more = it.First(col, row, i, j); more; more = it.Next(col, row, i, j))
-            if (it.GetBinRecord(record.data()) && codec.HasData(record.data()))
-            {
-                soundings += codec.GetValue(record.data(), 3);
-                double x, y;
-                grid.GetBinCenter(level, col, row, i, j, x, y);
+        const double soundings = GridSoundings(
+            root + "/project/GridData/Demo.grd", level, [level](const CRUXGrid& grid, double x, double y) {
                 // Across the track (from the stand-in vessel's start (564990,
                 // 5784900) on course 30): within the swath and the bin.
                 const double across = (x - 564990.0) * std::cos(M_PI / 6) - (y - 5784900.0) * std::sin(M_PI / 6);
                 EXPECT_LE(std::abs(across), 30.0 + grid.GetLevelCellSize(level)) << x << "," << y;
-            }
+            });
         EXPECT_EQ(soundings, inserted);
     }
 }
@@ -1326,23 +1342,6 @@ TEST(ControllerRecording, ARemoteNamingAndTheNextPrefixOutliveAnEndWithoutClose)
 
 namespace controller_recording
 {
-// The soundings a sounding grid file holds at a level, as a reader of the file finds them.
-double GridSoundings(const std::string& path, int level)
-{
-    CRUXGrid grid;
-    if (!grid.Open(path, true))
-        return -1.0;
-    const CRUXGridCodec& codec = grid.GetLayerCodec(0);
-    std::vector<uint8_t> record(size_t(codec.GetRecordLength()));
-    CRUXGridAltIterator it(&grid);
-    it.Init(0, level, CRealRectPosUp());
-    double soundings = 0;
-    int col, row, i, j;
-    for (bool more = it.First(col, row, i, j); more; more = it.Next(col, row, i, j))
-        if (it.GetBinRecord(record.data()) && codec.HasData(record.data()))
-            soundings += codec.GetValue(record.data(), 3);
-    return soundings;
-}
 
 // The process of the running program's module with the role, by the
 // "Prefix" of its environment that its transcript line names; 0 when none.
