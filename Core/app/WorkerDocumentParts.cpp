@@ -37,7 +37,7 @@
 
 namespace Rux::App
 {
-class CWorkerDocumentParts::CRunState final : public Worker::IWorkerRunState
+class CWorkerDocumentParts::CRunState final : public Worker::IWorkerRunState, public Worker::IWorkerRunReports
 {
 public:
     explicit CRunState(CControllerDoc& doc) : m_doc(doc) {}
@@ -346,8 +346,9 @@ CWorkerDocumentParts::CWorkerDocumentParts(CControllerDoc& doc)
     : m_runState(std::make_unique<CRunState>(doc)), m_template(std::make_unique<CTemplate>(doc)),
       m_results(std::make_unique<CResults>(doc)), m_lines(std::make_unique<CLineFollowing>(doc)),
       m_recording(std::make_unique<CRecordingFiles>(doc)), m_requests(std::make_unique<COperatorRequests>(doc)),
-      m_remote(std::make_unique<CRemoteSettings>(doc)), m_view{doc.Mutex(), *m_runState,  *m_template, *m_results,
-                                                               *m_lines,    *m_recording, *m_requests, *m_remote}
+      m_remote(std::make_unique<CRemoteSettings>(doc)), m_view{doc.Mutex(),  *m_runState, *m_runState,
+                                                               *m_template,  *m_results,  *m_lines,
+                                                               *m_recording, *m_requests, *m_remote}
 {}
 
 CWorkerDocumentParts::~CWorkerDocumentParts() = default;

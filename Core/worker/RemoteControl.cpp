@@ -39,7 +39,7 @@ sRunFlags CRemoteControl::CurrentRunFlags() const
     f.playing = doc.runState.IsPlaying();
     f.paused = doc.runState.IsPaused();
     f.backupRunning = doc.runState.BackupBusy();
-    f.stopQuestionOpen = doc.runState.StopQuestionOpen();
+    f.stopQuestionOpen = doc.reports.StopQuestionOpen();
     return f;
 }
 
@@ -126,14 +126,14 @@ bool CRemoteControl::AnswerPendingCommand()
     if (!m_pending)
         return false;
     const sWorkerDocument& doc = m_context.Document();
-    std::optional<sRemoteOutcome> outcome = doc.runState.TakeRemoteOutcome();
+    std::optional<sRemoteOutcome> outcome = doc.reports.TakeRemoteOutcome();
     if (!outcome)
     {
         if (std::chrono::steady_clock::now() < m_pending->until)
             return true;
         // Nobody said what became of it: it was taken, as it was answered.
         outcome = sRemoteOutcome{m_pending->reply.code, true, "no outcome was reported in time"};
-        doc.runState.AwaitRemoteOutcome(0); // no longer awaited
+        doc.reports.AwaitRemoteOutcome(0); // no longer awaited
     }
     if (!outcome->taken)
         QLog::Log(QLog::Warning, "Remote command %d not carried out: %s", m_pending->reply.code,
@@ -218,7 +218,7 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
     {
         if (outcomeFollows)
         {
-            doc.runState.AwaitRemoteOutcome(command.code);
+            doc.reports.AwaitRemoteOutcome(command.code);
             if (std::optional<CRemoteCmd::sReply> reply = m_remoteCommands->DeferReply("under way"))
                 m_pending = sPendingCommand{*reply, std::chrono::steady_clock::now() + kOutcomeWait};
         }

@@ -126,7 +126,7 @@ void CWorker::TellOperator(const std::string& text)
 
 void CWorker::ShowUnansweredModules(const std::string& text)
 {
-    m_doc.runState.SetUnansweredModule(text);
+    m_doc.reports.SetUnansweredModule(text);
     PostMessageToFrame(eFrameNotification::Redraw, 0);
 }
 

@@ -2,7 +2,7 @@
 // What the worker asks of the document while it runs, by concern. Everything
 // the settings writers and the cycle need of the template comes in the run
 // plan; what is live (the document mutex, the run state the user interface
-// shows, the results handed back, the lines followed, the recording's files,
+// shows and the reports of the run, the results handed back, the lines followed, the recording's files,
 // the operator's requests) goes through the small interfaces below, which the
 // application implements over the document's parts and hands the worker
 // together as an sWorkerDocument. The worker therefore never sees the
@@ -10,7 +10,8 @@
 // the worker.
 //
 // The caller holds the document mutex for anything that reads or changes the
-// document's state; the run-state flags and the time-outs are safe without it.
+// document's state; the run-state flags, the run's reports and the time-outs
+// are safe without it.
 #include "Core/session/CtrlBatch.h"
 #include "Core/session/History.h"
 #include "Core/session/Session.h"
@@ -101,19 +102,6 @@ public:
     virtual std::string UnwrittenRecording() const = 0;
     virtual void SetUnwrittenRecording(const std::string& path) = 0;
     virtual bool BackupBusy() const = 0;
-    // The operator is asked whether to stop recording (the answer decides
-    // what the keys and commands that come meanwhile would change).
-    virtual bool StopQuestionOpen() const = 0;
-    // The warnings the view shows while a recording runs (empty: none): the
-    // storage file that stopped growing, the module that did not answer.
-    virtual void SetStalledRecording(const std::string& text) = 0;
-    virtual void SetUnansweredModule(const std::string& text) = 0;
-    // The outcome of the remote command being carried out (see
-    // App::CRunState): awaited for a code, told by whoever learns it, taken
-    // by the worker to answer the sender.
-    virtual void AwaitRemoteOutcome(int code) = 0;
-    virtual void SetRemoteOutcome(int code, bool taken, const std::string& reason) = 0;
-    virtual std::optional<sRemoteOutcome> TakeRemoteOutcome() = 0;
     virtual void SetLastRecordingRequest(WorkerRequest request) = 0;
     // The requests the user interface set since the last call, cleared.
     virtual WorkerRequest TakeRequests() = 0;
@@ -127,6 +115,31 @@ public:
 
 protected:
     ~IWorkerRunState() = default;
+};
+
+// What the worker reports of a running recording and of a remote command
+// under way, and the one question that decides what keys and commands do
+// meanwhile: kept by the run state as its own fields are (thread-safe, no
+// document mutex), apart from it so that each face stays small.
+class IWorkerRunReports
+{
+public:
+    // The operator is asked whether to stop recording (the answer decides
+    // what the keys and commands that come meanwhile would change).
+    virtual bool StopQuestionOpen() const = 0;
+    // The warnings the view shows while a recording runs (empty: none): the
+    // storage file that stopped growing, the module that did not answer.
+    virtual void SetStalledRecording(const std::string& text) = 0;
+    virtual void SetUnansweredModule(const std::string& text) = 0;
+    // The outcome of the remote command being carried out (see
+    // App::CRunState): awaited for a code, told by whoever learns it, taken
+    // by the worker to answer the sender.
+    virtual void AwaitRemoteOutcome(int code) = 0;
+    virtual void SetRemoteOutcome(int code, bool taken, const std::string& reason) = 0;
+    virtual std::optional<sRemoteOutcome> TakeRemoteOutcome() = 0;
+
+protected:
+    ~IWorkerRunReports() = default;
 };
 
 // What the worker plans from beyond the run plan itself: a new plan, the
@@ -310,6 +323,7 @@ struct sWorkerDocument
 {
     App::CDocumentMutex& mutex;
     IWorkerRunState& runState;
+    IWorkerRunReports& reports;
     IWorkerTemplate& setup;
     IWorkerResults& results;
     IWorkerLineFollowing& lines;

@@ -238,7 +238,7 @@ void CWorkerRecording::SplitRecording()
     if (doc.runState.GetRunMode() != App::RunModeOnline || !(m_run.recording || m_run.paused))
     {
         m_splitWaiting = false;
-        doc.runState.SetRemoteOutcome(kRemoteSplit, false, "nothing is recording");
+        doc.reports.SetRemoteOutcome(kRemoteSplit, false, "nothing is recording");
         return;
     }
     // The user interface settled the new part's names under the document
@@ -266,11 +266,11 @@ void CWorkerRecording::SplitRecording()
             text.replace(text.find("%s"), 2, m_run.partPath);
             m_host.ReportStorageFailure("%s", text);
         }
-        doc.runState.SetRemoteOutcome(kRemoteSplit, true,
-                                      "the next part " + storage +
-                                          " could not be written: the split waits until it can be, and the "
-                                          "recording goes on into " +
-                                          m_run.partPath);
+        doc.reports.SetRemoteOutcome(kRemoteSplit, true,
+                                     "the next part " + storage +
+                                         " could not be written: the split waits until it can be, and the "
+                                         "recording goes on into " +
+                                         m_run.partPath);
         return;
     }
     if (std::exchange(m_splitWaiting, false))
@@ -309,12 +309,12 @@ void CWorkerRecording::SplitRecording()
     // A split the recorder did not take is not a split made: what it writes,
     // and where, is not known until it answers.
     if (recorderTook)
-        doc.runState.SetRemoteOutcome(kRemoteSplit, true, {});
+        doc.reports.SetRemoteOutcome(kRemoteSplit, true, {});
     else
-        doc.runState.SetRemoteOutcome(kRemoteSplit, false,
-                                      "the raw-database output did not take the split into " + storage +
-                                          " within its time-out (" + std::to_string(doc.runState.Timeouts().ordinary) +
-                                          " ms): the recording may not be written");
+        doc.reports.SetRemoteOutcome(kRemoteSplit, false,
+                                     "the raw-database output did not take the split into " + storage +
+                                         " within its time-out (" + std::to_string(doc.runState.Timeouts().ordinary) +
+                                         " ms): the recording may not be written");
 }
 
 void CWorkerRecording::RetryWaitingSplit()
@@ -525,7 +525,7 @@ void CWorkerRecording::CheckRecordingGrowth()
         // A new part, or none watched: it is looked at afresh.
         if (m_growth.stalled)
         {
-            doc.runState.SetStalledRecording({});
+            doc.reports.SetStalledRecording({});
             m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
         }
         m_growth = sGrowthWatch{watched ? m_run.partPath : std::string(),
@@ -543,7 +543,7 @@ void CWorkerRecording::CheckRecordingGrowth()
         {
             QLog::Log(QLog::Info, "The recording is written again: %s grows again (it had not grown since %s UTC)",
                       m_growth.path.c_str(), UtcClock(m_growth.grewAtClock).c_str());
-            doc.runState.SetStalledRecording({});
+            doc.reports.SetStalledRecording({});
             m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
         }
         m_growth.size = seen;
@@ -557,8 +557,8 @@ void CWorkerRecording::CheckRecordingGrowth()
     m_growth.stalled = true;
     QLog::Log(QLog::Error, "The recording is not being written: %s has not grown since %s UTC", m_growth.path.c_str(),
               UtcClock(m_growth.grewAtClock).c_str());
-    doc.runState.SetStalledRecording(std::filesystem::path(m_growth.path).filename().string() + " Not Growing Since " +
-                                     UtcClock(m_growth.grewAtClock) + " UTC");
+    doc.reports.SetStalledRecording(std::filesystem::path(m_growth.path).filename().string() + " Not Growing Since " +
+                                    UtcClock(m_growth.grewAtClock) + " UTC");
     m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
 }
 

@@ -26,7 +26,7 @@ namespace worker_fakes
 namespace App = Rux::App;
 namespace W = Rux::Worker;
 
-class FakeRunState : public W::IWorkerRunState
+class FakeRunState : public W::IWorkerRunState, public W::IWorkerRunReports
 {
 public:
     int GetRunMode() const override { return runMode; }
@@ -334,6 +334,6 @@ struct FakeDocument
     FakeRecordingFiles recording;
     FakeOperatorRequests requests;
     FakeRemoteSettings remote;
-    W::sWorkerDocument view{mutex, runState, setup, results, lines, recording, requests, remote};
+    W::sWorkerDocument view{mutex, runState, runState, setup, results, lines, recording, requests, remote};
 };
 } // namespace worker_fakes
