@@ -98,37 +98,25 @@ void CSession::CopyPart(const CSession& from, ePart part)
 {
     if (&from == this)
         return;
+    // Each part's members, taken from the other session as they are.
+    const auto take = [&](auto... members) { ((this->*members = from.*members), ...); };
     switch (part)
     {
-    case ePart::Naming:
-        PredefinedStorageName = from.PredefinedStorageName;
-        UserFormat = from.UserFormat;
-        break;
-    case ePart::Prefix: SequenceNr = from.SequenceNr; break;
-    case ePart::General:
-        OptionFlags = from.OptionFlags;
-        MaxWingLineOffset = from.MaxWingLineOffset;
-        UniqueCounter = from.UniqueCounter;
-        break;
+    case ePart::Naming: take(&CSession::PredefinedStorageName, &CSession::UserFormat); break;
+    case ePart::Prefix: take(&CSession::SequenceNr); break;
+    case ePart::General: take(&CSession::OptionFlags, &CSession::MaxWingLineOffset, &CSession::UniqueCounter); break;
     case ePart::AutoSurvey: AutoSurvey.Copy(from.AutoSurvey); break;
-    case ePart::FixClosure:
-        FixDef = from.FixDef;
-        ClosureDef = from.ClosureDef;
-        break;
-    case ePart::Replay: ReplayDef = from.ReplayDef; break;
+    case ePart::FixClosure: take(&CSession::FixDef, &CSession::ClosureDef); break;
+    case ePart::Replay: take(&CSession::ReplayDef); break;
     case ePart::LineSet:
         Lines.clear();
         // KPs are measured the way this session's project measures them.
         for (const auto& line : from.Lines)
             Lines.push_back(NewLine(*line));
-        LineDatabases = from.LineDatabases;
-        MRU = from.MRU;
+        take(&CSession::LineDatabases, &CSession::MRU);
         break;
-    case ePart::Selections: Selections = from.Selections; break;
-    case ePart::MainLines:
-        MainLines = from.MainLines;
-        MainLineGeometry = from.MainLineGeometry;
-        break;
-    case ePart::Terrains: Terrains = from.Terrains; break;
+    case ePart::Selections: take(&CSession::Selections); break;
+    case ePart::MainLines: take(&CSession::MainLines, &CSession::MainLineGeometry); break;
+    case ePart::Terrains: take(&CSession::Terrains); break;
     }
 }

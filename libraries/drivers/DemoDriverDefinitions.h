@@ -34,6 +34,68 @@ inline std::string Lines(std::initializer_list<const char*> lines)
     return text;
 }
 
+// What differs between the demonstration's input definitions: each has one
+// string of one item, its system id the driver type.
+struct sDemoInput
+{
+    std::string description, name, type, executable, slotCount;
+    std::string endpoint = "";
+    std::string startChars, terminationChar, separationChar, checksum, field, slotNumber, obsName;
+    std::string node = "";
+};
+
+// An input definition as the editor writes it, every key in its order.
+inline std::string InputDefinition(const sDemoInput& d)
+{
+    std::string text;
+    const auto line = [&](const std::string& key, const std::string& value) { text += key + "=" + value + "\r\n"; };
+    text += "[General]\r\n";
+    line("Revision", "3");
+    line("Version", "1.0.0.2024.01.01");
+    line("Description", d.description);
+    line("Name", d.name);
+    line("Type", d.type);
+    line("Executable", d.executable);
+    line("Slots", d.slotCount);
+    line("Endpoint", d.endpoint);
+    text += "[String]\r\n";
+    line("StartChars", d.startChars);
+    line("TerminationChar", d.terminationChar);
+    line("SeparationChar", d.separationChar);
+    line("MinimumLengthFlag", "0");
+    line("MaximumLengthFlag", "0");
+    line("MinimumLength", "0");
+    line("MaximumLength", "0");
+    line("NumberOfItems", "1");
+    text += "[Checksum]\r\n";
+    line("Enable", d.checksum);
+    line("Method", "NMEA");
+    line("StartAt", "0");
+    line("StopAt", "0");
+    line("Position", "0");
+    line("Length", "0");
+    line("Encoding", "Hexadecimal");
+    text += "[Time tag]\r\n";
+    line("ApplyGPS2UTC", "0");
+    line("UseSystemDate", "1");
+    text += "[Item 1]\r\n";
+    line("SystemId", d.type);
+    line("Field", d.field);
+    line("Encoding", "ASCII");
+    line("Mask", "");
+    line("Position", "2");
+    line("Length", "0");
+    line("Factor", "1.000000");
+    line("MinimumValueFlag", "0");
+    line("MaximumValueFlag", "0");
+    line("MinimumValue", "0.000000");
+    line("MaximumValue", "0.000000");
+    line("SlotNumber", d.slotNumber);
+    line("ObsName", d.obsName);
+    line("Node", d.node);
+    return text;
+}
+
 inline bool WriteDemoDriverDefinitions(const std::filesystem::path& install)
 {
     namespace fs = std::filesystem;
@@ -47,141 +109,47 @@ inline bool WriteDemoDriverDefinitions(const std::filesystem::path& install)
             << "GenericOpcUaInput.exe=" << standIn.string() << "\r\n";
     }
     const fs::path input = install / "Drivers/Definitions/Input";
-    WriteIfMissing(input / "DemoGyro.ini", Lines({"[General]",
-                                                  "Revision=3",
-                                                  "Version=1.0.0.2024.01.01",
-                                                  "Description=Demo Gyro",
-                                                  "Name=DemoGyro",
-                                                  "Type=5",
-                                                  "Executable=GenericSerialInput.exe",
-                                                  "Slots=-1",
-                                                  "Endpoint=",
-                                                  "[String]",
-                                                  "StartChars=$HEHDT",
-                                                  "TerminationChar=10",
-                                                  "SeparationChar=44",
-                                                  "MinimumLengthFlag=0",
-                                                  "MaximumLengthFlag=0",
-                                                  "MinimumLength=0",
-                                                  "MaximumLength=0",
-                                                  "NumberOfItems=1",
-                                                  "[Checksum]",
-                                                  "Enable=1",
-                                                  "Method=NMEA",
-                                                  "StartAt=0",
-                                                  "StopAt=0",
-                                                  "Position=0",
-                                                  "Length=0",
-                                                  "Encoding=Hexadecimal",
-                                                  "[Time tag]",
-                                                  "ApplyGPS2UTC=0",
-                                                  "UseSystemDate=1",
-                                                  "[Item 1]",
-                                                  "SystemId=5",
-                                                  "Field=Gyro Value",
-                                                  "Encoding=ASCII",
-                                                  "Mask=",
-                                                  "Position=2",
-                                                  "Length=0",
-                                                  "Factor=1.000000",
-                                                  "MinimumValueFlag=0",
-                                                  "MaximumValueFlag=0",
-                                                  "MinimumValue=0.000000",
-                                                  "MaximumValue=0.000000",
-                                                  "SlotNumber=-1",
-                                                  "ObsName=Gyro Value",
-                                                  "Node="}));
-    WriteIfMissing(input / "DemoTide.ini", Lines({"[General]",
-                                                  "Revision=3",
-                                                  "Version=1.0.0.2024.01.01",
-                                                  "Description=Demo Tide",
-                                                  "Name=DemoTide",
-                                                  "Type=22",
-                                                  "Executable=GenericUdpInput.exe",
-                                                  "Slots=1",
-                                                  "Endpoint=",
-                                                  "[String]",
-                                                  "StartChars=TIDE",
-                                                  "TerminationChar=13",
-                                                  "SeparationChar=59",
-                                                  "MinimumLengthFlag=0",
-                                                  "MaximumLengthFlag=0",
-                                                  "MinimumLength=0",
-                                                  "MaximumLength=0",
-                                                  "NumberOfItems=1",
-                                                  "[Checksum]",
-                                                  "Enable=0",
-                                                  "Method=NMEA",
-                                                  "StartAt=0",
-                                                  "StopAt=0",
-                                                  "Position=0",
-                                                  "Length=0",
-                                                  "Encoding=Hexadecimal",
-                                                  "[Time tag]",
-                                                  "ApplyGPS2UTC=0",
-                                                  "UseSystemDate=1",
-                                                  "[Item 1]",
-                                                  "SystemId=22",
-                                                  "Field=Tide Value",
-                                                  "Encoding=ASCII",
-                                                  "Mask=",
-                                                  "Position=2",
-                                                  "Length=0",
-                                                  "Factor=1.000000",
-                                                  "MinimumValueFlag=0",
-                                                  "MaximumValueFlag=0",
-                                                  "MinimumValue=0.000000",
-                                                  "MaximumValue=0.000000",
-                                                  "SlotNumber=0",
-                                                  "ObsName=Tide Value",
-                                                  "Node="}));
+    WriteIfMissing(input / "DemoGyro.ini", InputDefinition({.description = "Demo Gyro",
+                                                            .name = "DemoGyro",
+                                                            .type = "5",
+                                                            .executable = "GenericSerialInput.exe",
+                                                            .slotCount = "-1",
+                                                            .startChars = "$HEHDT",
+                                                            .terminationChar = "10",
+                                                            .separationChar = "44",
+                                                            .checksum = "1",
+                                                            .field = "Gyro Value",
+                                                            .slotNumber = "-1",
+                                                            .obsName = "Gyro Value"}));
+    WriteIfMissing(input / "DemoTide.ini", InputDefinition({.description = "Demo Tide",
+                                                            .name = "DemoTide",
+                                                            .type = "22",
+                                                            .executable = "GenericUdpInput.exe",
+                                                            .slotCount = "1",
+                                                            .startChars = "TIDE",
+                                                            .terminationChar = "13",
+                                                            .separationChar = "59",
+                                                            .checksum = "0",
+                                                            .field = "Tide Value",
+                                                            .slotNumber = "0",
+                                                            .obsName = "Tide Value"}));
     // The editor names "Demo OPC" DemoOPC (its description without spaces);
     // the file keeps the name earlier demonstrations gave it, which the
     // definition lookup finds whatever the letter case.
-    WriteIfMissing(input / "DemoOpc.ini", Lines({"[General]",
-                                                 "Revision=3",
-                                                 "Version=1.0.0.2024.01.01",
-                                                 "Description=Demo OPC",
-                                                 "Name=DemoOPC",
-                                                 "Type=23",
-                                                 "Executable=GenericOpcUaInput.exe",
-                                                 "Slots=1",
-                                                 "Endpoint=opc.tcp://localhost:4840",
-                                                 "[String]",
-                                                 "StartChars=OPC",
-                                                 "TerminationChar=33",
-                                                 "SeparationChar=59",
-                                                 "MinimumLengthFlag=0",
-                                                 "MaximumLengthFlag=0",
-                                                 "MinimumLength=0",
-                                                 "MaximumLength=0",
-                                                 "NumberOfItems=1",
-                                                 "[Checksum]",
-                                                 "Enable=0",
-                                                 "Method=NMEA",
-                                                 "StartAt=0",
-                                                 "StopAt=0",
-                                                 "Position=0",
-                                                 "Length=0",
-                                                 "Encoding=Hexadecimal",
-                                                 "[Time tag]",
-                                                 "ApplyGPS2UTC=0",
-                                                 "UseSystemDate=1",
-                                                 "[Item 1]",
-                                                 "SystemId=23",
-                                                 "Field=Value",
-                                                 "Encoding=ASCII",
-                                                 "Mask=",
-                                                 "Position=2",
-                                                 "Length=0",
-                                                 "Factor=1.000000",
-                                                 "MinimumValueFlag=0",
-                                                 "MaximumValueFlag=0",
-                                                 "MinimumValue=0.000000",
-                                                 "MaximumValue=0.000000",
-                                                 "SlotNumber=0",
-                                                 "ObsName=Draft",
-                                                 "Node=Vessel.Draft;2;Draft"}));
+    WriteIfMissing(input / "DemoOpc.ini", InputDefinition({.description = "Demo OPC",
+                                                           .name = "DemoOPC",
+                                                           .type = "23",
+                                                           .executable = "GenericOpcUaInput.exe",
+                                                           .slotCount = "1",
+                                                           .endpoint = "opc.tcp://localhost:4840",
+                                                           .startChars = "OPC",
+                                                           .terminationChar = "33",
+                                                           .separationChar = "59",
+                                                           .checksum = "0",
+                                                           .field = "Value",
+                                                           .slotNumber = "0",
+                                                           .obsName = "Draft",
+                                                           .node = "Vessel.Draft;2;Draft"}));
     const fs::path events = install / "XML/Eventing/DemoEvents.xml";
     if (!fs::exists(events))
     {

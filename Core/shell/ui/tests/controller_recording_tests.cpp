@@ -212,6 +212,22 @@ struct sSettingsRemovedAtEnd
     }
 };
 
+// A run of the program in a fresh folder of the private home (a repeated run
+// starts afresh), the settings it leaves removed at the end.
+struct sFreshRun
+{
+    explicit sFreshRun(const std::string& name) : root(Reset(shell_test::PrivateHome::Dir() + "/" + name)), run(root) {}
+    static std::string Reset(const std::string& root)
+    {
+        fs::remove_all(root);
+        return root;
+    }
+
+    const std::string root;
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run;
+};
+
 // Makes the demonstration project the current one (its settings file named
 // where the program looks for it), with recordings named "Survey" (by the
 // naming given: 5 the name and a counter) and a soundings file recorded
@@ -550,10 +566,9 @@ TEST(ControllerRecording, RemoteTransferCopiesTheStoppedRecording)
 // database is opened with the pause the Play command leaves the modules.
 TEST(ControllerRecording, BatchOfThreeWithAutoExitEndsWithZero)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/batch";
-    fs::remove_all(root); // a repeated run starts afresh
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
+    sFreshRun fresh("batch");
+    const std::string& root = fresh.root;
+    ControllerRun& run = fresh.run;
     const Rux::db::CBatch batch = PrepareBatch(run, root, run.Database(), {"Line A.db", "Line B.db", "Line C.db"});
     ASSERT_EQ(batch.m_databases.size(), 3u);
     CRUXRegistry("Controller", 2, 1).WriteInt("Auto Exit", 1);
@@ -839,8 +854,8 @@ bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::se
 struct sFaultyDiskRun
 {
     sFaultyDiskRun(const std::string& name, const std::string& faultOption, int naming = 5)
-        : root(Reset(shell_test::PrivateHome::Dir() + "/" + name)), run(root), transcript(root + "/transcript.txt"),
-          fault(root + "/fault"), log(root)
+        : root(sFreshRun::Reset(shell_test::PrivateHome::Dir() + "/" + name)), run(root),
+          transcript(root + "/transcript.txt"), fault(root + "/fault"), log(root)
     {
         PrepareRecordingProject(run, naming);
         CRUXRegistry program("Controller", 2, 1);
@@ -856,12 +871,6 @@ struct sFaultyDiskRun
         return ControllerRun::WaitForFirstModule(controller, children) &&
                WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT"); });
     }
-    static std::string Reset(const std::string& root)
-    {
-        fs::remove_all(root); // a repeated run starts afresh
-        return root;
-    }
-
     const std::string root;
     const sSettingsRemovedAtEnd cleanup;
     ControllerRun run;
@@ -1570,10 +1579,9 @@ TEST(ControllerDamagedFiles, ADatabaseThatCannotBeOpenedIsToldWithItsFileAndReas
 // how many were played and which were not.
 TEST(ControllerBatchRun, ABatchNamesWhatItCannotPlayAndPlaysTheRest)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/batch-damaged";
-    fs::remove_all(root); // a repeated run starts afresh
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
+    sFreshRun fresh("batch-damaged");
+    const std::string& root = fresh.root;
+    ControllerRun& run = fresh.run;
     const std::string folder = root + "/project/Database/";
     Rux::db::CBatch batch = PrepareBatch(run, root, run.Recording(), {"Pass A.db", "Damaged.db", "Pass B.db"});
     ASSERT_EQ(batch.m_databases.size(), 3u);

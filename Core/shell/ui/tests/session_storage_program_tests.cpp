@@ -121,6 +121,8 @@ std::string NameRecordingsHarbour(Rux::SessionSetup::CDiaSessionSetup& d)
     return d.Storage().databasePath.GetString();
 }
 
+using Rux::SessionSetup::CDiaSessionSetup;
+
 struct sStorageProgram : controller_in_process::RunningController
 {
     explicit sStorageProgram(std::vector<std::string> projectArgs = {})
@@ -132,6 +134,16 @@ struct sStorageProgram : controller_in_process::RunningController
     {
         return RunUntil(
             [&] { return Doc().RunState().IsStarted() && !ModuleLine(transcript, "DbOut", "CMD_INIT").empty(); });
+    }
+    // Started, and the chain running; else what went wrong and the modules'
+    // transcript.
+    testing::AssertionResult Running()
+    {
+        if (!started)
+            return testing::AssertionFailure() << "the Controller did not start";
+        if (!ChainRuns())
+            return testing::AssertionFailure() << "the chain does not run\n" << ReadText(transcript);
+        return testing::AssertionSuccess();
     }
     // Record and Stop from outside; false when the modules were not told.
     bool RecordAndStop()
@@ -146,10 +158,8 @@ struct sStorageProgram : controller_in_process::RunningController
 TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
 {
     using namespace session_storage_program;
-    using Rux::SessionSetup::CDiaSessionSetup;
     sStorageProgram c;
-    ASSERT_TRUE(c.started);
-    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
+    ASSERT_TRUE(c.Running());
     const std::string database = c.root + "/project/Database/";
     {
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
@@ -222,10 +232,8 @@ TEST(SessionStorageProgram, NamingAndXtfModeReachTheNextRecording)
 TEST(SessionStorageProgram, TheStorageFileShownIsTheOneTheRecordingTakes)
 {
     using namespace session_storage_program;
-    using Rux::SessionSetup::CDiaSessionSetup;
     sStorageProgram c;
-    ASSERT_TRUE(c.started);
-    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
+    ASSERT_TRUE(c.Running());
     const std::string database = c.root + "/project/Database/";
     for (const char* earlier : {"Harbour - 0001.db", "Harbour - 0002.db"})
         std::ofstream(database + earlier, std::ios::binary) << "an earlier recording";
@@ -247,7 +255,6 @@ TEST(SessionStorageProgram, TheStorageFileShownIsTheOneTheRecordingTakes)
 TEST(SessionStorageProgram, AWsvProjectEditsAndWritesTheWsvHeader)
 {
     using namespace session_storage_program;
-    using Rux::SessionSetup::CDiaSessionSetup;
     using Rux::SessionSetup::CSessionStorageDtmFile;
     // A multibeam echosounder gives the DTM page its systems; the project's
     // quality report is the WSV report (kind 2).
@@ -309,10 +316,8 @@ TEST(SessionStorageProgram, AWsvProjectEditsAndWritesTheWsvHeader)
 TEST(SessionStorageProgram, ANamingConfirmedWhileRecordingNamesTheNextRecording)
 {
     using namespace session_storage_program;
-    using Rux::SessionSetup::CDiaSessionSetup;
     sStorageProgram c;
-    ASSERT_TRUE(c.started);
-    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
+    ASSERT_TRUE(c.Running());
     const std::string database = c.root + "/project/Database/";
     const auto storagePath = [&] {
         Rux::App::CDocumentLock lock(c.Doc().Mutex());
@@ -436,10 +441,8 @@ std::string FourDigits(int n)
 TEST(SessionStorageProgram, WhatIsTakenWhileTheSetupIsOpenStaysTaken)
 {
     using namespace session_storage_program;
-    using Rux::SessionSetup::CDiaSessionSetup;
     sStorageProgram c;
-    ASSERT_TRUE(c.started);
-    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
+    ASSERT_TRUE(c.Running());
     const std::string lines = c.root + "/project/LineData/Demo.ylmline";
     struct Case
     {
@@ -517,10 +520,8 @@ TEST(SessionStorageProgram, WhatIsTakenWhileTheSetupIsOpenStaysTaken)
 TEST(SessionStorageProgram, ARemoteNamingIsStoredWhenItIsAnswered)
 {
     using namespace session_storage_program;
-    using Rux::SessionSetup::CDiaSessionSetup;
     sStorageProgram c;
-    ASSERT_TRUE(c.started);
-    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
+    ASSERT_TRUE(c.Running());
     bool cancelled = false;
     c.Host().m_runModal = [&](CDiaSessionSetup& d) {
         ShowDialog(d);
@@ -562,10 +563,8 @@ TEST(SessionStorageProgram, ARemoteNamingIsStoredWhenItIsAnswered)
 TEST(SessionStorageProgram, TheViewNamesTheFileTheNextRecordWrites)
 {
     using namespace session_storage_program;
-    using Rux::SessionSetup::CDiaSessionSetup;
     sStorageProgram c;
-    ASSERT_TRUE(c.started);
-    ASSERT_TRUE(c.ChainRuns()) << ReadText(c.transcript);
+    ASSERT_TRUE(c.Running());
     const std::string database = c.root + "/project/Database/";
     const int prefix = NamingNow(c).prefixSequence;
     const auto walk = [&](int p, int counter) {
