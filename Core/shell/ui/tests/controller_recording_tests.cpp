@@ -1875,32 +1875,45 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
 // The settings store's folder full: a recording name given from outside
 // applies, but the store refuses to keep it; the operator is told, the
 // command is refused with the reason (exit 3), and the close says on the
-// terminal that the settings were not kept and exits with 5.
+// terminal that the settings were not kept and exits with 5. So whether the
+// disk filled while the program ran (the store's commit fails) or was full
+// when it first started there (a store no other program holds open: its
+// journal cannot be made, and no transaction of the store begins).
 TEST(ControllerRecording, ANamingTheSettingsStoreRefusesIsToldAndNotAnsweredTaken)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/settings-store-full";
-    fs::remove_all(root);
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
-    PrepareRecordingProject(run, 0);
-    const std::string transcript = root + "/transcript.txt", full = root + "/store-full";
-    Rux::Process controller = run.Start(run.OnlineArgs(), FullDiskEnvironment({ControllerRun::SettingsStoreOf(root)},
-                                                                              full, "--transcript " + transcript));
-    const sEndsWithTest guard{controller};
-    ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+    for (const bool fullAtStart : {false, true})
+    {
+        SCOPED_TRACE(fullAtStart ? "full before the start" : "full while running");
+        const std::string root = shell_test::PrivateHome::Dir() + "/settings-store-full";
+        fs::remove_all(root);
+        const sSettingsRemovedAtEnd cleanup;
+        ControllerRun run(root);
+        PrepareRecordingProject(run, 0);
+        const std::string transcript = root + "/transcript.txt", full = root + "/store-full";
+        const std::string store = fullAtStart ? root + "/first-start-config" : ControllerRun::SettingsStoreOf(root);
+        auto environment = FullDiskEnvironment({store}, full, "--transcript " + transcript);
+        if (fullAtStart)
+        {
+            environment.emplace_back("XDG_CONFIG_HOME", store);
+            std::ofstream(full).put('x');
+        }
+        Rux::Process controller = run.Start(run.OnlineArgs(), environment);
+        const sEndsWithTest guard{controller};
+        ASSERT_TRUE(ChainStarted(controller, transcript, 0));
 
-    std::ofstream(full).put('x');
-    std::string said;
-    EXPECT_EQ(controller_run::Remote({"cmd", "17", "--text", "DiskFull"}, &said), 3) << said;
-    EXPECT_NE(said.find("the settings store refused the change"), std::string::npos) << said;
-    // The message, as the program without a display shows it on its terminal.
-    EXPECT_NE(ReadAll(run.Log()).find("Error] The settings could not be stored: the settings store refused the "
-                                      "change.\n\nWhat was confirmed applies"),
-              std::string::npos)
-        << "the operator was not told\n"
-        << ReadAll(run.Log());
-    EXPECT_EQ(ControllerRun::Close(controller),
-              std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitSettingsUnsaved)));
-    EXPECT_NE(ReadAll(run.Log()).find("Controller: the settings could not be stored"), std::string::npos)
-        << ReadAll(run.Log());
+        std::ofstream(full).put('x');
+        std::string said;
+        EXPECT_EQ(controller_run::Remote({"cmd", "17", "--text", "DiskFull"}, &said), 3) << said;
+        EXPECT_NE(said.find("the settings store refused the change"), std::string::npos) << said;
+        // The message, as the program without a display shows it on its terminal.
+        EXPECT_NE(ReadAll(run.Log()).find("Error] The settings could not be stored: the settings store refused the "
+                                          "change.\n\nWhat was confirmed applies"),
+                  std::string::npos)
+            << "the operator was not told\n"
+            << ReadAll(run.Log());
+        EXPECT_EQ(ControllerRun::Close(controller),
+                  std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitSettingsUnsaved)));
+        EXPECT_NE(ReadAll(run.Log()).find("Controller: the settings could not be stored"), std::string::npos)
+            << ReadAll(run.Log());
+    }
 }
