@@ -1876,32 +1876,46 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
 // applies, but the store refuses to keep it; the operator is told, the
 // command is refused with the reason (exit 3), and the close says on the
 // terminal that the settings were not kept and exits with 5. So whether the
-// disk filled while the program ran (the store's commit fails) or was full
-// when it first started there (a store no other program holds open: its
-// journal cannot be made, and no transaction of the store begins).
+// disk filled while the program ran (the store's commit fails), was full when
+// the program first started there, or the store's file was overwritten (a
+// store no other program holds open: no transaction of it begins).
 TEST(ControllerRecording, ANamingTheSettingsStoreRefusesIsToldAndNotAnsweredTaken)
 {
-    for (const bool fullAtStart : {false, true})
+    enum class eStore
     {
-        SCOPED_TRACE(fullAtStart ? "full before the start" : "full while running");
+        FullWhileRunning,
+        FullAtFirstStart,
+        Overwritten
+    };
+    for (const eStore kind : {eStore::FullWhileRunning, eStore::FullAtFirstStart, eStore::Overwritten})
+    {
+        SCOPED_TRACE(kind == eStore::FullWhileRunning   ? "full while running"
+                     : kind == eStore::FullAtFirstStart ? "full at the first start"
+                                                        : "overwritten");
         const std::string root = shell_test::PrivateHome::Dir() + "/settings-store-full";
         fs::remove_all(root);
         const sSettingsRemovedAtEnd cleanup;
         ControllerRun run(root);
         PrepareRecordingProject(run, 0);
         const std::string transcript = root + "/transcript.txt", full = root + "/store-full";
-        const std::string store = fullAtStart ? root + "/first-start-config" : ControllerRun::SettingsStoreOf(root);
+        const bool ownStore = kind != eStore::FullWhileRunning;
+        const std::string store = ownStore ? root + "/own-config" : ControllerRun::SettingsStoreOf(root);
         auto environment = FullDiskEnvironment({store}, full, "--transcript " + transcript);
-        if (fullAtStart)
-        {
+        if (ownStore)
             environment.emplace_back("XDG_CONFIG_HOME", store);
+        if (kind == eStore::FullAtFirstStart)
             std::ofstream(full).put('x');
+        if (kind == eStore::Overwritten)
+        {
+            fs::create_directories(store + "/rux");
+            std::ofstream(store + "/rux/registry.db") << std::string(8192, 'x');
         }
         Rux::Process controller = run.Start(run.OnlineArgs(), environment);
         const sEndsWithTest guard{controller};
         ASSERT_TRUE(ChainStarted(controller, transcript, 0));
 
-        std::ofstream(full).put('x');
+        if (kind != eStore::Overwritten)
+            std::ofstream(full).put('x');
         std::string said;
         EXPECT_EQ(controller_run::Remote({"cmd", "17", "--text", "DiskFull"}, &said), 3) << said;
         EXPECT_NE(said.find("the settings store refused the change"), std::string::npos) << said;
