@@ -443,7 +443,8 @@ bool CRUXRegistry::EndBatch(bool commit)
     if (!m_batch)
         return commit;
     const bool open = m_batch->IsOpen();
-    const bool ok = commit && open ? m_batch->Commit() : !open && commit;
+    // A batch that could not begin on a writable store kept nothing as one.
+    const bool ok = commit && open ? m_batch->Commit() : !open && commit && !m_batch->Refused();
     m_batch.reset();
     return ok;
 }

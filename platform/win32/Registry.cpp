@@ -828,8 +828,13 @@ Batch::Batch(HKEY key)
     if (!store || !store->db || store->readOnly)
         return;
     std::unique_lock lock(store->mutex);
-    if (store->inBatch || !store->exec("BEGIN IMMEDIATE"))
+    if (store->inBatch)
         return; // nested batches join the outer one's transaction
+    if (!store->exec("BEGIN IMMEDIATE"))
+    {
+        m_refused = true;
+        return;
+    }
     store->inBatch = true;
     m_state = std::make_unique<State>(State{std::move(store), std::move(lock)});
 }

@@ -130,7 +130,11 @@ std::string IgnoredConfigHome();
 // it ends. Until Commit, nothing is published; a batch destroyed without
 // Commit drops its changes. A batch on a read-only store, or one opened while
 // another batch of the store is open, is not open: the calls then commit one
-// by one as usual and Commit returns false.
+// by one as usual and Commit returns false. One on a writable store whose
+// transaction could not begin (its disk full before the journal could be
+// made, the store locked past the busy time-out) is not open either, and is
+// Refused: the calls that follow are refused or kept one by one, so that a
+// caller that needs the whole keep counts it as refused.
 class Batch
 {
 public:
@@ -139,10 +143,12 @@ public:
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
     bool IsOpen() const { return m_state != nullptr; }
+    bool Refused() const { return m_refused; }
     bool Commit();
 
 private:
     struct State;
     std::unique_ptr<State> m_state;
+    bool m_refused = false;
 };
 } // namespace Rux::Registry

@@ -274,7 +274,7 @@ void CMainFrame::KeepSettingsConfirmed()
     Rux::Registry::Batch batch(HKEY_CURRENT_USER);
     m_doc->Settings().WriteRegistrySettings();
     KeepSettings();
-    const bool refused = batch.IsOpen() && !batch.Commit();
+    const bool refused = batch.Refused() || (batch.IsOpen() && !batch.Commit());
     if (refused)
         QLog::Log(QLog::Error, "%s", kSettingsNotStored);
     // The operator hears of it once until the store keeps them again: what
@@ -349,7 +349,7 @@ bool CMainFrame::KeepSettings()
                                    kFrameRegistryComponent);
         SaveDtmSocketOutput(socketSection, s.dtmSocketOutput);
     }
-    if (batch.IsOpen() && !batch.Commit())
+    if (batch.Refused() || (batch.IsOpen() && !batch.Commit()))
     {
         QLog::Log(QLog::Error, "%s", kSettingsNotStored);
         return false;

@@ -1880,32 +1880,59 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
 // The settings store's folder full: a recording name given from outside
 // applies, but the store refuses to keep it; the operator is told, the
 // command is refused with the reason (exit 3), and the close says on the
-// terminal that the settings were not kept and exits with 5.
+// terminal that the settings were not kept and exits with 5. So whether the
+// disk filled while the program ran (the store's commit fails), was full when
+// the program first started there, or the store's file was overwritten (a
+// store no other program holds open: no transaction of it begins).
 TEST(ControllerRecording, ANamingTheSettingsStoreRefusesIsToldAndNotAnsweredTaken)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/settings-store-full";
-    fs::remove_all(root);
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
-    PrepareRecordingProject(run, 0);
-    const std::string transcript = root + "/transcript.txt", full = root + "/store-full";
-    Rux::Process controller = run.Start(run.OnlineArgs(), FullDiskEnvironment({ControllerRun::SettingsStoreOf(root)},
-                                                                              full, "--transcript " + transcript));
-    const sEndsWithTest guard{controller};
-    ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+    enum class eStore
+    {
+        FullWhileRunning,
+        FullAtFirstStart,
+        Overwritten
+    };
+    for (const eStore kind : {eStore::FullWhileRunning, eStore::FullAtFirstStart, eStore::Overwritten})
+    {
+        SCOPED_TRACE(kind == eStore::FullWhileRunning   ? "full while running"
+                     : kind == eStore::FullAtFirstStart ? "full at the first start"
+                                                        : "overwritten");
+        const std::string root = shell_test::PrivateHome::Dir() + "/settings-store-full";
+        fs::remove_all(root);
+        const sSettingsRemovedAtEnd cleanup;
+        ControllerRun run(root);
+        PrepareRecordingProject(run, 0);
+        const std::string transcript = root + "/transcript.txt", full = root + "/store-full";
+        const bool ownStore = kind != eStore::FullWhileRunning;
+        const std::string store = ownStore ? root + "/own-config" : ControllerRun::SettingsStoreOf(root);
+        auto environment = FullDiskEnvironment({store}, full, "--transcript " + transcript);
+        if (ownStore)
+            environment.emplace_back("XDG_CONFIG_HOME", store);
+        if (kind == eStore::FullAtFirstStart)
+            std::ofstream(full).put('x');
+        if (kind == eStore::Overwritten)
+        {
+            fs::create_directories(store + "/rux");
+            std::ofstream(store + "/rux/registry.db") << std::string(8192, 'x');
+        }
+        Rux::Process controller = run.Start(run.OnlineArgs(), environment);
+        const sEndsWithTest guard{controller};
+        ASSERT_TRUE(ChainStarted(controller, transcript, 0));
 
-    std::ofstream(full).put('x');
-    std::string said;
-    EXPECT_EQ(controller_run::Remote({"cmd", "17", "--text", "DiskFull"}, &said), 3) << said;
-    EXPECT_NE(said.find("the settings store refused the change"), std::string::npos) << said;
-    // The message, as the program without a display shows it on its terminal.
-    EXPECT_NE(ReadAll(run.Log()).find("Error] The settings could not be stored: the settings store refused the "
-                                      "change.\n\nWhat was confirmed applies"),
-              std::string::npos)
-        << "the operator was not told\n"
-        << ReadAll(run.Log());
-    EXPECT_EQ(ControllerRun::Close(controller),
-              std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitSettingsUnsaved)));
-    EXPECT_NE(ReadAll(run.Log()).find("Controller: the settings could not be stored"), std::string::npos)
-        << ReadAll(run.Log());
+        if (kind != eStore::Overwritten)
+            std::ofstream(full).put('x');
+        std::string said;
+        EXPECT_EQ(controller_run::Remote({"cmd", "17", "--text", "DiskFull"}, &said), 3) << said;
+        EXPECT_NE(said.find("the settings store refused the change"), std::string::npos) << said;
+        // The message, as the program without a display shows it on its terminal.
+        EXPECT_NE(ReadAll(run.Log()).find("Error] The settings could not be stored: the settings store refused the "
+                                          "change.\n\nWhat was confirmed applies"),
+                  std::string::npos)
+            << "the operator was not told\n"
+            << ReadAll(run.Log());
+        EXPECT_EQ(ControllerRun::Close(controller),
+                  std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitSettingsUnsaved)));
+        EXPECT_NE(ReadAll(run.Log()).find("Controller: the settings could not be stored"), std::string::npos)
+            << ReadAll(run.Log());
+    }
 }
