@@ -330,9 +330,13 @@ bool CSessionCommands::StopRecording(bool ask)
     // to end.
     if (IsBatchUnderWay())
     {
-        m_batch.batchFirst = false;
-        m_batch.batchIndex = m_batch.batchCount;
-        m_batch.batchStopped = true;
+        // The worker's Play of the database under way may read the batch's
+        // place at this moment.
+        m_host.UnderDocumentMutex([this] {
+            m_batch.batchFirst = false;
+            m_batch.batchIndex = m_batch.batchCount;
+            m_batch.batchStopped = true;
+        });
     }
     return true;
 }

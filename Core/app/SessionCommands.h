@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
     virtual void ResetReplayProgress() = 0;
     // The databases of a batch run with the DTM file each writes.
     virtual std::vector<sBatchOutputEntry>& BatchEntries() = 0;
+    // Runs a change of what the worker reads under the document mutex (the
+    // batch's place, which its Play reads) with that mutex held; a host
+    // without a worker runs it as it is.
+    virtual void UnderDocumentMutex(const std::function<void()>& change) { change(); }
 
 public:
     virtual ~ISessionCommandHost() = default;

@@ -43,6 +43,13 @@ public:
     void SaveAutoSurveyOnline() override { m_doc.SaveAutoSurveyOnline(); }
     void ResetReplayProgress() override { m_doc.RunState().ResetReplayProgress(); }
     std::vector<sBatchOutputEntry>& BatchEntries() override { return m_doc.Storage().BatchEntries(); }
+    void UnderDocumentMutex(const std::function<void()>& change) override
+    {
+        // A change the Stop must make whether or not the worker lets the
+        // mutex go in time: made then as it stands.
+        CDocumentLock lock(m_doc.Mutex(), false);
+        change();
+    }
 
 private:
     CControllerDoc& m_doc;
