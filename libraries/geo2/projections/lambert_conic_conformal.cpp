@@ -110,8 +110,20 @@ vertex3d lambert_conic_conformal_base::to_geographic(const vertex3d& p) const
     r = -r;
   }
   const double t = std::pow(r / F, 1.0 / n);
-  const double theta = std::atan2(x, y);
-  const double lambda = wrap_longitude(natural_origin().x + (theta + angle_offset) / n);
+  // The globe covers the sector of the plane within n·π of the central meridian's direction about
+  // the apex (turned by the angle offset); a grid point outside it is the image of no point, and its
+  // longitude taken beyond half a turn would be a position whose grid point lies elsewhere (1,400 km
+  // off on a cone of 0.77). The sector may cross the cut of atan2 when the cone is nearly a plane.
+  // At the apex (within rounding of it) the direction is the central meridian's.
+  double turn = (std::fabs(r) < 1e-6 ? 0.0 : std::atan2(x, y)) + angle_offset;
+  const double sector = std::fabs(n) * pi + 1e-12;
+  if (std::fabs(turn) > sector)
+  {
+    turn -= std::copysign(2.0 * pi, turn);
+    if (std::fabs(turn) > sector)
+      throw undefined_result(p);
+  }
+  const double lambda = wrap_longitude(natural_origin().x + turn / n);
   const double e = ellipsoid().e;
   double phi = pi / 2.0 - 2.0 * std::atan(t);
   for (int i = 0; i < 20; ++i)

@@ -58,6 +58,22 @@ std::unique_ptr<g::map_projection> build_edge(const gt::row& r)
   return std::make_unique<g::hotine_oblique_mercator>(ell, origin, fe, fn, k0, alpha, gamma);
 }
 
+// Whether a reference answer of an inverse is a pre-image of its grid point: a grid point outside
+// a cone's sector is the image of no point, and cct still answers a longitude more than half a turn
+// from the central meridian, whose forward lands elsewhere. The method may refuse such a point.
+bool is_pre_image(const g::map_projection& m, const g::vertex3d& grid, const g::vertex3d& answer)
+{
+  try
+  {
+    const g::vertex3d image = m.apply(answer);
+    return std::hypot(image.x - grid.x, image.y - grid.y) <= 1.0;
+  }
+  catch (const g::undefined_result&)
+  {
+    return false;
+  }
+}
+
 } // namespace
 
 // A refused definition answers no point either way; a refused point is an undefined result, never a
@@ -102,7 +118,17 @@ TEST(ProjectionEdges, MatchProjOrRefuse)
         EXPECT_THROW(back->apply({x, y, 0}), g::undefined_result);
         continue;
       }
-      const g::vertex3d q = back->apply({x, y, 0});
+      g::vertex3d q;
+      try
+      {
+        q = back->apply({x, y, 0});
+      }
+      catch (const g::undefined_result&)
+      {
+        EXPECT_FALSE(is_pre_image(*m, {x, y, 0}, {gt::num(r[15]) * gt::deg, gt::num(r[14]) * gt::deg, 0}))
+            << "refused where cct answers";
+        continue;
+      }
       // PROJ's inverse authalic latitude is a series to e^6 (about 1e-10 rad off), its inverse conformal
       // latitude stops at 1e-10 rad. Albers gives a pole in the direction of the point from the apex.
       EXPECT_NEAR(q.y, gt::num(r[14]) * gt::deg, 1e-9);
@@ -201,7 +227,7 @@ void check_globe_row(const g::map_projection& m, const std::string* r, double a,
   }
   catch (const g::undefined_result&)
   {
-    if (!may_refuse)
+    if (!may_refuse && (forward || is_pre_image(m, in, {gt::num(r[4]) * gt::deg, gt::num(r[3]) * gt::deg, 0.0})))
       ADD_FAILURE() << "refused where cct answers";
     return;
   }
@@ -281,6 +307,8 @@ std::unique_ptr<g::map_projection> build_method(const gt::row& r)
     return std::make_unique<g::lambert_conic_conformal_1sp>(ell, g::vertex3d{lon0, lat0, 0}, fe, fn, k0);
   if (m == "lcc1w")
     return std::make_unique<g::lambert_conic_conformal_1sp_west>(ell, origin, fe, fn, k0);
+  if (m == "lcc2b")
+    return std::make_unique<g::lambert_conic_conformal_2sp_belgium>(ell, origin, fe, fn, k0, lat1, lat2);
   if (m == "lcc2m")
     return std::make_unique<g::lambert_conic_conformal_2sp_michigan>(ell, origin, fe, fn, k0, lat1, lat2);
   if (m == "homa")
@@ -307,7 +335,8 @@ std::unique_ptr<g::map_projection> build_method(const gt::row& r)
 
 // The other methods the projection factory builds, swept the same way (projection_globe_methods.csv,
 // the same script): the ellipsoidal equidistant cylinder against GeographicLib's meridian arcs, the
-// rest against cct, variant C as variant B moved to its false origin.
+// rest against cct, variant C as variant B moved to its false origin, the Belgian cone as the
+// two-parallel one turned about its apex.
 TEST(ProjectionEdges, EveryMethodOnTheGlobeAndFarPlaneMatchesProjOrRefuses)
 {
   const std::vector<gt::row> rows = gt::read_table("projection_globe_methods.csv");

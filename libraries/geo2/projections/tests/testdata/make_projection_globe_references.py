@@ -29,6 +29,10 @@ in1, in2, out1, out2 (as in projection_globe.csv). Methods and their references:
          the axis).
   lcc2m  the two-parallel cone of Michigan, on the figure scaled by 1.0000382: cct +proj=lcc +k_0=1.0000382,
          as projinfo writes EPSG method 1051.
+  lcc2b  the two-parallel cone of Belgium: PROJ has none; cct's two-parallel cone (+proj=lcc) with its
+         points turned about the apex (cct's image of the pole the cone opens to) by -29.2985 seconds,
+         which is the method's theta - a; back, the grid point turned by +a and cct -I. Checked on the
+         IOGP guidance note's example of the method (Belge 1972 / Belge Lambert 72).
   homa   Hotine oblique Mercator variant A, cct +proj=omerc +no_uoff; homb variant B, cct +proj=omerc
          (alpha = gamma = 90 is the Swiss form).
   stereb polar stereographic variant B, cct +proj=stere +lat_ts (lat0 the pole).
@@ -45,8 +49,10 @@ in1, in2, out1, out2 (as in projection_globe.csv). Methods and their references:
   mercc  variant C: variant B whose false origin is the image of (lat0, lon0), cct's y_0 found the same
          way as sterec's (PROJ has no variant C).
   webm   the pseudo-Mercator, cct +proj=webmerc.
-Poles at infinity (Mercator's, the polar stereographic's opposite pole) and inverse latitudes beyond a
-pole are "refused", as in projection_globe.csv. A forward point where cct's answer lies more than 1 km
+Poles at infinity (Mercator's, the polar stereographic's opposite pole), inverse latitudes beyond a
+pole and a cone's inverse answers that are no pre-image of the grid point (cct's forward of them more
+than 1 m from it: a grid point outside the cone's sector, for which cct answers a longitude beyond half
+a turn) are "refused", as in projection_globe.csv. A forward point where cct's answer lies more than 1 km
 from its answers 1e-5 degrees east and west of it, which agree with each other within 100 m, is
 "forward-beside" and holds the mean of those two (1 mm from the point between them): cct's own answer
 there is a special case of its formulas, not the method (Hotine's u on the meridian 90 degrees / B from
@@ -169,6 +175,8 @@ METHOD_CASES = [
     ("lcc1w", 6378388.0, 297.0, 40.0, -3.0, 40.0, 0.0, 0.0, 0.0, 0.9999, 100000.0, 200000.0),
     ("lcc2m", 6378206.4, 294.9786982139, 43.3166666666667, -84.3333333333333, 44.1833333333333, 45.7, 0.0, 0.0, 1.0,
      2000000.0, 0.0),
+    ("lcc2b", 6378388.0, 297.0, 90.0, 4.35693972222222, 49.8333333333333, 51.1666666666667, 0.0, 0.0, 1.0, 150000.01,
+     5400088.44),
     ("homa", 6377298.556, 300.8017, 4.0, 115.0, 0.0, 0.0, 53.3158204722222, 53.1301023611111, 0.99984, 590476.87,
      442857.65),
     ("homb", 6377298.556, 300.8017, 4.0, 115.0, 0.0, 0.0, 53.3158204722222, 53.1301023611111, 0.99984, 590476.87,
@@ -209,6 +217,9 @@ def proj_definition(method, a, rf, lat0, lon0, lat1, lat2, alpha, gamma, k0, fe,
     if method == "lcc1w":
         return "+proj=lcc +axis=wnu %s +lat_0=%r +lat_1=%r +lon_0=%r +k_0=%r +x_0=%r +y_0=%r" % (fig, lat0, lat1, lon0,
                                                                                               k0, -fe, fn)
+    if method in ("lcc2", "lcc2b"):
+        return "+proj=lcc %s +lat_0=%r +lat_1=%r +lat_2=%r +lon_0=%r +x_0=%r +y_0=%r" % (fig, lat0, lat1, lat2, lon0,
+                                                                                      fe, fn)
     if method == "lcc2m":
         return "+proj=lcc %s +lat_0=%r +lat_1=%r +lat_2=%r +lon_0=%r +k_0=1.0000382 +x_0=%r +y_0=%r" % (
             fig, lat0, lat1, lat2, lon0, fe, fn)
@@ -245,6 +256,41 @@ def geodsolve(args, lines, a, rf):
     out = subprocess.run(["GeodSolve", "-E", "-p", "9", "-e", "%r" % a, flattening] + args, input=text,
                          capture_output=True, text=True, check=True).stdout
     return [[float(v) for v in line.split()] for line in out.splitlines()]
+
+
+BELGIUM_TURN = math.radians(29.2985 / 3600.0)
+
+
+def turned(points, apex, angle):
+    """Points turned by angle about the apex: (dx, dy) to (dx cos a + dy sin a, dy cos a - dx sin a)."""
+    c, s = math.cos(angle), math.sin(angle)
+    out = []
+    for p in points:
+        if p is None:
+            out.append(None)
+            continue
+        dx, dy = p[0] - apex[0], p[1] - apex[1]
+        out.append((apex[0] + dx * c + dy * s, apex[1] + dy * c - dx * s))
+    return out
+
+
+def method_cct(method, defn, lat0, lon0, pts, inverse):
+    """cct's answers for a method; the Belgian cone is the two-parallel one turned about its apex."""
+    if method != "lcc2b":
+        return cct(defn, pts, inverse)
+    (apex,) = cct(defn, [(math.copysign(90.0, lat0), lon0)], False)
+    if inverse:
+        return cct(defn, turned(pts, apex, -BELGIUM_TURN), True)
+    return turned(cct(defn, pts, False), apex, BELGIUM_TURN)
+
+
+def check_belgium():
+    # IOGP guidance note 7-2, method 9803 example: Belge 1972 / Belge Lambert 72, (50d40'46.461"N,
+    # 5d48'26.533"E) is (251763.20, 153034.13).
+    case = [c for c in METHOD_CASES if c[0] == "lcc2b"][0]
+    defn = proj_definition(*case)
+    (e, n), = method_cct("lcc2b", defn, case[3], case[4], [(50.6795725, 5.80737027777778)], False)
+    assert abs(e - 251763.20) < 0.01 and abs(n - 153034.13) < 0.01, (e, n)
 
 
 def eqc_forward(a, rf, lon0, lat1, fe, fn, pts):
@@ -296,18 +342,26 @@ def methods_table():
             inverse = eqc_inverse(a, rf, lon0, r1, fe, fn, grid)
         else:
             defn = proj_definition(method, a, rf, lat0, lon0, lat1, lat2, alpha, gamma, k0, fe, fn)
-            forward = cct(defn, pts, False)
-            east = cct(defn, [(lat, lon + 1e-5) for lat, lon in pts], False)
-            west = cct(defn, [(lat, lon - 1e-5) for lat, lon in pts], False)
+            forward = method_cct(method, defn, lat0, lon0, pts, False)
+            east = method_cct(method, defn, lat0, lon0, [(lat, lon + 1e-5) for lat, lon in pts], False)
+            west = method_cct(method, defn, lat0, lon0, [(lat, lon - 1e-5) for lat, lon in pts], False)
             for i, (r, a_, b_) in enumerate(zip(forward, east, west)):
                 if r and a_ and b_ and math.hypot(a_[0] - b_[0], a_[1] - b_[1]) < 100.0:
                     mean = ((a_[0] + b_[0]) / 2.0, (a_[1] + b_[1]) / 2.0)
                     if math.hypot(r[0] - mean[0], r[1] - mean[1]) > 1000.0:
                         beside[i] = mean
             # The images of the poles and of points beside them come back to them.
-            grid += [g for g in cct(defn, [(90.0, lon0), (-90.0, lon0), (89.9, lon0 + 20.0), (-60.0, lon0 - 100.0)],
-                                    False) if g]
-            inverse = [None if r is None else (r[1], r[0]) for r in cct(defn, grid, True)]
+            grid += [g for g in method_cct(method, defn, lat0, lon0,
+                                           [(90.0, lon0), (-90.0, lon0), (89.9, lon0 + 20.0), (-60.0, lon0 - 100.0)],
+                                           False) if g]
+            inverse = [None if r is None else (r[1], r[0]) for r in method_cct(method, defn, lat0, lon0, grid, True)]
+            if method.startswith("lcc"):
+                # A grid point outside a cone's sector is the image of no point: cct answers a longitude
+                # beyond half a turn from the central meridian, whose forward lands elsewhere. (A
+                # cylinder's longitude beyond half a turn is wrapped: its map repeats, a cone's does not.)
+                images = method_cct(method, defn, lat0, lon0, [r if r else (0.0, 0.0) for r in inverse], False)
+                inverse = [None if r is None or image is None or math.hypot(image[0] - g[0], image[1] - g[1]) > 1.0
+                           else r for g, r, image in zip(grid, inverse, images)]
         for (lat, lon), r, mean in zip(pts, forward, beside):
             if abs(lat) == 90.0 and (method in ("mercb", "mercc", "webm") or
                                      (method in ("stereb", "sterec") and lat == -lat0)):
@@ -332,4 +386,5 @@ def methods_table():
 
 if __name__ == "__main__":
     main()
+    check_belgium()
     methods_table()
