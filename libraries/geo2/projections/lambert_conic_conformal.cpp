@@ -333,8 +333,17 @@ vertex3d albers_equal_area::to_geographic(const vertex3d& p) const
   const double phi = place != 0
                          ? place * pi / 2.0
                          : authalic_latitude_inverse(std::asin(std::clamp(q_point / q_pole, -1.0, 1.0)), ellipsoid().e);
-  // At the apex itself (a sphere's) the direction is the central meridian's.
-  const double lambda = f == 0.0 ? origin.x : wrap_longitude(origin.x + std::atan2(x, y) / n);
+  // At the apex itself (a sphere's, within rounding of it) the direction is the central meridian's.
+  // Outside the cone's sector no point maps, as on the conformal cone, unless it is taken for a pole
+  // (in the direction it lies from the apex, as PROJ takes it).
+  double turn = std::sqrt(x * x + y * y) < 1e-6 ? 0.0 : std::atan2(x, y);
+  if (place == 0 && std::fabs(turn) > std::fabs(n) * pi + 1e-12)
+  {
+    turn -= std::copysign(2.0 * pi, turn);
+    if (std::fabs(turn) > std::fabs(n) * pi + 1e-12)
+      throw undefined_result(p);
+  }
+  const double lambda = wrap_longitude(origin.x + turn / n);
   return {lambda, phi, q.z};
 }
 

@@ -182,6 +182,9 @@ struct globe_tolerance
   // A transverse Mercator northing is periodic: the far half is as well one turn on as cct's.
   double northing_period = 0.0;
   double inverse = 1e-9;
+  // An Albers pole is an arc along which the meridian scale is 0: near it the grid point holds the
+  // latitude to the root of its rounding only.
+  double pole_inverse = 1e-9;
 };
 
 // One row of a globe table: direction, in1, in2, out1, out2 (forward: lat, lon in, easting, northing
@@ -249,7 +252,7 @@ void check_globe_row(const g::map_projection& m, const std::string* r, double a,
     return;
   }
   const double lat = gt::num(r[3]) * gt::deg;
-  EXPECT_NEAR(out.y, lat, tol.inverse);
+  EXPECT_NEAR(out.y, lat, std::fabs(gt::num(r[3])) == 90.0 ? tol.pole_inverse : tol.inverse);
   if (std::fabs(gt::num(r[3])) < 90.0)
   {
     EXPECT_NEAR(std::remainder(out.x - gt::num(r[4]) * gt::deg, 2.0 * g::pi) * std::cos(lat), 0.0, tol.inverse);
@@ -307,6 +310,8 @@ std::unique_ptr<g::map_projection> build_method(const gt::row& r)
     return std::make_unique<g::lambert_conic_conformal_1sp>(ell, g::vertex3d{lon0, lat0, 0}, fe, fn, k0);
   if (m == "lcc1w")
     return std::make_unique<g::lambert_conic_conformal_1sp_west>(ell, origin, fe, fn, k0);
+  if (m == "aea")
+    return std::make_unique<g::albers_equal_area>(ell, origin, fe, fn, k0, lat1, lat2);
   if (m == "lcc2b")
     return std::make_unique<g::lambert_conic_conformal_2sp_belgium>(ell, origin, fe, fn, k0, lat1, lat2);
   if (m == "lcc2m")
@@ -350,7 +355,9 @@ TEST(ProjectionEdges, EveryMethodOnTheGlobeAndFarPlaneMatchesProjOrRefuses)
     ASSERT_TRUE(m);
     globe_tolerance tol;
     tol.mercator_pole = r[0] == "mercb" || r[0] == "mercc" || r[0] == "webm";
-    tol.cone_pole = r[0].rfind("lcc", 0) == 0;
+    tol.cone_pole = r[0].rfind("lcc", 0) == 0 || r[0] == "aea";
+    if (r[0] == "aea")
+      tol.pole_inverse = 1e-7;
     if (r[0] == "tmso")
     {
       // The transverse Mercator's stated accuracy: 0.08 m from cct forward within its reach, its

@@ -29,6 +29,8 @@ in1, in2, out1, out2 (as in projection_globe.csv). Methods and their references:
          the axis).
   lcc2m  the two-parallel cone of Michigan, on the figure scaled by 1.0000382: cct +proj=lcc +k_0=1.0000382,
          as projinfo writes EPSG method 1051.
+  aea    Albers equal-area, cct +proj=aea (its poles are arcs about the apex; projection_edges.csv holds
+         them to the point).
   lcc2b  the two-parallel cone of Belgium: PROJ has none; cct's two-parallel cone (+proj=lcc) with its
          points turned about the apex (cct's image of the pole the cone opens to) by -29.2985 seconds,
          which is the method's theta - a; back, the grid point turned by +a and cct -I. Checked on the
@@ -175,6 +177,8 @@ METHOD_CASES = [
     ("lcc1w", 6378388.0, 297.0, 40.0, -3.0, 40.0, 0.0, 0.0, 0.0, 0.9999, 100000.0, 200000.0),
     ("lcc2m", 6378206.4, 294.9786982139, 43.3166666666667, -84.3333333333333, 44.1833333333333, 45.7, 0.0, 0.0, 1.0,
      2000000.0, 0.0),
+    ("aea", 6378137.0, 298.257222101, 23.0, -96.0, 29.5, 45.5, 0.0, 0.0, 1.0, 0.0, 0.0),
+    ("aea", 6371007.0, 0.0, -30.0, 135.0, -18.0, -36.0, 0.0, 0.0, 1.0, 1000000.0, 2000000.0),
     ("lcc2b", 6378388.0, 297.0, 90.0, 4.35693972222222, 49.8333333333333, 51.1666666666667, 0.0, 0.0, 1.0, 150000.01,
      5400088.44),
     ("homa", 6377298.556, 300.8017, 4.0, 115.0, 0.0, 0.0, 53.3158204722222, 53.1301023611111, 0.99984, 590476.87,
@@ -217,9 +221,9 @@ def proj_definition(method, a, rf, lat0, lon0, lat1, lat2, alpha, gamma, k0, fe,
     if method == "lcc1w":
         return "+proj=lcc +axis=wnu %s +lat_0=%r +lat_1=%r +lon_0=%r +k_0=%r +x_0=%r +y_0=%r" % (fig, lat0, lat1, lon0,
                                                                                               k0, -fe, fn)
-    if method in ("lcc2", "lcc2b"):
-        return "+proj=lcc %s +lat_0=%r +lat_1=%r +lat_2=%r +lon_0=%r +x_0=%r +y_0=%r" % (fig, lat0, lat1, lat2, lon0,
-                                                                                      fe, fn)
+    if method in ("lcc2", "lcc2b", "aea"):
+        return "+proj=%s %s +lat_0=%r +lat_1=%r +lat_2=%r +lon_0=%r +x_0=%r +y_0=%r" % (
+            "aea" if method == "aea" else "lcc", fig, lat0, lat1, lat2, lon0, fe, fn)
     if method == "lcc2m":
         return "+proj=lcc %s +lat_0=%r +lat_1=%r +lat_2=%r +lon_0=%r +k_0=1.0000382 +x_0=%r +y_0=%r" % (
             fig, lat0, lat1, lat2, lon0, fe, fn)
@@ -355,13 +359,14 @@ def methods_table():
                                            [(90.0, lon0), (-90.0, lon0), (89.9, lon0 + 20.0), (-60.0, lon0 - 100.0)],
                                            False) if g]
             inverse = [None if r is None else (r[1], r[0]) for r in method_cct(method, defn, lat0, lon0, grid, True)]
-            if method.startswith("lcc"):
+            if method.startswith("lcc") or method == "aea":
                 # A grid point outside a cone's sector is the image of no point: cct answers a longitude
                 # beyond half a turn from the central meridian, whose forward lands elsewhere. (A
                 # cylinder's longitude beyond half a turn is wrapped: its map repeats, a cone's does not.)
                 images = method_cct(method, defn, lat0, lon0, [r if r else (0.0, 0.0) for r in inverse], False)
-                inverse = [None if r is None or image is None or math.hypot(image[0] - g[0], image[1] - g[1]) > 1.0
-                           else r for g, r, image in zip(grid, inverse, images)]
+                # An Albers pole is an arc, and a sphere's point inside it is held to the pole: kept.
+                inverse = [None if r is None or (abs(r[0]) != 90.0 and (image is None or math.hypot(
+                    image[0] - g[0], image[1] - g[1]) > 1.0)) else r for g, r, image in zip(grid, inverse, images)]
         for (lat, lon), r, mean in zip(pts, forward, beside):
             if abs(lat) == 90.0 and (method in ("mercb", "mercc", "webm") or
                                      (method in ("stereb", "sterec") and lat == -lat0)):
