@@ -335,9 +335,10 @@ vertex3d albers_equal_area::to_geographic(const vertex3d& p) const
                          : authalic_latitude_inverse(std::asin(std::clamp(q_point / q_pole, -1.0, 1.0)), ellipsoid().e);
   // At the apex itself (a sphere's, within rounding of it) the direction is the central meridian's.
   // Outside the cone's sector no point maps, as on the conformal cone, unless it is taken for a pole
-  // (in the direction it lies from the apex, as PROJ takes it).
+  // or held to one (in the direction it lies from the apex, as PROJ takes it).
+  const bool pole = place != 0 || !(std::fabs(q_point) < std::fabs(q_pole));
   double turn = std::sqrt(x * x + y * y) < 1e-6 ? 0.0 : std::atan2(x, y);
-  if (place == 0 && std::fabs(turn) > std::fabs(n) * pi + 1e-12)
+  if (!pole && std::fabs(turn) > std::fabs(n) * pi + 1e-12)
   {
     turn -= std::copysign(2.0 * pi, turn);
     if (std::fabs(turn) > std::fabs(n) * pi + 1e-12)

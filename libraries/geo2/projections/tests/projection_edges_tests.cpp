@@ -60,7 +60,8 @@ std::unique_ptr<g::map_projection> build_edge(const gt::row& r)
 
 // Whether a reference answer of an inverse is a pre-image of its grid point: a grid point outside
 // a cone's sector is the image of no point, and cct still answers a longitude more than half a turn
-// from the central meridian, whose forward lands elsewhere. The method may refuse such a point.
+// from the central meridian, whose forward lands elsewhere. The method refuses such a point (this
+// table's script keeps cct's answer; projection_globe_methods.csv marks it refused).
 bool is_pre_image(const g::map_projection& m, const g::vertex3d& grid, const g::vertex3d& answer)
 {
   try
@@ -230,7 +231,7 @@ void check_globe_row(const g::map_projection& m, const std::string* r, double a,
   }
   catch (const g::undefined_result&)
   {
-    if (!may_refuse && (forward || is_pre_image(m, in, {gt::num(r[4]) * gt::deg, gt::num(r[3]) * gt::deg, 0.0})))
+    if (!may_refuse)
       ADD_FAILURE() << "refused where cct answers";
     return;
   }
