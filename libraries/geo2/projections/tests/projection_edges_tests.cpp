@@ -182,6 +182,8 @@ struct globe_tolerance
   bool cone_pole = false;
   // A transverse Mercator northing is periodic: the far half is as well one turn on as cct's.
   double northing_period = 0.0;
+  // Near the antipode of its centre a stereographic point lies 1e9 m out, held to 1e-12 of that.
+  double relative = 0.0;
   double inverse = 1e-9;
   // An Albers pole is an arc along which the meridian scale is 0: near it the grid point holds the
   // latitude to the root of its rounding only.
@@ -192,7 +194,8 @@ struct globe_tolerance
 // out; back: easting, northing in, lat, lon out). A "-or-refused" direction may refuse; where it
 // answers, a forward answers cct's point, an inverse a pre-image of the grid point (the forward of its
 // answer within 1 m). A "forward-beside" reference is the mean of cct's answers just east and west of
-// the point (1 mm from the point between them), where cct's own answer jumps away from both.
+// the point (1 mm from the point between them), where cct's own answer jumps away from both; a
+// "forward-band" point lies within the stereographic's pole band.
 // Counts the refusals the row expects.
 void check_globe_row(const g::map_projection& m, const std::string* r, double a, const globe_tolerance& tol,
                      int& refused)
@@ -240,8 +243,12 @@ void check_globe_row(const g::map_projection& m, const std::string* r, double a,
   {
     const double x = gt::num(r[3]), y = gt::num(r[4]);
     const double reach = tol.mercator_pole ? a : tol.cone_pole ? std::hypot(x, y) : 0.0;
-    const double tolerance =
-        tol.forward + reach * 4e-16 / std::cos(in.y) + (direction == "forward-beside" ? 1e-3 : 0.0);
+    // Within the pole band (2e-5 rad) the stereographic takes the latitude for the conformal
+    // sphere's: millimetres from cct.
+    const double tolerance = tol.forward + reach * 4e-16 / std::cos(in.y) + tol.relative * std::hypot(x, y) +
+                             (direction == "forward-beside" ? 1e-3
+                              : direction == "forward-band" ? 1e-2
+                                                            : 0.0);
     EXPECT_NEAR(out.x, x, tolerance);
     EXPECT_NEAR(tol.northing_period > 0.0 ? y + std::remainder(out.y - y, tol.northing_period) : out.y, y, tolerance);
     return;
@@ -313,6 +320,8 @@ std::unique_ptr<g::map_projection> build_method(const gt::row& r)
     return std::make_unique<g::lambert_conic_conformal_1sp_west>(ell, origin, fe, fn, k0);
   if (m == "aea")
     return std::make_unique<g::albers_equal_area>(ell, origin, fe, fn, k0, lat1, lat2);
+  if (m == "ost")
+    return std::make_unique<g::stereographic>(ell, origin, g::vertex3d{fe, fn, 0}, k0);
   if (m == "lcc2b")
     return std::make_unique<g::lambert_conic_conformal_2sp_belgium>(ell, origin, fe, fn, k0, lat1, lat2);
   if (m == "lcc2m")
@@ -359,6 +368,8 @@ TEST(ProjectionEdges, EveryMethodOnTheGlobeAndFarPlaneMatchesProjOrRefuses)
     tol.cone_pole = r[0].rfind("lcc", 0) == 0 || r[0] == "aea";
     if (r[0] == "aea")
       tol.pole_inverse = 1e-7;
+    if (r[0] == "ost")
+      tol.relative = 1e-12;
     if (r[0] == "tmso")
     {
       // The transverse Mercator's stated accuracy: 0.08 m from cct forward within its reach, its

@@ -31,6 +31,9 @@ in1, in2, out1, out2 (as in projection_globe.csv). Methods and their references:
          as projinfo writes EPSG method 1051.
   aea    Albers equal-area, cct +proj=aea (its poles are arcs about the apex; projection_edges.csv holds
          them to the point).
+  ost    the oblique stereographic, cct +proj=sterea. Forward points within the pole band (2e-5 rad of
+         a pole) are "forward-band": there the method takes the latitude for the conformal sphere's
+         (millimetres from cct).
   lcc2b  the two-parallel cone of Belgium: PROJ has none; cct's two-parallel cone (+proj=lcc) with its
          points turned about the apex (cct's image of the pole the cone opens to) by -29.2985 seconds,
          which is the method's theta - a; back, the grid point turned by +a and cct -I. Checked on the
@@ -179,6 +182,9 @@ METHOD_CASES = [
      2000000.0, 0.0),
     ("aea", 6378137.0, 298.257222101, 23.0, -96.0, 29.5, 45.5, 0.0, 0.0, 1.0, 0.0, 0.0),
     ("aea", 6371007.0, 0.0, -30.0, 135.0, -18.0, -36.0, 0.0, 0.0, 1.0, 1000000.0, 2000000.0),
+    ("ost", 6377397.155, 299.1528128, 52.1561605555556, 5.38763888888889, 0.0, 0.0, 0.0, 0.0, 0.9999079, 155000.0,
+     463000.0),
+    ("ost", 6371007.0, 0.0, -35.0, 20.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0),
     ("lcc2b", 6378388.0, 297.0, 90.0, 4.35693972222222, 49.8333333333333, 51.1666666666667, 0.0, 0.0, 1.0, 150000.01,
      5400088.44),
     ("homa", 6377298.556, 300.8017, 4.0, 115.0, 0.0, 0.0, 53.3158204722222, 53.1301023611111, 0.99984, 590476.87,
@@ -218,6 +224,8 @@ def proj_definition(method, a, rf, lat0, lon0, lat1, lat2, alpha, gamma, k0, fe,
     if method == "lcc1":
         return "+proj=lcc %s +lat_0=%r +lat_1=%r +lon_0=%r +k_0=%r +x_0=%r +y_0=%r" % (fig, lat0, lat1, lon0, k0, fe,
                                                                                     fn)
+    if method == "ost":
+        return "+proj=sterea %s +lat_0=%r +lon_0=%r +k_0=%r +x_0=%r +y_0=%r" % (fig, lat0, lon0, k0, fe, fn)
     if method == "lcc1w":
         return "+proj=lcc +axis=wnu %s +lat_0=%r +lat_1=%r +lon_0=%r +k_0=%r +x_0=%r +y_0=%r" % (fig, lat0, lat1, lon0,
                                                                                               k0, -fe, fn)
@@ -376,6 +384,8 @@ def methods_table():
                 direction = "forward-or-refused"
             if mean:
                 direction, r = "forward-beside", mean
+            if method == "ost" and abs(math.radians(lat)) > math.pi / 2 - 2e-5:
+                direction = "forward-band"
             out = "refused,refused" if r is None else "%.6f,%.6f" % r
             rows.append("%s,%s,%r,%r,%s" % (head, direction, lat, lon, out))
         for (e, n), answer in zip(grid, inverse):
