@@ -157,6 +157,8 @@ public:
   using plate_carree::plate_carree;
   explicit reverse_plate_carree(const plate_carree& forward) : plate_carree(forward) {}
 
+  // The grid point itself, unless its northing lies beyond a pole.
+  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, p); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_plate_carree>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<plate_carree>(*this); }
   uint16_t source_kind() const override { return projected_kind; }

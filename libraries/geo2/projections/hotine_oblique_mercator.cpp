@@ -176,15 +176,23 @@ vertex3d hotine_oblique_mercator::inverse_point(const vertex3d& p) const
   const vertex3d g = apply_multipliers(apply_false_origin(p, false), false);
   const double v = g.x * cos_gammac - g.y * sin_gammac;
   const double u = g.x * sin_gammac + g.y * cos_gammac + uc;
-  const double q = std::exp(-v / A_prime);
-  const double s = (q - 1.0 / q) / 2.0, t = (q + 1.0 / q) / 2.0;
-  const double v_term = std::sin(u / A_prime);
-  const double u_term = (v_term * cos_gamma0 + s * sin_gamma0) / t;
-  const double t_prime = std::pow(H / std::sqrt((1.0 + u_term) / (1.0 - u_term)), 1.0 / B);
+  // The point on the aposphere in the frame of the central line: its latitude there is ψ, with
+  // sin ψ = S/T and cos ψ = 1/T, and its longitude u/A'. U is the sine of its latitude in the
+  // geographic frame, the product with the pole n = (0, cos γ0, sin γ0); √((1 + U)/(1 − U)) is
+  // taken as |p + n|/|p − n|, which keeps its digits near a pole: from 1 ± U half of them were lost
+  // there (a latitude 1.6e-8 rad off the pole's image, or not-a-number beyond it).
+  const double cos_psi = 1.0 / std::cosh(v / A_prime);
+  const double sin_psi = -std::tanh(v / A_prime);
+  const double w = u / A_prime;
+  const double px = cos_psi * std::cos(w), py = cos_psi * std::sin(w);
+  const double to_pole =
+      std::sqrt(px * px + (py - cos_gamma0) * (py - cos_gamma0) + (sin_psi - sin_gamma0) * (sin_psi - sin_gamma0));
+  const double from_pole =
+      std::sqrt(px * px + (py + cos_gamma0) * (py + cos_gamma0) + (sin_psi + sin_gamma0) * (sin_psi + sin_gamma0));
+  const double t_prime = std::pow(H * to_pole / from_pole, 1.0 / B);
   const double chi = pi / 2.0 - 2.0 * std::atan(t_prime);
   const double phi = hotine_latitude_from_conformal(chi, ellipsoid().e);
-  const double lambda =
-      wrap_longitude(lambda0 - std::atan2(s * cos_gamma0 - v_term * sin_gamma0, std::cos(u / A_prime)) / B);
+  const double lambda = wrap_longitude(lambda0 - std::atan2(sin_psi * cos_gamma0 - py * sin_gamma0, px) / B);
   return {lambda, phi, p.z};
 }
 

@@ -110,8 +110,20 @@ vertex3d lambert_conic_conformal_base::to_geographic(const vertex3d& p) const
     r = -r;
   }
   const double t = std::pow(r / F, 1.0 / n);
-  const double theta = std::atan2(x, y);
-  const double lambda = wrap_longitude(natural_origin().x + (theta + angle_offset) / n);
+  // The globe covers the sector of the plane within n·π of the central meridian's direction about
+  // the apex (turned by the angle offset); a grid point outside it is the image of no point, and its
+  // longitude taken beyond half a turn would be a position whose grid point lies elsewhere (1,400 km
+  // off on a cone of 0.77). The sector may cross the cut of atan2 when the cone is nearly a plane.
+  // At the apex (within rounding of it) the direction is the central meridian's.
+  double turn = (std::fabs(r) < 1e-6 ? 0.0 : std::atan2(x, y)) + angle_offset;
+  const double sector = std::fabs(n) * pi + 1e-12;
+  if (std::fabs(turn) > sector)
+  {
+    turn -= std::copysign(2.0 * pi, turn);
+    if (std::fabs(turn) > sector)
+      throw undefined_result(p);
+  }
+  const double lambda = wrap_longitude(natural_origin().x + turn / n);
   const double e = ellipsoid().e;
   double phi = pi / 2.0 - 2.0 * std::atan(t);
   for (int i = 0; i < 20; ++i)
@@ -321,8 +333,18 @@ vertex3d albers_equal_area::to_geographic(const vertex3d& p) const
   const double phi = place != 0
                          ? place * pi / 2.0
                          : authalic_latitude_inverse(std::asin(std::clamp(q_point / q_pole, -1.0, 1.0)), ellipsoid().e);
-  // At the apex itself (a sphere's) the direction is the central meridian's.
-  const double lambda = f == 0.0 ? origin.x : wrap_longitude(origin.x + std::atan2(x, y) / n);
+  // At the apex itself (a sphere's, within rounding of it) the direction is the central meridian's.
+  // Outside the cone's sector no point maps, as on the conformal cone, unless it is taken for a pole
+  // or held to one (in the direction it lies from the apex, as PROJ takes it).
+  const bool pole = place != 0 || !(std::fabs(q_point) < std::fabs(q_pole));
+  double turn = std::sqrt(x * x + y * y) < 1e-6 ? 0.0 : std::atan2(x, y);
+  if (!pole && std::fabs(turn) > std::fabs(n) * pi + 1e-12)
+  {
+    turn -= std::copysign(2.0 * pi, turn);
+    if (std::fabs(turn) > std::fabs(n) * pi + 1e-12)
+      throw undefined_result(p);
+  }
+  const double lambda = wrap_longitude(origin.x + turn / n);
   return {lambda, phi, q.z};
 }
 

@@ -1,10 +1,10 @@
 // Points per second of the south-orientated transverse Mercator, Hotine (A, B and Swiss),
 // equidistant cylindrical (ellipsoidal and spherical), plate carrée, stereographic (oblique and
-// polar A, B and C), Lambert azimuthal equal-area and New Zealand grid, forward and inverse, each
-// beside PROJ doing the same work on the same points in the same run. The "Rux/..." and
-// "Proj/..." lines of one method are the pair to compare. PROJ has no ellipsoidal equidistant
-// cylindrical (its eqc is the spherical form on the semi-major axis), no plate carrée and no polar
-// stereographic variant C: those print ours alone, labelled so.
+// polar A, B and C), the two-parallel Lambert cone, Albers, Lambert azimuthal equal-area and New
+// Zealand grid, forward and inverse, each beside PROJ doing the same work on the same points in the
+// same run. The "Rux/..." and "Proj/..." lines of one method are the pair to compare. PROJ has no
+// ellipsoidal equidistant cylindrical (its eqc is the spherical form on the semi-major axis), no
+// plate carrée and no polar stereographic variant C: those print ours alone, labelled so.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "libraries/geo2/projections/equidistant_cylindrical.h"
 #include "libraries/geo2/projections/hotine_oblique_mercator.h"
 #include "libraries/geo2/projections/lambert_azimuthal_equal_area.h"
+#include "libraries/geo2/projections/lambert_conic_conformal.h"
 #include "libraries/geo2/projections/new_zealand_map_grid.h"
 #include "libraries/geo2/projections/oblique_stereographic.h"
 #include "libraries/geo2/projections/polar_stereographic.h"
@@ -114,6 +115,19 @@ const std::vector<set_bench_method>& set_bench_methods()
                                            -67.0 * set_bench_deg, 300000.0, 200000.0);
        },
        nullptr, 120, 160, -80, -60},
+      {"LambertConic2SP",
+       [] {
+         return new g::lambert_conic_conformal_2sp(g::datum_ellipsoid::from_code(7019), set_bench_origin(3, 46.5),
+                                                   700000.0, 6600000.0, 1.0, 49.0 * set_bench_deg,
+                                                   44.0 * set_bench_deg);
+       },
+       "+proj=lcc +lat_0=46.5 +lon_0=3 +lat_1=49 +lat_2=44 +x_0=700000 +y_0=6600000 +ellps=GRS80", -5, 10, 41, 52},
+      {"AlbersEqualArea",
+       [] {
+         return new g::albers_equal_area(g::datum_ellipsoid::from_code(7008), set_bench_origin(-96, 23), 0.0, 0.0, 1.0,
+                                         29.5 * set_bench_deg, 45.5 * set_bench_deg);
+       },
+       "+proj=aea +lat_0=23 +lon_0=-96 +lat_1=29.5 +lat_2=45.5 +ellps=clrk66", -125, -65, 24, 50},
       {"LambertAzimuthalEqualArea",
        [] {
          return new g::lambert_azimuthal_equal_area(g::datum_ellipsoid::from_code(7019), set_bench_origin(10, 52),

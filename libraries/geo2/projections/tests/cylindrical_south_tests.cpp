@@ -187,4 +187,8 @@ TEST(CylindricalSouth, EquidistantParticulars)
     EXPECT_EQ(out.y, p.y);
     EXPECT_EQ(out.z, p.z);
   }
+  // A grid northing beyond a pole is no latitude; the pole itself is.
+  EXPECT_THROW(pc_back->apply({0.5, g::pi / 2 + 1e-9, 0}), g::undefined_result);
+  EXPECT_THROW(pc_back->apply({0.5, -2.0, 0}), g::undefined_result);
+  EXPECT_EQ(pc_back->apply({0.5, -g::pi / 2, 0}).y, -g::pi / 2);
 }
