@@ -76,6 +76,16 @@ CGridPoint& ProjLambert::Forward(const CGeographicPoint& geographic, CGridPoint&
     const double a = m_ellipsoid->SemiMajorAxis();
     const double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0);
     const double q = AuthalicQ(geographic.Latitude, m_e);
+    // The polar grid's opposite pole is the whole circle of its disk's rim, no one point: refused as
+    // not-a-number (it was a point of the rim that the inverse refused).
+    if ((m_variant == 1 && geographic.Latitude <= -kAzPi / 2.0) ||
+        (m_variant == 2 && geographic.Latitude >= kAzPi / 2.0))
+    {
+        grid.Easting = grid.Northing = std::numeric_limits<double>::quiet_NaN();
+        grid.Height = geographic.Height;
+        grid.SetProjection(const_cast<ProjLambert*>(this));
+        return grid;
+    }
     if (m_variant == 1)
     {
         const double rho = a * std::sqrt(std::max(m_qp - q, 0.0));
