@@ -580,9 +580,9 @@ double ChordMetres(double a, const CGeographicPoint& p, const CGeographicPoint& 
 // west-orientated one, the two-parallel cone on a sphere, its Michigan and Belgian forms, Albers and
 // the azimuthal equal-area grids on a sphere and at the poles, the oblique stereographic on a sphere,
 // the RD grid without its correction, the polar stereographics with a latitude of true scale, Hotine
-// A and B, Cassini and polyconic on a sphere, the equidistant cylindrical grids, the tangent plane). Every meridian (east
-// of 180 degrees as negative longitudes too) and parallel up to the poles forward, grid points far
-// from the origin and the images of the forward points back. A grid answers what cct answers within
+// A and B, Cassini and polyconic on a sphere, the equidistant cylindrical grids, the tangent plane).
+// Every meridian (east of 180 degrees as negative longitudes too) and parallel up to the poles
+// forward, grid points far from the origin and the images of the forward points back. A grid answers what cct answers within
 // its accuracy, or not-a-number where cct refuses or answers no point (a Mercator pole at infinity, a
 // latitude beyond a pole); the transverse Mercator may refuse beyond its forward's reach.
 TEST(ProjectionFactory, GlobeAndFarPlaneMatchProjOrRefuse)
@@ -676,7 +676,7 @@ TEST(ProjectionFactory, GlobeAndFarPlaneMatchProjOrRefuse)
         const double offset = std::fabs(row.in1 - row.parameters.falseEasting) / row.parameters.scaleFactor;
         // Within 1e-4 degrees of a pole an arc sine, or a tangent's reciprocal, near 1 keeps the square
         // root of a rounding: 0.13 m on the ground, in cct as well (its own inverse of its image of a
-        // point 1e-6 degrees from a pole comes back 0.04 m off it, or at the pole).
+        // point 1e-6 degrees from a pole comes back up to 2.3 cm off it, or at the pole).
         const double nearPole = std::fabs(row.ref1) > 89.9999 ? 0.15 : 0.0;
         const double degrees =
             IsTransverseMercator(row.type) ? 2e-9 + 5e-3 * std::exp((offset - 16.7e6) / 1e6) + 1e-7 : 1e-7;
@@ -691,5 +691,6 @@ TEST(ProjectionFactory, GlobeAndFarPlaneMatchProjOrRefuse)
     // ClassicGrids.DomainEdgesMatchProjOrRefuse.
     for (const int type : {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23})
         EXPECT_GT(typesSwept[type], 0) << type;
+    EXPECT_GT(rows, 100);
     EXPECT_GT(refused, 50);
 }
