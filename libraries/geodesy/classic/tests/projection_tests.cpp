@@ -628,11 +628,11 @@ TEST(ProjectionFactory, GlobeAndFarPlaneMatchProjOrRefuse)
             }
             // Near a pole a grid point holds no more than the rounding of the latitude gives it: the
             // Mercator northing a 2e-16 / cos phi (8 cm 1e-6 degrees from a pole), a point beside a
-            // cone's or polar stereographic's far pole, 1e11 to 1e15 m out, as much of its distance; the
-            // polar equal-area radius a sqrt(qp - q) beside its own pole the square root of q's rounding
-            // (0.2 m; cct's is 0 there). The Cassini and polyconic meridian arcs are series, 0.1 mm from
-            // PROJ's 30 degrees from the origin; the classic transverse Mercator's third-order series
-            // agree with cct to 1 m within its reach.
+            // cone's or polar stereographic's far pole, 1e11 to 1e15 m out, as much of its distance;
+            // cct's polar equal-area radius beside its own pole keeps the square root of q's rounding
+            // (it puts a point 0.11 m from the pole on it). The Cassini and polyconic meridian arcs are
+            // series, 0.1 mm from PROJ's 30 degrees from the origin; the classic transverse Mercator's
+            // third-order series agree with cct to 1 m within its reach.
             const double series = IsTransverseMercator(row.type) ? 1.0 : row.type == 8 || row.type == 17 ? 1e-3 : 1e-4;
             const double nearPole = std::fabs(row.in1) > 89.9999 ? 0.2 : 0.0;
             const double tolerance =
@@ -674,9 +674,11 @@ TEST(ProjectionFactory, GlobeAndFarPlaneMatchProjOrRefuse)
         // The classic transverse Mercator inverse loses digits away from its central meridian (2e-9
         // degrees on it, 5e-3 at its reach); the rest to 1e-7 degrees.
         const double offset = std::fabs(row.in1 - row.parameters.falseEasting) / row.parameters.scaleFactor;
-        // Within 1e-4 degrees of a pole an arc sine, or a tangent's reciprocal, near 1 keeps the square
-        // root of a rounding: 0.13 m on the ground, in cct as well (its own inverse of its image of a
-        // point 1e-6 degrees from a pole comes back up to 2.3 cm off it, or at the pole).
+        // Within 1e-4 degrees of a pole the Hotine and Albers inverses, whose latitudes come from a
+        // quantity near the end of its range (|U| near 1, q near the pole's), keep the square root of a
+        // rounding: 0.13 m on the ground. cct keeps no more there: its inverse of its own image of a
+        // point 1e-6 degrees from a pole comes back up to 2.3 cm off it, or on the pole 0.11 m away,
+        // where the other inverses take it back to the point (PolarImagesComeBackToThePoint).
         const double nearPole = std::fabs(row.ref1) > 89.9999 ? 0.15 : 0.0;
         const double degrees =
             IsTransverseMercator(row.type) ? 2e-9 + 5e-3 * std::exp((offset - 16.7e6) / 1e6) + 1e-7 : 1e-7;
@@ -693,4 +695,45 @@ TEST(ProjectionFactory, GlobeAndFarPlaneMatchProjOrRefuse)
         EXPECT_GT(typesSwept[type], 0) << type;
     EXPECT_GT(rows, 100);
     EXPECT_GT(refused, 50);
+}
+
+// Beside a pole the equal-area and stereographic inverses take their own forward's image back to the
+// point to rounding (their latitudes came from an arc sine near 1, which kept the square root of a
+// rounding: 0.13 m 1e-6 degrees from a pole).
+TEST(ProjectionFactory, PolarImagesComeBackToThePoint)
+{
+    const struct
+    {
+        const char* what;
+        int type;
+        double lat0, lon0, rf;
+    } cases[] = {
+        {"equal-area, oblique, sphere", 18, 52.0, 10.0, 0.0},
+        {"equal-area, oblique, GRS 80", 18, 52.0, 10.0, 298.257222101},
+        {"equal-area, north polar, WGS 84", 18, 90.0, -40.0, 298.257223563},
+        {"stereographic, oblique, sphere", 10, 52.0, 5.0, 0.0},
+        {"stereographic, oblique, Bessel", 10, 52.156160556, 5.387638889, 299.1528128},
+        {"RD without its correction", 14, 52.156160556, 5.387638889, 299.1528128},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const CEllipsoid e("figure", 6378137.0, 0.0, c.rf, 1.0, 1.0);
+        const LocalGridPoints none{};
+        const std::unique_ptr<CProjection> grid(CreateProjection(
+            c.type, 0, 0, 0, ProjectionParameters{c.lat0 * kDeg, c.lon0 * kDeg, 1e5, 2e5, 0.9999, 0.0, 0.0}, none, &e));
+        ASSERT_TRUE(grid);
+        for (const double lat : {89.999999, -89.999999, 89.9999999, -89.99999999, 89.99, -89.99})
+            for (const double lon : {-170.0, -20.0, 0.0, 55.0, 130.0})
+            {
+                if (c.lat0 == 90.0 && lat < 0.0)
+                    continue; // the polar grid's far side, about the rim of its disk
+                const CGeographicPoint g(lat * kDeg, lon * kDeg, 0.0);
+                CGridPoint p(grid.get());
+                grid->Forward(g, p);
+                CGeographicPoint back;
+                grid->Inverse(p, back);
+                EXPECT_LT(ChordMetres(6378137.0, g, back), 1e-4) << lat << " " << lon;
+            }
+    }
 }
