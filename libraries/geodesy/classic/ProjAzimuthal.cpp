@@ -55,8 +55,11 @@ double PoleComplementQ(double lat, double e)
            (1.0 - e2) * std::atanh(e * oneMinusS / (1.0 - e2 * s)) / e;
 }
 
-// Latitudes this far from the equator take the pole's complement of q.
-constexpr double kNearPole = kAzPi / 4.0;
+// Latitudes within 1e-3 rad of a pole take the pole's complement of q (farther out the difference
+// keeps a micrometre).
+constexpr double kNearPole = kAzPi / 2.0 - 1e-3;
+// An arc sine of a sine beyond this takes the arc tangent of the sine and cosine instead.
+constexpr double kSteepSine = 0.999;
 
 } // namespace
 
@@ -176,10 +179,13 @@ CGeographicPoint& ProjLambert::Inverse(const CGridPoint& grid, CGeographicPoint&
             return Unmapped(grid, geographic);
         const double sh = AzClampUnit(rho * m_halfInvRq), ch = std::sqrt(1.0 - sh * sh);
         const double sC = 2.0 * sh * ch, cC = 1.0 - 2.0 * sh * sh;
-        // cos beta sin dlambda and cos beta cos dlambda: their length is cos beta, so that beta comes
-        // from an arc tangent (an arc sine near a pole kept the square root of a rounding, 0.13 m).
-        const double east = x * sC / rho, north = m_cosB0 * cC - y * m_sinB0 * sC / rho;
-        const double beta = std::atan2(cC * m_sinB0 + m_cosB0 * sC * y / rho, std::hypot(east, north));
+        // rho cos beta sin dlambda and rho cos beta cos dlambda: near a pole beta comes from an arc
+        // tangent of its sine and cosine (the arc sine kept the square root of a rounding, 0.13 m).
+        const double east = x * sC, north = rho * m_cosB0 * cC - y * m_sinB0 * sC;
+        const double sinBeta = cC * m_sinB0 + m_cosB0 * sC * y / rho;
+        const double beta = std::fabs(sinBeta) < kSteepSine
+                                ? std::asin(sinBeta)
+                                : std::atan2(sinBeta * rho, std::sqrt(east * east + north * north));
         lat = InverseAuthalicLatitude(beta, m_e, 0);
         lon = m_lon0 + std::atan2(east, north);
     }
@@ -275,10 +281,13 @@ void ProjStereo::Unproject(double easting, double northing, double& lat, double&
     }
     const double c = 2.0 * std::atan(rho / (2.0 * m_sphere->R * m_scale));
     const double sc = std::sin(c), cc = std::cos(c);
-    // As in the equal-area inverse: chi from an arc tangent of its sine and cosine, the length of
-    // (cos chi sin omega, cos chi cos omega).
-    const double east = sc * y / rho, north = m_cosChi0 * cc - m_sinChi0 * x * sc / rho;
-    const double chi = std::atan2(sc * x * m_cosChi0 / rho + m_sinChi0 * cc, std::hypot(east, north));
+    // As in the equal-area inverse: near a pole chi from an arc tangent of its sine and cosine, the
+    // length of (cos chi sin omega, cos chi cos omega) times rho.
+    const double east = sc * y, north = m_cosChi0 * rho * cc - m_sinChi0 * x * sc;
+    const double sinChi = sc * x * m_cosChi0 / rho + m_sinChi0 * cc;
+    const double chi = std::fabs(sinChi) < kSteepSine
+                           ? std::asin(sinChi)
+                           : std::atan2(sinChi * rho, std::sqrt(east * east + north * north));
     const double omega = std::atan2(east, north);
     double dLon = 0.0;
     m_sphere->FromSphere(chi, omega, &lat, &dLon);
