@@ -558,6 +558,11 @@ double InverseAuthalicLatitude(double beta, double e, int terms)
     double phi = beta + s2 * ((e2 / 3.0 + 31.0 * e4 / 180.0 + 517.0 * e6 / 5040.0) +
                               2.0 * c2 * (23.0 * e4 / 360.0 + 251.0 * e6 / 3780.0) +
                               (4.0 * c2 * c2 - 1.0) * (761.0 * e6 / 45360.0));
+    // Within 1e-5 rad of a pole the series is exact to rounding (its terms go as sin 2 beta: the first
+    // one left out, of order e^8, is 1e-14 rad there), where the Newton step divides by a cosine that
+    // keeps few digits, or rounds to 0.
+    if (std::fabs(beta) > kRoutinesPi / 2.0 - 1e-5)
+        return phi;
     if (std::fabs(phi) >= kRoutinesPi / 2.0)
         phi = std::asin(ClampUnit(q / 2.0));
     for (int i = 0; i < 50; ++i)

@@ -40,6 +40,27 @@ double PolarT(double lat, double e)
     return std::tan(kAzPi / 4.0 - lat / 2.0) * std::pow((1.0 + es) / (1.0 - es), e / 2.0);
 }
 
+// qp - q of |lat|, the authalic q's distance from the pole's, without the cancellation of the
+// difference near the pole (where it left the square root of q's rounding in the radius, 2 cm 1e-6
+// degrees from a pole): 1 - sin|lat| from the half colatitude, and the logarithms' difference as one
+// arc tangent.
+double PoleComplementQ(double lat, double e)
+{
+    const double colatitude = kAzPi / 2.0 - std::fabs(lat), h = std::sin(colatitude / 2.0);
+    const double oneMinusS = 2.0 * h * h, s = std::cos(colatitude);
+    if (e == 0.0)
+        return 2.0 * oneMinusS;
+    const double e2 = e * e;
+    return oneMinusS * (1.0 + e2 * s) / (1.0 - e2 * s * s) +
+           (1.0 - e2) * std::atanh(e * oneMinusS / (1.0 - e2 * s)) / e;
+}
+
+// Latitudes within 1e-3 rad of a pole take the pole's complement of q (farther out the difference
+// keeps a micrometre).
+constexpr double kNearPole = kAzPi / 2.0 - 1e-3;
+// An arc sine of a sine beyond this takes the arc tangent of the sine and cosine instead.
+constexpr double kSteepSine = 0.999;
+
 } // namespace
 
 // ---------------------------------------------------------------- Lambert azimuthal equal area
@@ -76,22 +97,37 @@ CGridPoint& ProjLambert::Forward(const CGeographicPoint& geographic, CGridPoint&
     const double a = m_ellipsoid->SemiMajorAxis();
     const double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0);
     const double q = AuthalicQ(geographic.Latitude, m_e);
+    // The polar grid's opposite pole is the whole circle of its disk's rim, no one point: refused as
+    // not-a-number (it was a point of the rim that the inverse refused).
+    if ((m_variant == 1 && geographic.Latitude <= -kAzPi / 2.0) ||
+        (m_variant == 2 && geographic.Latitude >= kAzPi / 2.0))
+    {
+        grid.Easting = grid.Northing = std::numeric_limits<double>::quiet_NaN();
+        grid.Height = geographic.Height;
+        grid.SetProjection(const_cast<ProjLambert*>(this));
+        return grid;
+    }
+    const double lat = geographic.Latitude;
     if (m_variant == 1)
     {
-        const double rho = a * std::sqrt(std::max(m_qp - q, 0.0));
+        const double rho = a * std::sqrt(lat > kNearPole ? PoleComplementQ(lat, m_e) : std::max(m_qp - q, 0.0));
         grid.Easting = m_falseEasting + rho * std::sin(dLon);
         grid.Northing = m_falseNorthing - rho * std::cos(dLon);
     }
     else if (m_variant == 2)
     {
-        const double rho = a * std::sqrt(std::max(m_qp + q, 0.0));
+        const double rho = a * std::sqrt(lat < -kNearPole ? PoleComplementQ(lat, m_e) : std::max(m_qp + q, 0.0));
         grid.Easting = m_falseEasting + rho * std::sin(dLon);
         grid.Northing = m_falseNorthing + rho * std::cos(dLon);
     }
     else
     {
-        // sin and cos of the authalic latitude straight from q.
-        const double sb = AzClampUnit(q / m_qp), cb = std::sqrt(1.0 - sb * sb), cl = std::cos(dLon);
+        // sin and cos of the authalic latitude straight from q; near a pole the cosine from the
+        // complement of q, cos^2 = (1 - |sin|)(1 + |sin|).
+        const double sb = AzClampUnit(q / m_qp), cl = std::cos(dLon);
+        const double cb = std::fabs(lat) > kNearPole
+                              ? std::sqrt(PoleComplementQ(lat, m_e) / m_qp * (1.0 + std::fabs(sb)))
+                              : std::sqrt(1.0 - sb * sb);
         const double B = m_Rq * std::sqrt(2.0 / (1.0 + m_sinB0 * sb + m_cosB0 * cb * cl));
         grid.Easting = m_falseEasting + B * m_D * cb * std::sin(dLon);
         grid.Northing = m_falseNorthing + (B / m_D) * (m_cosB0 * sb - m_sinB0 * cb * cl);
@@ -118,10 +154,12 @@ CGeographicPoint& ProjLambert::Inverse(const CGridPoint& grid, CGeographicPoint&
     else if (m_variant == 1 || m_variant == 2)
     {
         // The disk ends at the other pole, where (rho / a)^2 is 2 qp.
-        const double sinBeta = (m_qp - (rho / a) * (rho / a)) / m_qp;
-        if (sinBeta < -1.0)
+        // 1 - sin beta is u = (rho / a)^2 / qp, so that cos beta is sqrt(u (2 - u)) without the arc
+        // sine's loss near the pole.
+        const double u = (rho / a) * (rho / a) / m_qp;
+        if (u > 2.0)
             return Unmapped(grid, geographic);
-        const double beta = std::asin(AzClampUnit(sinBeta));
+        const double beta = std::atan2(1.0 - u, std::sqrt(u * (2.0 - u)));
         if (m_variant == 1)
         {
             lat = InverseAuthalicLatitude(beta, m_e, 0);
@@ -141,9 +179,15 @@ CGeographicPoint& ProjLambert::Inverse(const CGridPoint& grid, CGeographicPoint&
             return Unmapped(grid, geographic);
         const double sh = AzClampUnit(rho * m_halfInvRq), ch = std::sqrt(1.0 - sh * sh);
         const double sC = 2.0 * sh * ch, cC = 1.0 - 2.0 * sh * sh;
-        const double beta = std::asin(AzClampUnit(cC * m_sinB0 + m_cosB0 * sC * y / rho));
+        // rho cos beta sin dlambda and rho cos beta cos dlambda: near a pole beta comes from an arc
+        // tangent of its sine and cosine (the arc sine kept the square root of a rounding, 0.13 m).
+        const double east = x * sC, north = rho * m_cosB0 * cC - y * m_sinB0 * sC;
+        const double sinBeta = cC * m_sinB0 + m_cosB0 * sC * y / rho;
+        const double beta = std::fabs(sinBeta) < kSteepSine
+                                ? std::asin(sinBeta)
+                                : std::atan2(sinBeta * rho, std::sqrt(east * east + north * north));
         lat = InverseAuthalicLatitude(beta, m_e, 0);
-        lon = m_lon0 + std::atan2(x * sC, rho * m_cosB0 * cC - y * m_sinB0 * sC);
+        lon = m_lon0 + std::atan2(east, north);
     }
     geographic.Latitude = lat;
     geographic.Longitude = WrapLongitude(lon);
@@ -237,8 +281,14 @@ void ProjStereo::Unproject(double easting, double northing, double& lat, double&
     }
     const double c = 2.0 * std::atan(rho / (2.0 * m_sphere->R * m_scale));
     const double sc = std::sin(c), cc = std::cos(c);
-    const double chi = std::asin(AzClampUnit(sc * x * m_cosChi0 / rho + m_sinChi0 * cc));
-    const double omega = std::atan2(sc * y, m_cosChi0 * rho * cc - m_sinChi0 * x * sc);
+    // As in the equal-area inverse: near a pole chi from an arc tangent of its sine and cosine, the
+    // length of (cos chi sin omega, cos chi cos omega) times rho.
+    const double east = sc * y, north = m_cosChi0 * rho * cc - m_sinChi0 * x * sc;
+    const double sinChi = sc * x * m_cosChi0 / rho + m_sinChi0 * cc;
+    const double chi = std::fabs(sinChi) < kSteepSine
+                           ? std::asin(sinChi)
+                           : std::atan2(sinChi * rho, std::sqrt(east * east + north * north));
+    const double omega = std::atan2(east, north);
     double dLon = 0.0;
     m_sphere->FromSphere(chi, omega, &lat, &dLon);
     lon = m_lon0 + dLon;

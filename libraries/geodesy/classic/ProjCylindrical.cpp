@@ -206,7 +206,9 @@ CGeographicPoint& ProjOblMercator::Inverse(const CGridPoint& grid, CGeographicPo
     const double Q = std::exp(-v / m_AB);
     const double S = (Q - 1.0 / Q) / 2.0, T = (Q + 1.0 / Q) / 2.0;
     const double V = std::sin(u / m_AB);
-    const double U = (V * m_cosG0 + S * m_sinG0) / T;
+    // |U| is 1 at the poles: a rounding beyond it took the square root below of a negative number
+    // (not-a-number at a pole's image on a sphere).
+    const double U = std::clamp((V * m_cosG0 + S * m_sinG0) / T, -1.0, 1.0);
     const double t = std::pow(m_H / std::sqrt((1.0 + U) / (1.0 - U)), 1.0 / m_B);
     const double chi = kCylPi / 2.0 - 2.0 * std::atan(t);
     geographic.Latitude = InverseConformalLatitude(chi, m_e);
@@ -258,6 +260,15 @@ CGridPoint& ProjCassini::Forward(const CGeographicPoint& geographic, CGridPoint&
 {
     double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0);
     double lat = geographic.Latitude;
+    if (m_ellipsoid->EccentricitySquared() == 0.0)
+    {
+        // On a sphere the grid has closed forms; the series in A would lose 0.4 m 500 km from the
+        // central meridian.
+        const double R = m_ellipsoid->SemiMajorAxis() * m_scale;
+        Finish(*this, grid, R * std::asin(std::cos(lat) * std::sin(dLon)) + m_falseEasting,
+               R * (std::atan2(std::tan(lat), std::cos(dLon)) - m_lat0) + m_falseNorthing, geographic.Height);
+        return grid;
+    }
     if (std::fabs(dLon) > kCylPi / 2.0)
     {
         dLon = Reflect(dLon);
@@ -282,6 +293,16 @@ CGeographicPoint& ProjCassini::Inverse(const CGridPoint& grid, CGeographicPoint&
     double easting, northing;
     CorrectedGridInput(grid, easting, northing);
     const double a = m_ellipsoid->SemiMajorAxis();
+    geographic.Height = grid.Height;
+    if (m_ellipsoid->EccentricitySquared() == 0.0)
+    {
+        const double x = (easting - m_falseEasting) / (a * m_scale);
+        const double D = (northing - m_falseNorthing) / (a * m_scale) + m_lat0;
+        geographic.Latitude = std::asin(std::clamp(std::sin(D) * std::cos(x), -1.0, 1.0));
+        geographic.Longitude = WrapLongitude(m_lon0 + std::atan2(std::tan(x), std::cos(D)));
+        RefuseNoPreImage(*this, grid, geographic);
+        return geographic;
+    }
     const double M1 = (northing - m_falseNorthing) / m_scale + m_M0;
     const double mu = M1 / (a * m_arc.c0);
     const double lat1 =
@@ -434,7 +455,8 @@ CGeographicPoint& ProjRectangular::Inverse(const CGridPoint& grid, CGeographicPo
     double easting, northing;
     CorrectedGridInput(grid, easting, northing);
     geographic.Longitude = WrapLongitude((easting - m_falseEasting) / m_eastScale + m_lon0);
-    geographic.Latitude = (northing - m_falseNorthing) / m_northScale + m_lat0;
+    // A northing beyond a pole's parallel is no position (it gave latitudes up to 270 degrees).
+    geographic.Latitude = PositionLatitude((northing - m_falseNorthing) / m_northScale + m_lat0);
     geographic.Height = grid.Height;
     return geographic;
 }

@@ -489,91 +489,251 @@ TEST(TransverseMercator, ForwardAnswersWithinItsReachAndRefusesBeyond)
     EXPECT_GT(refused, 1000);
 }
 
-// cct over the globe and far out on the plane (libraries/geo2/projections/tests/testdata/
-// make_projection_globe_references.py): every meridian (east of 180 degrees as negative longitudes
-// too) and parallel up to the poles forward, grid points far from the origin and the poles' images
-// back. A grid answers what cct answers, or not-a-number where cct refuses or answers no point (a
-// Mercator pole at infinity, a latitude beyond a pole).
+namespace
+{
+
+// One grid of the factory and one point tried on it, from either globe table.
+struct SweepRow
+{
+    std::string where, direction, out1;
+    int type = 0;
+    double a = 0, rf = 0;
+    ProjectionParameters parameters{};
+    double in1 = 0, in2 = 0, ref1 = 0, ref2 = 0;
+    bool refused = false;
+};
+
+SweepRow ReadSweepRow(const classic_tests::ReferenceRow& row, int type, const std::string& name,
+                      const ProjectionParameters& parameters)
+{
+    SweepRow r;
+    r.direction = row.Text("direction");
+    r.where = name + " " + row.Text("a") + " 1/" + row.Text("rf") + " " + r.direction + ": " + row.Text("in1") + " " +
+              row.Text("in2");
+    r.type = type;
+    r.a = row["a"];
+    r.rf = row["rf"];
+    r.parameters = parameters;
+    r.in1 = row["in1"];
+    r.in2 = row["in2"];
+    r.refused = row.Text("out1") == "refused";
+    if (!r.refused)
+    {
+        r.ref1 = row["out1"];
+        r.ref2 = row["out2"];
+    }
+    return r;
+}
+
+// The rows of the globe table shared with the geo2 projections, by the classic type of each method it
+// holds (the polar stereographic is told its pole by the sign of the first extra parameter).
+std::vector<SweepRow> SharedGlobeRows()
+{
+    const std::map<std::string, int> types = {{"merc", 7},  {"nzmg", 11},  {"cass", 8},
+                                              {"poly", 17}, {"stere", 10}, {"laea", 18}};
+    std::vector<SweepRow> rows;
+    for (const auto& row : classic_tests::ReadReferenceFile(RUX_PROJECTION_GLOBE))
+    {
+        const auto type = types.find(row.Text("method"));
+        if (type == types.end())
+            continue;
+        const double pole = type->first == "stere" ? (row["lat0"] > 0.0 ? 1.0 : -1.0) : 0.0;
+        rows.push_back(ReadSweepRow(
+            row, type->second, type->first,
+            ProjectionParameters{row["lat0"] * kDeg, row["lon0"] * kDeg, row["fe"], row["fn"], 1.0, pole, 0}));
+    }
+    return rows;
+}
+
+// The rows of this library's own sweep: the type and parameter block as the factory takes them.
+std::vector<SweepRow> OwnSweepRows()
+{
+    std::vector<SweepRow> rows;
+    for (const auto& row : ReadReferenceTable("projection_sweep.csv"))
+        rows.push_back(ReadSweepRow(row, static_cast<int>(row["type"]), row.Text("case") + " type " + row.Text("type"),
+                                    ProjectionParameters{row["lat0"] * kDeg, row["lon0"] * kDeg, row["fe"], row["fn"],
+                                                         row["k0"], row["extra1"], row["extra2"]}));
+    return rows;
+}
+
+bool IsTransverseMercator(int type)
+{
+    return type <= 4 || type == 23;
+}
+
+// Metres between two geographic points on a sphere of radius a (the chord), whatever their longitudes
+// at a pole.
+double ChordMetres(double a, const CGeographicPoint& p, const CGeographicPoint& q)
+{
+    const double dx = std::cos(q.Latitude) * std::cos(q.Longitude) - std::cos(p.Latitude) * std::cos(p.Longitude);
+    const double dy = std::cos(q.Latitude) * std::sin(q.Longitude) - std::cos(p.Latitude) * std::sin(p.Longitude);
+    return a * std::hypot(dx, dy, std::sin(q.Latitude) - std::sin(p.Latitude));
+}
+
+} // namespace
+
+// cct over the globe and far out on the plane, for every type the factory builds: the globe table
+// shared with geo2 (libraries/geo2/projections/tests/testdata/make_projection_globe_references.py:
+// Mercator, NZMG, Cassini, polyconic, the oblique azimuthal equal-area grid, both polar stereographics)
+// and this library's own sweep (tools/make_projection_references.py, projection_sweep.csv: the
+// south-orientated transverse Mercator, Mercator's variants, the one-parallel cones and the
+// west-orientated one, the two-parallel cone on a sphere, its Michigan and Belgian forms, Albers and
+// the azimuthal equal-area grids on a sphere and at the poles, the oblique stereographic on a sphere,
+// the RD grid without its correction, the polar stereographics with a latitude of true scale, Hotine
+// A and B, Cassini and polyconic on a sphere, the equidistant cylindrical grids, the tangent plane).
+// Every meridian (east of 180 degrees as negative longitudes too) and parallel up to the poles
+// forward, grid points far from the origin and the images of the forward points back. A grid answers what cct answers within
+// its accuracy, or not-a-number where cct refuses or answers no point (a Mercator pole at infinity, a
+// latitude beyond a pole); the transverse Mercator may refuse beyond its forward's reach.
 TEST(ProjectionFactory, GlobeAndFarPlaneMatchProjOrRefuse)
 {
     int rows = 0, refused = 0;
-    for (const auto& row : classic_tests::ReadReferenceFile(RUX_PROJECTION_GLOBE))
+    std::map<int, int> typesSwept;
+    std::vector<SweepRow> table = SharedGlobeRows();
+    for (auto& row : OwnSweepRows())
+        table.push_back(std::move(row));
+    for (const SweepRow& row : table)
     {
         ++rows;
-        const std::string method = row.Text("method");
-        const std::string where = method + " " + row.Text("direction") + ": " + row.Text("in1") + " " + row.Text("in2");
-        const CEllipsoid e("figure", row["a"], 0.0, row["rf"], 1.0, 1.0);
-        const int type = method == "merc"    ? 7
-                         : method == "nzmg"  ? 11
-                         : method == "cass"  ? 8
-                         : method == "poly"  ? 17
-                         : method == "stere" ? 10
-                                             : 18;
-        // The polar stereographic grid is told its pole by the sign of the first extra parameter.
-        const double pole = method == "stere" ? (row["lat0"] > 0.0 ? 1.0 : -1.0) : 0.0;
+        const std::string& where = row.where;
+        const CEllipsoid e("figure", row.a, 0.0, row.rf, 1.0, 1.0);
         const LocalGridPoints none{};
-        const std::unique_ptr<CProjection> grid(CreateProjection(
-            type, 0, 0, 0,
-            ProjectionParameters{row["lat0"] * kDeg, row["lon0"] * kDeg, row["fe"], row["fn"], 1.0, pole, 0}, none,
-            &e));
+        const std::unique_ptr<CProjection> grid(CreateProjection(row.type, 0, 0, 0, row.parameters, none, &e));
+        ASSERT_TRUE(grid) << where;
+        ++typesSwept[row.type];
+        const bool polarStereo = row.type == 10 && row.parameters.extra1 != 0.0;
         // The classic polar stereographic keeps the Parts' pole band: its opposite pole, at infinity,
         // is held 2e-5 rad off it to a finite grid point.
-        if (method == "stere" && row.Text("direction") == "forward" && row["in1"] == -row["lat0"])
+        if (polarStereo && row.direction == "forward" && std::fabs(row.in1) == 90.0 &&
+            row.in1 * row.parameters.extra1 < 0.0)
             continue;
-        ASSERT_TRUE(grid) << where;
-        const bool refused_here = row.Text("out1") == "refused";
-        refused += refused_here;
-        if (row.Text("direction") == "forward")
+        refused += row.refused;
+        if (row.direction == "forward" || row.direction == "forward-or-refused")
         {
-            const CGeographicPoint g(row["in1"] * kDeg, row["in2"] * kDeg, 2.0);
+            const CGeographicPoint g(row.in1 * kDeg, row.in2 * kDeg, 0.0);
             CGridPoint p(grid.get());
             grid->Forward(g, p);
-            if (refused_here)
+            if (std::isnan(p.Easting) || std::isnan(p.Northing))
             {
-                EXPECT_TRUE(std::isnan(p.Easting) || std::isnan(p.Northing)) << where;
+                EXPECT_TRUE(row.refused || row.direction == "forward-or-refused") << "refused: " << where;
                 continue;
             }
-            // Near a pole the Mercator northing holds no more than the rounding of the latitude gives
-            // it (a 2e-16 / cos phi: 8 cm 1e-6 degrees from a pole).
-            // The Cassini and polyconic meridian arcs are series, 0.1 mm from PROJ's 30 degrees from
-            // the origin.
-            const double series = method == "cass" || method == "poly" ? 1e-3 : 1e-4;
-            const double tolerance = series + row["a"] * 4e-16 / std::cos(g.Latitude);
-            EXPECT_NEAR(row["out1"], p.Easting, tolerance) << where;
-            EXPECT_NEAR(row["out2"], p.Northing, tolerance) << where;
+            EXPECT_FALSE(row.refused) << "answered: " << where << ": " << p.Easting << " " << p.Northing;
+            if (row.refused)
+                continue;
+            if (!std::isfinite(p.Easting) || !std::isfinite(p.Northing))
+            {
+                ADD_FAILURE() << "no grid point where cct answers: " << where;
+                continue;
+            }
+            // Near a pole a grid point holds no more than the rounding of the latitude gives it: the
+            // Mercator northing a 2e-16 / cos phi (8 cm 1e-6 degrees from a pole), a point beside a
+            // cone's or polar stereographic's far pole, 1e11 to 1e15 m out, as much of its distance;
+            // cct's polar equal-area radius beside its own pole keeps the square root of q's rounding
+            // (it puts a point 0.11 m from the pole on it). The Cassini and polyconic meridian arcs are
+            // series, 0.1 mm from PROJ's 30 degrees from the origin; the classic transverse Mercator's
+            // third-order series agree with cct to 1 m within its reach.
+            const double series = IsTransverseMercator(row.type) ? 1.0 : row.type == 8 || row.type == 17 ? 1e-3 : 1e-4;
+            const double nearPole = std::fabs(row.in1) > 89.9999 ? 0.2 : 0.0;
+            const double tolerance =
+                series + nearPole + (row.a + std::hypot(row.ref1, row.ref2)) * 4e-16 / std::cos(g.Latitude);
+            EXPECT_NEAR(row.ref1, p.Easting, tolerance) << where;
+            EXPECT_NEAR(row.ref2, p.Northing, tolerance) << where;
             continue;
         }
         CGridPoint p(grid.get());
-        p.Easting = row["in1"];
-        p.Northing = row["in2"];
-        p.Height = 2.0;
+        p.Easting = row.in1;
+        p.Northing = row.in2;
+        p.Height = 0.0;
         CGeographicPoint q;
         grid->Inverse(p, q);
-        if (refused_here && row.Text("direction") != "inverse-or-refused")
+        // Where cct refuses (and far from the origin, and about the 1 m within which an inverse that
+        // holds near the origin only is taken for a pre-image) the grid refuses, or answers a pre-image
+        // of the grid point.
+        if (row.refused && row.direction != "inverse-or-refused")
         {
-            EXPECT_TRUE(std::isnan(q.Latitude) || std::isnan(q.Longitude)) << where;
+            EXPECT_TRUE(std::isnan(q.Latitude) || std::isnan(q.Longitude))
+                << "answered: " << where << ": " << q.Latitude / kDeg << " " << q.Longitude / kDeg;
             continue;
         }
-        // Far from the origin, and about the 1 m within which an inverse that holds near the origin
-        // only is taken for a pre-image, it may refuse, or answer a pre-image of the grid point.
-        if (row.Text("direction") == "inverse-or-refused")
+        if (row.direction == "inverse-or-refused")
         {
             if (std::isnan(q.Latitude))
                 continue;
+            EXPECT_LE(std::fabs(q.Latitude), M_PI / 2.0) << where;
             CGridPoint image(grid.get());
             grid->Forward(q, image);
             EXPECT_LT(std::hypot(image.Easting - p.Easting, image.Northing - p.Northing), 1.0) << where;
             continue;
         }
-        const double tolerance = 1e-7;
-        EXPECT_NEAR(row["out1"], q.Latitude / kDeg, tolerance) << where;
-        if (std::fabs(row["out1"]) < 90.0)
+        if (std::isnan(q.Latitude) || std::isnan(q.Longitude))
         {
-            EXPECT_NEAR(0.0, std::remainder(q.Longitude / kDeg - row["out2"], 360.0) * std::cos(row["out1"] * kDeg),
-                        tolerance)
-                << where;
+            ADD_FAILURE() << "no position where cct answers: " << where;
+            continue;
         }
+        // The classic transverse Mercator inverse loses digits away from its central meridian (2e-9
+        // degrees on it, 5e-3 at its reach); the rest to 1e-7 degrees.
+        const double offset = std::fabs(row.in1 - row.parameters.falseEasting) / row.parameters.scaleFactor;
+        // Within 1e-4 degrees of a pole the Hotine and Albers inverses, whose latitudes come from a
+        // quantity near the end of its range (|U| near 1, q near the pole's), keep the square root of a
+        // rounding: 0.13 m on the ground. cct keeps no more there: its inverse of its own image of a
+        // point 1e-6 degrees from a pole comes back up to 2.3 cm off it, or on the pole 0.11 m away,
+        // where the other inverses take it back to the point (PolarImagesComeBackToThePoint).
+        const double nearPole = std::fabs(row.ref1) > 89.9999 ? 0.15 : 0.0;
+        const double degrees =
+            IsTransverseMercator(row.type) ? 2e-9 + 5e-3 * std::exp((offset - 16.7e6) / 1e6) + 1e-7 : 1e-7;
+        const CGeographicPoint expected(row.ref1 * kDeg, row.ref2 * kDeg, 0.0);
+        EXPECT_LT(ChordMetres(row.a, expected, q), degrees * kDeg * row.a + nearPole)
+            << where << ": " << q.Latitude / kDeg << " " << q.Longitude / kDeg;
     }
+    // Every type the factory builds is swept here or in a table of its own: the transverse Mercator of
+    // types 1 to 3 in TransverseMercator.ForwardAnswersWithinItsReachAndRefusesBeyond and
+    // InverseRefusesWhatCctRefusesAndAgreesElsewhere (4 is 3), the two-parallel cone, Albers, the
+    // oblique stereographic and azimuthal equal-area grids and Hotine B on the ellipsoid in
+    // ClassicGrids.DomainEdgesMatchProjOrRefuse.
+    for (const int type : {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23})
+        EXPECT_GT(typesSwept[type], 0) << type;
     EXPECT_GT(rows, 100);
     EXPECT_GT(refused, 50);
+}
+
+// Beside a pole the equal-area and stereographic inverses take their own forward's image back to the
+// point to rounding (their latitudes came from an arc sine near 1, which kept the square root of a
+// rounding: 0.13 m 1e-6 degrees from a pole).
+TEST(ProjectionFactory, PolarImagesComeBackToThePoint)
+{
+    const struct
+    {
+        const char* what;
+        int type;
+        double lat0, lon0, rf;
+    } cases[] = {
+        {"equal-area, oblique, sphere", 18, 52.0, 10.0, 0.0},
+        {"equal-area, oblique, GRS 80", 18, 52.0, 10.0, 298.257222101},
+        {"equal-area, north polar, WGS 84", 18, 90.0, -40.0, 298.257223563},
+        {"stereographic, oblique, sphere", 10, 52.0, 5.0, 0.0},
+        {"stereographic, oblique, Bessel", 10, 52.156160556, 5.387638889, 299.1528128},
+        {"RD without its correction", 14, 52.156160556, 5.387638889, 299.1528128},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const CEllipsoid e("figure", 6378137.0, 0.0, c.rf, 1.0, 1.0);
+        const LocalGridPoints none{};
+        const std::unique_ptr<CProjection> grid(CreateProjection(
+            c.type, 0, 0, 0, ProjectionParameters{c.lat0 * kDeg, c.lon0 * kDeg, 1e5, 2e5, 0.9999, 0.0, 0.0}, none, &e));
+        ASSERT_TRUE(grid);
+        for (const double lat : {89.999999, -89.999999, 89.9999999, -89.99999999, 89.99, -89.99})
+            for (const double lon : {-170.0, -20.0, 0.0, 55.0, 130.0})
+            {
+                if (c.lat0 == 90.0 && lat < 0.0)
+                    continue; // the polar grid's far side, about the rim of its disk
+                const CGeographicPoint g(lat * kDeg, lon * kDeg, 0.0);
+                CGridPoint p(grid.get());
+                grid->Forward(g, p);
+                CGeographicPoint back;
+                grid->Inverse(p, back);
+                EXPECT_LT(ChordMetres(6378137.0, g, back), 1e-4) << lat << " " << lon;
+            }
+    }
 }

@@ -20,7 +20,11 @@ and define; easting, northing inverse), and the expected output (easting, northi
 from cct, or "refused" where PROJ refuses the definition or the point. The library refuses a few definitions
 that PROJ answers (refuse_all in edge_cases, each with its reason).
 
-Run from anywhere: python3 make_projection_references.py (needs proj-bin).
+Also writes projection_sweep.csv (write_sweep below): the grids the other tables do not sweep, over the
+whole globe and the far plane.
+
+Run from anywhere: python3 make_projection_references.py (needs proj-bin and geographiclib-tools; last run
+with PROJ 9 and GeographicLib 2 of Debian bookworm).
 """
 import math
 import os
@@ -500,5 +504,276 @@ def write_edges():
         print("wrote %d rows to %s" % (len(rows), os.path.normpath(path)))
 
 
+SWEEP_OUT = os.path.join(HERE, "..", "tests", "testdata", "projection_sweep.csv")
+
+
+class Sweep:
+    """One grid of the factory swept over the globe and the far plane: its type and parameter block as the
+    factory takes them, the PROJ definition that is its reference (cct), and how its points are chosen
+    (series: a method whose series hold near the origin only; tm: the transverse Mercator, whose forward
+    answers within eta' <= 1.5)."""
+
+    def __init__(self, name, type_, a, rf, lat0, lon0, proj, fe=0.0, fn=0.0, k0=1.0, extra1=0.0, extra2=0.0,
+                 kind="global"):
+        self.__dict__.update(locals())
+
+    def definition(self):
+        figure = "+R=%r" % self.a if self.rf == 0.0 else "+a=%r +rf=%r" % (self.a, self.rf)
+        # A pipeline names its figure in each step.
+        return self.proj.replace("{fig}", figure) if "{fig}" in self.proj else self.proj + " " + figure
+
+
+def cct_batch(definition, points, inverse):
+    """cct's answers for many points at once: (u, v) in cct's order, or None where cct refuses the point
+    or answers no finite value."""
+    text = "".join("%r %r 0 0\n" % ((p[1], p[0]) if not inverse else p) for p in points)
+    args = ["cct", "-d", "9"] + (["-I"] if inverse else []) + definition.split()
+    out = subprocess.run(args, input=text, capture_output=True, text=True, check=True).stdout
+    answers = []
+    for line in out.splitlines():
+        if line.startswith("#"):
+            answers.append(None)
+        elif line.strip() and not line.startswith(" ("):
+            u, v = (float(w) for w in line.split()[:2])
+            answers.append((u, v) if math.isfinite(u) and math.isfinite(v) else None)
+    assert len(answers) == len(points), out
+    return answers
+
+
+def lcc_exponent(a, rf, lat1, lat2):
+    """EPSG's n of a two-parallel Lambert cone."""
+    e2 = 0.0 if rf == 0.0 else (2.0 - 1.0 / rf) / rf
+    e = math.sqrt(e2)
+
+    def m(phi):
+        return math.cos(phi) / math.sqrt(1 - e2 * math.sin(phi) ** 2)
+
+    def t(phi):
+        s = math.sin(phi)
+        return math.tan(math.pi / 4 - phi / 2) / ((1 - e * s) / (1 + e * s)) ** (e / 2)
+
+    p1, p2 = rad(lat1), rad(lat2)
+    return (math.log(m(p1)) - math.log(m(p2))) / (math.log(t(p1)) - math.log(t(p2)))
+
+
+def tm_eta(a, rf, lat, dlon):
+    """eta' = atanh(cos chi sin dlambda) on the conformal sphere: the reach of the transverse Mercator forward
+    is eta' <= 1.5."""
+    e = 0.0 if rf == 0.0 else math.sqrt((2.0 - 1.0 / rf) / rf)
+    if abs(lat) >= 90.0:
+        return 0.0
+    s = math.sin(rad(lat))
+    chi = 2.0 * math.atan(math.tan(math.pi / 4 + rad(lat) / 2) * ((1 - e * s) / (1 + e * s)) ** (e / 2)) - math.pi / 2
+    t = math.cos(chi) * math.sin(rad(dlon))
+    return math.inf if abs(t) >= 1.0 else abs(math.atanh(t))
+
+
+def tm_rectifying_radius(a, rf):
+    n = 0.0 if rf == 0.0 else 1.0 / (2.0 * rf - 1.0)
+    return a / (1.0 + n) * (1.0 + n * n / 4.0)
+
+
+def local_cartesian_inverse(sweep, grid):
+    """GeographicLib's geodetic position of points of the tangent plane at height 0 (lon, lat)."""
+    flattening = 0.0 if sweep.rf == 0.0 else 1.0 / sweep.rf
+    args = ["CartConvert", "-r", "-p", "9", "-e", repr(sweep.a), repr(flattening), "-l", repr(sweep.lat0),
+            repr(sweep.lon0), repr(sweep.extra1)]
+    text = "".join("%r %r 0\n" % (e, n) for e, n in grid)
+    out = subprocess.run(args, input=text, capture_output=True, text=True, check=True).stdout.split("\n")
+    answers = [(float(l.split()[1]), float(l.split()[0])) for l in out if l.strip()]
+    assert len(answers) == len(grid), out
+    return answers
+
+
+def sweeps():
+    wgs, grs, intl, bessel = (6378137.0, 298.257223563), (6378137.0, 298.257222101), (6378388.0, 297.0), \
+        (6377397.155, 299.1528128)
+    sph = (6371007.0, 0.0)
+    s = []
+    # The south-orientated transverse Mercator: westings and southings about the false origin (PROJ's
+    # axis swap after a negated false origin).
+    for fig in (wgs, sph):
+        s.append(Sweep("tm_south", 23, fig[0], fig[1], -30.0, 25.0,
+                       "+proj=tmerc +lat_0=-30 +lon_0=25 +k_0=1 +x_0=-50000 +y_0=-80000 +axis=wsu", 50000.0,
+                       80000.0, kind="tm"))
+    # Mercator: variant A (a scale on the equator), B (the latitude of true scale as the latitude of origin
+    # with a scale of 1) and a latitude of false origin with a scale (its false northing at that latitude).
+    for fig in (wgs, sph):
+        s.append(Sweep("merc_a", 7, fig[0], fig[1], 0.0, 3.0, "+proj=merc +lon_0=3 +k_0=0.997 +x_0=500000",
+                       500000.0, 0.0, 0.997))
+        s.append(Sweep("merc_b", 7, fig[0], fig[1], 42.0, -50.0, "+proj=merc +lat_ts=42 +lon_0=-50 +y_0=100000",
+                       0.0, 100000.0))
+    n30 = cct_batch("+proj=merc +lon_0=20 +k_0=0.99 +a=%r +rf=%r" % bessel, [(30.0, 20.0)], False)[0][1]
+    s.append(Sweep("merc_lat0", 7, bessel[0], bessel[1], 30.0, 20.0,
+                   "+proj=merc +lon_0=20 +k_0=0.99 +x_0=250000 +y_0=%r" % (50000 - n30), 250000.0, 50000.0, 0.99))
+    # The one-parallel Lambert cone with a scale, north and south, and its west-orientated form (PROJ's axis
+    # swap after a negated false easting); a latitude of origin apart from the parallel.
+    for fig in (wgs, sph):
+        s.append(Sweep("lcc1", 5, fig[0], fig[1], 46.5, 3.0,
+                       "+proj=lcc +lat_1=46.5 +lat_0=46.5 +lon_0=3 +k_0=0.99987742 +x_0=700000 +y_0=6600000",
+                       700000.0, 6600000.0, 0.99987742, rad(46.5)))
+        s.append(Sweep("lcc1_south", 5, fig[0], fig[1], -30.0, 140.0,
+                       "+proj=lcc +lat_1=-35 +lat_0=-30 +lon_0=140 +k_0=0.9999 +x_0=100000 +y_0=200000",
+                       100000.0, 200000.0, 0.9999, rad(-35.0)))
+        s.append(Sweep("lcc1_west", 20, fig[0], fig[1], 45.0, 12.0,
+                       "+proj=lcc +lat_1=45 +lat_0=45 +lon_0=12 +k_0=0.9996 +x_0=-300000 +y_0=200000 +axis=wnu",
+                       300000.0, 200000.0, 0.9996, rad(45.0)))
+    # The two-parallel cone on a sphere; the Michigan form (its scale replaces the block's); the Belgian
+    # form, which PROJ does not carry: its grid is the cone turned by 29.2985" about the apex, which is
+    # the cone of a central meridian 29.2985" / n further east (theta = n (lon - lon0) - turn), so cct's
+    # cone on that meridian is its reference (points kept away from the antimeridian, where the two wrap
+    # the longitude a few seconds apart).
+    s.append(Sweep("lcc2", 6, sph[0], sph[1], 40.0, 10.0, "+proj=lcc +lat_0=40 +lon_0=10 +lat_1=35 +lat_2=50",
+                   0.0, 0.0, 1.0, rad(35.0), rad(50.0)))
+    s.append(Sweep("lcc_michigan", 22, 6378206.4, 294.9786982139, 43.3166666666667, -84.3333333333333,
+                   "+proj=lcc +lat_0=43.3166666666667 +lon_0=-84.3333333333333 +lat_1=44.1833333333333 "
+                   "+lat_2=45.7 +x_0=609601.219202438 +y_0=0 +k_0=1.0000382", 609601.219202438, 0.0, 1.0,
+                   rad(44.1833333333333), rad(45.7)))
+    belgium = (90.0, dms(4, 21, 24.983), dms(49, 50, 0), dms(51, 10, 0), 150000.01, 5400088.44)
+    n = lcc_exponent(intl[0], intl[1], belgium[2], belgium[3])
+    s.append(Sweep("lcc_belgium", 21, intl[0], intl[1], belgium[0], belgium[1],
+                   "+proj=lcc +lat_0=90 +lon_0=%r +lat_1=%r +lat_2=%r +x_0=%r +y_0=%r" % (
+                       belgium[1] + 29.2985 / 3600.0 / n, belgium[2], belgium[3], belgium[4], belgium[5]),
+                   belgium[4], belgium[5], 1.0, rad(belgium[2]), rad(belgium[3])))
+    # Albers and the azimuthal equal-area grid on a sphere; the polar equal-area grids.
+    s.append(Sweep("aea", 19, sph[0], sph[1], 40.0, 10.0, "+proj=aea +lat_0=40 +lon_0=10 +lat_1=35 +lat_2=50",
+                   0.0, 0.0, 1.0, rad(35.0), rad(50.0)))
+    s.append(Sweep("laea", 18, sph[0], sph[1], 52.0, 10.0, "+proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 "
+                   "+y_0=3210000", 4321000.0, 3210000.0))
+    s.append(Sweep("laea_north", 18, wgs[0], wgs[1], 90.0, -40.0, "+proj=laea +lat_0=90 +lon_0=-40"))
+    s.append(Sweep("laea_south", 18, wgs[0], wgs[1], -90.0, 0.0, "+proj=laea +lat_0=-90 +lon_0=0 +x_0=100000 "
+                   "+y_0=100000", 100000.0, 100000.0))
+    # The stereographic grids: oblique on a sphere, the RD grid without its correction (the oblique
+    # stereographic on Bessel), the polar ones with a latitude of true scale (variant B) and on a sphere
+    # (variant A).
+    s.append(Sweep("ost", 10, sph[0], sph[1], 52.0, 5.0, "+proj=sterea +lat_0=52 +lon_0=5 +k=0.9999 "
+                   "+x_0=155000 +y_0=463000", 155000.0, 463000.0, 0.9999))
+    rd = (52.1561605555556, 5.38763888888889)
+    s.append(Sweep("rd", 14, bessel[0], bessel[1], rd[0], rd[1], "+proj=sterea +lat_0=%r +lon_0=%r +k=0.9999079 "
+                   "+x_0=155000 +y_0=463000" % rd, 155000.0, 463000.0, 0.9999079))
+    s.append(Sweep("stere_north_ts", 10, wgs[0], wgs[1], 70.0, -45.0, "+proj=stere +lat_0=90 +lat_ts=70 +lon_0=-45",
+                   0.0, 0.0, 1.0, 1.0))
+    s.append(Sweep("stere_south_ts", 10, wgs[0], wgs[1], -71.0, 0.0, "+proj=stere +lat_0=-90 +lat_ts=-71 "
+                   "+lon_0=0 +x_0=6000000 +y_0=4000000", 6000000.0, 4000000.0, 1.0, -1.0))
+    s.append(Sweep("stere_north", 10, sph[0], sph[1], 90.0, 0.0, "+proj=stere +lat_0=90 +lon_0=0 +k_0=0.994 "
+                   "+x_0=2000000 +y_0=2000000", 2000000.0, 2000000.0, 0.994, 1.0))
+    # Hotine: variant A on the ellipsoid, both on a sphere.
+    alpha, gamma = 30.0, 30.0
+    omerc = "+proj=omerc +lat_0=47 +lonc=10 +alpha=30 +gamma=30 +k=1"
+    s.append(Sweep("homa", 13, grs[0], grs[1], 47.0, 10.0, omerc + " +no_uoff", 0.0, 0.0, 1.0, rad(alpha),
+                   rad(gamma)))
+    s.append(Sweep("homa", 13, sph[0], sph[1], 47.0, 10.0, omerc + " +no_uoff", 0.0, 0.0, 1.0, rad(alpha),
+                   rad(gamma)))
+    s.append(Sweep("homb", 9, sph[0], sph[1], 47.0, 10.0, omerc + " +x_0=600000 +y_0=200000", 600000.0, 200000.0,
+                   1.0, rad(alpha), rad(gamma)))
+    # Cassini and the polyconic grid on a sphere: series that hold near the origin.
+    s.append(Sweep("cass", 8, sph[0], sph[1], 10.0, 3.0, "+proj=cass +lat_0=10 +lon_0=3 +x_0=200000 +y_0=100000",
+                   200000.0, 100000.0, kind="series"))
+    s.append(Sweep("poly", 17, sph[0], sph[1], 10.0, 3.0, "+proj=poly +lat_0=10 +lon_0=3 +x_0=200000 +y_0=100000",
+                   200000.0, 100000.0, kind="series"))
+    # The equidistant cylindrical grids (PROJ's is the spherical formula on the radius, as the classic grid
+    # is): the plate carree and the equirectangular grid with its reference latitude and radius.
+    s.append(Sweep("eqc_plate_carree", 15, wgs[0], wgs[1], 0.0, 0.0, "+proj=eqc +R=6371000"))
+    s.append(Sweep("eqc_equirect", 16, wgs[0], wgs[1], 10.0, 20.0,
+                   "+proj=eqc +lat_ts=60 +lat_0=10 +lon_0=20 +x_0=100000 +y_0=200000 +R=6378137", 100000.0,
+                   200000.0, 1.0, rad(60.0), 6378137.0))
+    # The tangent plane: the topocentric frame at the origin (its height the first extra parameter), points
+    # on the figure forward and grid points at the plane's height 0 back.
+    for fig in (wgs, sph):
+        s.append(Sweep("tangent", 12, fig[0], fig[1], 52.0, 4.5, "+proj=pipeline +step +proj=cart {fig} +step "
+                       "+proj=topocentric {fig} +lat_0=52 +lon_0=4.5 +h_0=43.2", 0.0, 0.0, 1.0, 43.2))
+    return s
+
+
+def sweep_forward_points(sweep):
+    lats = [-90.0, -89.999999, -75.0, -37.0, 0.0, 37.0, 60.0, 89.999999, 90.0]
+    offsets = [-179.5, -150.0, -90.0, -30.0, 0.0, 45.0, 120.0, 179.5]
+    if sweep.kind == "series":
+        lats, offsets = [-10.0, 0.0, 10.0, 25.0, 40.0], [-7.5, -3.0, 0.0, 3.0, 7.5]
+    if sweep.type_ == 21:
+        offsets = [o for o in offsets if abs(o) < 179.0]
+    pts = [(lat, sweep.lon0 + d) for lat in lats for d in offsets]
+    pts += [(lat, lon - 360.0) for lat, lon in pts if lon > 180.0]
+    pts += [(lat, lon + 360.0) for lat, lon in pts if lon < -180.0]
+    return pts
+
+
+def write_sweep():
+    """The grids of the factory that the other tables do not sweep, over the globe and the far plane
+    (projection_sweep.csv). Forward: every meridian (east of 180 degrees as negative longitudes too, west
+    of -180 as positive ones) on every parallel up to the poles. Inverse: grid points up to 30,000 km from
+    the false origin and the images cct gives of the forward points. The answer is cct's, or "refused"
+    where cct refuses the point or answers no point (a latitude beyond a pole, an infinity, a pole at
+    infinity: cct's Mercator pole lies at 242,000 km from the rounding of pi / 2, the polar
+    stereographic's opposite pole at 1e23 m). Directions:
+    forward, inverse; forward-or-refused for a transverse Mercator point beyond the forward's reach (eta'
+    above 1.5, where the library refuses and cct may answer), inverse-or-refused for a grid point beyond
+    its inverse's (2.62 rectifying radii from the central meridian; cct answers the sphere's whole
+    plane) and for a Cassini or
+    polyconic grid point far from the origin (more than 1,500 km) or whose cct inverse lands its forward
+    0.01 to 100 m from it (a series' answer that may not settle), refused beyond 100 m."""
+    header = "case,type,a,rf,lat0,lon0,fe,fn,k0,extra1,extra2,direction,in1,in2,out1,out2"
+    rows = []
+    for sw in sweeps():
+        defn = sw.definition()
+        subprocess.run(["cct"] + defn.split(), input="", capture_output=True, text=True, check=True)
+        head = "%s,%d,%r,%r,%r,%r,%r,%r,%r,%r,%r" % (sw.name, sw.type_, sw.a, sw.rf, sw.lat0, sw.lon0, sw.fe,
+                                                     sw.fn, sw.k0, sw.extra1, sw.extra2)
+        pts = sweep_forward_points(sw)
+        images = []
+        for (lat, lon), r in zip(pts, cct_batch(defn, pts, False)):
+            if sw.type_ == 7 and abs(lat) == 90.0:
+                r = None
+            direction = "forward"
+            if sw.kind == "tm" and tm_eta(sw.a, sw.rf, lat, lon - sw.lon0) > 1.49:
+                direction = "forward-or-refused"
+            if sw.type_ == 10 and sw.extra1 * lat < 0.0 and abs(lat) == 90.0:
+                # The polar stereographic's opposite pole lies at infinity (cct answers 1e23 m).
+                r = None
+            if r and direction == "forward":
+                images.append(r)
+            rows.append("%s,%s,%r,%r,%s" % (head, direction, lat, lon,
+                                            "refused,refused" if r is None else "%.6f,%.6f" % r))
+        far = [-3e7, -1e7, -2e6, 0.0, 2e6, 1e7, 3e7]
+        grid = [(sw.fe + de, sw.fn + dn) for de in far for dn in far]
+        grid += [(round(e, 6), round(n, 6)) for e, n in images]
+        inverse_defn = defn
+        if sw.kind == "tm" and sw.rf == 0.0:
+            # On a sphere cct -I puts a northing beyond the far pole at the latitude of the other sign,
+            # no pre-image of it (its own forward lands a half meridian away); on a figure of flattening
+            # 1e-12 (its meridian 0.05 mm from the sphere's 30,000 km out) it runs round the globe as on
+            # every ellipsoid.
+            inverse_defn = defn.replace("+R=%r" % sw.a, "+a=%r +rf=1e12" % sw.a)
+        inverse = cct_batch(inverse_defn, grid, True)
+        if sw.type_ == 12:
+            # cct's cart inverse is one step of Bowring's iteration, 5 cm off thousands of kilometres above
+            # the figure, where the far plane lies: GeographicLib's local cartesian frame back to geodetic
+            # (CartConvert -l -r) is exact there (lon, lat as cct gives them).
+            inverse = local_cartesian_inverse(sw, grid)
+        back = cct_batch(inverse_defn, [(r[1], r[0]) if r else (0.0, 0.0) for r in inverse], False)
+        for (e, n), r, image in zip(grid, inverse, back):
+            answer = None if r is None else (r[1], r[0])
+            if answer and abs(answer[0]) > 90.0:
+                answer = None
+            direction = "inverse"
+            if sw.kind == "tm" and abs(e - sw.fe) / sw.k0 > 2.62 * tm_rectifying_radius(sw.a, sw.rf):
+                # Beyond the reach of the library's inverse series, where it refuses.
+                direction = "inverse-or-refused"
+            if sw.kind == "series":
+                residual = math.inf if image is None or answer is None else math.hypot(image[0] - e, image[1] - n)
+                if residual > 100.0:
+                    answer = None
+                elif residual > 0.01 or math.hypot(e - sw.fe, n - sw.fn) > 1.5e6:
+                    direction = "inverse-or-refused"
+            rows.append("%s,%s,%r,%r,%s" % (head, direction, e, n,
+                                            "refused,refused" if answer is None else "%.9f,%.9f" % answer))
+    with open(SWEEP_OUT, "w") as out:
+        out.write("# Made by tools/make_projection_references.py from PROJ's cct; do not edit.\n")
+        out.write(header + "\n")
+        out.write("\n".join(rows) + "\n")
+    print("wrote %d rows to %s" % (len(rows), os.path.normpath(SWEEP_OUT)))
+
+
 if __name__ == "__main__":
     main()
+    write_sweep()

@@ -125,6 +125,76 @@ TEST_F(DatumTrafoTest, PolesConvertAsProjGivesThem)
     }
 }
 
+// The grids' own refusals reach the caller of every type alike: an equidistant cylindrical grid point
+// beyond a pole's parallel has no position (cct -I +proj=eqc answers a latitude of 179.7 degrees, no
+// point), and a polar equal-area grid has no one point for its opposite pole (cct refuses it); the
+// grid's other points convert.
+TEST_F(DatumTrafoTest, PointsOtherGridsRefuseAreNotConverted)
+{
+    struct Case
+    {
+        const char* what;
+        int type, sourceKind, targetKind;
+        double refused[3], converted[3];
+    };
+    const Case cases[] = {
+        {"equidistant cylindrical, beyond the north pole's parallel",
+         16,
+         1,
+         0,
+         {0.0, 20000000.0, 0.0},
+         {100000.0, 9000000.0, 0.0}},
+        {"polar equal-area, its opposite pole", 18, 0, 1, {-90.0, 10.0, 0.0}, {-89.0, 10.0, 0.0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CHdrList grids;
+        Add(grids, 13, Ed50());
+        Add(grids, 13, Wgs84());
+        Add(grids, 206, Helmert(1, 2));
+        sHdrProjectionRecord projection{};
+        projection.type = c.type;
+        projection.metresPerUnit = 1.0;
+        std::strcpy(projection.name, c.what);
+        Add(grids, 16, projection);
+        if (c.type == 16)
+        {
+            sHdrRectangularRecord r{};
+            r.latitudeOfOrigin = Dms(0.0, 'N');
+            r.longitudeOfOrigin = Dms(3.0, 'E');
+            r.scaleFactor = 1.0;
+            r.standardParallel = Dms(30.0, 'N');
+            r.sphereRadius = 6378137.0;
+            Add(grids, 237, r);
+        }
+        else
+        {
+            sHdrStereographicRecord r{};
+            r.latitudeOfOrigin = Dms(90.0, 'N');
+            r.longitudeOfOrigin = Dms(0.0, 'E');
+            r.scaleFactor = 1.0;
+            r.standardParallel = Dms(0.0, 'N');
+            Add(grids, 22, r);
+        }
+        sDatumTrafoDef d{};
+        ASSERT_TRUE(BuildDatumTrafoDef(&d, &grids, nullptr, 0));
+        {
+            CDatumTrafo engine(&d, 0, 1);
+            double p[3] = {c.refused[0], c.refused[1], c.refused[2]};
+            engine.Convert(p, c.sourceKind, c.targetKind, 0, 0, 0);
+            EXPECT_FALSE(engine.LastConverted());
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(p[i], c.refused[i]) << i;
+            double q[3] = {c.converted[0], c.converted[1], c.converted[2]};
+            engine.Convert(q, c.sourceKind, c.targetKind, 0, 0, 0);
+            EXPECT_TRUE(engine.LastConverted());
+            EXPECT_TRUE(std::isfinite(q[0]) && std::isfinite(q[1]));
+        }
+        ClearDatumTrafoDef(&d);
+    }
+}
+
 TEST_F(DatumTrafoTest, BuilderReversesShiftsToTheSurveyDatumInTheListToo)
 {
     MakeEd50Utm(list);
