@@ -577,14 +577,15 @@ double ChordMetres(double a, const CGeographicPoint& p, const CGeographicPoint& 
 // Mercator, NZMG, Cassini, polyconic, the oblique azimuthal equal-area grid, both polar stereographics)
 // and this library's own sweep (tools/make_projection_references.py, projection_sweep.csv: the
 // south-orientated transverse Mercator, Mercator's variants, the one-parallel cones and the
-// west-orientated one, the two-parallel cone on a sphere, its Michigan and Belgian forms, Albers and
-// the azimuthal equal-area grids on a sphere and at the poles, the oblique stereographic on a sphere,
+// west-orientated one, the two-parallel cone, its Michigan and Belgian forms and Albers on an ellipsoid
+// and a sphere, the azimuthal equal-area grids on a sphere and at the poles, the oblique stereographic on a sphere,
 // the RD grid without its correction, the polar stereographics with a latitude of true scale, Hotine
 // A and B, Cassini and polyconic on a sphere, the equidistant cylindrical grids, the tangent plane).
 // Every meridian (east of 180 degrees as negative longitudes too) and parallel up to the poles
 // forward, grid points far from the origin and the images of the forward points back. A grid answers what cct answers within
 // its accuracy, or not-a-number where cct refuses or answers no point (a Mercator pole at infinity, a
-// latitude beyond a pole); the transverse Mercator may refuse beyond its forward's reach.
+// latitude beyond a pole, a cone's grid point outside its sector); the transverse Mercator may refuse
+// beyond its forward's reach.
 TEST(ProjectionFactory, GlobeAndFarPlaneMatchProjOrRefuse)
 {
     int rows = 0, refused = 0;

@@ -745,7 +745,9 @@ def write_sweep():
     the false origin and the images cct gives of the forward points. The answer is cct's, or "refused"
     where cct refuses the point or answers no point (a latitude beyond a pole, an infinity, a pole at
     infinity: cct's Mercator pole lies at 242,000 km from the rounding of pi / 2, the polar
-    stereographic's opposite pole at 1e23 m). Directions:
+    stereographic's opposite pole at 1e23 m; a cone's grid point outside its sector, for which cct
+    answers a longitude beyond half a turn). The images of Hotine's points within 1e-4 degrees of a
+    pole go back to those points. Directions:
     forward, inverse; forward-or-refused for a transverse Mercator point beyond the forward's reach (eta'
     above 1.5, where the library refuses and cct may answer), inverse-or-refused for a grid point beyond
     its inverse's (2.62 rectifying radii from the central meridian; cct answers the sphere's whole
