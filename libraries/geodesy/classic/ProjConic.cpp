@@ -104,7 +104,9 @@ CGeographicPoint& ProjLambert1::Inverse(const CGridPoint& grid, CGeographicPoint
         easting = -easting;
     double dE = easting - m_falseEasting, dN = m_rho0 - (northing - m_falseNorthing);
     double rho = std::sqrt(dE * dE + dN * dN);
-    const bool southCone = m_lat0 <= 0.0 && m_lat1 < 0.0;
+    // The cone opens towards the pole of its exponent's sign, whatever side of the equator the origin
+    // lies on (taken from the origin and first parallel, a cone across the equator answered nothing).
+    const bool southCone = m_n < 0.0;
     if (rho < 1.0)
     {
         geographic.Latitude = southCone ? -kConicPi / 2.0 : kConicPi / 2.0;

@@ -620,7 +620,13 @@ def sweeps():
         s.append(Sweep("lcc1_west", 20, fig[0], fig[1], 45.0, 12.0,
                        "+proj=lcc +lat_1=45 +lat_0=45 +lon_0=12 +k_0=0.9996 +x_0=-300000 +y_0=200000 +axis=wnu",
                        300000.0, 200000.0, 0.9996, rad(45.0)))
-    # The two-parallel cone on a sphere; the Michigan form (its scale replaces the block's); the Belgian
+    # Cones whose origin and parallels lie on both sides of the equator: the cone opens towards the
+    # pole of its exponent's sign, whatever the latitude of origin's.
+    s.append(Sweep("lcc1_across", 5, wgs[0], wgs[1], 10.0, 20.0,
+                   "+proj=lcc +lat_1=-35 +lat_0=10 +lon_0=20 +k_0=1 +x_0=0 +y_0=0", 0.0, 0.0, 1.0, rad(-35.0)))
+    s.append(Sweep("lcc2_across", 6, wgs[0], wgs[1], -5.0, 20.0,
+                   "+proj=lcc +lat_0=-5 +lon_0=20 +lat_1=-10 +lat_2=40", 0.0, 0.0, 1.0, rad(-10.0), rad(40.0)))
+    # The two-parallel cone; the Michigan form (its scale replaces the block's); the Belgian
     # form, which PROJ does not carry: its grid is the cone turned by 29.2985" about the apex, which is
     # the cone of a central meridian 29.2985" / n further east (theta = n (lon - lon0) - turn), so cct's
     # cone on that meridian is its reference (points kept away from the antimeridian, where the two wrap
