@@ -25,6 +25,16 @@ bool ConicAtPole(double lat)
     return !(std::fabs(lat) < kConicPi / 2.0 - kConicPoleBand);
 }
 
+// Whether a direction about a cone's apex (from its central meridian's) lies within the sector the globe
+// covers, n pi either way; one beyond the cut of atan2 is taken a turn back into it.
+bool InConeSector(double& turn, double n)
+{
+    const double sector = std::fabs(n) * kConicPi + 1e-12;
+    if (std::fabs(turn) > sector)
+        turn -= std::copysign(2.0 * kConicPi, turn);
+    return std::fabs(turn) <= sector;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- Lambert, one parallel
@@ -94,7 +104,9 @@ CGeographicPoint& ProjLambert1::Inverse(const CGridPoint& grid, CGeographicPoint
         easting = -easting;
     double dE = easting - m_falseEasting, dN = m_rho0 - (northing - m_falseNorthing);
     double rho = std::sqrt(dE * dE + dN * dN);
-    const bool southCone = m_lat0 <= 0.0 && m_lat1 < 0.0;
+    // The cone opens towards the pole of its exponent's sign, whatever side of the equator the origin
+    // lies on (taken from the origin and first parallel, a cone across the equator answered nothing).
+    const bool southCone = m_n < 0.0;
     if (rho < 1.0)
     {
         geographic.Latitude = southCone ? -kConicPi / 2.0 : kConicPi / 2.0;
@@ -108,8 +120,19 @@ CGeographicPoint& ProjLambert1::Inverse(const CGridPoint& grid, CGeographicPoint
             dN = -dN;
             rho = -rho;
         }
-        const double theta = std::atan2(dE, dN);
-        geographic.Longitude = WrapLongitude((theta + m_gammaOff) / m_n + m_lon0);
+        // The globe covers the sector of the plane within n pi of the central meridian's direction
+        // about the apex (turned by the Belgian rotation): a grid point outside it is the image of no
+        // point, and a longitude taken beyond half a turn from the central meridian would be a position
+        // whose own grid point lies elsewhere (1,400 km off on a cone of 0.77). The sector may cross the
+        // cut of atan2 when the cone is nearly a plane.
+        double turn = std::atan2(dE, dN) + m_gammaOff;
+        if (!InConeSector(turn, m_n))
+        {
+            geographic.Latitude = geographic.Longitude = std::numeric_limits<double>::quiet_NaN();
+            geographic.Height = grid.Height;
+            return geographic;
+        }
+        geographic.Longitude = WrapLongitude(turn / m_n + m_lon0);
         geographic.Latitude = InverseIsometricLatitude(std::log(m_K / rho) / m_n, m_e);
     }
     geographic.Height = grid.Height;
@@ -237,7 +260,16 @@ CGeographicPoint& ProjAlbers::Inverse(const CGridPoint& grid, CGeographicPoint& 
                               ? place * kConicPi / 2.0
                               : InverseAuthalicLatitude(std::asin(s > 1.0 ? 1.0 : (s < -1.0 ? -1.0 : s)), m_e, 0);
     // At the apex itself (a sphere's) the direction is the central meridian's.
-    geographic.Longitude = WrapLongitude((r == 0.0 ? 0.0 : std::atan2(dE, dN) / m_n) + m_lon0);
+    // Outside the cone's sector no point maps, as on the conformal cone, unless it is taken for a pole
+    // or held to one (in the direction it lies from the apex, as PROJ takes it).
+    const bool pole = place != 0 || !(std::fabs(s) < 1.0);
+    double turn = r == 0.0 ? 0.0 : std::atan2(dE, dN);
+    if (!pole && !InConeSector(turn, m_n))
+    {
+        geographic.Latitude = geographic.Longitude = std::numeric_limits<double>::quiet_NaN();
+        return geographic;
+    }
+    geographic.Longitude = WrapLongitude(turn / m_n + m_lon0);
     return geographic;
 }
 

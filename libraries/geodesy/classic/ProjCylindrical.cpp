@@ -203,17 +203,22 @@ CGeographicPoint& ProjOblMercator::Inverse(const CGridPoint& grid, CGeographicPo
     double u = m_sinGc * dE + m_cosGc * dN;
     if (m_variant == 1)
         u += m_uc;
+    // The point on the aposphere in the frame of the central line: its latitude there is psi, with
+    // sin psi = S / T and cos psi = 1 / T, and its longitude u / AB. U is the sine of its latitude in the
+    // geographic frame, its product with the pole n = (0, cos gamma0, sin gamma0); sqrt((1 + U) / (1 - U))
+    // is taken as |p + n| / |p - n|, which keeps its digits near a pole: from 1 - U half of them were
+    // lost there (up to 0.13 m within 1e-4 degrees of it).
     const double Q = std::exp(-v / m_AB);
-    const double S = (Q - 1.0 / Q) / 2.0, T = (Q + 1.0 / Q) / 2.0;
-    const double V = std::sin(u / m_AB);
-    // |U| is 1 at the poles: a rounding beyond it took the square root below of a negative number
-    // (not-a-number at a pole's image on a sphere).
-    const double U = std::clamp((V * m_cosG0 + S * m_sinG0) / T, -1.0, 1.0);
-    const double t = std::pow(m_H / std::sqrt((1.0 + U) / (1.0 - U)), 1.0 / m_B);
+    const double T = (Q + 1.0 / Q) / 2.0;
+    const double sinPsi = (Q - 1.0 / Q) / 2.0 / T, cosPsi = 1.0 / T;
+    const double w = u / m_AB;
+    const double px = cosPsi * std::cos(w), py = cosPsi * std::sin(w);
+    const double dy = py - m_cosG0, dz = sinPsi - m_sinG0, sy = py + m_cosG0, sz = sinPsi + m_sinG0;
+    const double t =
+        std::pow(m_H * std::sqrt((px * px + dy * dy + dz * dz) / (px * px + sy * sy + sz * sz)), 1.0 / m_B);
     const double chi = kCylPi / 2.0 - 2.0 * std::atan(t);
     geographic.Latitude = InverseConformalLatitude(chi, m_e);
-    geographic.Longitude =
-        WrapLongitude(m_lon0Natural - std::atan2(S * m_cosG0 - V * m_sinG0, std::cos(u / m_AB)) / m_B);
+    geographic.Longitude = WrapLongitude(m_lon0Natural - std::atan2(sinPsi * m_cosG0 - py * m_sinG0, px) / m_B);
     geographic.Height = grid.Height;
     return geographic;
 }

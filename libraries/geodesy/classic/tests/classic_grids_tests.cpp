@@ -378,6 +378,17 @@ TEST(ClassicGrids, DomainEdgesMatchProjOrRefuse)
             EXPECT_TRUE(std::isnan(back.Latitude) && std::isnan(back.Longitude)) << at;
             continue;
         }
+        // A grid point outside a cone's sector is the image of no point, where cct still answers a
+        // longitude more than half a turn from the central meridian whose forward lands elsewhere (the
+        // table keeps cct's answer; projection_sweep.csv marks such points refused): the grid refuses it.
+        if (std::isnan(back.Latitude) && std::isnan(back.Longitude))
+        {
+            CGridPoint image(p.get());
+            p->Forward(CGeographicPoint(row["out_x"] * kDeg, row["out_y"] * kDeg, 0.0), image);
+            EXPECT_GT(std::hypot(image.Easting - grid.Easting, image.Northing - grid.Northing), 1.0)
+                << "refused where cct answers: " << at;
+            continue;
+        }
         // PROJ's inverse authalic latitude is a series to e^6 (about 1e-10 rad off), its inverse conformal
         // latitude stops at 1e-10 rad. Albers gives a pole in the direction of the point from the apex.
         EXPECT_NEAR(row["out_x"] * kDeg, back.Latitude, 1e-9) << at;

@@ -577,14 +577,15 @@ double ChordMetres(double a, const CGeographicPoint& p, const CGeographicPoint& 
 // Mercator, NZMG, Cassini, polyconic, the oblique azimuthal equal-area grid, both polar stereographics)
 // and this library's own sweep (tools/make_projection_references.py, projection_sweep.csv: the
 // south-orientated transverse Mercator, Mercator's variants, the one-parallel cones and the
-// west-orientated one, the two-parallel cone on a sphere, its Michigan and Belgian forms, Albers and
-// the azimuthal equal-area grids on a sphere and at the poles, the oblique stereographic on a sphere,
+// west-orientated one, the two-parallel cone, its Michigan and Belgian forms and Albers on an ellipsoid
+// and a sphere, the azimuthal equal-area grids on a sphere and at the poles, the oblique stereographic on a sphere,
 // the RD grid without its correction, the polar stereographics with a latitude of true scale, Hotine
 // A and B, Cassini and polyconic on a sphere, the equidistant cylindrical grids, the tangent plane).
 // Every meridian (east of 180 degrees as negative longitudes too) and parallel up to the poles
 // forward, grid points far from the origin and the images of the forward points back. A grid answers what cct answers within
 // its accuracy, or not-a-number where cct refuses or answers no point (a Mercator pole at infinity, a
-// latitude beyond a pole); the transverse Mercator may refuse beyond its forward's reach.
+// latitude beyond a pole, a cone's grid point outside its sector); the transverse Mercator may refuse
+// beyond its forward's reach.
 TEST(ProjectionFactory, GlobeAndFarPlaneMatchProjOrRefuse)
 {
     int rows = 0, refused = 0;
@@ -674,12 +675,15 @@ TEST(ProjectionFactory, GlobeAndFarPlaneMatchProjOrRefuse)
         // The classic transverse Mercator inverse loses digits away from its central meridian (2e-9
         // degrees on it, 5e-3 at its reach); the rest to 1e-7 degrees.
         const double offset = std::fabs(row.in1 - row.parameters.falseEasting) / row.parameters.scaleFactor;
-        // Within 1e-4 degrees of a pole the Hotine and Albers inverses, whose latitudes come from a
-        // quantity near the end of its range (|U| near 1, q near the pole's), keep the square root of a
-        // rounding: 0.13 m on the ground. cct keeps no more there: its inverse of its own image of a
-        // point 1e-6 degrees from a pole comes back up to 2.3 cm off it, or on the pole 0.11 m away,
-        // where the other inverses take it back to the point (PolarImagesComeBackToThePoint).
-        const double nearPole = std::fabs(row.ref1) > 89.9999 ? 0.15 : 0.0;
+        // Within 1e-4 degrees of a pole Hotine's answer is the point whose image the grid point is
+        // (cct's inverse keeps the square root of a rounding there), to the same 1e-7 degrees. The
+        // others' answers there are cct's, which keeps no more than that square root (0.13 m on the
+        // ground): its inverse of its own image of a point 1e-6 degrees from a pole comes back up to
+        // 2.3 cm off it, its polar equal-area forward puts a point 0.11 m from the pole on it, and
+        // Albers' pole is an arc, across which the grid moves with the square of the distance from
+        // the pole, so that the grid point's own rounding holds the latitude no better.
+        const bool hotine = row.type == 9 || row.type == 13;
+        const double nearPole = !hotine && std::fabs(row.ref1) > 89.9999 ? 0.15 : 0.0;
         const double degrees =
             IsTransverseMercator(row.type) ? 2e-9 + 5e-3 * std::exp((offset - 16.7e6) / 1e6) + 1e-7 : 1e-7;
         const CGeographicPoint expected(row.ref1 * kDeg, row.ref2 * kDeg, 0.0);

@@ -505,6 +505,8 @@ def write_edges():
 
 
 SWEEP_OUT = os.path.join(HERE, "..", "tests", "testdata", "projection_sweep.csv")
+# The conformal cones and Albers: their maps of the globe cover a sector of the plane about the apex.
+CONES = (5, 6, 19, 20, 21, 22)
 
 
 class Sweep:
@@ -618,26 +620,39 @@ def sweeps():
         s.append(Sweep("lcc1_west", 20, fig[0], fig[1], 45.0, 12.0,
                        "+proj=lcc +lat_1=45 +lat_0=45 +lon_0=12 +k_0=0.9996 +x_0=-300000 +y_0=200000 +axis=wnu",
                        300000.0, 200000.0, 0.9996, rad(45.0)))
-    # The two-parallel cone on a sphere; the Michigan form (its scale replaces the block's); the Belgian
+    # Cones whose origin and parallels lie on both sides of the equator: the cone opens towards the
+    # pole of its exponent's sign, whatever the latitude of origin's.
+    s.append(Sweep("lcc1_across", 5, wgs[0], wgs[1], 10.0, 20.0,
+                   "+proj=lcc +lat_1=-35 +lat_0=10 +lon_0=20 +k_0=1 +x_0=0 +y_0=0", 0.0, 0.0, 1.0, rad(-35.0)))
+    s.append(Sweep("lcc2_across", 6, wgs[0], wgs[1], -5.0, 20.0,
+                   "+proj=lcc +lat_0=-5 +lon_0=20 +lat_1=-10 +lat_2=40", 0.0, 0.0, 1.0, rad(-10.0), rad(40.0)))
+    # The two-parallel cone; the Michigan form (its scale replaces the block's); the Belgian
     # form, which PROJ does not carry: its grid is the cone turned by 29.2985" about the apex, which is
     # the cone of a central meridian 29.2985" / n further east (theta = n (lon - lon0) - turn), so cct's
     # cone on that meridian is its reference (points kept away from the antimeridian, where the two wrap
     # the longitude a few seconds apart).
-    s.append(Sweep("lcc2", 6, sph[0], sph[1], 40.0, 10.0, "+proj=lcc +lat_0=40 +lon_0=10 +lat_1=35 +lat_2=50",
-                   0.0, 0.0, 1.0, rad(35.0), rad(50.0)))
-    s.append(Sweep("lcc_michigan", 22, 6378206.4, 294.9786982139, 43.3166666666667, -84.3333333333333,
-                   "+proj=lcc +lat_0=43.3166666666667 +lon_0=-84.3333333333333 +lat_1=44.1833333333333 "
-                   "+lat_2=45.7 +x_0=609601.219202438 +y_0=0 +k_0=1.0000382", 609601.219202438, 0.0, 1.0,
-                   rad(44.1833333333333), rad(45.7)))
+    # Each cone and Albers on an ellipsoid and a sphere (their far planes hold the points outside the
+    # cone's sector, which no point maps to).
+    for fig in (wgs, sph):
+        s.append(Sweep("lcc2", 6, fig[0], fig[1], 40.0, 10.0, "+proj=lcc +lat_0=40 +lon_0=10 +lat_1=35 +lat_2=50",
+                       0.0, 0.0, 1.0, rad(35.0), rad(50.0)))
+    for fig in ((6378206.4, 294.9786982139), sph):
+        s.append(Sweep("lcc_michigan", 22, fig[0], fig[1], 43.3166666666667, -84.3333333333333,
+                       "+proj=lcc +lat_0=43.3166666666667 +lon_0=-84.3333333333333 +lat_1=44.1833333333333 "
+                       "+lat_2=45.7 +x_0=609601.219202438 +y_0=0 +k_0=1.0000382", 609601.219202438, 0.0, 1.0,
+                       rad(44.1833333333333), rad(45.7)))
     belgium = (90.0, dms(4, 21, 24.983), dms(49, 50, 0), dms(51, 10, 0), 150000.01, 5400088.44)
-    n = lcc_exponent(intl[0], intl[1], belgium[2], belgium[3])
-    s.append(Sweep("lcc_belgium", 21, intl[0], intl[1], belgium[0], belgium[1],
-                   "+proj=lcc +lat_0=90 +lon_0=%r +lat_1=%r +lat_2=%r +x_0=%r +y_0=%r" % (
-                       belgium[1] + 29.2985 / 3600.0 / n, belgium[2], belgium[3], belgium[4], belgium[5]),
-                   belgium[4], belgium[5], 1.0, rad(belgium[2]), rad(belgium[3])))
-    # Albers and the azimuthal equal-area grid on a sphere; the polar equal-area grids.
-    s.append(Sweep("aea", 19, sph[0], sph[1], 40.0, 10.0, "+proj=aea +lat_0=40 +lon_0=10 +lat_1=35 +lat_2=50",
-                   0.0, 0.0, 1.0, rad(35.0), rad(50.0)))
+    for fig in (intl, sph):
+        n = lcc_exponent(fig[0], fig[1], belgium[2], belgium[3])
+        s.append(Sweep("lcc_belgium", 21, fig[0], fig[1], belgium[0], belgium[1],
+                       "+proj=lcc +lat_0=90 +lon_0=%r +lat_1=%r +lat_2=%r +x_0=%r +y_0=%r" % (
+                           belgium[1] + 29.2985 / 3600.0 / n, belgium[2], belgium[3], belgium[4], belgium[5]),
+                       belgium[4], belgium[5], 1.0, rad(belgium[2]), rad(belgium[3])))
+    # Albers on an ellipsoid and a sphere, and the azimuthal equal-area grid on a sphere; the polar
+    # equal-area grids.
+    for fig in (grs, sph):
+        s.append(Sweep("aea", 19, fig[0], fig[1], 40.0, 10.0, "+proj=aea +lat_0=40 +lon_0=10 +lat_1=35 +lat_2=50",
+                       0.0, 0.0, 1.0, rad(35.0), rad(50.0)))
     s.append(Sweep("laea", 18, sph[0], sph[1], 52.0, 10.0, "+proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 "
                    "+y_0=3210000", 4321000.0, 3210000.0))
     s.append(Sweep("laea_north", 18, wgs[0], wgs[1], 90.0, -40.0, "+proj=laea +lat_0=90 +lon_0=-40"))
@@ -657,15 +672,16 @@ def sweeps():
                    "+lon_0=0 +x_0=6000000 +y_0=4000000", 6000000.0, 4000000.0, 1.0, -1.0))
     s.append(Sweep("stere_north", 10, sph[0], sph[1], 90.0, 0.0, "+proj=stere +lat_0=90 +lon_0=0 +k_0=0.994 "
                    "+x_0=2000000 +y_0=2000000", 2000000.0, 2000000.0, 0.994, 1.0))
-    # Hotine: variant A on the ellipsoid, both on a sphere.
+    # Hotine: variants A and B on the ellipsoid and on a sphere.
     alpha, gamma = 30.0, 30.0
     omerc = "+proj=omerc +lat_0=47 +lonc=10 +alpha=30 +gamma=30 +k=1"
     s.append(Sweep("homa", 13, grs[0], grs[1], 47.0, 10.0, omerc + " +no_uoff", 0.0, 0.0, 1.0, rad(alpha),
                    rad(gamma)))
     s.append(Sweep("homa", 13, sph[0], sph[1], 47.0, 10.0, omerc + " +no_uoff", 0.0, 0.0, 1.0, rad(alpha),
                    rad(gamma)))
-    s.append(Sweep("homb", 9, sph[0], sph[1], 47.0, 10.0, omerc + " +x_0=600000 +y_0=200000", 600000.0, 200000.0,
-                   1.0, rad(alpha), rad(gamma)))
+    for fig in (grs, sph):
+        s.append(Sweep("homb", 9, fig[0], fig[1], 47.0, 10.0, omerc + " +x_0=600000 +y_0=200000", 600000.0,
+                       200000.0, 1.0, rad(alpha), rad(gamma)))
     # Cassini and the polyconic grid on a sphere: series that hold near the origin.
     s.append(Sweep("cass", 8, sph[0], sph[1], 10.0, 3.0, "+proj=cass +lat_0=10 +lon_0=3 +x_0=200000 +y_0=100000",
                    200000.0, 100000.0, kind="series"))
@@ -685,6 +701,33 @@ def sweeps():
     return s
 
 
+def cone_sector(definition, lon0):
+    """Whether a grid point lies within the sector of the plane that a cone's map of the globe covers:
+    n pi either way about the apex from the central meridian's direction. The apex is where the images
+    of two meridians meet, n the turn about it of a degree of longitude, both from cct (the Belgian
+    grid's reference cone is turned about the apex: its image of the grid's central meridian is the
+    grid's)."""
+    (x1, y1), (x2, y2), (x3, y3), (x4, y4), (xc, yc) = cct_batch(
+        definition, [(0.0, lon0 - 10.0), (30.0, lon0 - 10.0), (0.0, lon0 + 10.0), (30.0, lon0 + 10.0),
+                     (0.0, lon0)], False)
+    # The lines (x1, y1)-(x2, y2) and (x3, y3)-(x4, y4) meet at the apex.
+    d1x, d1y, d2x, d2y = x2 - x1, y2 - y1, x4 - x3, y4 - y3
+    t = ((x3 - x1) * d2y - (y3 - y1) * d2x) / (d1x * d2y - d1y * d2x)
+    ax, ay = x1 + t * d1x, y1 + t * d1y
+
+    def turn(ux, uy, vx, vy):
+        return math.atan2(ux * vy - uy * vx, ux * vx + uy * vy)
+
+    n = abs(turn(x1 - ax, y1 - ay, x3 - ax, y3 - ay)) / rad(20.0)
+
+    def inside(e, north):
+        off = abs(turn(xc - ax, yc - ay, e - ax, north - ay))
+        assert abs(off - n * math.pi) > 1e-6, (definition, e, north)
+        return off <= n * math.pi
+
+    return inside
+
+
 def sweep_forward_points(sweep):
     lats = [-90.0, -89.999999, -75.0, -37.0, 0.0, 37.0, 60.0, 89.999999, 90.0]
     offsets = [-179.5, -150.0, -90.0, -30.0, 0.0, 45.0, 120.0, 179.5]
@@ -692,6 +735,9 @@ def sweep_forward_points(sweep):
         lats, offsets = [-10.0, 0.0, 10.0, 25.0, 40.0], [-7.5, -3.0, 0.0, 3.0, 7.5]
     if sweep.type_ == 21:
         offsets = [o for o in offsets if abs(o) < 179.0]
+    if sweep.type_ in (9, 13, 19):
+        # Hotine's and Albers' latitudes back come from a quantity near the end of its range beside a pole.
+        lats += [-89.9999, -89.99999, 89.99999, 89.9999]
     pts = [(lat, sweep.lon0 + d) for lat in lats for d in offsets]
     pts += [(lat, lon - 360.0) for lat, lon in pts if lon > 180.0]
     pts += [(lat, lon + 360.0) for lat, lon in pts if lon < -180.0]
@@ -705,7 +751,9 @@ def write_sweep():
     the false origin and the images cct gives of the forward points. The answer is cct's, or "refused"
     where cct refuses the point or answers no point (a latitude beyond a pole, an infinity, a pole at
     infinity: cct's Mercator pole lies at 242,000 km from the rounding of pi / 2, the polar
-    stereographic's opposite pole at 1e23 m). Directions:
+    stereographic's opposite pole at 1e23 m; a cone's grid point outside its sector, for which cct
+    answers a longitude beyond half a turn). The images of Hotine's points within 1e-4 degrees of a
+    pole go back to those points. Directions:
     forward, inverse; forward-or-refused for a transverse Mercator point beyond the forward's reach (eta'
     above 1.5, where the library refuses and cct may answer), inverse-or-refused for a grid point beyond
     its inverse's (2.62 rectifying radii from the central meridian; cct answers the sphere's whole
@@ -731,12 +779,13 @@ def write_sweep():
                 # The polar stereographic's opposite pole lies at infinity (cct answers 1e23 m).
                 r = None
             if r and direction == "forward":
-                images.append(r)
+                images.append((r, (lat, lon)))
             rows.append("%s,%s,%r,%r,%s" % (head, direction, lat, lon,
                                             "refused,refused" if r is None else "%.6f,%.6f" % r))
         far = [-3e7, -1e7, -2e6, 0.0, 2e6, 1e7, 3e7]
         grid = [(sw.fe + de, sw.fn + dn) for de in far for dn in far]
-        grid += [(round(e, 6), round(n, 6)) for e, n in images]
+        sources = [None] * len(grid) + [point for _, point in images]
+        grid += [(round(e, 6), round(n, 6)) for (e, n), _ in images]
         inverse_defn = defn
         if sw.kind == "tm" and sw.rf == 0.0:
             # On a sphere cct -I puts a northing beyond the far pole at the latitude of the other sign,
@@ -751,10 +800,23 @@ def write_sweep():
             # (CartConvert -l -r) is exact there (lon, lat as cct gives them).
             inverse = local_cartesian_inverse(sw, grid)
         back = cct_batch(inverse_defn, [(r[1], r[0]) if r else (0.0, 0.0) for r in inverse], False)
-        for (e, n), r, image in zip(grid, inverse, back):
+        sector = cone_sector(defn, sw.lon0) if sw.type_ in CONES else None
+        for (e, n), r, image, source in zip(grid, inverse, back, sources):
             answer = None if r is None else (r[1], r[0])
             if answer and abs(answer[0]) > 90.0:
                 answer = None
+            if answer and sector and abs(answer[0]) != 90.0 and not sector(e, n):
+                # A grid point outside a cone's sector is the image of no point: cct answers a longitude
+                # beyond half a turn from the central meridian, whose forward lands elsewhere. (An Albers
+                # pole is an arc, and a sphere's point inside it is held to the pole: kept.)
+                answer = None
+            if answer and source and sw.type_ in (9, 13) and 0.0 < 90.0 - abs(source[0]) <= 1.000001e-4:
+                # Within 1e-4 degrees of a pole cct's Hotine inverse keeps the square root of a rounding
+                # (its latitude from 1 - U: up to 0.13 m off); the point whose image this is is the
+                # pre-image (the map is conformal there, its scale near 1). Albers keeps cct's answer:
+                # its pole is an arc, across which the grid moves with the square of the distance from
+                # the pole, so that the grid point's own rounding holds the latitude no better.
+                answer = source
             direction = "inverse"
             if sw.kind == "tm" and abs(e - sw.fe) / sw.k0 > 2.62 * tm_rectifying_radius(sw.a, sw.rf):
                 # Beyond the reach of the library's inverse series, where it refuses.

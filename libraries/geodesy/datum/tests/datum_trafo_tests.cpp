@@ -127,7 +127,9 @@ TEST_F(DatumTrafoTest, PolesConvertAsProjGivesThem)
 
 // The grids' own refusals reach the caller of every type alike: an equidistant cylindrical grid point
 // beyond a pole's parallel has no position (cct -I +proj=eqc answers a latitude of 179.7 degrees, no
-// point), and a polar equal-area grid has no one point for its opposite pole (cct refuses it); the
+// point), a polar equal-area grid has no one point for its opposite pole (cct refuses it), and a grid
+// point of a cone's or Albers' plane beyond the apex, outside the sector the globe covers, is the
+// image of no point (cct -I answers a longitude more than half a turn from the central meridian); the
 // grid's other points convert.
 TEST_F(DatumTrafoTest, PointsOtherGridsRefuseAreNotConverted)
 {
@@ -145,6 +147,8 @@ TEST_F(DatumTrafoTest, PointsOtherGridsRefuseAreNotConverted)
          {0.0, 20000000.0, 0.0},
          {100000.0, 9000000.0, 0.0}},
         {"polar equal-area, its opposite pole", 18, 0, 1, {-90.0, 10.0, 0.0}, {-89.0, 10.0, 0.0}},
+        {"two-parallel Lambert cone, beyond its apex", 6, 1, 0, {0.0, 18000000.0, 0.0}, {100000.0, 100000.0, 0.0}},
+        {"Albers, beyond its apex", 19, 1, 0, {0.0, 18000000.0, 0.0}, {100000.0, 100000.0, 0.0}},
     };
     for (const Case& c : cases)
     {
@@ -167,6 +171,16 @@ TEST_F(DatumTrafoTest, PointsOtherGridsRefuseAreNotConverted)
             r.standardParallel = Dms(30.0, 'N');
             r.sphereRadius = 6378137.0;
             Add(grids, 237, r);
+        }
+        else if (c.type == 6 || c.type == 19)
+        {
+            sHdrLambertRecord r{};
+            r.firstParallel = Dms(35.0, 'N');
+            r.secondParallel = Dms(50.0, 'N');
+            r.latitudeOfOrigin = Dms(40.0, 'N');
+            r.longitudeOfOrigin = Dms(10.0, 'E');
+            r.scaleFactor = 1.0;
+            Add(grids, 19, r);
         }
         else
         {
