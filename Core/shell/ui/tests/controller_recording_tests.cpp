@@ -1323,10 +1323,7 @@ TEST(ControllerRecording, ARemoteNamingAndTheNextPrefixOutliveAnEndWithoutClose)
             }
             else
             {
-                pid_t driver = 0;
-                for (pid_t pid : children)
-                    if (ReadAll("/proc/" + std::to_string(pid) + "/cmdline").find("Driver") != std::string::npos)
-                        driver = pid;
+                const pid_t driver = ControllerRun::DriverAmong(children);
                 ASSERT_NE(driver, 0);
                 ASSERT_EQ(::kill(driver, SIGKILL), 0);
                 ASSERT_TRUE(controller.Wait(60000)) << "the program stayed up after the crash";
