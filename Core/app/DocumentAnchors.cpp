@@ -1,10 +1,8 @@
-// The archive bytes of the anchor-handling setup and the barge track, and the
-// open's step that loads the anchor setup with the legacy datum's engine.
+// The archive bytes of the anchor-handling setup and the barge track.
 #include "Core/app/DocumentAnchors.h"
 
-#include "Core/app/ControllerDoc.h"
-#include "Core/app/AnchorHandling.h"
-#include "Core/app/LegacyDatum.h"
+#include "libraries/marine/Anchors.h"
+#include "libraries/marine/Bargetrack.h"
 #include "platform/mfc/ByteArray.h"
 
 namespace Rux::App
@@ -34,12 +32,5 @@ std::vector<uint8_t> BargeTrackBytes(const CBargetrack& bargetrack)
     CByteArray bytes;
     copy.SerializeToBytes(bytes);
     return Bytes(bytes);
-}
-
-void CLegacyDatum::LoadAnchors(const CAnchorDefList& definitions, const CHdrList&, const CObjDefList&,
-                               const CNodeDefList&)
-{
-    if (m_doc)
-        m_doc->AnchorHandling().LoadAnchorSetup(definitions, &m_engine);
 }
 } // namespace Rux::App

@@ -1,5 +1,6 @@
 #include "Core/app/LegacyDatum.h"
 
+#include "Core/app/AnchorHandling.h"
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentServices.h"
 #include "Core/session/ProjectSettings.h"
@@ -35,6 +36,14 @@ bool CLegacyDatum::ApproximatePositionToReference(const sApproximatePosition& po
     xyz[1] = p[1];
     xyz[2] = p[2];
     return true;
+}
+
+// The open's step that loads the anchor setup with this datum's engine.
+void CLegacyDatum::LoadAnchors(const CAnchorDefList& definitions, const CHdrList&, const CObjDefList&,
+                               const CNodeDefList&)
+{
+    if (m_doc)
+        m_doc->AnchorHandling().LoadAnchorSetup(definitions, &m_engine);
 }
 
 void CLegacyDatum::ClearGeodeticParameters()

@@ -2,6 +2,7 @@
 
 #include "Core/app/AnchorHandling.h"
 #include "Core/app/ComputationLists.h"
+#include "Core/app/DocumentAnchors.h"
 #include "Core/app/DocumentSettings.h"
 #include "Core/app/DocumentTools.h"
 #include "Core/app/LineCommands.h"
@@ -106,15 +107,6 @@ std::vector<uint8_t> HistoryImage(const SessionHistory::CHistory& history)
     return BytesOf(bytes);
 }
 
-std::vector<uint8_t> BargetrackImage(const CBargetrack& bargetrack)
-{
-    CBargetrack copy;
-    copy.Copy(bargetrack);
-    CByteArray bytes;
-    copy.SerializeToBytes(bytes);
-    return BytesOf(bytes);
-}
-
 bool SameEventing(const sSessionSetupRun& a, const sSessionSetupRun& b)
 {
     if (std::memcmp(&a.eventingSettings, &b.eventingSettings, sizeof a.eventingSettings) != 0 ||
@@ -152,7 +144,7 @@ void KeepWhatTheDialogLeft(sSessionSetupRun& edited, const sSessionSetupRun& atO
     keep(edited.dredgingSetup, atOpen.dredgingSetup, now.dredgingSetup);
     if (SameLineOffset(edited.lineOffset, atOpen.lineOffset))
         edited.lineOffset = now.lineOffset;
-    if (BargetrackImage(edited.bargetrack) == BargetrackImage(atOpen.bargetrack))
+    if (BargeTrackBytes(edited.bargetrack) == BargeTrackBytes(atOpen.bargetrack))
         edited.bargetrack.Copy(now.bargetrack);
     if (SameEventing(edited, atOpen))
     {

@@ -18,7 +18,9 @@ public:
     static constexpr const char* kUsage =
         "Usage: wendrel [--seconds N [--picture FILE]]\n"
         "\n"
-        "Edits the drivers' definition files of the installation ($RUX_INSTALL_DIR).\n"
+        "Edits the drivers' definition files. It lists those of the installation ($RUX_INSTALL_DIR)\n"
+        "and of the machine data folder ($RUX_MACHINE_DATA), and saves into the machine data folder:\n"
+        "the installation is never written.\n"
         "\n"
         "  --seconds N     closes the main dialog the normal way after N seconds\n"
         "  --picture FILE  with --seconds: saves a picture of the main dialog first\n"

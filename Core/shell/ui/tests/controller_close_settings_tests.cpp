@@ -287,14 +287,7 @@ TEST(ControllerCloseSettings, AfterAModuleCrashTheLostMaterialsAreNamedOnTheTerm
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
     ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log())) << controller_run::ReadAll(run.Log());
     ControllerRun::CollectChildren(controller, children);
-    pid_t driver = 0;
-    for (pid_t pid : children)
-    {
-        std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
-        const std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
-        if (text.find("Driver") != std::string::npos)
-            driver = pid;
-    }
+    const pid_t driver = ControllerRun::DriverAmong(children);
     ASSERT_NE(driver, 0);
     ASSERT_EQ(::kill(driver, SIGKILL), 0);
     ASSERT_TRUE(controller.Wait(120000)) << controller_run::ReadAll(run.Log());

@@ -96,14 +96,7 @@ TEST_F(ControllerOnDesktop, ACrashedModuleIsToldOnScreenBeforeTheWindowCloses)
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
     ControllerRun::RunOn(controller, children, std::chrono::seconds(4));
     ASSERT_TRUE(controller.IsRunning());
-    pid_t driver = 0;
-    for (pid_t pid : children)
-    {
-        std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
-        const std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
-        if (text.find("Driver") != std::string::npos)
-            driver = pid;
-    }
+    const pid_t driver = ControllerRun::DriverAmong(children);
     ASSERT_NE(driver, 0);
     const size_t windowsBefore = finder->WindowsOfProcess(controller.Pid()).size();
     ASSERT_GE(windowsBefore, 1u) << "the main window is not on the desktop";

@@ -1323,10 +1323,7 @@ TEST(ControllerRecording, ARemoteNamingAndTheNextPrefixOutliveAnEndWithoutClose)
             }
             else
             {
-                pid_t driver = 0;
-                for (pid_t pid : children)
-                    if (ReadAll("/proc/" + std::to_string(pid) + "/cmdline").find("Driver") != std::string::npos)
-                        driver = pid;
+                const pid_t driver = ControllerRun::DriverAmong(children);
                 ASSERT_NE(driver, 0);
                 ASSERT_EQ(::kill(driver, SIGKILL), 0);
                 ASSERT_TRUE(controller.Wait(60000)) << "the program stayed up after the crash";
@@ -1618,10 +1615,13 @@ TEST(ControllerBatchRun, ABatchNamesWhatItCannotPlayAndPlaysTheRest)
 }
 
 // At the demonstration's speed (as fast as possible) a batch of four is
-// stopped by F3 at every moment of it: while its first database opens (0.4 s
-// after Play), between two databases and while one plays. Each Stop ends the
-// batch during the database it was at, as the log and the view both say, and
-// the batch does not run on or start again by itself.
+// stopped by F3 at every moment of it: while its first database opens (once
+// the worker has taken the Play), between two databases and while one plays.
+// Each Stop ends the batch during the database it was at, as the log and the
+// view both say, and the batch does not run on or start again by itself.
+// The hook holds one key until the worker takes it (the worker looks twice a
+// second while nothing plays): the Stop is pressed only once the Play was
+// taken, which the terminal of a verbose run tells.
 TEST(ControllerBatchRun, F3StopsABatchAtEveryMoment)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/batch-stop";
@@ -1635,9 +1635,9 @@ TEST(ControllerBatchRun, F3StopsABatchAtEveryMoment)
     const struct
     {
         const char* name;
-        std::string after; // what the terminal says before F3 stops (empty: 0.4 s after Play)
+        std::string after; // what the terminal says before F3 stops
     } cases[] = {
-        {"while the first database opens", ""},
+        {"while the first database opens", "Hot key F3 ("},
         {"as the second database is asked to play", "Batch: database 2 of 4 plays"},
         {"while the third database plays", "View: Batch Replay - Playing - database 3 of 4"},
     };
@@ -1645,20 +1645,13 @@ TEST(ControllerBatchRun, F3StopsABatchAtEveryMoment)
     {
         SCOPED_TRACE(c.name);
         fs::remove(run.Log());
-        Rux::Process controller = run.Start(
-            {"--mode=Batch", "--database=" + folder + "Pass A.db", "--project-settings=" + run.ProjectSettings()});
+        Rux::Process controller = run.Start({"--mode=Batch", "--database=" + folder + "Pass A.db",
+                                             "--project-settings=" + run.ProjectSettings(), "--verbose"});
         const sEndsWithTest guard{controller};
         ASSERT_TRUE(WaitForText(run.Log(), "View: Batch Replay - Stopped", std::chrono::seconds(120)))
             << ReadAll(run.Log());
         ASSERT_TRUE(PressKey(controller, 0x72));
-        if (c.after.empty())
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        }
-        else
-        {
-            ASSERT_TRUE(WaitForText(run.Log(), c.after, std::chrono::seconds(60))) << ReadAll(run.Log());
-        }
+        ASSERT_TRUE(WaitForText(run.Log(), c.after, std::chrono::seconds(60))) << ReadAll(run.Log());
         ASSERT_TRUE(PressKey(controller, 0x72));
         ASSERT_TRUE(WaitForText(run.Log(), "Batch: stopped during database ", std::chrono::seconds(60)))
             << ReadAll(run.Log());

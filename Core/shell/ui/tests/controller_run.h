@@ -124,6 +124,16 @@ public:
                 children.insert(pid);
     }
 
+    // The driver module among the children (its command line names it); 0
+    // when none of them is.
+    static pid_t DriverAmong(const std::set<pid_t>& children)
+    {
+        for (pid_t pid : children)
+            if (ReadAll("/proc/" + std::to_string(pid) + "/cmdline").find("Driver") != std::string::npos)
+                return pid;
+        return 0;
+    }
+
     // Waits until the worker has started its first module (a loaded machine
     // may take seconds to load the program itself); false if it never did.
     static bool WaitForFirstModule(Rux::Process& controller, std::set<pid_t>& children,
