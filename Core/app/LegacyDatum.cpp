@@ -29,8 +29,14 @@ bool CLegacyDatum::ApproximatePositionToReference(const sApproximatePosition& po
 {
     if (m_engine.GetDefinitionState() == 0)
         return false;
+    // The position is in its own format: format 1 holds the survey grid's
+    // easting and northing (in the survey unit) where a geographic one holds
+    // latitude and longitude. Read as degrees they would convert to some
+    // other place, or to nothing.
     double p[3] = {position.latitude, position.longitude, position.height};
-    m_engine.Convert(p, kGeographic, kGeocentric, kSurveyDatum, kSurveyDatum, 0);
+    m_engine.Convert(p, position.format == 1 ? kGrid : kGeographic, kGeocentric, kSurveyDatum, kSurveyDatum, 0);
+    if (!m_engine.LastConverted())
+        return false;
     xyz[0] = p[0];
     xyz[1] = p[1];
     xyz[2] = p[2];

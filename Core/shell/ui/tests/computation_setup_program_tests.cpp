@@ -50,6 +50,8 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <tuple>
 #include <thread>
 
 namespace
@@ -519,3 +521,56 @@ TEST(ComputationSetupProgram, AZeroApproximateHeightShowsWithoutAMinus)
         << "as opened, typed as 0, in grid coordinates, typed below zero";
 }
 } // namespace
+
+// An approximate position typed in grid coordinates is a new computation's
+// position too (with "Sync Approximate Position" off): the point typed, not
+// its easting and northing read as degrees.
+TEST(ComputationSetupProgram, ANewComputationTakesAGridApproximatePositionWhereItIs)
+{
+    using Page = Rux::ComputationSetup::CPageAdjustmentProperties;
+    RunningController c{"computation-setup-new-from-grid"};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    c.Doc().Settings().RegistrySettings().syncApproximatePosition = 0;
+    int computationId = 0;
+    {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        ASSERT_NE(c.Doc().Template().computations.GetAt(0), nullptr);
+        computationId = c.Doc().Template().computations.GetAt(0)->GetId();
+    }
+    c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+        EXPECT_TRUE(d.Tree()->SelectItem(kKindComputation, computationId, computationId));
+        if (auto* page = dynamic_cast<Page*>(d.Property()->ActivePage()))
+            for (const auto& [kind, text] : {std::pair{int(Page::kRowFormat), QStringLiteral("Grid")},
+                                             std::pair{int(Page::kRowFirstGrid), QStringLiteral("612345.5")}})
+            {
+                page->Position().SetItemText(page->PositionGridRow(kind), 1, text);
+                page->OnEndEditPosition(page->PositionGridRow(kind));
+            }
+        d.OkButton()->click();
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(32800));
+    ASSERT_EQ(c.Doc().Settings().RegistrySettings().formatApproximatePosition, 1);
+    sAdjustDef typed{}, added{};
+    c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+        d.NewComputation();
+        const CAdjDefList& list = d.Copies().computations;
+        EXPECT_EQ(list.GetCount(), 2);
+        if (list.GetCount() == 2)
+        {
+            typed = list.GetAt(0)->Record();
+            added = list.GetAt(1)->Record();
+        }
+        d.OnCancel();
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(32800));
+    EXPECT_EQ(added.refKind, 2);
+    // The typed point's geocentric form, as the first computation keeps it
+    // (the registry holds the grid values to some micrometres).
+    EXPECT_NEAR(added.refX, typed.refX, 1e-3);
+    EXPECT_NEAR(added.refY, typed.refY, 1e-3);
+    EXPECT_NEAR(added.refZ, typed.refZ, 1e-3);
+}
