@@ -522,6 +522,106 @@ TEST(ComputationSetupProgram, AZeroApproximateHeightShowsWithoutAMinus)
 }
 } // namespace
 
+// A position typed on a computation's properties page that the survey's datum
+// and projection (WGS 84 / UTM zone 31N) do not convert: a grid point far
+// beyond the projection's reach, values that are no number, and a point the
+// projection does not reach shown in grid coordinates. Each is refused with a
+// message naming it: the computation keeps its position, the page shows that
+// one again, and the coordinate system stays as it was.
+TEST(ComputationSetupProgram, APositionTheDatumDoesNotConvertIsRefusedAndNamed)
+{
+    using Page = Rux::ComputationSetup::CPageAdjustmentProperties;
+    struct Case
+    {
+        const char* name;
+        bool grid; // typed in grid coordinates, else geographic
+        int row;
+        const char* text;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"an easting far beyond the projection's reach", true, Page::kRowFirstGrid, "50000000",
+         "easting 50000000.0, northing"},
+        {"a northing that is no number", true, Page::kRowSecondGrid, "nan", "northing nan"},
+        {"an infinite height", true, Page::kRowHeight, "inf", "height inf"},
+        {"a grid for a point 80 degrees off the central meridian", false, Page::kRowFormat, "Grid",
+         "latitude 0.00000000, longitude 83.00000000, height 0.0) cannot be shown in grid coordinates"},
+    };
+    RunningController c{"computation-setup-refused-position"};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    int computationId = 0;
+    {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        ASSERT_NE(c.Doc().Template().computations.GetAt(0), nullptr);
+        computationId = c.Doc().Template().computations.GetAt(0)->GetId();
+    }
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        bool ran = false;
+        c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+            EXPECT_TRUE(d.Tree()->SelectItem(kKindComputation, computationId, computationId));
+            auto* page = dynamic_cast<Page*>(d.Property()->ActivePage());
+            EXPECT_NE(page, nullptr) << "the computation shows its properties page";
+            if (!page)
+                return d.result();
+            const auto type = [&](int kind, const QString& text) {
+                const int row = page->PositionGridRow(kind);
+                EXPECT_GE(row, 0) << kind;
+                if (row < 0)
+                    return;
+                page->Position().SetItemText(row, 1, text);
+                page->OnEndEditPosition(row);
+            };
+            const auto shown = [&] {
+                std::string s;
+                for (int r = 0; r < page->Position().GetRowCount(); ++r)
+                    s += page->Position().GetItemText(r, 1).toStdString() + "|";
+                return s;
+            };
+            // The case's starting point: a position the projection does not
+            // reach is typed in geographic coordinates, where it converts.
+            type(Page::kRowFormat, QStringLiteral("Geographic"));
+            if (!k.grid)
+            {
+                type(Page::kRowLatitude, QStringLiteral("0;00;00.000 N"));
+                type(Page::kRowLongitude, QStringLiteral("83;00;00.000 E"));
+                type(Page::kRowHeight, QStringLiteral("0"));
+            }
+            else
+            {
+                type(Page::kRowLatitude, QStringLiteral("52;00;00.000 N"));
+                type(Page::kRowLongitude, QStringLiteral("3;00;00.000 E"));
+                type(Page::kRowHeight, QStringLiteral("0"));
+                type(Page::kRowFormat, QStringLiteral("Grid"));
+            }
+            const sAdjustDef before = d.Copies().computations.GetAt(0)->Record();
+            const Rux::App::sApproxPositionRecord bufferBefore = d.Copies().approximatePosition;
+            const std::string shownBefore = shown();
+            const std::string messagesBefore = c.Messages();
+            type(k.row, QString::fromLatin1(k.text));
+            const sAdjustDef& after = d.Copies().computations.GetAt(0)->Record();
+            EXPECT_EQ(std::tie(after.refX, after.refY, after.refZ, after.refKind),
+                      std::tie(before.refX, before.refY, before.refZ, before.refKind))
+                << "the computation keeps its position";
+            const Rux::App::sApproxPositionRecord& buffer = d.Copies().approximatePosition;
+            EXPECT_EQ(std::tie(buffer.latitude, buffer.longitude, buffer.height, buffer.format),
+                      std::tie(bufferBefore.latitude, bufferBefore.longitude, bufferBefore.height, bufferBefore.format))
+                << "the dialog keeps the position and its coordinate system";
+            EXPECT_EQ(shown(), shownBefore) << "the page shows the kept position again";
+            const std::string told = c.Messages().substr(messagesBefore.size());
+            EXPECT_NE(told.find(k.named), std::string::npos) << told;
+            ran = true;
+            d.OnCancel();
+            return d.result();
+        };
+        ASSERT_TRUE(c.frame->RunCommand(32800));
+        EXPECT_TRUE(ran);
+    }
+}
+
 // An approximate position typed in grid coordinates is a new computation's
 // position too (with "Sync Approximate Position" off): the point typed, not
 // its easting and northing read as degrees.
