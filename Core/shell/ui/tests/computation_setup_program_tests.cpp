@@ -22,6 +22,8 @@
 #include "Core/setup/computation/ui/PageSystemGPS.h"
 #include "Core/setup/computation/ui/PageSystemSSS.h"
 #include "libraries/database/HdrList.h"
+#include "libraries/database/HdrGeodeticRecords.h"
+#include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/SnippetSettings.h"
 #include "libraries/drivers/SideScanDevice.h"
 #include "Core/shell/ControllerApp.h"
@@ -32,6 +34,7 @@
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/ProjectFolders.h"
+#include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
@@ -45,9 +48,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -673,4 +679,77 @@ TEST(ComputationSetupProgram, ANewComputationTakesAGridApproximatePositionWhereI
     EXPECT_NEAR(added.refX, typed.refX, 1e-3);
     EXPECT_NEAR(added.refY, typed.refY, 1e-3);
     EXPECT_NEAR(added.refZ, typed.refZ, 1e-3);
+}
+
+// A survey whose transverse Mercator record holds a scale factor that is no
+// positive number: the projection put every point on its false origin (0),
+// mirrored the grid (-1) or converted nothing (not a number), and the program
+// took it without a word. It is an invalid projection, which the log names at
+// the start, and the properties page refuses grid coordinates, where it showed
+// every position at (500000.0, 0.0).
+TEST(ComputationSetupProgram, ATransverseMercatorWithoutAPositiveScaleIsNoProjection)
+{
+    using Page = Rux::ComputationSetup::CPageAdjustmentProperties;
+    for (const double scale : {0.0, -1.0, std::nan("")})
+    {
+        SCOPED_TRACE(scale);
+        const std::string folder = "computation-setup-scale-" + std::to_string(int(std::isnan(scale) ? 9 : -scale));
+        {
+            RunningController c(folder);
+            ASSERT_TRUE(c.started);
+            ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+            {
+                Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+                ASSERT_TRUE(lock.Owns());
+                CHdrList& header = DocAccess::header(c.Doc());
+                ASSERT_EQ(header.CountRecords(17), 1);
+                for (sHdrEntry* e : header.EntriesOf(17))
+                    std::memcpy(e->data() + offsetof(sHdrTransverseMercatorRecord, scaleFactor), &scale, sizeof scale);
+                // The records are the survey's definition (the next open makes its text from them).
+                while (header.CountRecords(HdrId::Wkt1) > 0)
+                    header.RemoveRecord(HdrId::Wkt1, 0);
+            }
+            ASSERT_TRUE(c.Doc().SaveDatabase(c.project.Database(), false));
+        }
+        // What the start logs, from whichever thread logs it.
+        std::mutex logged;
+        std::string log;
+        const QLog::EntrySignalType::ScopedConnection listening(
+            QLog::EntrySignal.connect([&](const CRUXTime&, QLog::eSeverity, const std::string& text) {
+                std::lock_guard<std::mutex> lock(logged);
+                log += text + "\n";
+            }));
+        const int flags = QLog::SetFlags(QLog::GetFlags() | QLog::FlagSignal);
+        controller_in_process::RunningController c(folder, true);
+        ASSERT_TRUE(c.started);
+        ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+        QLog::SetFlags(flags);
+        {
+            std::lock_guard<std::mutex> lock(logged);
+            EXPECT_NE(log.find("Invalid map projection defined"), std::string::npos) << log;
+        }
+        int computationId = 0;
+        {
+            Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+            ASSERT_TRUE(lock.Owns());
+            ASSERT_NE(c.Doc().Template().computations.GetAt(0), nullptr);
+            computationId = c.Doc().Template().computations.GetAt(0)->GetId();
+        }
+        std::string shown;
+        c.frame->ComputationSetup()->m_runModal = [&](CDiaAdjustmentSetup& d) {
+            EXPECT_TRUE(d.Tree()->SelectItem(kKindComputation, computationId, computationId));
+            if (auto* page = dynamic_cast<Page*>(d.Property()->ActivePage()))
+            {
+                const int row = page->PositionGridRow(Page::kRowFormat);
+                page->Position().SetItemText(row, 1, QStringLiteral("Grid"));
+                page->OnEndEditPosition(row);
+                shown = page->Position().GetItemText(row, 1).toStdString();
+            }
+            d.OnCancel();
+            return d.result();
+        };
+        ASSERT_TRUE(c.frame->RunCommand(32800));
+        EXPECT_EQ(shown, "Geographic");
+        EXPECT_NE(c.Messages().find("cannot be shown in grid coordinates"), std::string::npos) << c.Messages();
+    }
 }
