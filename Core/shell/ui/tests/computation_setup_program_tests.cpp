@@ -530,8 +530,9 @@ TEST(ComputationSetupProgram, AZeroApproximateHeightShowsWithoutAMinus)
 
 // A position typed on a computation's properties page that the survey's datum
 // and projection (WGS 84 / UTM zone 31N) do not convert: a grid point far
-// beyond the projection's reach, values that are no number, and a point the
-// projection does not reach shown in grid coordinates. Each is refused with a
+// beyond the projection's reach, values that are no number, a latitude beyond
+// the pole, and a point the projection does not reach shown in grid
+// coordinates. Each is refused with a
 // message naming it: the computation keeps its position, the page shows that
 // one again, and the coordinate system stays as it was.
 TEST(ComputationSetupProgram, APositionTheDatumDoesNotConvertIsRefusedAndNamed)
@@ -550,6 +551,7 @@ TEST(ComputationSetupProgram, APositionTheDatumDoesNotConvertIsRefusedAndNamed)
          "easting 50000000.0, northing"},
         {"a northing that is no number", true, Page::kRowSecondGrid, "nan", "northing nan"},
         {"an infinite height", true, Page::kRowHeight, "inf", "height inf"},
+        {"a latitude beyond the pole", false, Page::kRowLatitude, "95;00;00.000 N", "latitude 95.00000000"},
         {"a grid for a point 80 degrees off the central meridian", false, Page::kRowFormat, "Grid",
          "latitude 0.00000000, longitude 83.00000000, height 0.0) cannot be shown in grid coordinates"},
     };
