@@ -4,6 +4,7 @@
 #include "Core/app/DocumentServices.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
+#include "libraries/core/QLog.h"
 #include "libraries/svp/VelocityProfile.h"
 
 namespace Rux::App
@@ -55,6 +56,17 @@ void CLegacyDatum::ConvertProfilePosition(Rux::Svp::CVelocityProfile& profile)
         return;
     double p[3] = {profile.latitude, profile.longitude, 0.0};
     m_engine.Convert(p, kGeographic, kGrid, kSurveyDatum, kSurveyDatum, 0);
+    // A position the projection does not reach stays off the grid: the
+    // refused conversion leaves the degrees in place, which would pass for an
+    // easting and northing.
+    if (!m_engine.LastConverted())
+    {
+        QLog::Log(QLog::Warning,
+                  "The velocity profile %s at latitude %.8f, longitude %.8f cannot be placed on the survey grid: "
+                  "the projection does not reach it",
+                  profile.name.c_str(), profile.latitude, profile.longitude);
+        return;
+    }
     profile.easting = p[0];
     profile.northing = p[1];
 }
