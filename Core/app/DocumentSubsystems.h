@@ -38,9 +38,10 @@ public:
     // legacy datum transformation from the template. Datum shifts of the
     // header list are turned to run to the survey datum.
     virtual void SetUpLegacyDatum(CHdrList& /*header*/, const CSysDefList& /*systems*/, CNodeDefList& /*nodes*/) {}
-    // Datum front end: the approximate position in unit code 25, transformed
-    // to coordinate kind 2. False: no transformation, the computation's
-    // reference point stays as created.
+    // Datum front end: the approximate position in unit code 25 (geographic,
+    // or the survey grid's for format 1), transformed to coordinate kind 2.
+    // False: no transformation (none set up, or the datum refuses the point),
+    // the computation's reference point stays as created.
     virtual bool ApproximatePositionToReference(const sApproximatePosition& /*position*/, double /*xyz*/[3])
     {
         return false;

@@ -5,6 +5,7 @@
 #include "Core/app/DocumentServices.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
+#include "libraries/core/QLog.h"
 #include "libraries/svp/VelocityProfile.h"
 
 namespace Rux::App
@@ -30,8 +31,14 @@ bool CLegacyDatum::ApproximatePositionToReference(const sApproximatePosition& po
 {
     if (m_engine.GetDefinitionState() == 0)
         return false;
+    // The position is in its own format: format 1 holds the survey grid's
+    // easting and northing (in the survey unit) where a geographic one holds
+    // latitude and longitude. Read as degrees they would convert to some
+    // other place, or to nothing.
     double p[3] = {position.latitude, position.longitude, position.height};
-    m_engine.Convert(p, kGeographic, kGeocentric, kSurveyDatum, kSurveyDatum, 0);
+    m_engine.Convert(p, position.format == 1 ? kGrid : kGeographic, kGeocentric, kSurveyDatum, kSurveyDatum, 0);
+    if (!m_engine.LastConverted())
+        return false;
     xyz[0] = p[0];
     xyz[1] = p[1];
     xyz[2] = p[2];
@@ -58,6 +65,17 @@ void CLegacyDatum::ConvertProfilePosition(Rux::Svp::CVelocityProfile& profile)
         return;
     double p[3] = {profile.latitude, profile.longitude, 0.0};
     m_engine.Convert(p, kGeographic, kGrid, kSurveyDatum, kSurveyDatum, 0);
+    // A position the projection does not reach stays off the grid: the
+    // refused conversion leaves the degrees in place, which would pass for an
+    // easting and northing.
+    if (!m_engine.LastConverted())
+    {
+        QLog::Log(QLog::Warning,
+                  "The velocity profile %s at latitude %.8f, longitude %.8f cannot be placed on the survey grid: "
+                  "the projection does not reach it",
+                  profile.name.c_str(), profile.latitude, profile.longitude);
+        return;
+    }
     profile.easting = p[0];
     profile.northing = p[1];
 }

@@ -120,3 +120,48 @@ TEST(LegacyDatum, OpenSetsUpTheEngineAndEmptyingClearsIt)
     const sDatumTrafoDef zero{};
     EXPECT_EQ(std::memcmp(&zero, &datum.Definition(), sizeof zero), 0);
 }
+
+// A velocity profile the survey's projection does not reach (on the equator,
+// 80 degrees east of UTM zone 31's central meridian, where the transverse
+// Mercator refuses the point) keeps no grid position, where its latitude and
+// longitude became its easting and northing.
+TEST(LegacyDatum, AProfileTheProjectionDoesNotReachKeepsNoGridPosition)
+{
+    BoxScope boxes;
+    ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    doctest_template::sTemplateOptions options;
+    options.extra = [&](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks&) {
+        ed50_template::AddEd50Utm31(header);
+        doctest_template::AddTemplateSystem(systems, 3, 1, doctest_template::kGnssSerialDriver, "Echosounder");
+        Rux::Svp::CVelocityProfile profile;
+        profile.id = 7;
+        profile.name = "far cast";
+        profile.latitude = 0.0;
+        profile.longitude = 83.0;
+        for (const double depth : {0.0, 20.0})
+        {
+            Rux::Svp::CVelocityProfileItem sample(depth, 1490.0 + depth / 4.0);
+            sample.flags = Rux::Svp::CVelocityProfileItem::kDepthValid | Rux::Svp::CVelocityProfileItem::kVelocityValid;
+            profile.AppendSample(sample);
+        }
+        Rux::Svp::CVelocityProfileImporter::WriteProfileToHeaderList(header, profile);
+    };
+    ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
+
+    CLegacyDatum datum;
+    CControllerDoc doc;
+    datum.Install(doc);
+    Rux::App::sOpenOptions open;
+    open.templateRunMode = Rux::App::RunModeReplay;
+    ASSERT_TRUE(doc.OnOpenDocument(path, open));
+    ASSERT_NE(datum.Engine().PrimaryProjection(), nullptr);
+    const Rux::Svp::CVelocityProfile* opened = nullptr;
+    for (const Rux::Svp::CVelocityProfile& p : doc.Profiles().SoundVelocity().profiles.profiles)
+        if (p.name == "far cast")
+            opened = &p;
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NEAR(opened->longitude, 83.0, 1e-6);
+    EXPECT_EQ(opened->easting, 0.0);
+    EXPECT_EQ(opened->northing, 0.0);
+}

@@ -168,6 +168,11 @@ bool CComputationSetupHost::ConvertPosition(double* point, int fromKind, int toK
     return engine.LastConverted();
 }
 
+bool CComputationSetupHost::ConvertsPositions() const
+{
+    return m_datum.Engine().GetDefinitionState() != 0;
+}
+
 void CComputationSetupHost::ShowPriorityComputation(const std::string& name)
 {
     m_doc.Services().Tools().SelectComputationText(name);

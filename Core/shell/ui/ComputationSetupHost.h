@@ -60,6 +60,7 @@ public:
     const CSurveyLine* SessionMainLine() const override;
     std::shared_ptr<const Rux::IProjectFolders> ProjectFolders() const override;
     bool ConvertPosition(double* point, int fromKind, int toKind, int zone) override;
+    bool ConvertsPositions() const override;
     void ShowPriorityComputation(const std::string& name) override;
 
 private:

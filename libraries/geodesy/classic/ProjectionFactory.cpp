@@ -34,6 +34,13 @@ CProjection* CreateProjection(int type, int localGridKind, int shiftEntry, int c
     if (type < 1 || type > 23 || !ellipsoid ||
         !Rux::geo2::is_usable_figure(ellipsoid->SemiMajorAxis(), ellipsoid->SemiMinorAxis()))
         return nullptr;
+    // A transverse Mercator's scale factor is the grid's scale along its central meridian: one that
+    // is not a positive number would put every point on the false origin (0), mirror the grid
+    // (below 0) or convert nothing (not a number), each answered as converted. No projection is
+    // made of it, so that the caller reports an invalid projection.
+    const bool transverseMercator = (type >= 1 && type <= 4) || type == 23;
+    if (transverseMercator && !(parameters.scaleFactor > 0.0 && std::isfinite(parameters.scaleFactor)))
+        return nullptr;
     const double extra1 = parameters.extra1, extra2 = parameters.extra2;
     std::unique_ptr<CProjection> projection;
     switch (type)

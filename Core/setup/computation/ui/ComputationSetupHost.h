@@ -74,6 +74,11 @@ public:
     // The survey datum's conversion of a point between coordinate kinds (0
     // geographic in degrees, 1 grid, 2 geocentric); false leaves it as it is.
     virtual bool ConvertPosition(double* /*point*/, int /*fromKind*/, int /*toKind*/, int /*zone*/) { return false; }
+    // Whether the survey has a datum to convert with. Without one every
+    // conversion answers false and positions are kept as typed; with one a
+    // false answer is a refusal (a point beyond the projection's reach, a
+    // value that is no number).
+    virtual bool ConvertsPositions() const { return false; }
     // The main frame's computation box shows this name, disabled.
     virtual void ShowPriorityComputation(const std::string& /*name*/) {}
 };

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "Core/setup/computation/ui/ComputationSetupHost.h"
+#include "libraries/core/QLog.h"
 #include "libraries/core/UnitFrontEnd.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
@@ -435,11 +436,11 @@ void CPageAdjustmentProperties::ShowPositionValues()
     m_position->update();
 }
 
-void CPageAdjustmentProperties::StorePositionValues()
+bool CPageAdjustmentProperties::StorePositionValues()
 {
     CAdjustDef* c = Computation();
     if (!c)
-        return;
+        return false;
     const int previous = Format();
     double p[3] = {m_approximate->latitude, m_approximate->longitude, m_approximate->height};
     int chosen = previous;
@@ -469,29 +470,65 @@ void CPageAdjustmentProperties::StorePositionValues()
         default: break;
         }
     }
+    // With a survey datum, a conversion it refuses (a point beyond the
+    // projection's reach, a value that is no number) leaves the point as
+    // typed: stored, its numbers would become the computation's geocentric
+    // coordinates, a position nowhere near the one typed. The computation
+    // keeps the position it had.
+    const bool checked = m_host && m_host->ConvertsPositions();
     // The values typed are in the format shown; a new format converts them.
-    if (chosen != previous && m_host)
-        m_host->ConvertPosition(p, previous, chosen, -1);
+    if (chosen != previous && m_host && !m_host->ConvertPosition(p, previous, chosen, -1) && checked)
+    {
+        TellPositionRefused(p, previous,
+                            chosen == 1 ? "cannot be shown in grid coordinates"
+                                        : "cannot be shown in geographic "
+                                          "coordinates",
+                            previous == 1 ? "The coordinate system stays grid."
+                                          : "The coordinate system stays "
+                                            "geographic.");
+        return false;
+    }
+    double q[3] = {p[0], p[1], p[2]};
+    ConvertPointUnits(q, chosen != 0, UnitCode(), kSurveyUnit, 3, -1);
+    if (m_host && !m_host->ConvertPosition(q, chosen, kGeocentric, -1) && checked)
+    {
+        TellPositionRefused(p, chosen, "cannot be converted", "The computation keeps its position.");
+        return false;
+    }
     SetFormat(chosen);
     m_approximate->latitude = p[0];
     m_approximate->longitude = p[1];
     m_approximate->height = p[2];
-    ConvertPointUnits(p, chosen != 0, UnitCode(), kSurveyUnit, 3, -1);
-    if (m_host)
-        m_host->ConvertPosition(p, chosen, kGeocentric, -1);
     if (m_syncApproximatePosition && m_lists.computations && m_lists.computations->GetCount() > 0)
-        m_lists.computations->SetReferencePoint(p, -1, kGeocentric, kSurveyUnit);
+        m_lists.computations->SetReferencePoint(q, -1, kGeocentric, kSurveyUnit);
     else
     {
         sAdjustDef& r = c->Record();
-        r.refX = p[0];
-        r.refY = p[1];
-        r.refZ = p[2];
+        r.refX = q[0];
+        r.refY = q[1];
+        r.refZ = q[2];
         r.refNode = -1;
         r.refFormatFlag = std::max<uint8_t>(r.refFormatFlag, 1);
         r.refFormat1 = kSurveyUnit;
         r.refKind = kGeocentric;
     }
+    return true;
+}
+
+void CPageAdjustmentProperties::TellPositionRefused(const double* p, int format, const char* what,
+                                                    const char* outcome) const
+{
+    const int decimals = format == 1 ? 1 : 8;
+    const auto value = [&](int i) { return std::string(FormatFixed(p[i], decimals).GetString()); };
+    const std::string position = format == 1 ? "easting " + value(0) + ", northing " + value(1)
+                                             : "latitude " + value(0) + ", longitude " + value(1);
+    const std::string text = "The approximate position (" + position + ", height " +
+                             std::string(FormatFixed(p[2], 1).GetString()) + ") " + what +
+                             " with the survey's datum and projection: it lies beyond their reach or is not a "
+                             "number.\n" +
+                             outcome;
+    QLog::Log(QLog::Warning, "Computation setup: %s", text.c_str());
+    MessageBox(text.c_str(), kSetupCaption, MB_ICONWARNING | MB_OK);
 }
 
 void CPageAdjustmentProperties::OnEndEditPosition(int row)
@@ -499,8 +536,9 @@ void CPageAdjustmentProperties::OnEndEditPosition(int row)
     if (row < 0 || size_t(row) >= m_positionRows.size() || !Computation())
         return;
     const int kind = m_positionRows[size_t(row)];
-    StorePositionValues();
-    Notify(nullptr, false);
+    // A refused position changes nothing: the page shows the kept one again.
+    if (StorePositionValues())
+        Notify(nullptr, false);
     if (kind == kRowFormat)
         BuildPositionGrid();
     ShowPositionValues();

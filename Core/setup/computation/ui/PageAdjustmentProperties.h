@@ -120,7 +120,10 @@ private:
     void StoreParameterValues();
     void BuildPositionGrid();
     void ShowPositionValues();
-    void StorePositionValues();
+    // False when the survey's datum refuses the position typed: nothing is
+    // stored, and the operator is told which position and why.
+    bool StorePositionValues();
+    void TellPositionRefused(const double* p, int format, const char* what, const char* outcome) const;
     void BuildPriorityGrid();
     void StorePriorities();
     void Move(int direction);

@@ -22,6 +22,8 @@
 #include "Core/setup/computation/ui/PageSystemGPS.h"
 #include "Core/setup/computation/ui/PageSystemSSS.h"
 #include "libraries/database/HdrList.h"
+#include "libraries/database/HdrGeodeticRecords.h"
+#include "libraries/database/HdrRecordIds.h"
 #include "libraries/database/SnippetSettings.h"
 #include "libraries/drivers/SideScanDevice.h"
 #include "Core/shell/ControllerApp.h"
@@ -32,6 +34,7 @@
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/ProjectFolders.h"
+#include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
@@ -45,11 +48,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <tuple>
 #include <thread>
 
 namespace
@@ -519,3 +527,231 @@ TEST(ComputationSetupProgram, AZeroApproximateHeightShowsWithoutAMinus)
         << "as opened, typed as 0, in grid coordinates, typed below zero";
 }
 } // namespace
+
+// A position typed on a computation's properties page that the survey's datum
+// and projection (WGS 84 / UTM zone 31N) do not convert: a grid point far
+// beyond the projection's reach, values that are no number, a latitude beyond
+// the pole, and a point the projection does not reach shown in grid
+// coordinates. Each is refused with a
+// message naming it: the computation keeps its position, the page shows that
+// one again, and the coordinate system stays as it was.
+TEST(ComputationSetupProgram, APositionTheDatumDoesNotConvertIsRefusedAndNamed)
+{
+    using Page = Rux::ComputationSetup::CPageAdjustmentProperties;
+    struct Case
+    {
+        const char* name;
+        bool grid; // typed in grid coordinates, else geographic
+        int row;
+        const char* text;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"an easting far beyond the projection's reach", true, Page::kRowFirstGrid, "50000000",
+         "easting 50000000.0, northing"},
+        {"a northing that is no number", true, Page::kRowSecondGrid, "nan", "northing nan"},
+        {"an infinite height", true, Page::kRowHeight, "inf", "height inf"},
+        {"a latitude beyond the pole", false, Page::kRowLatitude, "95;00;00.000 N", "latitude 95.00000000"},
+        {"a grid for a point 80 degrees off the central meridian", false, Page::kRowFormat, "Grid",
+         "latitude 0.00000000, longitude 83.00000000, height 0.0) cannot be shown in grid coordinates"},
+    };
+    RunningController c{"computation-setup-refused-position"};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    int computationId = 0;
+    {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        ASSERT_NE(c.Doc().Template().computations.GetAt(0), nullptr);
+        computationId = c.Doc().Template().computations.GetAt(0)->GetId();
+    }
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        bool ran = false;
+        c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+            EXPECT_TRUE(d.Tree()->SelectItem(kKindComputation, computationId, computationId));
+            auto* page = dynamic_cast<Page*>(d.Property()->ActivePage());
+            EXPECT_NE(page, nullptr) << "the computation shows its properties page";
+            if (!page)
+                return d.result();
+            const auto type = [&](int kind, const QString& text) {
+                const int row = page->PositionGridRow(kind);
+                EXPECT_GE(row, 0) << kind;
+                if (row < 0)
+                    return;
+                page->Position().SetItemText(row, 1, text);
+                page->OnEndEditPosition(row);
+            };
+            const auto shown = [&] {
+                std::string s;
+                for (int r = 0; r < page->Position().GetRowCount(); ++r)
+                    s += page->Position().GetItemText(r, 1).toStdString() + "|";
+                return s;
+            };
+            // The case's starting point: a position the projection does not
+            // reach is typed in geographic coordinates, where it converts.
+            type(Page::kRowFormat, QStringLiteral("Geographic"));
+            if (!k.grid)
+            {
+                type(Page::kRowLatitude, QStringLiteral("0;00;00.000 N"));
+                type(Page::kRowLongitude, QStringLiteral("83;00;00.000 E"));
+                type(Page::kRowHeight, QStringLiteral("0"));
+            }
+            else
+            {
+                type(Page::kRowLatitude, QStringLiteral("52;00;00.000 N"));
+                type(Page::kRowLongitude, QStringLiteral("3;00;00.000 E"));
+                type(Page::kRowHeight, QStringLiteral("0"));
+                type(Page::kRowFormat, QStringLiteral("Grid"));
+            }
+            const sAdjustDef before = d.Copies().computations.GetAt(0)->Record();
+            const Rux::App::sApproxPositionRecord bufferBefore = d.Copies().approximatePosition;
+            const std::string shownBefore = shown();
+            const std::string messagesBefore = c.Messages();
+            type(k.row, QString::fromLatin1(k.text));
+            const sAdjustDef& after = d.Copies().computations.GetAt(0)->Record();
+            EXPECT_EQ(std::tie(after.refX, after.refY, after.refZ, after.refKind),
+                      std::tie(before.refX, before.refY, before.refZ, before.refKind))
+                << "the computation keeps its position";
+            const Rux::App::sApproxPositionRecord& buffer = d.Copies().approximatePosition;
+            EXPECT_EQ(std::tie(buffer.latitude, buffer.longitude, buffer.height, buffer.format),
+                      std::tie(bufferBefore.latitude, bufferBefore.longitude, bufferBefore.height, bufferBefore.format))
+                << "the dialog keeps the position and its coordinate system";
+            EXPECT_EQ(shown(), shownBefore) << "the page shows the kept position again";
+            const std::string told = c.Messages().substr(messagesBefore.size());
+            EXPECT_NE(told.find(k.named), std::string::npos) << told;
+            ran = true;
+            d.OnCancel();
+            return d.result();
+        };
+        ASSERT_TRUE(c.frame->RunCommand(32800));
+        EXPECT_TRUE(ran);
+    }
+}
+
+// An approximate position typed in grid coordinates is a new computation's
+// position too (with "Sync Approximate Position" off): the point typed, not
+// its easting and northing read as degrees.
+TEST(ComputationSetupProgram, ANewComputationTakesAGridApproximatePositionWhereItIs)
+{
+    using Page = Rux::ComputationSetup::CPageAdjustmentProperties;
+    RunningController c{"computation-setup-new-from-grid"};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    c.Doc().Settings().RegistrySettings().syncApproximatePosition = 0;
+    int computationId = 0;
+    {
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        ASSERT_NE(c.Doc().Template().computations.GetAt(0), nullptr);
+        computationId = c.Doc().Template().computations.GetAt(0)->GetId();
+    }
+    c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+        EXPECT_TRUE(d.Tree()->SelectItem(kKindComputation, computationId, computationId));
+        if (auto* page = dynamic_cast<Page*>(d.Property()->ActivePage()))
+            for (const auto& [kind, text] : {std::pair{int(Page::kRowFormat), QStringLiteral("Grid")},
+                                             std::pair{int(Page::kRowFirstGrid), QStringLiteral("612345.5")}})
+            {
+                page->Position().SetItemText(page->PositionGridRow(kind), 1, text);
+                page->OnEndEditPosition(page->PositionGridRow(kind));
+            }
+        d.OkButton()->click();
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(32800));
+    ASSERT_EQ(c.Doc().Settings().RegistrySettings().formatApproximatePosition, 1);
+    sAdjustDef typed{}, added{};
+    c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+        d.NewComputation();
+        const CAdjDefList& list = d.Copies().computations;
+        EXPECT_EQ(list.GetCount(), 2);
+        if (list.GetCount() == 2)
+        {
+            typed = list.GetAt(0)->Record();
+            added = list.GetAt(1)->Record();
+        }
+        d.OnCancel();
+        return d.result();
+    };
+    ASSERT_TRUE(c.frame->RunCommand(32800));
+    EXPECT_EQ(added.refKind, 2);
+    // The typed point's geocentric form, as the first computation keeps it
+    // (the registry holds the grid values to some micrometres).
+    EXPECT_NEAR(added.refX, typed.refX, 1e-3);
+    EXPECT_NEAR(added.refY, typed.refY, 1e-3);
+    EXPECT_NEAR(added.refZ, typed.refZ, 1e-3);
+}
+
+// A survey whose transverse Mercator record holds a scale factor that is no
+// positive number: the projection put every point on its false origin (0),
+// mirrored the grid (-1) or converted nothing (not a number), and the program
+// took it without a word. It is an invalid projection, which the log names at
+// the start, and the properties page refuses grid coordinates, where it showed
+// every position at (500000.0, 0.0).
+TEST(ComputationSetupProgram, ATransverseMercatorWithoutAPositiveScaleIsNoProjection)
+{
+    using Page = Rux::ComputationSetup::CPageAdjustmentProperties;
+    for (const double scale : {0.0, -1.0, std::nan("")})
+    {
+        SCOPED_TRACE(scale);
+        const std::string folder = "computation-setup-scale-" + std::to_string(int(std::isnan(scale) ? 9 : -scale));
+        {
+            RunningController c(folder);
+            ASSERT_TRUE(c.started);
+            ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+            {
+                Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+                ASSERT_TRUE(lock.Owns());
+                CHdrList& header = DocAccess::header(c.Doc());
+                ASSERT_EQ(header.CountRecords(17), 1);
+                for (sHdrEntry* e : header.EntriesOf(17))
+                    std::memcpy(e->data() + offsetof(sHdrTransverseMercatorRecord, scaleFactor), &scale, sizeof scale);
+                // The records are the survey's definition (the next open makes its text from them).
+                while (header.CountRecords(HdrId::Wkt1) > 0)
+                    header.RemoveRecord(HdrId::Wkt1, 0);
+            }
+            ASSERT_TRUE(c.Doc().SaveDatabase(c.project.Database(), false));
+        }
+        // What the start logs, from whichever thread logs it.
+        std::mutex logged;
+        std::string log;
+        const QLog::EntrySignalType::ScopedConnection listening(
+            QLog::EntrySignal.connect([&](const CRUXTime&, QLog::eSeverity, const std::string& text) {
+                std::lock_guard<std::mutex> lock(logged);
+                log += text + "\n";
+            }));
+        const int flags = QLog::SetFlags(QLog::GetFlags() | QLog::FlagSignal);
+        controller_in_process::RunningController c(folder, true);
+        ASSERT_TRUE(c.started);
+        ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+        QLog::SetFlags(flags);
+        {
+            std::lock_guard<std::mutex> lock(logged);
+            EXPECT_NE(log.find("Invalid map projection defined"), std::string::npos) << log;
+        }
+        int computationId = 0;
+        {
+            Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+            ASSERT_TRUE(lock.Owns());
+            ASSERT_NE(c.Doc().Template().computations.GetAt(0), nullptr);
+            computationId = c.Doc().Template().computations.GetAt(0)->GetId();
+        }
+        std::string shown;
+        c.frame->ComputationSetup()->m_runModal = [&](CDiaAdjustmentSetup& d) {
+            EXPECT_TRUE(d.Tree()->SelectItem(kKindComputation, computationId, computationId));
+            if (auto* page = dynamic_cast<Page*>(d.Property()->ActivePage()))
+            {
+                const int row = page->PositionGridRow(Page::kRowFormat);
+                page->Position().SetItemText(row, 1, QStringLiteral("Grid"));
+                page->OnEndEditPosition(row);
+                shown = page->Position().GetItemText(row, 1).toStdString();
+            }
+            d.OnCancel();
+            return d.result();
+        };
+        ASSERT_TRUE(c.frame->RunCommand(32800));
+        EXPECT_EQ(shown, "Geographic");
+        EXPECT_NE(c.Messages().find("cannot be shown in grid coordinates"), std::string::npos) << c.Messages();
+    }
+}

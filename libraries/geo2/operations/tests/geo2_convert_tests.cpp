@@ -150,10 +150,22 @@ TEST(Geo2Convert, AgreesWithProjWithinAMillimetre)
 TEST(Geo2Convert, BadLinesAndFailedPointsKeepTheOutputInStep)
 {
   std::string output, errors;
-  const std::string input = "# a comment\n500000 4649776.22482 0\n\nnot a point\n450000,5000000\n1 2 3 4\n";
+  // Line 7's height is far from the ground: written out in fixed notation its result is some 190
+  // digits long (more than a fixed line buffer holds), and the line ends all the same.
+  const std::string input = "# a comment\n500000 4649776.22482 0\n\nnot a point\n450000,5000000\n1 2 3 4\n"
+                            "500000 4649776.22482 1e150\n450000,5000000\n";
   EXPECT_EQ(run_geo2_convert({convert_description_path("ed50_utm31")}, input, output, errors), 3);
   const std::vector<std::string> got = output_lines(output);
-  ASSERT_EQ(got.size(), 4u);
+  ASSERT_EQ(got.size(), 6u) << output;
+  std::istringstream far(got[4]);
+  double lon = 0.0, lat = 0.0, h = 0.0;
+  EXPECT_TRUE(far >> lon >> lat >> h) << got[4];
+  EXPECT_TRUE((far >> std::ws).eof()) << got[4];
+  // cs2cs (as above) at a height of 1e20 m: the datum shift is lost beside it.
+  EXPECT_NEAR(lon, 3.0, 1e-9);
+  EXPECT_NEAR(lat, 41.9992580614, 1e-9);
+  EXPECT_NEAR(h / 1e150, 1.0, 1e-12);
+  EXPECT_EQ(got[5], got[2]);
   // cs2cs --3d +proj=utm +zone=31 +ellps=intl +towgs84=-87,-98,-121 +to +proj=longlat +datum=WGS84
   EXPECT_NEAR(std::stod(got[0]), 2.9988737711, 1e-9);
   EXPECT_EQ(got[1], "*\t*\t*");

@@ -142,8 +142,11 @@ int main(int argc, char** argv)
       all_converted = false;
       continue;
     }
-    char out[160];
-    std::snprintf(out, sizeof out, "%.10f\t%.10f\t%.6f\n", r.x, r.y, r.z);
+    // Fixed notation of a value far from the ground runs to hundreds of digits: the line is made as
+    // long as it needs, so that its end stays and the lines stay in step with the input.
+    constexpr const char* format = "%.10f\t%.10f\t%.6f\n";
+    std::string out(size_t(std::snprintf(nullptr, 0, format, r.x, r.y, r.z)), '\0');
+    std::snprintf(out.data(), out.size() + 1, format, r.x, r.y, r.z);
     std::cout << out;
   }
   return all_converted ? 0 : 3;

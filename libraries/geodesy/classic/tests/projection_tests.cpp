@@ -397,6 +397,20 @@ TEST(ClassicProjections, DegenerateFiguresAreRefused)
     EXPECT_FALSE(MakeTm(1, &flat, TmParameters(0.0, 3.0, 500000.0, 0.0, 0.9996)));
 }
 
+// A transverse Mercator's scale factor that is no positive number, which PROJ refuses ("Invalid value
+// for k/k_0: it should be > 0"), gives no projection in any of the factory's transverse Mercator types:
+// at 0 every point fell on the false origin, below 0 the grid was mirrored, and NaN converted nothing.
+TEST(ClassicProjections, TransverseMercatorsWithoutAPositiveScaleAreRefused)
+{
+    const CEllipsoid wgs("WGS 84", 6378137.0, 0.0, 298.257223563, 1.0, 1.0);
+    for (const int type : {1, 2, 3, 4, 23})
+    {
+        for (const double k0 : {0.0, -0.0, -0.9996, std::nan(""), std::numeric_limits<double>::infinity()})
+            EXPECT_FALSE(MakeTm(type, &wgs, TmParameters(0.0, 3.0, 500000.0, 0.0, k0))) << type << " " << k0;
+        EXPECT_TRUE(MakeTm(type, &wgs, TmParameters(0.0, 3.0, 500000.0, 0.0, 0.9996))) << type;
+    }
+}
+
 // What PROJ makes no figure of besides (degenerate_figures.csv of the geo2 projection tests,
 // make_figure_references.py: "Must specify ellipsoid or sphere"): a negative, infinite or NaN
 // inverse flattening and one of 1/2 (a flattening of 2), a minor axis above the major one or

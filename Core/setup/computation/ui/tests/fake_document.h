@@ -60,6 +60,7 @@ struct FakeDocument : IComputationSetupHost
         return true;
     }
     std::vector<std::pair<int, int>> conversions;
+    bool ConvertsPositions() const override { return true; }
     void ShowPriorityComputation(const std::string& name) override { priorityComputation = name; }
     std::string priorityComputation;
     int advanced = 0;
