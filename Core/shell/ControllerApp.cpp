@@ -175,6 +175,8 @@ bool CControllerApp::LockInstance()
 bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWindow* window)
 {
     m_window = window;
+    // Boxes that name no caption of their own carry the program's title.
+    Rux::SetApplicationTitle(kApplicationName);
     m_programRegistry = std::make_unique<CRUXRegistry>(GetProgramName().GetString(), kProduct, kComponent);
     m_commonRegistry = std::make_unique<CRUXRegistry>(kProduct, kComponent);
     ReadOptionFlagsAtStart();

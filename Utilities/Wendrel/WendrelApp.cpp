@@ -55,6 +55,7 @@ int CWendrelApp::InitInstance(const sOptions& options)
     CCrashHandler::SetFullDump(true);
     CCrashHandler::Install();
     Rux::SetMessageBoxService(std::make_shared<Rux::QtMessageBoxService>());
+    Rux::SetApplicationTitle(kApplicationName);
     Rux::SetFileDialogService(std::make_shared<Rux::QtFileDialogService>());
     DriversIO::Installation::Reload();
     CWendrelDlg dialog;
