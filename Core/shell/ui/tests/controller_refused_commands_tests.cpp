@@ -340,6 +340,9 @@ TEST(ControllerRefusedCommands, ARecordingNameThatMakesNoFileIsRefused)
         {"a name of 300 characters", std::string(300, 'A'),
          "the name cannot name a recording: the recording's file name "},
         {"no name", "", "no recording name was given"},
+        // A file name that a listing or a script cannot name.
+        {"a name holding a newline", "Bad\nName", "the name cannot name a recording: the recording's file name \""},
+        {"a name holding a tab", "Bad\tName", "the name cannot name a recording: the recording's file name \""},
     };
     for (const auto& r : refused)
     {
@@ -353,28 +356,46 @@ TEST(ControllerRefusedCommands, ARecordingNameThatMakesNoFileIsRefused)
         EXPECT_EQ(now.storage, before.storage);
     }
 
-    // A naming the session setup left too long for a file: the remote Record
-    // and the operator's say why, and nothing records.
+    // A naming the session setup (or a start's stored session) left unfit
+    // for a file: the remote Record and the operator's say why, and nothing
+    // records.
+    const struct
     {
-        Rux::App::CDocumentLock lock(doc.Mutex(), true);
-        Rux::App::sNamingInput naming = doc.Recording().NamingInput();
-        naming.namingType = 2;
-        naming.userDefinedName = std::string(300, 'B');
-        doc.Recording().SetNamingInput(naming);
-        doc.Recording().SettleRecordingFileNames(false);
+        std::string name;
+        const char* reason;
+    } unfitNames[] = {
+        {std::string(300, 'B'), "would have "},
+        // The name written out, and why.
+        {"Bad\nName", " - Bad\\x0AName - 0001.db\" would hold the control character 0x0A"},
+    };
+    for (const auto& u : unfitNames)
+    {
+        SCOPED_TRACE(u.reason);
+        {
+            Rux::App::CDocumentLock lock(doc.Mutex(), true);
+            Rux::App::sNamingInput naming = doc.Recording().NamingInput();
+            naming.namingType = 2;
+            naming.userDefinedName = u.name;
+            doc.Recording().SetNamingInput(naming);
+            doc.Recording().SettleRecordingFileNames(false);
+        }
+        const sNaming unfit = NamingNow(doc);
+        const size_t boxes = controller_in_process::CountOf(c.Messages(), u.reason);
+        EXPECT_EQ(RemoteWhileRunning({"cmd", "3"}, said), 3) << said;
+        EXPECT_NE(said.find("command 3 refused: the recording's file name "), std::string::npos) << said;
+        EXPECT_NE(said.find(u.reason), std::string::npos) << said;
+        EXPECT_EQ(RemoteWhileRunning({"key", std::to_string(::getpid()), "114"}, said), 0) << said; // F3
+        EXPECT_TRUE(RunUntil([&] { return controller_in_process::CountOf(c.Messages(), u.reason) > boxes; },
+                             std::chrono::seconds(20)))
+            << c.Messages();
+        QTest::qWait(500);
+        EXPECT_FALSE(doc.RunState().IsRecording());
+        EXPECT_EQ(c.Messages().find("Check that the project's Database folder exists"), std::string::npos)
+            << c.Messages();
+        EXPECT_EQ(NamingNow(doc).prefix, unfit.prefix);
+        std::error_code ec;
+        EXPECT_FALSE(std::filesystem::exists(unfit.storage, ec)) << unfit.storage;
     }
-    const sNaming unfit = NamingNow(doc);
-    EXPECT_EQ(RemoteWhileRunning({"cmd", "3"}, said), 3) << said;
-    EXPECT_NE(said.find("command 3 refused: the recording's file name would have "), std::string::npos) << said;
-    EXPECT_EQ(RemoteWhileRunning({"key", std::to_string(::getpid()), "114"}, said), 0) << said; // F3
-    EXPECT_TRUE(
-        RunUntil([&] { return c.Messages().find("cannot be made: the recording's file name") != std::string::npos; },
-                 std::chrono::seconds(20)))
-        << c.Messages();
-    QTest::qWait(500);
-    EXPECT_FALSE(doc.RunState().IsRecording());
-    EXPECT_EQ(c.Messages().find("Check that the project's Database folder exists"), std::string::npos) << c.Messages();
-    EXPECT_EQ(NamingNow(doc).prefix, unfit.prefix);
 
     // A fitting name, then a Database folder that is not there: the remote
     // Record says so; the operator's Record, which the worker cannot start,
