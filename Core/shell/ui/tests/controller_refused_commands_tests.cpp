@@ -24,28 +24,8 @@
 
 namespace
 {
+using controller_in_process::RemoteWhileRunning;
 using controller_in_process::RunUntil;
-
-// rux-remote run while the program goes on working; its exit status (-1
-// when it did not end) and what it said.
-int RemoteWhileRunning(std::vector<std::string> args, std::string& said)
-{
-    if (args.front() == "cmd")
-        args.insert(args.end(), {"--wait-ms", "30000"});
-    Rux::SpawnOptions options;
-    options.program = RUX_REMOTE_TOOL;
-    options.args = std::move(args);
-    std::FILE* output = std::tmpfile();
-    options.stdout_fd = options.stderr_fd = ::fileno(output);
-    Rux::Process tool = Rux::Process::Spawn(options);
-    const bool ended = tool.Valid() && RunUntil([&] { return !tool.IsRunning(); }, std::chrono::seconds(40));
-    said.clear();
-    std::rewind(output);
-    for (int c; (c = std::fgetc(output)) != EOF;)
-        said.push_back(char(c));
-    std::fclose(output);
-    return ended ? int(tool.ExitCode().value_or(99)) : -1;
-}
 
 bool CurrentLineReversed(Rux::App::CControllerDoc& doc)
 {
@@ -454,4 +434,58 @@ TEST(ControllerRefusedCommands, NextAndPreviousLineThatCannotActSayWhy)
     SetNextLineSelection(doc, chosenBy);
     EXPECT_EQ(RemoteWhileRunning({"cmd", "7"}, said), 0) << said;
     EXPECT_TRUE(RunUntil([&] { return CurrentLineName(doc) != line; }, std::chrono::seconds(20))) << line;
+}
+
+// A start whose line databases are both cut short: the program's box that
+// says so carries the program's title, and next and previous line (codes 7
+// and 8, and Page Down as the operator presses it) are refused naming the
+// line databases and why (the remote answer as much as its record holds).
+// Record does not need a line and
+// records.
+TEST(ControllerRefusedCommands, LineCommandsWithoutAReadableLineDatabaseSayWhy)
+{
+    const std::string folder = "refused-unread-lines";
+    const std::string root = shell_test::PrivateHome::Dir() + "/" + folder;
+    {
+        controller_run::ControllerRun write(root);
+    }
+    const std::string project = root + "/project/LineData/Demo.pro";
+    const std::string geometry = root + "/project/LineData/Demo.ylmline";
+    std::filesystem::resize_file(project, 100);
+    std::filesystem::resize_file(geometry, 100);
+    controller_in_process::RunningController c{folder, true};
+    ASSERT_TRUE(c.started);
+    Rux::App::CControllerDoc& doc = c.Doc();
+    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
+    EXPECT_EQ(c.CaptionOf(project + " is not a line-database project of this system"),
+              std::optional<std::string>(Rux::Shell::CControllerApp::kApplicationName))
+        << c.Messages();
+    ASSERT_EQ(CurrentLineName(doc), "");
+
+    const std::string why = std::string(Rux::App::DocText::kNoLinesSelected) + " The line database ";
+    std::string said;
+    for (const char* code : {"7", "8"})
+    {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(RemoteWhileRunning({"cmd", code}, said), 3) << said;
+        // The answer holds as much of the reason as its record takes: the
+        // first line database at least.
+        EXPECT_NE(said.find("command " + std::string(code) + " refused: " + why + project + " could not be read: "),
+                  std::string::npos)
+            << said;
+    }
+    QWidget* focus = c.frame->focusWidget();
+    QTest::keyClick(focus ? focus : c.frame.get(), Qt::Key_PageDown);
+    EXPECT_TRUE(
+        RunUntil([&] { return c.Messages().find(why + project) != std::string::npos; }, std::chrono::seconds(20)))
+        << c.Messages();
+    EXPECT_NE(
+        c.Messages().find("; the line database " + geometry + " could not be read: file stream ends unexpectedly."),
+        std::string::npos)
+        << c.Messages();
+
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "3"}, said), 0) << said;
+    EXPECT_TRUE(RunUntil([&] { return doc.RunState().IsRecording(); })) << c.Messages();
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "5"}, said), 0) << said;
+    EXPECT_TRUE(RunUntil([&] { return !doc.RunState().IsRecording(); }));
 }
