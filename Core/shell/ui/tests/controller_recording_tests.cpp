@@ -1883,7 +1883,9 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
 // terminal that the settings were not kept and exits with 5. So whether the
 // disk filled while the program ran (the store's commit fails), was full when
 // the program first started there, or the store's file was overwritten (a
-// store no other program holds open: no transaction of it begins).
+// store no other program holds open: no transaction of it begins). A damaged
+// store is told at the start already, and each is told with the advice that
+// fits it.
 TEST(ControllerRecording, ANamingTheSettingsStoreRefusesIsToldAndNotAnsweredTaken)
 {
     enum class eStore
@@ -1918,6 +1920,11 @@ TEST(ControllerRecording, ANamingTheSettingsStoreRefusesIsToldAndNotAnsweredTake
         Rux::Process controller = run.Start(run.OnlineArgs(), environment);
         const sEndsWithTest guard{controller};
         ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+        // A damaged store is told at the start, with the advice that fits
+        // it; a full disk is not told as a damaged store.
+        const std::string damaged = "The settings store " + store + "/rux/registry.db is damaged (";
+        EXPECT_EQ(ReadAll(run.Log()).find(damaged) != std::string::npos, kind == eStore::Overwritten)
+            << ReadAll(run.Log());
 
         if (kind != eStore::Overwritten)
             std::ofstream(full).put('x');
@@ -1930,6 +1937,11 @@ TEST(ControllerRecording, ANamingTheSettingsStoreRefusesIsToldAndNotAnsweredTake
                   std::string::npos)
             << "the operator was not told\n"
             << ReadAll(run.Log());
+        const std::string advice = kind == eStore::Overwritten ? "next start will not have it. " + damaged
+                                                               : std::string("next start will not have it. Check that "
+                                                                             "the folder of the settings store has "
+                                                                             "free space");
+        EXPECT_NE(ReadAll(run.Log()).find(advice), std::string::npos) << ReadAll(run.Log());
         EXPECT_EQ(ControllerRun::Close(controller),
                   std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitSettingsUnsaved)));
         EXPECT_NE(ReadAll(run.Log()).find("Controller: the settings could not be stored"), std::string::npos)
