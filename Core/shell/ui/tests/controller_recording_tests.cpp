@@ -1784,6 +1784,46 @@ TEST(ControllerRecording, ARecorderThatStopsTakingDataIsTold)
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
 }
 
+// A remote Record is answered with its outcome: one the
+// raw-database output does not take within its time-out (its process
+// stopped, as a hung recorder is) is refused with the reason (exit 3), not
+// answered taken; one it takes is answered taken.
+TEST(ControllerRecording, ARemoteRecordTheRecorderDoesNotTakeIsRefused)
+{
+    sFaultyDiskRun disk("record-not-taken", "--storage-full-while");
+    ASSERT_TRUE(disk.Started());
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
+    const pid_t recorder = ChildWith(controller, "DbOut");
+    ASSERT_NE(recorder, 0) << "no raw-database output among the modules";
+
+    ASSERT_EQ(::kill(recorder, SIGSTOP), 0);
+    {
+        const sContinuedAtEnd continued{recorder};
+        std::string said;
+        EXPECT_EQ(controller_run::Remote({"cmd", "3"}, &said), 3)
+            << "a Record the recorder did not take was answered taken";
+        EXPECT_NE(said.find("command 3 refused: the raw-database output did not take the Record within its time-out"),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(log.WaitFor("Remote command 3 not carried out: the raw-database output did not take the Record"))
+            << log.Text();
+    }
+    // The recorder takes the Record once it runs again.
+    ASSERT_TRUE(
+        WaitFor(controller, disk.transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD"); }));
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(
+        WaitFor(controller, disk.transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+
+    // Taken now.
+    const size_t recordings = log.Count("View: Online - Recording\n");
+    std::string said;
+    EXPECT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    ASSERT_TRUE(log.WaitFor("View: Online - Recording\n", recordings + 1)) << log.Text();
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+}
+
 namespace controller_recording
 {
 // The environment that gives the program (and its modules) a full file
