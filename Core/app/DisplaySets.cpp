@@ -5,8 +5,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "Core/session/ProjectSettings.h"
+#include "libraries/core/QLog.h"
 #include "libraries/core/RUXSettings.h"
 #include "libraries/util/Paths.h"
 #include "libraries/util/ProgramEnvironment.h"
@@ -47,6 +52,21 @@ std::string JoinFolder(const std::string& folder, const std::string& name)
     if (folder.empty() || folder.back() == '/' || folder.back() == '\\')
         return folder + name;
     return folder + "/" + name;
+}
+
+// Why the set in the folder could not be read, naming what is missing or
+// damaged.
+std::string UnreadableSetReason(const std::string& setFolder, const std::string& name)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(setFolder, ec))
+        return "its folder " + setFolder + " is not there";
+    const std::string file = JoinFolder(setFolder, CRUXSettings::MakeFileName(kDisplaysRoot, name.c_str()).GetString());
+    if (!std::filesystem::exists(file, ec))
+        return "its file " + file + " is not there";
+    if (::access(file.c_str(), R_OK) != 0)
+        return "its file " + file + " cannot be read: " + std::strerror(errno);
+    return "its file " + file + " is damaged or cut short (it is not a settings file this program reads)";
 }
 } // namespace
 
@@ -131,7 +151,7 @@ void CDisplaySets::StartDisplaySets()
                 active = name;
             // The file is the operator's, but a name from it must stay a
             // name of a set below the folder.
-            if (dm::IsPlainNameComponent(active.c_str()) && current.Load(JoinFolder(folder, active).c_str()))
+            if (dm::IsPlainNameComponent(active.c_str()) && LoadSet(folder, active))
                 current.SetOpen(true, false);
             else
                 current.Clear();
@@ -144,11 +164,12 @@ void CDisplaySets::StartDisplaySets()
         const std::string title = m_host.DefaultSetTitle(project);
         const CString created = dm::CreateDefaultDisplaySet(folder.c_str(), project.c_str(), title.c_str(),
                                                             m_host.DefaultSetDatabase().c_str(), "Controller");
-        if (!created.IsEmpty() && current.Load(JoinFolder(folder, created.GetString()).c_str()))
+        if (!created.IsEmpty() && LoadSet(folder, created.GetString()))
             current.SetOpen(true, false);
         else
             current.Clear();
     }
+    TellUnreadableSet();
 
     RefreshDisplayAvailability();
     ++current.m_changeCount;
@@ -218,33 +239,69 @@ bool CDisplaySets::SetActiveDisplaySet(const std::string& name, bool noQuestion)
     // A requested name becomes a folder below the display settings.
     if (!name.empty() && !dm::IsPlainNameComponent(name.c_str()))
         return false;
-    CDocumentLock lock(m_host.DisplayMutex());
-    if (!lock)
-        return false;
-    const std::shared_ptr<Rux::IProjectFolders> folders = m_host.DisplayFolders();
-    const std::string folder = DisplaySettingsFolder(*folders, true);
-    dm::CSet& current = m_state.current;
-    if (!active.empty())
-        current.Save(folder.c_str(), m_state.saveStateOnExit);
-    if (name.empty())
     {
-        current.Clear();
-    }
-    else
-    {
-        // A set that cannot be loaded leaves the current set empty and not valid.
-        if (current.Load(JoinFolder(folder, name).c_str()))
+        CDocumentLock lock(m_host.DisplayMutex());
+        if (!lock)
+            return false;
+        const std::shared_ptr<Rux::IProjectFolders> folders = m_host.DisplayFolders();
+        const std::string folder = DisplaySettingsFolder(*folders, true);
+        dm::CSet& current = m_state.current;
+        if (!active.empty())
+            current.Save(folder.c_str(), m_state.saveStateOnExit);
+        if (name.empty())
         {
-            current.MarkAvailable(m_state.available);
-            current.SetOpen(true, false);
+            current.Clear();
+            m_unreadableSet.clear();
         }
         else
         {
-            current.Clear();
+            // A set that cannot be loaded leaves the current set empty and not valid.
+            if (LoadSet(folder, name))
+            {
+                current.MarkAvailable(m_state.available);
+                current.SetOpen(true, false);
+            }
+            else
+            {
+                current.Clear();
+            }
         }
+        ++current.m_changeCount;
     }
-    ++current.m_changeCount;
+    // Told once the worker may read the sets again.
+    TellUnreadableSet();
     return true;
+}
+
+bool CDisplaySets::LoadSet(const std::string& displaysFolder, const std::string& name)
+{
+    const std::string setFolder = JoinFolder(displaysFolder, name);
+    if (m_state.current.Load(setFolder.c_str()))
+    {
+        m_unreadableSet.clear();
+        m_unreadableTold = true;
+        return true;
+    }
+    m_unreadableSet = "the display set " + name + " could not be opened: " + UnreadableSetReason(setFolder, name);
+    m_unreadableTold = false;
+    return false;
+}
+
+void CDisplaySets::TellUnreadableSet()
+{
+    if (m_unreadableTold || m_unreadableSet.empty())
+        return;
+    m_unreadableTold = true;
+    std::string text = m_unreadableSet;
+    text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+    QLog::LogEx(QLog::MaskMessageBox | QLog::MaskConsole, QLog::Warning, "%s.", text.c_str());
+}
+
+std::string CDisplaySets::WhyNoDisplaySet() const
+{
+    if (m_state.current.m_open)
+        return {};
+    return m_unreadableSet.empty() ? std::string("no display set is open") : m_unreadableSet;
 }
 
 void CDisplaySets::OnDisplayManagerClosed()

@@ -90,6 +90,10 @@ public:
     void RefreshDisplayAvailability();
     void PassWindowOptions();
     std::string GetActiveDisplaySetName() const;
+    // Why no display set is open (the one asked for could not be read,
+    // naming its file and why, or none was asked for); empty while one is.
+    // The caller holds the document mutex where the worker runs.
+    std::string WhyNoDisplaySet() const;
 
     // The options the display options dialog and the main frame's settings
     // edit (stored as they are, nothing requested), and the dialog's run:
@@ -113,9 +117,18 @@ public:
 
 private:
     friend struct CControllerDocTestAccess;
+    // Loads the named set of the folder into the current set; one that
+    // cannot be read is kept with its reason, to be told.
+    bool LoadSet(const std::string& displaysFolder, const std::string& name);
+    // Tells the operator (box, terminal and log) of a set that could not be
+    // read, once; never under the document mutex.
+    void TellUnreadableSet();
 
     IDisplaySetHost& m_host;
     sDisplaySetState m_state;
+    // Why the set last asked for could not be read; empty once one opened.
+    std::string m_unreadableSet;
+    bool m_unreadableTold = true;
     // The display options dialog: edits the options, true on OK; none: no dialog.
     std::function<bool(sDisplayOptions&)> m_displayOptionsDialog;
     // The main window's display-set choice refilled from the folder with the

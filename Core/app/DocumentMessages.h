@@ -166,7 +166,7 @@ inline constexpr const char* kTemplateDatabase =
 inline constexpr const char* kLockedDatabase =
     "Database '%s' is locked by the Project Manager.\nNo data can be stored in this database.";
 inline constexpr const char* kRecordingNameUnfit =
-    "Database '%s' cannot be made: %s.\nNo data can be stored under this name; choose a shorter one in Session Setup.";
+    "Database '%s' cannot be made: %s.\nNo data can be stored under this name; choose another one in Session Setup.";
 inline constexpr const char* kBackupBusy = "Busy Backing up. Please wait...";
 inline constexpr const char* kPauseQuestion = "Are you sure you want to pause recording?";
 inline constexpr const char* kStopQuestion = "Are you sure you want to stop recording?";

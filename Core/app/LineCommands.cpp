@@ -1,4 +1,5 @@
 // The line commands: see LineCommands.h.
+#include <cctype>
 #include <cstdlib>
 #include <cstddef>
 #include <cstdio>
@@ -123,15 +124,22 @@ const char* CLineCommands::ReverseRefusal()
     return nullptr;
 }
 
-const char* CLineCommands::AdjacentLineRefusal() const
+std::string CLineCommands::AdjacentLineRefusal() const
 {
     if (m_session.AutoSurvey.NextLineSelType == 2)
         return DocText::kNoManualLineSelection;
     if (m_host.IsBatchRun())
         return DocText::kNoLineChangeInBatch;
     if (m_session.GetSelectionCount() == 0)
-        return DocText::kNoLinesSelected;
-    return nullptr;
+    {
+        // The lines may be missing because their database could not be read.
+        std::string unread = m_session.UnreadLineDatabases();
+        if (unread.empty())
+            return DocText::kNoLinesSelected;
+        unread[0] = char(std::toupper(static_cast<unsigned char>(unread[0])));
+        return std::string(DocText::kNoLinesSelected) + " " + unread + ".";
+    }
+    return {};
 }
 
 bool CLineCommands::ReverseLineHeading(bool ask)
@@ -163,8 +171,9 @@ bool CLineCommands::ReverseLineHeading(bool ask)
 
 bool CLineCommands::SelectAdjacentLine(bool forward, bool ask)
 {
-    if (const char* why = AdjacentLineRefusal())
+    if (const std::string why = AdjacentLineRefusal(); !why.empty())
     {
+        QLog::Log(QLog::Info, "%s not selected: %s", forward ? "Next line" : "Previous line", why.c_str());
         if (ask)
             m_boxes.Show(why, MB_ICONINFORMATION | MB_OK);
         return false;

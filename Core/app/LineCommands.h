@@ -66,11 +66,12 @@ public:
     // The operator's line commands; each returns whether it was done.
     bool ReverseLineHeading(bool ask);
     // Why the current line cannot be reversed now, and why the next or
-    // previous line cannot be selected; null when they can. With `ask` the
+    // previous line cannot be selected (a session without lines names the
+    // line databases that could not be read); null or empty when they can. With `ask` the
     // commands show the operator the reason; a remote command is refused
     // with it. The caller holds the document mutex where the worker runs.
     const char* ReverseRefusal();
-    const char* AdjacentLineRefusal() const;
+    std::string AdjacentLineRefusal() const;
     bool SelectNextLine(bool ask);
     bool SelectPreviousLine(bool ask);
     bool SelectNearestLine(double easting, double northing);

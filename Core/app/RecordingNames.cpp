@@ -266,6 +266,11 @@ std::string RecordingFileNameProblem(const std::string& path)
                       PATH_MAX - 1);
         return text;
     }
+    // A control character (a newline, a tab ...) makes a file that listings,
+    // scripts and the suite's other programs cannot name.
+    if (std::string problem = ControlCharacterProblem(path.substr(slash == std::string::npos ? 0 : slash + 1));
+        !problem.empty())
+        return "the recording's file name " + problem;
     return {};
 }
 

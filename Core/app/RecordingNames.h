@@ -98,7 +98,8 @@ std::string MakeStorageDatabaseName(const sNamingInput& naming, CRecordingNameSo
 std::string PreviewStorageDatabaseName(const sNamingInput& naming, CRecordingNameSource source,
                                        const Rux::IProjectFolders& folders, const CRUXTime& now);
 // Why no recording file can be made under the path (its name or the path is
-// too long for the file system); empty when one can.
+// too long for the file system, or its name holds a control character);
+// empty when one can.
 std::string RecordingFileNameProblem(const std::string& path);
 std::string MakeDtmFileName(const std::string& currentDtmPath, const std::string& storagePath, int dtmType,
                             int dtmNamingMode, const sNamingInput& naming, const Rux::IProjectFolders& folders);

@@ -299,11 +299,13 @@ public:
         }
         case 6: return m_doc.Recording().WhyDiskCannotTakeRecording();
         case 7:
-        case 8: why = m_doc.Lines().AdjacentLineRefusal(); break;
+        case 8: return m_doc.Lines().AdjacentLineRefusal();
         case 9: why = m_doc.Lines().ReverseRefusal(); break;
         // A new profile is taken from the system the parameter names.
         case 12: return m_doc.Profiles().WhyNotSvpSystem(parameter);
         case 13: why = m_doc.Recording().BackupEnabled() ? nullptr : DocText::kNoTransferMethod; break;
+        // The set is restored from what is open.
+        case 18: return m_doc.Displays().WhyNoDisplaySet();
         case 17: {
             // Outside input: the text ends inside the payload or at its end.
             const char* text = reinterpret_cast<const char*>(payload);

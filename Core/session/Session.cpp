@@ -114,6 +114,7 @@ CSession& CSession::operator=(const CSession& other)
         Lines.push_back(NewLine(*line));
     Selections = other.Selections;
     LineDatabases = other.LineDatabases;
+    m_unreadLineDatabases = other.m_unreadLineDatabases;
     MRU = other.MRU;
     MainLines = other.MainLines;
     MainLineGeometry = other.MainLineGeometry;

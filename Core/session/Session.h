@@ -219,6 +219,12 @@ public:
 
     // Line databases.
     int AddLineDatabase(const CString& path, bool select, bool selectAlso);
+    // The line databases whose last read in this run failed, each with why
+    // ("the line database <path> could not be read: <why>", joined by "; ");
+    // empty when every one read. A later read that succeeds takes its file
+    // out; clearing the session (a new load) does not, so that a load that
+    // follows another still knows what the first could not read.
+    std::string UnreadLineDatabases() const;
     // Whether the line database file, as it reads now, holds the line with
     // the record number: the line a selection of it would find. A file that
     // cannot be read holds none; why not is then in unreadable (else empty).
@@ -323,6 +329,8 @@ private:
 
     ILineDatabaseReader* m_reader = nullptr;
     std::string m_lastError;
+    // The line databases whose last read failed, by path, with why.
+    std::map<std::string, std::string> m_unreadLineDatabases;
     std::recursive_mutex m_lock;
 };
 

@@ -134,10 +134,15 @@ int CSession::AddLineDatabase(const CString& path, bool select, bool selectAlso)
         m_lastError = "The line database " + path.str() + " could not be read whole" +
                       (error.empty() ? std::string() : ": " + error);
         QLog::LogText(QLog::Warning, m_lastError);
+        m_unreadLineDatabases[path.str()] = error.empty() ? "it is damaged" : error;
         return 0;
     }
+    if (!ok)
+        m_unreadLineDatabases[path.str()] =
+            error.empty() ? "it is not a line database of this system, or it is damaged" : error;
     if (!ok || (geometryBlock && read.empty()))
         return 0;
+    m_unreadLineDatabases.erase(path.str());
 
     int added = 0;
     std::set<int32_t> found;
@@ -168,6 +173,14 @@ int CSession::AddLineDatabase(const CString& path, bool select, bool selectAlso)
     RemoveFromMRU(path);
     ValidateSelections();
     return added;
+}
+
+std::string CSession::UnreadLineDatabases() const
+{
+    std::string text;
+    for (const auto& [path, why] : m_unreadLineDatabases)
+        text += (text.empty() ? "" : "; ") + std::string("the line database ") + path + " could not be read: " + why;
+    return text;
 }
 
 int CSession::RefreshLineDatabases(bool select, bool force)

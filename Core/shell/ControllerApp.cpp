@@ -175,6 +175,8 @@ bool CControllerApp::LockInstance()
 bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWindow* window)
 {
     m_window = window;
+    // Boxes that name no caption of their own carry the program's title.
+    Rux::SetApplicationTitle(kApplicationName);
     m_programRegistry = std::make_unique<CRUXRegistry>(GetProgramName().GetString(), kProduct, kComponent);
     m_commonRegistry = std::make_unique<CRUXRegistry>(kProduct, kComponent);
     ReadOptionFlagsAtStart();
@@ -334,6 +336,14 @@ void CControllerApp::LogSettingsStore()
         QLog::Dispatch(QLog::MaskConsole, QLog::Warning,
                        "XDG_CONFIG_HOME \"" + ignored + "\"" + AppText::kRelativeConfigHome + store);
     QLog::Dispatch(QLog::MaskConsole, QLog::Info, AppText::kSettingsStore + store);
+    // A damaged store is told now, not at the first keep it refuses: the
+    // settings this run reads are defaults, not the operator's.
+    if (const std::string damage = Rux::Registry::StoreDamage(HKEY_CURRENT_USER); !damage.empty())
+    {
+        CString text;
+        text.Format(AppText::kSettingsStoreDamaged, store.c_str(), damage.c_str());
+        QLog::LogTextEx(QLog::MaskMessageBox | QLog::MaskConsole, QLog::Error, text.GetString());
+    }
 }
 
 bool CControllerApp::CheckProjectSettings(const std::string& path)

@@ -65,6 +65,11 @@ inline constexpr const char* kInstallationMissing =
     "dataset EPSGGeodeticDataset.db.\n\nSet RUX_INSTALL_DIR to the installation folder (the one that holds "
     "Drivers and Setup), and RUX_MACHINE_DATA to the machine data folder that goes with it.";
 inline constexpr const char* kSettingsStore = "Settings store: ";
+// %s: the store's file and why it cannot be read.
+inline constexpr const char* kSettingsStoreDamaged =
+    "The settings store %s is damaged (%s).\n\nThe program runs on its default settings and cannot keep any "
+    "settings. Close it and move the damaged file aside (the next start makes a new store), or put back a copy "
+    "of it.";
 inline constexpr const char* kRelativeConfigHome = " is not an absolute folder and is ignored: the settings "
                                                    "store taken instead is ";
 inline constexpr const char* kProjectSettingsUnreadable =

@@ -218,7 +218,7 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
     {
         if (outcomeFollows)
         {
-            doc.reports.AwaitRemoteOutcome(command.code);
+            doc.reports.AwaitRemoteOutcome(RemoteOutcomeCode(command.code));
             if (std::optional<CRemoteCmd::sReply> reply = m_remoteCommands->DeferReply("under way"))
                 m_pending = sPendingCommand{*reply, std::chrono::steady_clock::now() + kOutcomeWait};
         }

@@ -49,6 +49,7 @@ constexpr const char* kSplitWaitsText =
 constexpr std::chrono::seconds kSplitRetry{2};
 // The remote command a split's outcome answers.
 constexpr int kRemoteSplit = 6;
+constexpr int kRemoteRecord = 3;
 } // namespace
 
 void CWorkerRecording::StartPlaying()
@@ -149,7 +150,10 @@ void CWorkerRecording::StartRecording()
 {
     const sWorkerDocument& doc = m_context.Document();
     if (m_run.recording && !m_run.paused)
+    {
+        doc.reports.SetRemoteOutcome(kRemoteRecord, true, "it records already");
         return;
+    }
     if (!m_run.paused)
     {
         // A new recording: its storage database is written now, under the
@@ -177,6 +181,8 @@ void CWorkerRecording::StartRecording()
         if (!saved)
         {
             m_host.ReportStorageFailure(kStorageFailedText, storage);
+            doc.reports.SetRemoteOutcome(kRemoteRecord, false,
+                                         "the storage database " + storage + " could not be written: nothing records");
             m_context.PostMessageToFrame(eFrameNotification::Stopped, 0);
             return;
         }
@@ -188,7 +194,10 @@ void CWorkerRecording::StartRecording()
         }
     }
     m_chain.CommandModule(eModuleRole::FixGenerator, CMD_RECORD);
-    m_chain.CommandModule(eModuleRole::DbOutDriver, CMD_RECORD);
+    // A Record the recorder did not take is not known to record: what it
+    // writes is not known until it answers.
+    CChildProcess* const recorder = m_chain.Slot(eModuleRole::DbOutDriver);
+    const bool recorderTook = m_chain.ControlProcess(recorder, CMD_RECORD);
     m_chain.CommandModule(eModuleRole::ResultOutDriver, CMD_RECORD);
     m_chain.CommandModule(eModuleRole::Proxy, CMD_RECORD);
     m_chain.SendCommandToIODrivers(CMD_RECORD);
@@ -203,6 +212,13 @@ void CWorkerRecording::StartRecording()
     doc.runState.SetPaused(false);
     m_triggers.TransferFixInfoToDoc();
     m_context.PostMessageToFrame(eFrameNotification::RecordingStarted, 0);
+    if (recorderTook || !recorder)
+        doc.reports.SetRemoteOutcome(kRemoteRecord, true, {});
+    else
+        doc.reports.SetRemoteOutcome(kRemoteRecord, false,
+                                     "the raw-database output did not take the Record within its time-out (" +
+                                         std::to_string(doc.runState.Timeouts().ordinary) +
+                                         " ms): the recording may not be written");
 }
 
 void CWorkerRecording::PauseRecording()

@@ -1,10 +1,16 @@
 #include "Utilities/Wendrel/WendrelApp.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "Utilities/Wendrel/WendrelDlg.h"
 #include "libraries/drivers/DriverInstallation.h"
@@ -12,6 +18,57 @@
 #include "libraries/ui/MessageBoxWithCheck.h"
 #include "libraries/util/CrashHandler.h"
 #include "platform/win32/MessageBox.h"
+
+namespace
+{
+// The close asked for by a signal (the desktop's at log-out, Ctrl+C): the
+// handler only wakes the event loop through the pipe.
+int g_closePipe[2] = {-1, -1};
+
+void RequestCloseFromSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_closePipe[1], &byte, 1);
+}
+
+// Closes the program as the user closes it: an open wizard or setup dialog
+// first, as its close button does, then the main dialog, which keeps its
+// state on closing.
+void CloseAsTheUserDoes(CWendrelDlg& dialog)
+{
+    // Each box closes itself when it may (one that refuses to, stays): the
+    // one below it is asked next.
+    for (QWidget* last = nullptr; QWidget* modal = QApplication::activeModalWidget(); last = modal)
+    {
+        auto* box = qobject_cast<QDialog*>(modal);
+        if (!box || box == &dialog || modal == last)
+            break;
+        box->reject();
+    }
+    dialog.reject();
+}
+
+// SIGTERM and SIGINT close the program that way; null when the pipe cannot
+// be had (the signals then end it as before).
+std::unique_ptr<QSocketNotifier> CloseOnSignals(CWendrelDlg& dialog)
+{
+    if (::pipe2(g_closePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return nullptr;
+    auto notifier = std::make_unique<QSocketNotifier>(g_closePipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, &dialog, [&dialog] {
+        char buffer[16];
+        while (::read(g_closePipe[0], buffer, sizeof buffer) > 0)
+        {}
+        CloseAsTheUserDoes(dialog);
+    });
+    struct sigaction action = {};
+    action.sa_handler = RequestCloseFromSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    return notifier;
+}
+} // namespace
 
 bool CWendrelApp::ParseOptions(int argc, char** argv, sOptions& options, std::string& error)
 {
@@ -55,6 +112,7 @@ int CWendrelApp::InitInstance(const sOptions& options)
     CCrashHandler::SetFullDump(true);
     CCrashHandler::Install();
     Rux::SetMessageBoxService(std::make_shared<Rux::QtMessageBoxService>());
+    Rux::SetApplicationTitle(kApplicationName);
     Rux::SetFileDialogService(std::make_shared<Rux::QtFileDialogService>());
     DriversIO::Installation::Reload();
     CWendrelDlg dialog;
@@ -83,12 +141,10 @@ int CWendrelApp::InitInstance(const sOptions& options)
                                    : "wendrel: cannot save the window picture in %s\n",
                              options.picture.c_str());
             }
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal != &dialog)
-                static_cast<QDialog*>(modal)->reject();
-            dialog.reject();
+            CloseAsTheUserDoes(dialog);
         });
     }
+    const std::unique_ptr<QSocketNotifier> closeSignals = CloseOnSignals(dialog);
     dialog.exec();
     return 0;
 }

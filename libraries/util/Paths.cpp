@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -480,6 +481,31 @@ bool IsValidFileName(const CString& name)
 bool HasNoLeadingDot(const CString& text)
 {
     return !text.IsEmpty() && text.GetAt(0) != '.';
+}
+
+std::string ControlCharacterProblem(const std::string& text)
+{
+    auto control = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    };
+    const auto first = std::find_if(text.begin(), text.end(), control);
+    if (first == text.end())
+        return {};
+    std::string shown;
+    char code[8];
+    for (const char c : text)
+    {
+        if (control(c))
+        {
+            std::snprintf(code, sizeof code, "\\x%02X", unsigned(static_cast<unsigned char>(c)));
+            shown += code;
+        }
+        else
+            shown += c;
+    }
+    std::snprintf(code, sizeof code, "0x%02X", unsigned(static_cast<unsigned char>(*first)));
+    return "\"" + shown + "\" would hold the control character " + code + ", which a file name may not hold";
 }
 
 CString MakeUniqueFileName(const CString& folder, const CString& name, const CString& extension, bool fullPath)

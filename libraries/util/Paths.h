@@ -9,6 +9,7 @@
 // names without regard to letter case, "*.*" matching every name.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/mfc/CString.h"
@@ -58,6 +59,12 @@ CString MakeValidFileName(const CString& name, bool replace = false, char replac
 CString MakeValidPath(const CString& path, bool replace = false, char replacement = '_');
 bool IsValidFileName(const CString& name);
 bool HasNoLeadingDot(const CString& text);
+// Why a file name cannot hold the text: a control character (a newline, a
+// tab, DEL ...) makes a file that listings and scripts cannot name. The text
+// is said with each such character written out ("\x0A"): "\"A\x0AB\" would
+// hold the control character 0x0A, which a file name may not hold". Empty
+// when it holds none.
+std::string ControlCharacterProblem(const std::string& text);
 CString MakeUniqueFileName(const CString& folder, const CString& name, const CString& extension, bool fullPath);
 
 // Tests and attributes.

@@ -9,6 +9,7 @@ namespace
 {
 std::mutex g_box_mutex;
 std::shared_ptr<IMessageBoxService> g_box_service;
+std::string g_application_title;
 
 // The buttons of each set, left to right.
 int ButtonOf(UINT type, int index)
@@ -62,6 +63,18 @@ void SetMessageBoxService(std::shared_ptr<IMessageBoxService> service)
     std::lock_guard<std::mutex> lock(g_box_mutex);
     g_box_service = std::move(service);
 }
+
+void SetApplicationTitle(std::string title)
+{
+    std::lock_guard<std::mutex> lock(g_box_mutex);
+    g_application_title = std::move(title);
+}
+
+std::string ApplicationTitle()
+{
+    std::lock_guard<std::mutex> lock(g_box_mutex);
+    return g_application_title;
+}
 } // namespace Rux
 
 int MessageBox(const char* text, const char* caption, UINT style)
@@ -72,5 +85,5 @@ int MessageBox(const char* text, const char* caption, UINT style)
 
 int AfxMessageBox(const char* text, UINT style)
 {
-    return MessageBox(text, "", style);
+    return MessageBox(text, Rux::ApplicationTitle().c_str(), style);
 }

@@ -127,6 +127,12 @@ private:
 // thread replaces it meanwhile.
 std::shared_ptr<IMessageBoxService> GetMessageBoxService();
 void SetMessageBoxService(std::shared_ptr<IMessageBoxService> service);
+
+// The program's title: the caption of a box asked for without one of its own
+// (AfxMessageBox), as every other box of the program has it. Empty until
+// the program names itself.
+void SetApplicationTitle(std::string title);
+std::string ApplicationTitle();
 } // namespace Rux
 
 // The familiar call shapes. The owner window is not modelled.

@@ -804,6 +804,34 @@ std::string IgnoredConfigHome()
     return xdg && *xdg && *xdg != '/' ? std::string(xdg) : std::string();
 }
 
+std::string StoreDamage(HKEY root)
+{
+    const std::shared_ptr<Store> store = StoreFor(root == HKEY_CURRENT_USER ? RootKind::User : RootKind::Machine);
+    std::lock_guard lock(store->mutex);
+    if (!store->db)
+    {
+        struct stat st = {};
+        return ::stat(store->path.c_str(), &st) == 0 ? "the file cannot be opened" : std::string();
+    }
+    // The quick check reads every page of the file (not the indexes'
+    // agreement with the tables): a file that is not a store, or one
+    // overwritten in part, fails it.
+    sqlite3_stmt* check = nullptr;
+    std::string result;
+    int rc = sqlite3_prepare_v2(store->db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK)
+    {
+        rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW)
+            if (const unsigned char* text = sqlite3_column_text(check, 0))
+                result = reinterpret_cast<const char*>(text);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        result = sqlite3_errmsg(store->db);
+    sqlite3_finalize(check);
+    return result == "ok" ? std::string() : result;
+}
+
 std::string RootFile(HKEY root)
 {
     std::lock_guard lock(g_storesMutex);

@@ -123,6 +123,11 @@ std::string RootFile(HKEY root);
 // not an absolute folder (the XDG rule takes only absolute ones), while the
 // store follows its default search. Empty otherwise.
 std::string IgnoredConfigHome();
+// Why the root's store cannot be read as a settings store (its file is not
+// one, or is damaged), as the store's own check says; empty when it reads,
+// and while there is no file yet. Nothing of a damaged store can be read or
+// kept.
+std::string StoreDamage(HKEY root);
 
 // Groups the calls of this thread on one store (the store of key: a root or
 // any key opened below it) into one transaction: other processes see all of

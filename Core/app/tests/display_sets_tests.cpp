@@ -185,6 +185,9 @@ TEST_F(DisplaySetsFixture, SwitchingSetsAsksOnlyWithActiveDisplays)
         bool result;
         const char* question; // empty: none asked
         const char* activeAfter;
+        // The box's caption; null for a notice, whose text then starts with
+        // the question's.
+        const char* caption = "Display Management";
     };
     const Case cases[] = {
         {"same set", "Survey", "Survey", false, IDYES, false, "", "Survey"},
@@ -195,7 +198,9 @@ TEST_F(DisplaySetsFixture, SwitchingSetsAsksOnlyWithActiveDisplays)
         {"close, yes", "Survey", "", false, IDYES, true, "Do you really want to close active set 'Survey' ?", ""},
         {"close without active displays", "Quiet", "", false, IDNO, true, "", ""},
         {"switch without question", "Survey", "Dredge", true, IDNO, true, "", "Dredge"},
-        {"a set that cannot be loaded", "Quiet", "Gone", false, IDNO, true, "", ""},
+        // Told, naming it and why.
+        {"a set that cannot be loaded", "Quiet", "Gone", false, IDNO, true,
+         "The display set Gone could not be opened: its folder ", "", nullptr},
         {"a path is no set name", "Quiet", "../Survey", false, IDNO, false, "", "Quiet"},
     };
     for (const Case& c : cases)
@@ -215,8 +220,16 @@ TEST_F(DisplaySetsFixture, SwitchingSetsAsksOnlyWithActiveDisplays)
         else
         {
             ASSERT_EQ(shown.size(), 1u) << c.what;
-            EXPECT_EQ(shown[0].text, c.question) << c.what;
-            EXPECT_EQ(shown[0].caption, "Display Management") << c.what;
+            if (c.caption)
+            {
+                EXPECT_EQ(shown[0].text, c.question) << c.what;
+                EXPECT_EQ(shown[0].caption, c.caption) << c.what;
+            }
+            else
+            {
+                EXPECT_EQ(shown[0].text.rfind(c.question, 0), 0u) << c.what << ": " << shown[0].text;
+                EXPECT_NE(shown[0].text.find("Gone is not there."), std::string::npos) << shown[0].text;
+            }
         }
         EXPECT_EQ(doc.Displays().GetActiveDisplaySetName(), c.activeAfter) << c.what;
     }

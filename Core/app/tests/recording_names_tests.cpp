@@ -69,7 +69,12 @@ TEST(RecordingNames, StorageDatabaseNames)
         ResetNameTime();
         CRecordingNameSource source;
         source.lineName = c.line;
-        EXPECT_EQ(MakeStorageDatabaseName({c.type, c.udf, c.counter, c.prefix}, source, folders, kNamesNow), c.path);
+        const std::string path =
+            MakeStorageDatabaseName({c.type, c.udf, c.counter, c.prefix}, source, folders, kNamesNow);
+        EXPECT_EQ(path, c.path);
+        // What the naming itself adds (counters, prefixes, the time) makes a
+        // name a recording can take.
+        EXPECT_EQ(RecordingFileNameProblem(path), "");
     }
 }
 
@@ -209,7 +214,16 @@ TEST(RecordingNames, NamesFitAFileAndARunningRecordingKeepsItsOwn)
     {
         std::string name;
         bool taken;
-    } const cases[] = {{longest, true}, {longest + "n", false}, {std::string(300, 'x'), false}, {"", false}};
+    } const cases[] = {{longest, true},
+                       {longest + "n", false},
+                       {std::string(300, 'x'), false},
+                       {"", false},
+                       {"Pass\nB", false},
+                       {"Pass\tB", false},
+                       {"Pass\x7f"
+                        "B",
+                        false},
+                       {"Pass B", true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name.size());
@@ -226,6 +240,13 @@ TEST(RecordingNames, NamesFitAFileAndARunningRecordingKeepsItsOwn)
     EXPECT_EQ(RecordingFileNameProblem("./Database/" + std::string(std::size_t(NAME_MAX), 'n')), "");
     EXPECT_NE(RecordingFileNameProblem("./Database/" + std::string(std::size_t(NAME_MAX) + 1, 'n')), "");
     EXPECT_NE(RecordingFileNameProblem(std::string(std::size_t(PATH_MAX), '/')), "");
+    // A control character is named written out; one in the folder is not
+    // the recording's to refuse.
+    EXPECT_EQ(
+        RecordingFileNameProblem("./Database/0003 - Pass\rB - 0001.db"),
+        "the recording's file name \"0003 - Pass\\x0DB - 0001.db\" would hold the control character 0x0D, which a "
+        "file name may not hold");
+    EXPECT_EQ(RecordingFileNameProblem("./Data\nbase/0003 - Pass B - 0001.db"), "");
 
     ASSERT_TRUE(part.SetRecordingName("Pass A"));
     const std::string recording = f.host.storagePath;

@@ -35,8 +35,25 @@ namespace
 constexpr const char* kSettingsNotStored = "The settings could not be stored: the settings store refused the change";
 constexpr const char* kSettingsNotKeptText =
     "The settings could not be stored: the settings store refused the change.\n\nWhat was confirmed applies until "
-    "the program ends, but the next start will not have it. Check that the folder of the settings store has free "
-    "space and is writable.";
+    "the program ends, but the next start will not have it. ";
+constexpr const char* kSettingsStoreFullAdvice =
+    "Check that the folder of the settings store has free space and is writable.";
+// %s: the store's file and why it cannot be read.
+constexpr const char* kSettingsStoreDamagedAdvice =
+    "The settings store %s is damaged (%s): close the program and move the file aside (the next start makes a new "
+    "store), or put back a copy of it.";
+
+// The advice that fits why the store refuses: a damaged store is not a full
+// disk.
+std::string SettingsNotKeptText()
+{
+    const std::string damage = Rux::Registry::StoreDamage(HKEY_CURRENT_USER);
+    if (damage.empty())
+        return std::string(kSettingsNotKeptText) + kSettingsStoreFullAdvice;
+    CString advice;
+    advice.Format(kSettingsStoreDamagedAdvice, Rux::Registry::RootFile(HKEY_CURRENT_USER).c_str(), damage.c_str());
+    return kSettingsNotKeptText + advice.str();
+}
 
 // The eventing values given and the fire definitions of the document's event
 // outputs.
@@ -282,7 +299,7 @@ void CMainFrame::KeepSettingsConfirmed()
     const bool before = m_doc->RunState().SettingsKeepRefused();
     m_doc->RunState().SetSettingsKeepRefused(refused);
     if (refused && !before)
-        QLog::LogTextEx(QLog::MaskMessageBox, QLog::Error, kSettingsNotKeptText);
+        QLog::LogTextEx(QLog::MaskMessageBox, QLog::Error, SettingsNotKeptText());
     else if (!refused && before)
         QLog::Log(QLog::Info, "The settings store keeps the confirmed settings again");
 }

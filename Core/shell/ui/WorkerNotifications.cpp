@@ -156,7 +156,12 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
     case eFrameNotification::ReverseLineRemote: m_survey.ReverseLineHeading(false); return;
     case eFrameNotification::RecordKey: m_recording.StartRecording(true, false); return;
     case eFrameNotification::RecordAutoSurvey: m_recording.StartRecording(false, true); return;
-    case eFrameNotification::RecordRemote: m_recording.StartRecording(false, false); return;
+    case eFrameNotification::RecordRemote:
+        // A Record the document refused asks nothing of the worker, which
+        // would tell its outcome.
+        if (!m_recording.StartRecording(false, false))
+            m_runState.SetRemoteOutcome(kRemoteRecordCode, false, "the Record was refused (the log says why)");
+        return;
     case eFrameNotification::PlayKey: m_recording.PlayKey(); return;
     // While the operator is asked whether to stop, the answer decides (the
     // rule above, for every recording command).

@@ -41,8 +41,9 @@ inline constexpr int kButtonPlay = 3223;
 
 inline constexpr int kRunModeOnline = 2;
 
-// The remote commands whose outcome the reactions tell: a split and a
-// recording name.
+// The remote commands whose outcome the reactions tell: a Record (codes 3
+// and 15), a split and a recording name.
+inline constexpr int kRemoteRecordCode = 3;
 inline constexpr int kRemoteSplitCode = 6;
 inline constexpr int kRemoteNamingCode = 17;
 

@@ -75,8 +75,8 @@ int Help()
     std::puts("\nExit status: 0 taken; 1 not taken (no controller took it in time, and it says so when one waits\n"
               "at a box; or the key hook was not there); 2 a command line rux-remote cannot use;\n"
               "3 the controller refused the command, or it could not be carried out (the reason follows on the\n"
-              "terminal). A command whose outcome comes later (a split, a recording name) is answered once it is\n"
-              "known.");
+              "terminal). A command whose outcome comes later (a Record, a split, a recording name) is answered once\n"
+              "it is known.");
     return 0;
 }
 

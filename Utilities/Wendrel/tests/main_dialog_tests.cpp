@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <csignal>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -17,6 +19,7 @@
 #include "Utilities/Wendrel/PropGeneral.h"
 #include "Utilities/Wendrel/WendrelDlg.h"
 #include "Utilities/Wendrel/tests/wendrel_fixture.h"
+#include "libraries/core/RUXRegistry.h"
 #include "libraries/drivers/GenericItem.h"
 #include "libraries/drivers/RUXIniFile.h"
 #include "Utilities/Wendrel/PropItems.h"
@@ -336,6 +339,33 @@ TEST_F(MainDialogTest, ProgramRunsUnattendedAndKeepsItsState)
     EXPECT_EQ(headless.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(headless.exitCode(), 1);
     EXPECT_NE(headless.readAllStandardError().toStdString().find("QT_QPA_PLATFORM=offscreen"), std::string::npos);
+}
+
+// Closed by the desktop (SIGTERM), the program closes as its user closes it:
+// the main dialog keeps its state in the settings store and the program
+// exits normally, where the signal ended it before (exit 143) with nothing
+// kept.
+TEST_F(MainDialogTest, TheDesktopsCloseClosesAsTheUserDoes)
+{
+    Write(SharedInput("Gyro.ini"), Serial("Gyro"));
+    DWORD version = 99;
+    ASSERT_FALSE(CRUXRegistry("Wendrel", 2, 5).ReadDWord("Version", version));
+    QProcess program;
+    QStringList env = QProcess::systemEnvironment();
+    env << "QT_QPA_PLATFORM=offscreen";
+    program.setEnvironment(env);
+    // The list it prints once its dialog is made says it runs.
+    program.start(RUX_WENDREL, {"--seconds", "600"});
+    std::string said;
+    while (said.find("driver definitions:") == std::string::npos && program.waitForReadyRead(60000))
+        said += program.readAllStandardOutput().toStdString();
+    ASSERT_NE(said.find("driver definitions:"), std::string::npos) << said;
+    ASSERT_EQ(::kill(pid_t(program.processId()), SIGTERM), 0);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(CRUXRegistry("Wendrel", 2, 5).ReadDWord("Version", version)) << "the close kept nothing";
+    EXPECT_EQ(version, 0u);
 }
 
 // The system menu (the dialog's context menu here) ends with a separator and

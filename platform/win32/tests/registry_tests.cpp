@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -404,5 +406,43 @@ TEST_F(RegistryTest, BatchOnAReadOnlyStoreIsNotOpen)
     Rux::Registry::Batch batch(HKEY_LOCAL_MACHINE);
     EXPECT_FALSE(batch.IsOpen());
     EXPECT_FALSE(batch.Commit());
+}
+
+// A store that reads (one not made yet, an empty one, one in use) has no
+// damage; a file that is not a store, or one whose pages were overwritten,
+// is told as damaged.
+TEST_F(RegistryTest, AStoreThatCannotBeReadIsToldDamaged)
+{
+    EXPECT_EQ(Rux::Registry::StoreDamage(HKEY_LOCAL_MACHINE), "") << "no file yet";
+    RegCloseKey(Create("Seed"));
+    EXPECT_EQ(Rux::Registry::StoreDamage(HKEY_CURRENT_USER), "");
+
+    struct
+    {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+    } const cases[] = {
+        {"not a store", [](const fs::path& file) { std::ofstream(file) << std::string(8192, 'x'); }},
+        {"its pages overwritten",
+         [](const fs::path& file) {
+             std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(16);
+             f << std::string(200, '\xff');
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir / (std::string("damaged-") + (c.what[0] == 'n' ? "a" : "b") + ".db");
+        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, file.string());
+        RegCloseKey(Create("Seed"));
+        c.damage(file);
+        // A copy, which no connection of this process has open yet, as at a
+        // program's start.
+        const fs::path copy = dir / ("copy-" + file.filename().string());
+        fs::copy_file(file, copy);
+        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, copy.string());
+        EXPECT_NE(Rux::Registry::StoreDamage(HKEY_CURRENT_USER), "");
+    }
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "Core/dialogs/ui/DiaJobnumberHistory.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/session/Session.h"
+#include "Core/setup/session/ui/PlanningPageKit.h"
 #include "Core/setup/session/ui/SetupPageHost.h"
 #include "libraries/ui/DialogLayout.h"
 #include "libraries/ui/FileDialog.h"
@@ -197,7 +198,14 @@ void CSessionStorageDatabase::ReadStorageNameRows()
     s.PredefinedStorageName = ReadNamingScheme(S8(g.GetItemText(kNameRowScheme, 1)), s.PredefinedStorageName);
     s.SequenceNr = ClampNamingNumber(S8(g.GetItemText(kNameRowPrefix, 1)));
     s.UniqueCounter = ClampNamingNumber(S8(g.GetItemText(kNameRowCounter, 1)));
-    s.UserFormat = S8(g.GetItemText(kNameRowUserDefined, 1)).c_str();
+    // A name typed or taken from a picked file that would make a file name
+    // no listing or script can name is refused: the name stays as it was.
+    const std::string userDefined = S8(g.GetItemText(kNameRowUserDefined, 1));
+    if (const std::string problem = ControlCharacterProblem(userDefined); !problem.empty())
+        PageMessage(d, "The user-defined name " + problem + ".\n\nThe name stays \"" + s.UserFormat.str() + "\".",
+                    MB_ICONWARNING | MB_OK);
+    else
+        s.UserFormat = userDefined.c_str();
     d.RefreshStorageNames();
 }
 

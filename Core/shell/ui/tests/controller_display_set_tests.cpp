@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -29,6 +30,7 @@
 namespace
 {
 using controller_in_process::ExitFromTheMenu;
+using controller_in_process::RemoteWhileRunning;
 using controller_in_process::RunUntil;
 
 // The program's settings store, as it left it.
@@ -222,4 +224,43 @@ TEST(ControllerDisplaySets, ARunThatOpenedNoSetLeavesTheFileAsItWas)
     EXPECT_EQ(restart.RunFor(std::chrono::seconds(2), children), std::optional<uint32_t>(0u));
     EXPECT_EQ(StoredSet(), shown) << "the next start opened another set";
     EXPECT_EQ(ActiveSetInFile(displays), shown);
+}
+
+// A display set whose file is cut short opens nothing: the start says which
+// file and why, and a remote re-apply of
+// the set (code 18) is refused with that reason. A set the operator opens
+// after it is re-applied again.
+TEST(ControllerDisplaySets, ASetThatCannotBeReadIsToldAndNotReapplied)
+{
+    const std::string folder = "display-set-cut";
+    std::string name, setFile;
+    {
+        // The first start makes the project's set.
+        controller_in_process::RunningController first(folder);
+        ASSERT_TRUE(first.started);
+        ASSERT_TRUE(RunUntil([&] { return first.Doc().RunState().IsStarted(); }));
+        name = first.Doc().Displays().GetActiveDisplaySetName();
+        ASSERT_FALSE(name.empty());
+        setFile = DisplaySettingsFolder() + "/" + name + "/Settings.Displays." + name + ".xml";
+        ExitFromTheMenu(first);
+    }
+    ASSERT_TRUE(std::filesystem::is_regular_file(setFile)) << setFile;
+    std::filesystem::resize_file(setFile, 40);
+    controller_in_process::RunningController run(folder, true);
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }));
+    const std::string told =
+        "he display set " + name + " could not be opened: its file " + setFile + " is damaged or cut short";
+    EXPECT_NE(run.Messages().find("T" + told), std::string::npos) << run.Messages();
+    EXPECT_EQ(run.Doc().Displays().GetActiveDisplaySetName(), "");
+
+    std::string said;
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "18"}, said), 3) << said;
+    EXPECT_NE(said.find("command 18 refused: t" + told), std::string::npos) << said;
+
+    ASSERT_EQ(dm::CreateDefaultDisplaySet(DisplaySettingsFolder().c_str(), "Walk Set", "Walk", "", "Controller"),
+              CString("Walk Set"));
+    run.frame->FillDisplaySetCombo(DisplaySettingsFolder(), "");
+    PickDisplaySet(run, "Walk Set");
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "18"}, said), 0) << said;
 }

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,27 @@ inline bool SendRemote(int code, const std::vector<std::string>& more = {})
     return tool.Wait(1000) && tool.ExitCode().value_or(99) == 0;
 }
 
+// rux-remote run while the program goes on working; its exit status (-1
+// when it did not end) and what it said.
+inline int RemoteWhileRunning(std::vector<std::string> args, std::string& said)
+{
+    if (args.front() == "cmd")
+        args.insert(args.end(), {"--wait-ms", "30000"});
+    Rux::SpawnOptions options;
+    options.program = RUX_REMOTE_TOOL;
+    options.args = std::move(args);
+    std::FILE* output = std::tmpfile();
+    options.stdout_fd = options.stderr_fd = ::fileno(output);
+    Rux::Process tool = Rux::Process::Spawn(options);
+    const bool ended = tool.Valid() && RunUntil([&] { return !tool.IsRunning(); }, std::chrono::seconds(40));
+    said.clear();
+    std::rewind(output);
+    for (int c; (c = std::fgetc(output)) != EOF;)
+        said.push_back(char(c));
+    std::fclose(output);
+    return ended ? int(tool.ExitCode().value_or(99)) : -1;
+}
+
 // An environment value for as long as the object lives.
 struct ScopedEnvironment
 {
@@ -164,6 +186,7 @@ struct RunningController
             std::make_shared<Rux::HeadlessMessageBoxService>([this](const Rux::MessageBoxRequest& r) {
                 std::lock_guard<std::mutex> lock(messagesMutex);
                 messages.push_back(r.text);
+                captions.push_back(r.caption);
             }));
         EXPECT_TRUE(Rux::Shell::StandInWorkerLaunch(std::filesystem::path(RUX_CONTROLLER).parent_path().string(),
                                                     app.m_launch));
@@ -201,6 +224,17 @@ struct RunningController
         return text;
     }
 
+    // The caption of the first box whose text holds the part; nullopt when
+    // no box did.
+    std::optional<std::string> CaptionOf(const std::string& part)
+    {
+        std::lock_guard<std::mutex> lock(messagesMutex);
+        for (size_t i = 0; i < messages.size(); ++i)
+            if (messages[i].find(part) != std::string::npos)
+                return captions[i];
+        return std::nullopt;
+    }
+
     std::string root;
     // The program runs in this process: its settings (and the project's,
     // which the project writer stores) go to a store of their own, so that
@@ -219,6 +253,7 @@ struct RunningController
     // The boxes the program showed (from whichever thread showed them).
     std::mutex messagesMutex;
     std::vector<std::string> messages;
+    std::vector<std::string> captions;
     Rux::Shell::CControllerApp app;
     std::unique_ptr<Rux::Shell::CMainFrame> frame;
     bool started = false;

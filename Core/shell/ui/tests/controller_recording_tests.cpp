@@ -1777,6 +1777,46 @@ TEST(ControllerRecording, ARecorderThatStopsTakingDataIsTold)
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
 }
 
+// A remote Record is answered with its outcome: one the
+// raw-database output does not take within its time-out (its process
+// stopped, as a hung recorder is) is refused with the reason (exit 3), not
+// answered taken; one it takes is answered taken.
+TEST(ControllerRecording, ARemoteRecordTheRecorderDoesNotTakeIsRefused)
+{
+    sFaultyDiskRun disk("record-not-taken", "--storage-full-while");
+    ASSERT_TRUE(disk.Started());
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
+    const pid_t recorder = ChildWith(controller, "DbOut");
+    ASSERT_NE(recorder, 0) << "no raw-database output among the modules";
+
+    ASSERT_EQ(::kill(recorder, SIGSTOP), 0);
+    {
+        const sContinuedAtEnd continued{recorder};
+        std::string said;
+        EXPECT_EQ(controller_run::Remote({"cmd", "3"}, &said), 3)
+            << "a Record the recorder did not take was answered taken";
+        EXPECT_NE(said.find("command 3 refused: the raw-database output did not take the Record within its time-out"),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(log.WaitFor("Remote command 3 not carried out: the raw-database output did not take the Record"))
+            << log.Text();
+    }
+    // The recorder takes the Record once it runs again.
+    ASSERT_TRUE(
+        WaitFor(controller, disk.transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD"); }));
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(
+        WaitFor(controller, disk.transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+
+    // Taken now.
+    const size_t recordings = log.Count("View: Online - Recording\n");
+    std::string said;
+    EXPECT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    ASSERT_TRUE(log.WaitFor("View: Online - Recording\n", recordings + 1)) << log.Text();
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+}
+
 namespace controller_recording
 {
 // The environment that gives the program (and its modules) a full file
@@ -1876,7 +1916,9 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
 // terminal that the settings were not kept and exits with 5. So whether the
 // disk filled while the program ran (the store's commit fails), was full when
 // the program first started there, or the store's file was overwritten (a
-// store no other program holds open: no transaction of it begins).
+// store no other program holds open: no transaction of it begins). A damaged
+// store is told at the start already, and each is told with the advice that
+// fits it.
 TEST(ControllerRecording, ANamingTheSettingsStoreRefusesIsToldAndNotAnsweredTaken)
 {
     enum class eStore
@@ -1911,6 +1953,11 @@ TEST(ControllerRecording, ANamingTheSettingsStoreRefusesIsToldAndNotAnsweredTake
         Rux::Process controller = run.Start(run.OnlineArgs(), environment);
         const sEndsWithTest guard{controller};
         ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+        // A damaged store is told at the start, with the advice that fits
+        // it; a full disk is not told as a damaged store.
+        const std::string damaged = "The settings store " + store + "/rux/registry.db is damaged (";
+        EXPECT_EQ(ReadAll(run.Log()).find(damaged) != std::string::npos, kind == eStore::Overwritten)
+            << ReadAll(run.Log());
 
         if (kind != eStore::Overwritten)
             std::ofstream(full).put('x');
@@ -1923,6 +1970,11 @@ TEST(ControllerRecording, ANamingTheSettingsStoreRefusesIsToldAndNotAnsweredTake
                   std::string::npos)
             << "the operator was not told\n"
             << ReadAll(run.Log());
+        const std::string advice = kind == eStore::Overwritten ? "next start will not have it. " + damaged
+                                                               : std::string("next start will not have it. Check that "
+                                                                             "the folder of the settings store has "
+                                                                             "free space");
+        EXPECT_NE(ReadAll(run.Log()).find(advice), std::string::npos) << ReadAll(run.Log());
         EXPECT_EQ(ControllerRun::Close(controller),
                   std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitSettingsUnsaved)));
         EXPECT_NE(ReadAll(run.Log()).find("Controller: the settings could not be stored"), std::string::npos)

@@ -24,28 +24,8 @@
 
 namespace
 {
+using controller_in_process::RemoteWhileRunning;
 using controller_in_process::RunUntil;
-
-// rux-remote run while the program goes on working; its exit status (-1
-// when it did not end) and what it said.
-int RemoteWhileRunning(std::vector<std::string> args, std::string& said)
-{
-    if (args.front() == "cmd")
-        args.insert(args.end(), {"--wait-ms", "30000"});
-    Rux::SpawnOptions options;
-    options.program = RUX_REMOTE_TOOL;
-    options.args = std::move(args);
-    std::FILE* output = std::tmpfile();
-    options.stdout_fd = options.stderr_fd = ::fileno(output);
-    Rux::Process tool = Rux::Process::Spawn(options);
-    const bool ended = tool.Valid() && RunUntil([&] { return !tool.IsRunning(); }, std::chrono::seconds(40));
-    said.clear();
-    std::rewind(output);
-    for (int c; (c = std::fgetc(output)) != EOF;)
-        said.push_back(char(c));
-    std::fclose(output);
-    return ended ? int(tool.ExitCode().value_or(99)) : -1;
-}
 
 bool CurrentLineReversed(Rux::App::CControllerDoc& doc)
 {
@@ -340,6 +320,9 @@ TEST(ControllerRefusedCommands, ARecordingNameThatMakesNoFileIsRefused)
         {"a name of 300 characters", std::string(300, 'A'),
          "the name cannot name a recording: the recording's file name "},
         {"no name", "", "no recording name was given"},
+        // A file name that a listing or a script cannot name.
+        {"a name holding a newline", "Bad\nName", "the name cannot name a recording: the recording's file name \""},
+        {"a name holding a tab", "Bad\tName", "the name cannot name a recording: the recording's file name \""},
     };
     for (const auto& r : refused)
     {
@@ -353,28 +336,46 @@ TEST(ControllerRefusedCommands, ARecordingNameThatMakesNoFileIsRefused)
         EXPECT_EQ(now.storage, before.storage);
     }
 
-    // A naming the session setup left too long for a file: the remote Record
-    // and the operator's say why, and nothing records.
+    // A naming the session setup (or a start's stored session) left unfit
+    // for a file: the remote Record and the operator's say why, and nothing
+    // records.
+    const struct
     {
-        Rux::App::CDocumentLock lock(doc.Mutex(), true);
-        Rux::App::sNamingInput naming = doc.Recording().NamingInput();
-        naming.namingType = 2;
-        naming.userDefinedName = std::string(300, 'B');
-        doc.Recording().SetNamingInput(naming);
-        doc.Recording().SettleRecordingFileNames(false);
+        std::string name;
+        const char* reason;
+    } unfitNames[] = {
+        {std::string(300, 'B'), "would have "},
+        // The name written out, and why.
+        {"Bad\nName", " - Bad\\x0AName - 0001.db\" would hold the control character 0x0A"},
+    };
+    for (const auto& u : unfitNames)
+    {
+        SCOPED_TRACE(u.reason);
+        {
+            Rux::App::CDocumentLock lock(doc.Mutex(), true);
+            Rux::App::sNamingInput naming = doc.Recording().NamingInput();
+            naming.namingType = 2;
+            naming.userDefinedName = u.name;
+            doc.Recording().SetNamingInput(naming);
+            doc.Recording().SettleRecordingFileNames(false);
+        }
+        const sNaming unfit = NamingNow(doc);
+        const size_t boxes = controller_in_process::CountOf(c.Messages(), u.reason);
+        EXPECT_EQ(RemoteWhileRunning({"cmd", "3"}, said), 3) << said;
+        EXPECT_NE(said.find("command 3 refused: the recording's file name "), std::string::npos) << said;
+        EXPECT_NE(said.find(u.reason), std::string::npos) << said;
+        EXPECT_EQ(RemoteWhileRunning({"key", std::to_string(::getpid()), "114"}, said), 0) << said; // F3
+        EXPECT_TRUE(RunUntil([&] { return controller_in_process::CountOf(c.Messages(), u.reason) > boxes; },
+                             std::chrono::seconds(20)))
+            << c.Messages();
+        QTest::qWait(500);
+        EXPECT_FALSE(doc.RunState().IsRecording());
+        EXPECT_EQ(c.Messages().find("Check that the project's Database folder exists"), std::string::npos)
+            << c.Messages();
+        EXPECT_EQ(NamingNow(doc).prefix, unfit.prefix);
+        std::error_code ec;
+        EXPECT_FALSE(std::filesystem::exists(unfit.storage, ec)) << unfit.storage;
     }
-    const sNaming unfit = NamingNow(doc);
-    EXPECT_EQ(RemoteWhileRunning({"cmd", "3"}, said), 3) << said;
-    EXPECT_NE(said.find("command 3 refused: the recording's file name would have "), std::string::npos) << said;
-    EXPECT_EQ(RemoteWhileRunning({"key", std::to_string(::getpid()), "114"}, said), 0) << said; // F3
-    EXPECT_TRUE(
-        RunUntil([&] { return c.Messages().find("cannot be made: the recording's file name") != std::string::npos; },
-                 std::chrono::seconds(20)))
-        << c.Messages();
-    QTest::qWait(500);
-    EXPECT_FALSE(doc.RunState().IsRecording());
-    EXPECT_EQ(c.Messages().find("Check that the project's Database folder exists"), std::string::npos) << c.Messages();
-    EXPECT_EQ(NamingNow(doc).prefix, unfit.prefix);
 
     // A fitting name, then a Database folder that is not there: the remote
     // Record says so; the operator's Record, which the worker cannot start,
@@ -433,4 +434,58 @@ TEST(ControllerRefusedCommands, NextAndPreviousLineThatCannotActSayWhy)
     SetNextLineSelection(doc, chosenBy);
     EXPECT_EQ(RemoteWhileRunning({"cmd", "7"}, said), 0) << said;
     EXPECT_TRUE(RunUntil([&] { return CurrentLineName(doc) != line; }, std::chrono::seconds(20))) << line;
+}
+
+// A start whose line databases are both cut short: the program's box that
+// says so carries the program's title, and next and previous line (codes 7
+// and 8, and Page Down as the operator presses it) are refused naming the
+// line databases and why (the remote answer as much as its record holds).
+// Record does not need a line and
+// records.
+TEST(ControllerRefusedCommands, LineCommandsWithoutAReadableLineDatabaseSayWhy)
+{
+    const std::string folder = "refused-unread-lines";
+    const std::string root = shell_test::PrivateHome::Dir() + "/" + folder;
+    {
+        controller_run::ControllerRun write(root);
+    }
+    const std::string project = root + "/project/LineData/Demo.pro";
+    const std::string geometry = root + "/project/LineData/Demo.ylmline";
+    std::filesystem::resize_file(project, 100);
+    std::filesystem::resize_file(geometry, 100);
+    controller_in_process::RunningController c{folder, true};
+    ASSERT_TRUE(c.started);
+    Rux::App::CControllerDoc& doc = c.Doc();
+    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
+    EXPECT_EQ(c.CaptionOf(project + " is not a line-database project of this system"),
+              std::optional<std::string>(Rux::Shell::CControllerApp::kApplicationName))
+        << c.Messages();
+    ASSERT_EQ(CurrentLineName(doc), "");
+
+    const std::string why = std::string(Rux::App::DocText::kNoLinesSelected) + " The line database ";
+    std::string said;
+    for (const char* code : {"7", "8"})
+    {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(RemoteWhileRunning({"cmd", code}, said), 3) << said;
+        // The answer holds as much of the reason as its record takes: the
+        // first line database at least.
+        EXPECT_NE(said.find("command " + std::string(code) + " refused: " + why + project + " could not be read: "),
+                  std::string::npos)
+            << said;
+    }
+    QWidget* focus = c.frame->focusWidget();
+    QTest::keyClick(focus ? focus : c.frame.get(), Qt::Key_PageDown);
+    EXPECT_TRUE(
+        RunUntil([&] { return c.Messages().find(why + project) != std::string::npos; }, std::chrono::seconds(20)))
+        << c.Messages();
+    EXPECT_NE(
+        c.Messages().find("; the line database " + geometry + " could not be read: file stream ends unexpectedly."),
+        std::string::npos)
+        << c.Messages();
+
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "3"}, said), 0) << said;
+    EXPECT_TRUE(RunUntil([&] { return doc.RunState().IsRecording(); })) << c.Messages();
+    EXPECT_EQ(RemoteWhileRunning({"cmd", "5"}, said), 0) << said;
+    EXPECT_TRUE(RunUntil([&] { return !doc.RunState().IsRecording(); }));
 }

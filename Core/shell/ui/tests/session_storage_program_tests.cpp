@@ -252,6 +252,34 @@ TEST(SessionStorageProgram, TheStorageFileShownIsTheOneTheRecordingTakes)
         EXPECT_EQ(ReadText(database + earlier), "an earlier recording") << earlier;
 }
 
+// A user-defined name holding a control character (typed, or taken from a
+// picked file's name) is refused on the storage page, naming it and why: the
+// name before it stays, and the next recording takes that one.
+TEST(SessionStorageProgram, ANameHoldingAControlCharacterIsRefusedOnThePage)
+{
+    using namespace session_storage_program;
+    sStorageProgram c;
+    ASSERT_TRUE(c.Running());
+    std::string shown;
+    c.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        if (NameRecordingsHarbour(d).empty())
+            return int(QDialog::Rejected);
+        auto* page = qobject_cast<Rux::SessionSetup::CSessionStorageDatabase*>(d.Property().GetContent());
+        EditStorageCell(page->NameGrid(), Rux::SessionSetup::kNameRowUserDefined, 1, "Bad\nName");
+        shown = d.Storage().databasePath.GetString();
+        return PressOk(d);
+    };
+    ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
+    EXPECT_NE(c.Messages().find("The user-defined name \"Bad\\x0AName\" would hold the control character 0x0A, "
+                                "which a file name may not hold.\n\nThe name stays \"Harbour\"."),
+              std::string::npos)
+        << c.Messages();
+    EXPECT_EQ(fs::path(shown).filename().string(), "Harbour - 0001.db");
+
+    ASSERT_TRUE(c.RecordAndStop()) << ReadText(c.transcript) << c.Messages();
+    EXPECT_EQ(LineWord(ModuleLine(c.transcript, "DbOut", "CMD_RECORD"), "storage", ""), shown);
+}
+
 TEST(SessionStorageProgram, AWsvProjectEditsAndWritesTheWsvHeader)
 {
     using namespace session_storage_program;
