@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cerrno>
 #include <chrono>
@@ -414,6 +415,59 @@ TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
     }
     EXPECT_EQ(Read(SharedInput("SysGyro.ini")), EditorFile("Sys Gyro", "5", "-1", {Item{}}));
     EXPECT_TRUE(SameBytes(Read(SharedInput("HeldGyro.ini")), heldFile));
+}
+
+// The items page refuses an observation name with a character the file's
+// code page cannot hold, as the General page does its texts: Finish names the
+// character, shows the item that holds it (also when another is chosen) and
+// stays; a name the file holds is written.
+TEST_F(KeepingTest, TheItemsPageRefusesAnObservationNameTheFileCannotHold)
+{
+    Item depth, height;
+    depth.system = height.system = 10;
+    depth.field = height.field = "Value";
+    depth.obsName = "Depth";
+    height.obsName = "Height";
+    height.position = 3;
+    Write(SharedInput("Echo.ini"), EditorFile("Echo", "10", "2", {depth, height}));
+    CWendrelDlg dlg;
+    bool stayed = false;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        while (sheet.currentId() != CInputSheetSetup::PageItems)
+            Next(sheet);
+        CPropItems* page = sheet.Items();
+        QTreeWidget* tree = page->Tree();
+        auto clickItem = [&](int child) {
+            QTreeWidgetItem* entry = tree->topLevelItem(0)->child(child);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
+        };
+        clickItem(0);
+        ASSERT_NE(page->SelectedItem(), nullptr);
+        const int first = page->SelectedItem()->number;
+        QLineEdit* name = page->ObsNameEdit();
+        QTest::mouseClick(name, Qt::LeftButton);
+        name->selectAll();
+        Type(name, QString::fromUtf8("Tiefe 測"));
+        clickItem(1); // another item chosen when Finish is pressed
+        ASSERT_NE(page->SelectedItem()->number, first);
+        messages.clear();
+        Finish(sheet);
+        stayed = sheet.isVisible() && sheet.currentId() == CInputSheetSetup::PageItems;
+        EXPECT_TRUE(Says(messages, {"The observation name \"Tiefe 測\"", "'測'", "Windows-1252", "Please replace"}))
+            << (messages.empty() ? "" : messages.back());
+        EXPECT_FALSE(Says(messages, {"Unable to save"})); // the page refused, before any save
+        ASSERT_NE(page->SelectedItem(), nullptr);
+        EXPECT_EQ(page->SelectedItem()->number, first);
+        EXPECT_EQ(sheet.focusWidget(), name);
+        name->selectAll();
+        Type(name, QString::fromUtf8("Tiefe ü"));
+        messages.clear();
+        Finish(sheet);
+    });
+    OpenWithKeys(dlg, SharedInput("Echo.ini"));
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_NE(Read(SharedInput("Echo.ini")).find("\r\nObsName=Tiefe \xFC\r\n"), std::string::npos);
 }
 
 // The General page refuses a character the file's code page cannot hold,
