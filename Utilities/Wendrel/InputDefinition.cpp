@@ -268,6 +268,15 @@ std::string DescribeFinish(const std::string& description, const std::string& op
            " stays as it is.";
 }
 
+std::string CharacterNotHeldMessage(const std::string& what, const std::string& text)
+{
+    const std::string notHeld = CRUXIniFile::FirstCharacterNotHeld(text);
+    if (notHeld.empty())
+        return {};
+    return what + " holds the character '" + notHeld +
+           "', which a driver definition file (Windows-1252 text) cannot hold.\nPlease replace it.";
+}
+
 bool SaveInputDefinition(CInputDefinition& d, std::string& path, std::string* why)
 {
     const std::string name = DefinitionFileName(d.description);
@@ -282,6 +291,17 @@ bool SaveInputDefinition(CInputDefinition& d, std::string& path, std::string* wh
     {
         if (why)
             *why = "the description holds the character '" + notHeld +
+                   "', which a definition file (Windows-1252 text) cannot hold";
+        return false;
+    }
+    for (std::size_t i = 0; i < d.items->GetCount(); ++i)
+    {
+        const std::string& obsName = d.items->GetAt(i)->obsName;
+        const std::string character = CRUXIniFile::FirstCharacterNotHeld(obsName);
+        if (character.empty())
+            continue;
+        if (why)
+            *why = "the observation name \"" + obsName + "\" holds the character '" + character +
                    "', which a definition file (Windows-1252 text) cannot hold";
         return false;
     }

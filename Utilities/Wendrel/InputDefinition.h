@@ -116,12 +116,18 @@ std::string DefinitionFileName(const std::string& description);
 // write over a definition that already has that name.
 std::string DescribeFinish(const std::string& description, const std::string& openedFile);
 
+// What a page says when a text it takes (what names it, "The driver
+// description") holds a character that the file's code page cannot hold and a
+// save would drop; empty when the file holds the whole text.
+std::string CharacterNotHeldMessage(const std::string& what, const std::string& text);
+
 // Writes the whole definition as "<name>.ini" into the writable definition
 // folder in one atomic save (the old file's content does not survive);
 // renumbers the items and sets the slots. The path written on success; on
 // failure why names the folder and the reason. A description that the file
 // cannot hold (a character outside its code page) is refused, since the file
-// would name the definition otherwise than its file name does.
+// would name the definition otherwise than its file name does; so is an
+// observation name that the file would hold without that character.
 bool SaveInputDefinition(CInputDefinition& definition, std::string& path, std::string* why = nullptr);
 
 // Copies the file into "<folder kind 4>/backup upgrade to v3/<name>.backup"

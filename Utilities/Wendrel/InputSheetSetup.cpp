@@ -47,6 +47,10 @@ void CInputSheetSetup::SetWizardButtons(bool enabled)
 
 void CInputSheetSetup::accept()
 {
+    // The last page takes its edits and checks them before anything is
+    // written (QWizard would only do so after this).
+    if (!validateCurrentPage())
+        return;
     if (m_finish && !m_finish())
         return;
     QWizard::accept();

@@ -117,13 +117,10 @@ bool CPropGeneral::OnKillActive()
     // from the file and not from its name.
     for (QLineEdit* edit : {m_description, m_version})
     {
-        const std::string notHeld = CRUXIniFile::FirstCharacterNotHeld(edit->text().toStdString());
-        if (notHeld.empty())
+        const std::string text = CharacterNotHeldMessage(
+            edit == m_description ? "The driver description" : "The file version", edit->text().toStdString());
+        if (text.empty())
             continue;
-        const std::string text = std::string(edit == m_description ? "The driver description" : "The file version") +
-                                 " holds the character '" + notHeld +
-                                 "', which a driver definition file (Windows-1252 text) cannot hold.\nPlease "
-                                 "replace it.";
         AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
         edit->setFocus();
         return false;

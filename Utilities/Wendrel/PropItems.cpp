@@ -157,6 +157,20 @@ void CPropItems::OnSetActive()
 bool CPropItems::OnKillActive()
 {
     StoreItem();
+    // The file is Windows-1252 text: a character outside it would be dropped
+    // from the name the observation is known by.
+    const CGenericItemList& items = *m_sheet->Definition().items;
+    for (std::size_t i = 0; i < items.GetCount(); ++i)
+    {
+        const CGenericItem& item = *items.GetAt(i);
+        const std::string text = CharacterNotHeldMessage("The observation name \"" + item.obsName + "\"", item.obsName);
+        if (text.empty())
+            continue;
+        SelectItem(item.number);
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+        m_obsName->setFocus();
+        return false;
+    }
     return true;
 }
 

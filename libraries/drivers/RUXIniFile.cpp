@@ -353,6 +353,14 @@ std::vector<std::unique_ptr<CGenericItem>> CRUXIniFile::ReadItems(int numberOfIt
                 if (std::find(report->notHeld.begin(), report->notHeld.end(), text) == report->notHeld.end())
                     report->notHeld.push_back(text);
             }
+            else
+                // A read takes no more of a value than the callers' buffer
+                // holds; the rest would be gone from a rewrite.
+                for (const auto& [key, value] : s.Doc().Entries(section))
+                    if (value.size() > kValueBuffer - 1)
+                        report->notHeld.push_back("[" + FromFile(section) + "] " + FromFile(key) + ": a value of " +
+                                                  std::to_string(value.size()) + " characters; only its first " +
+                                                  std::to_string(kValueBuffer - 1) + " are read");
         }
         if (section.size() < 6 || Rux::compare_no_case(section.substr(0, 5), "Item ") != 0)
             continue;

@@ -70,8 +70,9 @@ public:
         // The [Item n] sections of 1..numberOfItems the file holds, read or not.
         int sections = 0;
         // What the items read do not hold of the file, one text each: a Field,
-        // Encoding or Mask value that names nothing known (it reads as none) and
-        // a section of a name the file holds twice (the first is read).
+        // Encoding or Mask value that names nothing known (it reads as none), a
+        // section of a name the file holds twice (the first is read) and a value
+        // of any section longer than a read takes (it is read cut).
         std::vector<std::string> notHeld;
     };
     // The items of [Item 1] .. [Item numberOfItems] from one read of the file,

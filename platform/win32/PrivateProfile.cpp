@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 namespace Rux::platform
 {
@@ -186,6 +187,18 @@ std::vector<std::string> ProfileDocument::Keys(std::string_view section) const
             if (lines_[i].kind == Kind::Key)
                 keys.push_back(lines_[i].name);
     return keys;
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileDocument::Entries(std::string_view section) const
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::unordered_set<std::string> seen;
+    std::size_t header, end;
+    if (FindSection(section, header, end))
+        for (std::size_t i = header + 1; i < end; ++i)
+            if (lines_[i].kind == Kind::Key && seen.insert(IndexName(lines_[i].name)).second)
+                entries.emplace_back(lines_[i].name, lines_[i].value);
+    return entries;
 }
 
 bool ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value)

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Rux::platform
@@ -53,6 +54,10 @@ public:
     bool HasSection(std::string_view section) const;
     // Key names of the first matching section, in file order.
     std::vector<std::string> Keys(std::string_view section) const;
+    // Keys and their values (as Get gives them) of the first matching
+    // section, in file order; a key the section holds again comes once, with
+    // the value Get reads.
+    std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
 
     // False when the names or the value would break the line structure.
     bool Set(std::string_view section, std::string_view key, std::string_view value);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cerrno>
 #include <chrono>
@@ -350,7 +351,9 @@ TEST_F(KeepingTest, FinishAsksBeforeWritingOverAFileChangedOnDisk)
 }
 
 // What the open cannot take into the definition is named before any Finish
-// could drop it; Cancel leaves the file as it was and runs no wizard. A
+// could drop it; Cancel leaves the file as it was and runs no wizard. A value
+// longer than a read takes is named by its section, key and length (Finish
+// would write it cut); one of the longest a read takes is held whole. A
 // system type the General page does not list is its own rule and is dropped
 // without a question.
 TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
@@ -358,35 +361,113 @@ TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
     std::vector<Item> items(2);
     items[0].field = "Heading True";
     items[1].encoding = "UTF8";
-    std::string file = EditorFile("Odd Gyro", "5", "-1", items);
-    file += Ini({"[Item 1]", "SystemId=5", "Field=Gyro Value", "Position=9"});
-    Write(SharedInput("OddGyro.ini"), file);
+    std::string odd = EditorFile("Odd Gyro", "5", "-1", items);
+    odd += Ini({"[Item 1]", "SystemId=5", "Field=Gyro Value", "Position=9"});
+    const std::string longName(300, 'o'), longestHeld(259, 'h');
+    Item cut, held;
+    cut.obsName = longName.c_str();
+    held.obsName = longestHeld.c_str();
+    const std::string heldFile = EditorFile("Held Gyro", "5", "-1", {held});
     Write(SharedInput("SysGyro.ini"), EditorFile("Sys Gyro", "5,20", "-1,-1", {Item{}}));
+    Write(SharedInput("HeldGyro.ini"), heldFile);
 
-    for (int answer : {IDCANCEL, IDOK})
+    struct Case
     {
-        messages.clear();
-        runs = 0;
-        boxes->answer = [answer](const Rux::MessageBoxRequest&) { return answer; };
-        CWendrelDlg dlg;
-        WhenWizardRuns([](CInputSheetSetup&) {});
-        OpenWithKeys(dlg, SharedInput("OddGyro.ini"));
-        ASSERT_EQ(messages.size(), 1u);
-        const std::string& said = messages[0];
-        EXPECT_NE(said.find("[Item 1] Field=Heading True"), std::string::npos) << said;
-        EXPECT_NE(said.find("[Item 2] Encoding=UTF8"), std::string::npos) << said;
-        EXPECT_NE(said.find("[Item 1] a second time"), std::string::npos) << said;
-        EXPECT_EQ(runs, answer == IDOK ? 1 : 0);
-        EXPECT_EQ(Read(SharedInput("OddGyro.ini")), file);
-    }
+        const char* file;
+        std::string bytes;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"OddGyro.ini", odd, {"[Item 1] Field=Heading True", "[Item 2] Encoding=UTF8", "[Item 1] a second time"}},
+        {"CutGyro.ini",
+         EditorFile("Cut Gyro", "5", "-1", {cut}),
+         {"[Item 1] ObsName: a value of 300 characters; only its first 259 are read"}},
+    };
+    for (const Case& c : cases)
+        for (int answer : {IDCANCEL, IDOK})
+        {
+            SCOPED_TRACE(std::string(c.file) + (answer == IDOK ? ", OK" : ", Cancel"));
+            Write(SharedInput(c.file), c.bytes);
+            messages.clear();
+            runs = 0;
+            boxes->answer = [answer](const Rux::MessageBoxRequest&) { return answer; };
+            CWendrelDlg dlg;
+            WhenWizardRuns([](CInputSheetSetup&) {});
+            OpenWithKeys(dlg, SharedInput(c.file));
+            ASSERT_EQ(messages.size(), 1u);
+            const std::string& said = messages[0];
+            EXPECT_NE(said.find(Path(SharedInput(c.file))), std::string::npos) << said;
+            for (const std::string& part : c.said)
+                EXPECT_NE(said.find(part), std::string::npos) << said;
+            EXPECT_EQ(runs, answer == IDOK ? 1 : 0);
+            EXPECT_TRUE(SameBytes(Read(SharedInput(c.file)), c.bytes));
+        }
 
     boxes->answer = nullptr;
-    messages.clear();
-    CWendrelDlg dlg;
-    WhenWizardRuns([](CInputSheetSetup& sheet) { NextToFinish(sheet); });
-    OpenWithKeys(dlg, SharedInput("SysGyro.ini"));
-    EXPECT_TRUE(messages.empty()) << messages.front();
+    for (const char* file : {"SysGyro.ini", "HeldGyro.ini"})
+    {
+        SCOPED_TRACE(file);
+        messages.clear();
+        CWendrelDlg dlg;
+        WhenWizardRuns([](CInputSheetSetup& sheet) { NextToFinish(sheet); });
+        OpenWithKeys(dlg, SharedInput(file));
+        EXPECT_TRUE(messages.empty()) << messages.front();
+    }
     EXPECT_EQ(Read(SharedInput("SysGyro.ini")), EditorFile("Sys Gyro", "5", "-1", {Item{}}));
+    EXPECT_TRUE(SameBytes(Read(SharedInput("HeldGyro.ini")), heldFile));
+}
+
+// The items page refuses an observation name with a character the file's
+// code page cannot hold, as the General page does its texts: Finish names the
+// character, shows the item that holds it (also when another is chosen) and
+// stays; a name the file holds is written.
+TEST_F(KeepingTest, TheItemsPageRefusesAnObservationNameTheFileCannotHold)
+{
+    Item depth, height;
+    depth.system = height.system = 10;
+    depth.field = height.field = "Value";
+    depth.obsName = "Depth";
+    height.obsName = "Height";
+    height.position = 3;
+    Write(SharedInput("Echo.ini"), EditorFile("Echo", "10", "2", {depth, height}));
+    CWendrelDlg dlg;
+    bool stayed = false;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        while (sheet.currentId() != CInputSheetSetup::PageItems)
+            Next(sheet);
+        CPropItems* page = sheet.Items();
+        QTreeWidget* tree = page->Tree();
+        auto clickItem = [&](int child) {
+            QTreeWidgetItem* entry = tree->topLevelItem(0)->child(child);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
+        };
+        clickItem(0);
+        ASSERT_NE(page->SelectedItem(), nullptr);
+        const int first = page->SelectedItem()->number;
+        QLineEdit* name = page->ObsNameEdit();
+        QTest::mouseClick(name, Qt::LeftButton);
+        name->selectAll();
+        Type(name, QString::fromUtf8("Tiefe 測"));
+        clickItem(1); // another item chosen when Finish is pressed
+        ASSERT_NE(page->SelectedItem()->number, first);
+        messages.clear();
+        Finish(sheet);
+        stayed = sheet.isVisible() && sheet.currentId() == CInputSheetSetup::PageItems;
+        EXPECT_TRUE(Says(messages, {"The observation name \"Tiefe 測\"", "'測'", "Windows-1252", "Please replace"}))
+            << (messages.empty() ? "" : messages.back());
+        EXPECT_FALSE(Says(messages, {"Unable to save"})); // the page refused, before any save
+        ASSERT_NE(page->SelectedItem(), nullptr);
+        EXPECT_EQ(page->SelectedItem()->number, first);
+        EXPECT_EQ(sheet.focusWidget(), name);
+        name->selectAll();
+        Type(name, QString::fromUtf8("Tiefe ü"));
+        messages.clear();
+        Finish(sheet);
+    });
+    OpenWithKeys(dlg, SharedInput("Echo.ini"));
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_NE(Read(SharedInput("Echo.ini")).find("\r\nObsName=Tiefe \xFC\r\n"), std::string::npos);
 }
 
 // The General page refuses a character the file's code page cannot hold,

@@ -392,21 +392,26 @@ TEST_F(IniFile, WithoutAWritableFolderTheInstallationIsNeverWritten)
 }
 
 // A read of the items tells how many sections the file holds and what of
-// it the items do not hold: names that mean nothing to the editor and
-// sections the file holds twice. A file read whole tells nothing.
+// it the items do not hold: names that mean nothing to the editor, sections
+// the file holds twice and values longer than a read takes. A file read whole
+// (a value of the longest a read takes included) tells nothing.
 TEST_F(IniFile, ItemsTellWhatTheyDoNotHold)
 {
-    Write("odd.ini", "[General]\nDescription=odd\n[String]\nNumberOfItems=4\n"
-                     "[Item 1]\nSystemId=5\nField=Heading True\nEncoding=ASCII\nMask=NONE\n"
-                     "[Item 2]\nSystemId=5\nField=Gyro Value\nEncoding=UTF8\nMask=DDMMYY\n"
-                     "[Item 3]\nSystemId=45\nField=Latitude\nMask=XXMM\n"
-                     "[item 1]\nSystemId=5\nField=Gyro Value\n[General]\nDescription=again\n"
-                     "[Item 9]\nSystemId=5\n");
+    // A key the section holds again is read once, by its first value.
+    Write("odd.ini", "[General]\nDescription=odd\nComment=" + std::string(260, 'c') +
+                         "\ncomment=" + std::string(300, 'c') +
+                         "\n[String]\nNumberOfItems=4\n"
+                         "[Item 1]\nSystemId=5\nField=Heading True\nEncoding=ASCII\nMask=NONE\n"
+                         "[Item 2]\nSystemId=5\nField=Gyro Value\nEncoding=UTF8\nMask=DDMMYY\n"
+                         "[Item 3]\nSystemId=45\nField=Latitude\nMask=XXMM\n"
+                         "[item 1]\nSystemId=5\nField=Gyro Value\n[General]\nDescription=again\n"
+                         "[Item 9]\nSystemId=5\n");
     CRUXIniFile::ItemsReport report;
     const auto items = CRUXIniFile(Path("odd.ini"), false).ReadItems(4, 2, &report);
     EXPECT_EQ(items.size(), 2u); // no more than the limit
     EXPECT_EQ(report.sections, 3);
     EXPECT_EQ(report.notHeld, (std::vector<std::string>{
+                                  "[General] Comment: a value of 260 characters; only its first 259 are read",
                                   "[item 1] a second time: only the first is read",
                                   "[General] a second time: only the first is read",
                                   "[Item 1] Field=Heading True: no item type of that name is known",
@@ -416,7 +421,8 @@ TEST_F(IniFile, ItemsTellWhatTheyDoNotHold)
     CRUXIniFile(Path("odd.ini"), false).ReadItems(4, 10, &report);
     EXPECT_EQ(report.notHeld.back(), "[Item 3] Mask=XXMM: no mask of that name is known");
 
-    Write("whole.ini", "[General]\nDescription=whole\n[Item 1]\nSystemId=5\nField=Gyro Value\nEncoding=\nMask=\n");
+    Write("whole.ini", "[General]\nDescription=whole\nComment=" + std::string(259, 'c') +
+                           "\n[Item 1]\nSystemId=5\nField=Gyro Value\nEncoding=\nMask=\n");
     report = {};
     EXPECT_EQ(CRUXIniFile(Path("whole.ini"), false).ReadItems(1, 10, &report).size(), 1u);
     EXPECT_EQ(report.sections, 1);
