@@ -256,7 +256,10 @@ TEST(ControllerDisplaySets, ASetThatCannotBeReadIsToldAndNotReapplied)
 
     std::string said;
     EXPECT_EQ(RemoteWhileRunning({"cmd", "18"}, said), 3) << said;
-    EXPECT_NE(said.find("command 18 refused: t" + told), std::string::npos) << said;
+    // The remote reply record holds 227 characters, so a long temporary
+    // path may be cut there; the log and the box hold the whole text.
+    EXPECT_NE(said.find("command 18 refused: the display set " + name + " could not be opened"), std::string::npos)
+        << said;
 
     ASSERT_EQ(dm::CreateDefaultDisplaySet(DisplaySettingsFolder().c_str(), "Walk Set", "Walk", "", "Controller"),
               CString("Walk Set"));
