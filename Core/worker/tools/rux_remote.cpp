@@ -136,10 +136,12 @@ int PressKey(int argc, char** argv)
     focus = pid;
     if (argc > 4 && !ParseLong(argv[4], focus))
         return Usage();
+    std::string refusal;
     if (!Rux::Suite::PressHotKeyIn(static_cast<unsigned long>(pid), static_cast<unsigned short>(key),
-                                   static_cast<unsigned long>(focus)))
+                                   static_cast<unsigned long>(focus), &refusal))
     {
-        std::fprintf(stderr, "rux-remote: no hot-key hook of process %ld took the key\n", pid);
+        std::fprintf(stderr, "rux-remote: the hot-key hook of process %ld did not take key %ld: %s\n", pid, key,
+                     refusal.c_str());
         return 1;
     }
     return 0;
