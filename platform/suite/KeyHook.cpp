@@ -161,8 +161,7 @@ bool Press(sKeyHookRecord& record, Rux::Win32::NamedEvent* event, unsigned short
     if (!IsHookedKey(virtualKey))
         return Refuse(refusal, "key " + std::to_string(virtualKey) + " is not a hot key");
     if (!Store(record, virtualKey, static_cast<uint32_t>(focusedProcessId)))
-        return Refuse(refusal, "key " + std::to_string(virtualKey) + " not taken: " + std::to_string(kKeyHookSlots) +
-                                   " hot-key presses already wait for the controller");
+        return Refuse(refusal, std::to_string(kKeyHookSlots) + " hot-key presses already wait for the controller");
     if (event)
         event->Set();
     return true;
