@@ -130,26 +130,35 @@ bool CMenuCommands::ToggleBeepOnFix()
     return true;
 }
 
-void CMenuCommands::PressHotKey(unsigned short virtualKey)
+bool CMenuCommands::PressHotKey(unsigned short virtualKey)
 {
-    // The worker acts on the key as on the hardware key: it reads the code
-    // from the key hook's record when the key event is set.
-    Rux::Suite::SetGlobalHotKeyCode(virtualKey);
+    // The worker acts on the key as on the hardware key: it takes the press
+    // from the key hook's record when the key event is set. The process id
+    // goes first: the press is stored with it.
     Rux::Suite::SetGlobalProcessId(static_cast<unsigned long>(::getpid()));
+    if (!Rux::Suite::SetGlobalHotKeyCode(virtualKey))
+    {
+        QLog::Log(QLog::Warning, "Hot key %u not taken: %u hot-key presses already wait for the worker",
+                  unsigned(virtualKey), unsigned(Rux::Suite::kKeyHookSlots));
+        return false;
+    }
     if (m_keyEvent.GetHandle())
         SetEvent(m_keyEvent.GetHandle());
     std::this_thread::yield();
+    return true;
 }
 
 void CMenuCommands::ManualFix()
 {
-    PressHotKey(kKeyManualFix);
+    if (!PressHotKey(kKeyManualFix))
+        return;
     m_host.WriteHistoryEvent(kHistoryManualFix, m_host.StoragePath());
 }
 
 void CMenuCommands::ManOverBoardKey()
 {
-    PressHotKey(kKeyManOverBoard);
+    if (!PressHotKey(kKeyManOverBoard))
+        return;
     m_host.WriteHistoryEvent(kHistoryManOverBoard, m_host.Session().GetCurrentLineName().GetString());
 }
 

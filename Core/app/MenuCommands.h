@@ -86,7 +86,8 @@ public:
     bool SaveSettingsNow();
     bool ToggleAutoSaveSettings();
     bool ToggleBeepOnFix();
-    void PressHotKey(unsigned short virtualKey);
+    // False when the key hook could not store the press (logged).
+    bool PressHotKey(unsigned short virtualKey);
     void ManualFix();
     void ManOverBoardKey();
     // Every question the operator asked not to see again is asked again.

@@ -55,6 +55,9 @@ void CRemoteControl::HandleGlobalKeys()
     if (!m_keyEvent->IsSet())
         return;
     m_keyEvent->Reset();
+    // One press a pass; the event stays set while more presses wait.
+    if (Rux::Suite::TakeGlobalHotKey())
+        m_keyEvent->Set();
     const unsigned long key = Rux::Suite::GetGlobalHotKeyCode();
     if (key == Rux::Suite::kNoHotKey)
         return;

@@ -34,6 +34,79 @@ void InitRecord(void* bytes, size_t)
     r->enabled = 0;
     r->key = static_cast<uint32_t>(kNoHotKey);
     r->processId = 0;
+    r->head = 0;
+    r->tail = 0;
+    for (uint32_t i = 0; i < kKeyHookSlots; ++i)
+        r->ring[i].sequence = i;
+}
+
+// Stores a press at the end of the ring; false when it is full. Writers of
+// this and other processes claim a position by the tail and publish the
+// press by the slot's sequence, so the taker never reads a half-written one.
+bool Store(sKeyHookRecord& r, uint32_t key, uint32_t processId)
+{
+    uint32_t pos = r.tail.load(std::memory_order_relaxed);
+    for (;;)
+    {
+        sKeyHookSlot& slot = r.ring[pos % kKeyHookSlots];
+        const auto lag = static_cast<int32_t>(slot.sequence.load(std::memory_order_acquire) - pos);
+        if (lag == 0)
+        {
+            if (r.tail.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed))
+            {
+                slot.key.store(key, std::memory_order_relaxed);
+                slot.processId.store(processId, std::memory_order_relaxed);
+                slot.sequence.store(pos + 1, std::memory_order_release);
+                return true;
+            }
+        }
+        else if (lag < 0)
+            return false; // the slot still holds a press kKeyHookSlots back
+        else
+            pos = r.tail.load(std::memory_order_relaxed);
+    }
+}
+
+// Takes the oldest press stored; false when none is (or the oldest is still
+// being written: its writer sets the key event once it is in).
+bool Take(sKeyHookRecord& r, uint32_t& key, uint32_t& processId)
+{
+    uint32_t pos = r.head.load(std::memory_order_relaxed);
+    for (;;)
+    {
+        sKeyHookSlot& slot = r.ring[pos % kKeyHookSlots];
+        const auto lag = static_cast<int32_t>(slot.sequence.load(std::memory_order_acquire) - (pos + 1));
+        if (lag == 0)
+        {
+            if (r.head.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed))
+            {
+                key = slot.key.load(std::memory_order_relaxed);
+                processId = slot.processId.load(std::memory_order_relaxed);
+                slot.sequence.store(pos + kKeyHookSlots, std::memory_order_release);
+                return true;
+            }
+        }
+        else if (lag < 0)
+            return false;
+        else
+            pos = r.head.load(std::memory_order_relaxed);
+    }
+}
+
+bool Waiting(const sKeyHookRecord& r)
+{
+    return r.tail.load() != r.head.load();
+}
+
+// Moves the waiting presses and the press in hand from one record to another
+// (the process's own record and the shared one, as the hook comes and goes).
+void MovePresses(sKeyHookRecord& from, sKeyHookRecord& to)
+{
+    uint32_t key = 0, processId = 0;
+    while (Take(from, key, processId))
+        Store(to, key, processId);
+    to.key = from.key.load();
+    to.processId = from.processId.load();
 }
 
 // The record as another process finds it; null when it is missing or of
@@ -47,15 +120,23 @@ sKeyHookRecord* RecordOf(Rux::Win32::SharedFile* file)
 
 struct HookState
 {
+    HookState() { InitRecord(&local, sizeof local); }
+
     std::mutex lock;
-    // Key and process id while no record exists (the document's hot-key
+    // The presses while no shared record exists (the document's hot-key
     // commands may store them before anything is installed).
-    unsigned long key = kNoHotKey;
-    unsigned long processId = 0;
+    sKeyHookRecord local;
+    // The process id the program's own presses carry.
+    unsigned long ownPressProcessId = static_cast<unsigned long>(::getpid());
     std::unique_ptr<Rux::Win32::SharedFile> file;
     std::unique_ptr<Rux::Win32::NamedEvent> keyEvent;
 
-    sKeyHookRecord* Record() const { return RecordOf(file.get()); }
+    sKeyHookRecord* Shared() const { return RecordOf(file.get()); }
+    sKeyHookRecord& Record()
+    {
+        sKeyHookRecord* shared = Shared();
+        return shared ? *shared : local;
+    }
 };
 
 HookState& Hook()
@@ -64,14 +145,23 @@ HookState& Hook()
     return state;
 }
 
+bool Refuse(std::string* refusal, const std::string& why)
+{
+    if (refusal)
+        *refusal = why;
+    return false;
+}
+
 // Stores the press in the record and sets the event, as the hook does.
 bool Press(sKeyHookRecord& record, Rux::Win32::NamedEvent* event, unsigned short virtualKey,
-           unsigned long focusedProcessId)
+           unsigned long focusedProcessId, std::string* refusal)
 {
-    if (!record.installed.load() || !record.enabled.load() || !IsHookedKey(virtualKey))
-        return false;
-    record.key = virtualKey;
-    record.processId = static_cast<uint32_t>(focusedProcessId);
+    if (!record.installed.load() || !record.enabled.load())
+        return Refuse(refusal, "the hot-key hook is not installed and enabled");
+    if (!IsHookedKey(virtualKey))
+        return Refuse(refusal, "key " + std::to_string(virtualKey) + " is not a hot key");
+    if (!Store(record, virtualKey, static_cast<uint32_t>(focusedProcessId)))
+        return Refuse(refusal, std::to_string(kKeyHookSlots) + " hot-key presses already wait for the controller");
     if (event)
         event->Set();
     return true;
@@ -122,10 +212,9 @@ void InstallHook(const char* name)
     {
         h.keyEvent.reset();
     }
-    if (sKeyHookRecord* r = h.Record())
+    if (sKeyHookRecord* r = h.Shared())
     {
-        r->key = static_cast<uint32_t>(h.key);
-        r->processId = static_cast<uint32_t>(h.processId);
+        MovePresses(h.local, *r);
         r->installed = 1;
     }
 }
@@ -134,7 +223,7 @@ void EnableHook(int on)
 {
     HookState& h = Hook();
     std::lock_guard<std::mutex> g(h.lock);
-    if (sKeyHookRecord* r = h.Record())
+    if (sKeyHookRecord* r = h.Shared())
         r->enabled = on != 0 ? 1u : 0u;
 }
 
@@ -142,73 +231,83 @@ void RemoveHook()
 {
     HookState& h = Hook();
     std::lock_guard<std::mutex> g(h.lock);
-    if (sKeyHookRecord* r = h.Record())
+    if (sKeyHookRecord* r = h.Shared())
     {
-        h.key = r->key;
-        h.processId = r->processId;
         r->installed = 0;
         r->enabled = 0;
+        MovePresses(*r, h.local);
     }
     h.file.reset();
     h.keyEvent.reset();
 }
 
-void SetGlobalHotKeyCode(unsigned short virtualKey)
+bool SetGlobalHotKeyCode(unsigned short virtualKey)
 {
     HookState& h = Hook();
     std::lock_guard<std::mutex> g(h.lock);
-    h.key = virtualKey;
-    if (sKeyHookRecord* r = h.Record())
-        r->key = virtualKey;
+    return Store(h.Record(), virtualKey, static_cast<uint32_t>(h.ownPressProcessId));
 }
 
 void SetGlobalProcessId(unsigned long processId)
 {
     HookState& h = Hook();
     std::lock_guard<std::mutex> g(h.lock);
-    h.processId = processId;
-    if (sKeyHookRecord* r = h.Record())
-        r->processId = static_cast<uint32_t>(processId);
+    h.ownPressProcessId = processId;
 }
 
 unsigned long GetGlobalHotKeyCode()
 {
     HookState& h = Hook();
     std::lock_guard<std::mutex> g(h.lock);
-    if (const sKeyHookRecord* r = h.Record())
-        return r->key.load();
-    return h.key;
+    return h.Record().key.load();
 }
 
 unsigned long GetGlobalProcessId()
 {
     HookState& h = Hook();
     std::lock_guard<std::mutex> g(h.lock);
-    if (const sKeyHookRecord* r = h.Record())
-        return r->processId.load();
-    return h.processId;
+    return h.Record().processId.load();
+}
+
+bool TakeGlobalHotKey()
+{
+    HookState& h = Hook();
+    std::lock_guard<std::mutex> g(h.lock);
+    sKeyHookRecord& r = h.Record();
+    uint32_t key = static_cast<uint32_t>(kNoHotKey), processId = 0;
+    if (!Take(r, key, processId))
+    {
+        key = static_cast<uint32_t>(kNoHotKey);
+        processId = 0;
+    }
+    r.key = key;
+    r.processId = processId;
+    return Waiting(r);
 }
 
 bool IsHookEnabled()
 {
     HookState& h = Hook();
     std::lock_guard<std::mutex> g(h.lock);
-    const sKeyHookRecord* r = h.Record();
+    const sKeyHookRecord* r = h.Shared();
     return r && r->installed.load() && r->enabled.load();
 }
 
-bool PressHotKey(unsigned short virtualKey, unsigned long focusedProcessId)
+bool PressHotKey(unsigned short virtualKey, unsigned long focusedProcessId, std::string* refusal)
 {
     HookState& h = Hook();
     std::lock_guard<std::mutex> g(h.lock);
-    sKeyHookRecord* r = h.Record();
-    return r && Press(*r, h.keyEvent.get(), virtualKey, focusedProcessId);
+    sKeyHookRecord* r = h.Shared();
+    if (!r)
+        return Refuse(refusal, "the hot-key hook is not installed");
+    return Press(*r, h.keyEvent.get(), virtualKey, focusedProcessId, refusal);
 }
 
-bool PressHotKeyIn(unsigned long controllerProcessId, unsigned short virtualKey, unsigned long focusedProcessId)
+bool PressHotKeyIn(unsigned long controllerProcessId, unsigned short virtualKey, unsigned long focusedProcessId,
+                   std::string* refusal)
 {
     if (controllerProcessId == static_cast<unsigned long>(::getpid()))
-        return PressHotKey(virtualKey, focusedProcessId);
+        return PressHotKey(virtualKey, focusedProcessId, refusal);
     std::unique_ptr<Rux::Win32::SharedFile> file;
     std::unique_ptr<Rux::Win32::NamedEvent> event;
     try
@@ -218,10 +317,12 @@ bool PressHotKeyIn(unsigned long controllerProcessId, unsigned short virtualKey,
     }
     catch (const std::exception&)
     {
-        return false;
+        file.reset();
     }
     sKeyHookRecord* r = RecordOf(file.get());
-    return r && event && Press(*r, event.get(), virtualKey, focusedProcessId);
+    if (!r || !event)
+        return Refuse(refusal, "process " + std::to_string(controllerProcessId) + " has no hot-key hook installed");
+    return Press(*r, event.get(), virtualKey, focusedProcessId, refusal);
 }
 
 } // namespace Rux::Suite

@@ -11,8 +11,13 @@
 // windows (PressHotKey) and other programs of the user (PressHotKeyIn, e.g.
 // a desktop shortcut or the test tool) can hand a key press over with the
 // effect a hooked key press has.
+//
+// The worker takes one press a loop pass, so presses wait in a small ring in
+// the record and are taken once each, in the order they came. A press that
+// finds the ring full is refused rather than written over one not yet taken.
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace Rux::Suite
 {
@@ -21,24 +26,58 @@ inline constexpr unsigned short kHotKeyManualFix = 120;    // F9
 inline constexpr unsigned short kHotKeyManOverBoard = 119; // F8
 inline constexpr unsigned long kNoHotKey = 0x5F;
 
+// One waiting press. `sequence` tells whose turn the slot is: equal to the
+// ring position when free for the press written there, position + 1 once the
+// press is in it (a bounded many-writer ring; the writers may be other
+// processes, so nothing in it is a lock).
+struct sKeyHookSlot
+{
+    std::atomic<uint32_t> sequence;
+    std::atomic<uint32_t> key;
+    std::atomic<uint32_t> processId;
+    uint32_t reserved;
+};
+static_assert(sizeof(sKeyHookSlot) == 16);
+
+inline constexpr uint32_t kKeyHookSlots = 16; // a power of two
+
 // The shared record of the hook, one per controller process.
 struct sKeyHookRecord
 {
     std::atomic<uint32_t> installed;
     std::atomic<uint32_t> enabled;
-    std::atomic<uint32_t> key;       // virtual-key code, kNoHotKey for none
-    std::atomic<uint32_t> processId; // of the focused window at the press
+    std::atomic<uint32_t> key;       // the press in hand: virtual-key code, kNoHotKey for none
+    std::atomic<uint32_t> processId; // of the focused window at that press
+    std::atomic<uint32_t> head;      // ring position of the next press to take
+    std::atomic<uint32_t> tail;      // ring position of the next press to store
+    uint32_t reserved[2];
+    sKeyHookSlot ring[kKeyHookSlots];
 };
-static_assert(sizeof(sKeyHookRecord) == 16);
+static_assert(sizeof(sKeyHookRecord) == 32 + 16 * kKeyHookSlots);
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
+static_assert((kKeyHookSlots & (kKeyHookSlots - 1)) == 0, "ring positions wrap at 2^32");
 
 void InstallHook(const char* name);
 void EnableHook(int on);
 void RemoveHook();
-void SetGlobalHotKeyCode(unsigned short virtualKey);
+// The program's own press of a hot key (the menu's manual fix and man over
+// board): stores the key as a waiting press of the process id last given to
+// SetGlobalProcessId (this process until then), whether or not the hook is
+// installed. False when the presses waiting fill the ring: the press is not
+// stored.
+bool SetGlobalHotKeyCode(unsigned short virtualKey);
 void SetGlobalProcessId(unsigned long processId);
+
+// The press in hand: the one the last TakeGlobalHotKey took (kNoHotKey and 0
+// when it found none waiting).
 unsigned long GetGlobalHotKeyCode();
 unsigned long GetGlobalProcessId();
+
+// Makes the next waiting press the one in hand, oldest first, each once.
+// True while more presses wait after it: the taker then keeps the key event
+// set. Reset the key event before taking, so that a press stored after the
+// take sets it again.
+bool TakeGlobalHotKey();
 
 // True for the keys the hook watches.
 bool IsHookedKey(unsigned short virtualKey);
@@ -48,12 +87,14 @@ bool IsHookedKey(unsigned short virtualKey);
 bool IsHookEnabled();
 
 // A hot-key press seen by one of the program's windows. True when the hook
-// took it (installed, enabled and one of the hot keys).
-bool PressHotKey(unsigned short virtualKey, unsigned long focusedProcessId);
+// took it (installed, enabled, one of the hot keys and room in the ring);
+// otherwise `refusal`, when given, says why.
+bool PressHotKey(unsigned short virtualKey, unsigned long focusedProcessId, std::string* refusal = nullptr);
 
 // The same press handed to the hook of another controller process (by its
-// process id). False when that controller has no hook installed and enabled
-// or the key is not a hot key.
-bool PressHotKeyIn(unsigned long controllerProcessId, unsigned short virtualKey, unsigned long focusedProcessId);
+// process id). False when that controller has no hook installed and enabled,
+// the key is not a hot key or its ring is full.
+bool PressHotKeyIn(unsigned long controllerProcessId, unsigned short virtualKey, unsigned long focusedProcessId,
+                   std::string* refusal = nullptr);
 
 } // namespace Rux::Suite

@@ -112,11 +112,13 @@ TEST(DocCommands, ManualFixAndManOverBoardPressTheirKeys)
     Rux::Win32::NamedEvent key(f.doc.RunState().KeyEventName(), true, false);
     key.Reset();
     f.doc.Commands().ManualFix();
+    EXPECT_FALSE(Rux::Suite::TakeGlobalHotKey()) << "the one press waited alone";
     EXPECT_EQ(Rux::Suite::GetGlobalHotKeyCode(), 120u);
     EXPECT_EQ(Rux::Suite::GetGlobalProcessId(), static_cast<unsigned long>(::getpid()));
     EXPECT_TRUE(key.IsSet());
     key.Reset();
     f.doc.Commands().ManOverBoardKey();
+    EXPECT_FALSE(Rux::Suite::TakeGlobalHotKey()) << "the one press waited alone";
     EXPECT_EQ(Rux::Suite::GetGlobalHotKeyCode(), 119u);
     EXPECT_TRUE(key.IsSet());
 }

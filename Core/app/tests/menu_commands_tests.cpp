@@ -82,10 +82,12 @@ TEST(MenuCommands, HotKeysSetTheKeyEventAndWriteTheirHistoryEvents)
     f.host.session.AddLineCopy(CSurveyLine(sLineInfo{}), true);
     ResetEvent(f.key.GetHandle());
     f.commands.ManualFix();
+    EXPECT_FALSE(Rux::Suite::TakeGlobalHotKey()) << "the one press waited alone";
     EXPECT_EQ(Rux::Suite::GetGlobalHotKeyCode(), 120u);
     EXPECT_EQ(WaitForSingleObject(f.key.GetHandle(), 0), WAIT_OBJECT_0);
     ResetEvent(f.key.GetHandle());
     f.commands.ManOverBoardKey();
+    EXPECT_FALSE(Rux::Suite::TakeGlobalHotKey()) << "the one press waited alone";
     EXPECT_EQ(Rux::Suite::GetGlobalHotKeyCode(), 119u);
     EXPECT_EQ(WaitForSingleObject(f.key.GetHandle(), 0), WAIT_OBJECT_0);
     ASSERT_EQ(f.host.history.size(), 2u);

@@ -580,6 +580,25 @@ TEST_F(RemoteWorker, HotKeysFromAnotherProcess)
     boxes->answers = {IDYES};
     EXPECT_EQ(press(0x22, foreign), std::vector<int>{126});
 
+    // Keys pressed before the worker's pass each act on a pass of their own,
+    // in the order pressed.
+    frame.posts.clear();
+    EXPECT_EQ(RunRemoteTool("key " + self + " 0x21"), 0);
+    EXPECT_EQ(RunRemoteTool("key " + self + " 0x22"), 0);
+    chain.worker->Remote().HandleGlobalKeys();
+    chain.worker->Remote().HandleGlobalKeys();
+    chain.worker->Remote().HandleGlobalKeys();
+    EXPECT_EQ(frame.posts, (std::vector<int>{127, 126}));
+    // With the hook's ring full a key from the tool is refused (exit 1), not
+    // written over one waiting.
+    for (uint32_t i = 0; i < Rux::Suite::kKeyHookSlots; ++i)
+        ASSERT_TRUE(Rux::Suite::PressHotKey(0x21, static_cast<unsigned long>(::getpid())));
+    EXPECT_EQ(RunRemoteTool("key " + self + " 0x22"), 1);
+    frame.posts.clear();
+    for (uint32_t i = 0; i <= Rux::Suite::kKeyHookSlots; ++i)
+        chain.worker->Remote().HandleGlobalKeys();
+    EXPECT_EQ(frame.posts, std::vector<int>(Rux::Suite::kKeyHookSlots, 127));
+
     Rux::Suite::RemoveHook();
     EXPECT_NE(RunRemoteTool("key " + self + " 114"), 0) << "no hook, no key";
     Rux::SetMessageBoxService(nullptr);

@@ -1,8 +1,11 @@
 #include "Core/shell/ui/HotKeyFilter.h"
 
+#include "libraries/core/QLog.h"
 #include "platform/suite/KeyHook.h"
 
 #include <QKeyEvent>
+
+#include <string>
 
 #include <unistd.h>
 
@@ -53,8 +56,12 @@ bool CHotKeyFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     // A held key repeats its press: it counts once, and its repeats go
     // nowhere else either.
-    if (!press->isAutoRepeat() && !Rux::Suite::PressHotKey(*key, static_cast<unsigned long>(::getpid())))
+    std::string refusal;
+    if (!press->isAutoRepeat() && !Rux::Suite::PressHotKey(*key, static_cast<unsigned long>(::getpid()), &refusal))
+    {
+        QLog::Log(QLog::Warning, "Hot key press not taken: %s", refusal.c_str());
         return false;
+    }
     press->accept();
     return true;
 }

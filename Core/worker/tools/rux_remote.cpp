@@ -73,7 +73,8 @@ int Help()
         if (const char* name = Rux::Worker::HotKeyName(key))
             std::printf("  %3lu (0x%02lX)  %s\n", key, key, name);
     std::puts("\nExit status: 0 taken; 1 not taken (no controller took it in time, and it says so when one waits\n"
-              "at a box; or the key hook was not there); 2 a command line rux-remote cannot use;\n"
+              "at a box; or the key hook was not there, or 16 keys already wait for it); 2 a command line\n"
+              "rux-remote cannot use;\n"
               "3 the controller refused the command, or it could not be carried out (the reason follows on the\n"
               "terminal). A command whose outcome comes later (a Record, a split, a recording name) is answered once\n"
               "it is known.");
@@ -136,10 +137,12 @@ int PressKey(int argc, char** argv)
     focus = pid;
     if (argc > 4 && !ParseLong(argv[4], focus))
         return Usage();
+    std::string refusal;
     if (!Rux::Suite::PressHotKeyIn(static_cast<unsigned long>(pid), static_cast<unsigned short>(key),
-                                   static_cast<unsigned long>(focus)))
+                                   static_cast<unsigned long>(focus), &refusal))
     {
-        std::fprintf(stderr, "rux-remote: no hot-key hook of process %ld took the key\n", pid);
+        std::fprintf(stderr, "rux-remote: the hot-key hook of process %ld did not take key %ld: %s\n", pid, key,
+                     refusal.c_str());
         return 1;
     }
     return 0;

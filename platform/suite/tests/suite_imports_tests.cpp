@@ -9,7 +9,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 TEST(SuiteKeyHook, HotKeysSetTheControllersKeyEventOnlyWhileHooked)
 {
@@ -30,14 +35,19 @@ TEST(SuiteKeyHook, HotKeysSetTheControllersKeyEventOnlyWhileHooked)
 
     EXPECT_TRUE(Rux::Suite::PressHotKey(Rux::Suite::kHotKeyManOverBoard, 4242));
     EXPECT_TRUE(keyEvent.IsSet());
+    EXPECT_FALSE(Rux::Suite::TakeGlobalHotKey()) << "nothing more waits";
     EXPECT_EQ(Rux::Suite::GetGlobalHotKeyCode(), 119u);
     EXPECT_EQ(Rux::Suite::GetGlobalProcessId(), 4242u);
 
     // The document's own hot-key commands store the key and process id.
-    Rux::Suite::SetGlobalHotKeyCode(Rux::Suite::kHotKeyManualFix);
     Rux::Suite::SetGlobalProcessId(static_cast<unsigned long>(::getpid()));
+    EXPECT_TRUE(Rux::Suite::SetGlobalHotKeyCode(Rux::Suite::kHotKeyManualFix));
+    Rux::Suite::TakeGlobalHotKey();
     EXPECT_EQ(Rux::Suite::GetGlobalHotKeyCode(), 120u);
     EXPECT_EQ(Rux::Suite::GetGlobalProcessId(), static_cast<unsigned long>(::getpid()));
+    // A take that finds nothing leaves no key in hand.
+    EXPECT_FALSE(Rux::Suite::TakeGlobalHotKey());
+    EXPECT_EQ(Rux::Suite::GetGlobalHotKeyCode(), Rux::Suite::kNoHotKey);
 
     keyEvent.Reset();
     Rux::Suite::RemoveHook();
@@ -45,6 +55,149 @@ TEST(SuiteKeyHook, HotKeysSetTheControllersKeyEventOnlyWhileHooked)
     EXPECT_FALSE(Rux::Suite::PressHotKey(Rux::Suite::kHotKeyManualFix, 1));
     EXPECT_FALSE(keyEvent.IsSet());
     std::system((std::string("rm -rf ") + tmpl).c_str());
+}
+
+namespace
+{
+struct TakenPress
+{
+    unsigned long key;
+    unsigned long processId;
+    bool operator==(const TakenPress&) const = default;
+};
+
+// An installed, enabled hook in a private folder of named objects.
+struct HookedFixture
+{
+    HookedFixture()
+    {
+        ::setenv("RUX_IPC_DIR", (std::string(dir) + "/objects").c_str(), 1);
+        keyEvent = std::make_unique<Rux::Win32::NamedEvent>("EVT_KEY_" + std::to_string(::getpid()), true, false);
+        Rux::Suite::InstallHook(nullptr);
+        Rux::Suite::EnableHook(1);
+    }
+    ~HookedFixture()
+    {
+        while (Rux::Suite::TakeGlobalHotKey())
+        {}
+        Rux::Suite::RemoveHook();
+        std::system((std::string("rm -rf ") + dir).c_str());
+    }
+
+    // The next press as the worker takes it: reset the event, take, keep the
+    // event set while more wait.
+    TakenPress Take()
+    {
+        keyEvent->Reset();
+        if (Rux::Suite::TakeGlobalHotKey())
+            keyEvent->Set();
+        return {Rux::Suite::GetGlobalHotKeyCode(), Rux::Suite::GetGlobalProcessId()};
+    }
+
+    char dir[32] = "/tmp/rux-suite-hook-XXXXXX";
+    bool made = ::mkdtemp(dir) != nullptr;
+    std::unique_ptr<Rux::Win32::NamedEvent> keyEvent;
+};
+
+constexpr TakenPress kNone{Rux::Suite::kNoHotKey, 0};
+} // namespace
+
+// A press that comes before the one in front was taken waits for its turn,
+// whichever process made it.
+TEST(SuiteKeyHook, PressesWaitAndAreTakenOnceInOrder)
+{
+    HookedFixture f;
+    ASSERT_TRUE(f.made);
+    const unsigned long self = static_cast<unsigned long>(::getpid());
+    ASSERT_TRUE(Rux::Suite::PressHotKey(Rux::Suite::kHotKeyManualFix, self));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        const bool taken = Rux::Suite::PressHotKeyIn(self, 0x72, 7) && Rux::Suite::PressHotKeyIn(self, 0x73, 8);
+        std::_Exit(taken ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process's presses were refused";
+    Rux::Suite::SetGlobalProcessId(self);
+    ASSERT_TRUE(Rux::Suite::SetGlobalHotKeyCode(Rux::Suite::kHotKeyManOverBoard));
+
+    const std::vector<TakenPress> expected{
+        {Rux::Suite::kHotKeyManualFix, self}, {0x72, 7}, {0x73, 8}, {Rux::Suite::kHotKeyManOverBoard, self}};
+    for (const TakenPress& want : expected)
+    {
+        ASSERT_TRUE(f.keyEvent->IsSet()) << "a press waits: the event stays set";
+        EXPECT_EQ(f.Take(), want);
+    }
+    EXPECT_FALSE(f.keyEvent->IsSet());
+    EXPECT_EQ(f.Take(), kNone) << "each press is taken once";
+}
+
+// A press that finds the ring full is refused and says why; it takes nothing
+// from the presses already waiting.
+TEST(SuiteKeyHook, AFullRingRefusesThePress)
+{
+    HookedFixture f;
+    ASSERT_TRUE(f.made);
+    for (uint32_t i = 0; i < Rux::Suite::kKeyHookSlots; ++i)
+        ASSERT_TRUE(Rux::Suite::PressHotKey(0x21, i)) << i;
+    std::string refusal;
+    EXPECT_FALSE(Rux::Suite::PressHotKey(0x22, 99, &refusal));
+    EXPECT_NE(refusal.find("already wait"), std::string::npos) << refusal;
+    EXPECT_FALSE(Rux::Suite::SetGlobalHotKeyCode(Rux::Suite::kHotKeyManualFix));
+    refusal.clear();
+    EXPECT_FALSE(Rux::Suite::PressHotKeyIn(static_cast<unsigned long>(::getpid()), 0x22, 99, &refusal));
+    EXPECT_FALSE(refusal.empty());
+
+    EXPECT_EQ(f.Take(), (TakenPress{0x21, 0}));
+    EXPECT_TRUE(Rux::Suite::PressHotKey(0x22, 99)) << "a taken press makes room";
+    for (uint32_t i = 1; i < Rux::Suite::kKeyHookSlots; ++i)
+        EXPECT_EQ(f.Take(), (TakenPress{0x21, i}));
+    EXPECT_EQ(f.Take(), (TakenPress{0x22, 99}));
+    EXPECT_EQ(f.Take(), kNone);
+}
+
+// Writers press while the taker resets the event and takes, as the worker
+// does: every press is taken once, each writer's in its order, and the
+// event is never left reset while a press waits.
+TEST(SuiteKeyHook, PressesRacingTheTakerAreNeitherLostNorTakenTwice)
+{
+    HookedFixture f;
+    ASSERT_TRUE(f.made);
+    constexpr unsigned kWriters = 4, kPresses = 200;
+    std::vector<std::thread> writers;
+    for (unsigned w = 0; w < kWriters; ++w)
+        writers.emplace_back([w] {
+            for (unsigned n = 0; n < kPresses;)
+                if (Rux::Suite::PressHotKey(0x21 + (n % 2), w * kPresses + n))
+                    ++n;
+                else
+                    std::this_thread::yield(); // full: the taker makes room
+        });
+    std::vector<unsigned> next(kWriters, 0);
+    unsigned taken = 0, duplicatesOrGaps = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (taken < kWriters * kPresses && std::chrono::steady_clock::now() < until)
+    {
+        if (f.keyEvent->Wait(10'000'000) != WAIT_OBJECT_0)
+            continue;
+        const TakenPress p = f.Take();
+        if (p == kNone)
+            continue;
+        const unsigned w = static_cast<unsigned>(p.processId / kPresses);
+        const unsigned n = static_cast<unsigned>(p.processId % kPresses);
+        if (w >= kWriters || n != next[w] || p.key != 0x21u + (n % 2))
+            ++duplicatesOrGaps;
+        else
+            ++next[w];
+        ++taken;
+    }
+    for (std::thread& t : writers)
+        t.join();
+    EXPECT_EQ(duplicatesOrGaps, 0u);
+    EXPECT_EQ(taken, kWriters * kPresses) << "a press was lost with the event reset";
+    EXPECT_EQ(f.Take(), kNone);
 }
 
 TEST(SuitePpsTime, LatestPulseIsTheLatestWholeSecond)

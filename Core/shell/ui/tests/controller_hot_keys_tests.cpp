@@ -382,3 +382,39 @@ TEST(ControllerHotKeys, F7InAReplayReversesTheLineOrSaysWhyNot)
         << c.Messages();
     EXPECT_TRUE(reversed()) << "the line the view does not show was reversed";
 }
+
+// Two hot keys given before the worker took the first both act, once each:
+// two Page Downs pressed in the main window, then two Page Ups from another
+// program through the key hook (the tools started together).
+TEST(ControllerHotKeys, KeysPressedInQuickSuccessionAllAct)
+{
+    using namespace controller_hot_keys;
+    controller_in_process::RunningController c("hot-keys-succession");
+    ASSERT_TRUE(c.started);
+    Rux::App::CControllerDoc& doc = c.Doc();
+    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
+    ASSERT_EQ(CurrentLine(doc), "Line 1");
+
+    Press(c.frame.get(), Qt::Key_PageDown);
+    Press(c.frame.get(), Qt::Key_PageDown);
+    EXPECT_TRUE(RunUntil([&] { return CurrentLine(doc) == "Line 3"; }, std::chrono::seconds(20))) << CurrentLine(doc);
+    Settle();
+    EXPECT_EQ(CurrentLine(doc), "Line 3") << "two presses, two lines on";
+
+    std::vector<Rux::Process> tools;
+    for (int i = 0; i < 2; ++i)
+    {
+        Rux::SpawnOptions options;
+        options.program = RUX_REMOTE_TOOL;
+        options.args = {"key", std::to_string(::getpid()), "0x21"};
+        tools.push_back(Rux::Process::Spawn(options));
+    }
+    for (Rux::Process& tool : tools)
+    {
+        ASSERT_TRUE(tool.Wait(40000));
+        EXPECT_EQ(tool.ExitCode().value_or(99), 0);
+    }
+    EXPECT_TRUE(RunUntil([&] { return CurrentLine(doc) == "Line 1"; }, std::chrono::seconds(20))) << CurrentLine(doc);
+    Settle();
+    EXPECT_EQ(CurrentLine(doc), "Line 1");
+}
