@@ -58,10 +58,8 @@ namespace
 constexpr double pole_margin = 1e-12;
 } // namespace
 
-vertex3d map_projection::geographic_input(const vertex3d& p)
+vertex3d map_projection::geographic_input_at_pole(const vertex3d& p)
 {
-  if (std::fabs(p.y) <= pi / 2.0) [[likely]]
-    return p;
   if (!(std::fabs(p.y) <= pi / 2.0 + pole_margin))
     throw undefined_result(p);
   return {p.x, std::copysign(pi / 2.0, p.y), p.z};

@@ -6,6 +6,7 @@
 // closed forms where a method has them and numerically otherwise. The projection operation is the
 // step of the operation graph that applies one, with an optional correction of the grid values.
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -72,7 +73,12 @@ public:
   // A forward method's input: a latitude beyond a pole (by more than 1e-12 rad, which is held to the
   // pole) or one that is not a number is no position, and is refused with undefined_result, where
   // the formulas would carry it on round the globe to a made-up grid point.
-  static vertex3d geographic_input(const vertex3d& p);
+  static vertex3d geographic_input(const vertex3d& p)
+  {
+    return std::fabs(p.y) <= pi / 2.0 ? p : geographic_input_at_pole(p);
+  }
+  // geographic_input off the fast path: a latitude within the margin beyond a pole, or refused.
+  static vertex3d geographic_input_at_pole(const vertex3d& p);
   // A reverse method's answer for a finite grid point: a latitude beyond a pole (by more than
   // 1e-12 rad, which is held to the pole) or a position that is not finite is no position, and is
   // refused with undefined_result: far from their origins some methods' series make one up. A grid
