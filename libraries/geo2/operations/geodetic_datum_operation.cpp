@@ -4,16 +4,19 @@
 #include <cmath>
 
 #include "libraries/geo2/model/named_item.h"
+#include "libraries/geo2/projections/map_projection.h"
 
 namespace Rux::geo2
 {
 
 vertex3d geographic_to_geocentric::apply(const vertex3d& p) const
 {
-  const double s = std::sin(p.y);
-  const double c = std::cos(p.y);
+  // A latitude beyond a pole is refused here as by every map projection's forward.
+  const vertex3d q = map_projection::geographic_input(p);
+  const double s = std::sin(q.y);
+  const double c = std::cos(q.y);
   const double n = figure.prime_vertical_radius(sin_latitude{s});
-  return {(n + p.z) * c * std::cos(p.x), (n + p.z) * c * std::sin(p.x), ((1.0 - e2) * n + p.z) * s};
+  return {(n + q.z) * c * std::cos(q.x), (n + q.z) * c * std::sin(q.x), ((1.0 - e2) * n + q.z) * s};
 }
 
 std::unique_ptr<transform> geographic_to_geocentric::inverse() const
@@ -33,9 +36,17 @@ struct bowring_step
   double den;
 };
 
+// 1 / |(u, v)|. Far out (beyond about 1e154 m) the squares overflow: there the length is taken
+// without them, so that such points keep their latitude and height.
+double inverse_length(double u, double v)
+{
+  const double q = u * u + v * v;
+  return std::isfinite(q) ? 1.0 / std::sqrt(q) : 1.0 / std::hypot(u, v);
+}
+
 bowring_step step(const ellipsoid& f, double e2, double r, double z, double u, double v)
 {
-  const double k = 1.0 / std::sqrt(u * u + v * v);
+  const double k = inverse_length(u, v);
   const double s = u * k, c = v * k;
   return {z + f.e_prime2 * f.b * s * s * s, r - e2 * f.a * c * c * c};
 }
@@ -106,7 +117,7 @@ vertex3d geocentric_to_geographic::apply(const vertex3d& p) const
   if (near)
     t = near_centre(figure, r, p.z, t);
   // The height along the normal, without a division that fails near the poles or the equator.
-  const double k = 1.0 / std::sqrt(t.num * t.num + t.den * t.den);
+  const double k = inverse_length(t.num, t.den);
   const double s = t.num * k, c = t.den * k;
   const double h = r * c + p.z * s - figure.a * std::sqrt(1.0 - e2 * s * s);
   return {lon, std::clamp(std::atan2(t.num, t.den), -pi / 2.0, pi / 2.0), h};

@@ -23,7 +23,7 @@ public:
                 double height_of_origin, double rotation_angle);
   tangent_plane(const tangent_plane& other);
 
-  vertex3d apply(const vertex3d& p) const override { return steps.apply(p); }
+  vertex3d project(const vertex3d& p) const override { return steps.apply(p); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<tangent_plane>(*this); }
   std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }

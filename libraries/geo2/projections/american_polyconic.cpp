@@ -95,7 +95,7 @@ std::unique_ptr<transform> american_polyconic::inverse() const
   return std::make_unique<reverse_american_polyconic>(*this);
 }
 
-vertex3d american_polyconic::apply(const vertex3d& p) const
+vertex3d american_polyconic::project(const vertex3d& p) const
 {
   double dl = p.x - natural_origin().x, phi = p.y;
   near_half(dl, phi, p);
@@ -194,7 +194,7 @@ std::unique_ptr<transform> cassini_soldner::inverse() const
   return std::make_unique<reverse_cassini_soldner>(*this);
 }
 
-vertex3d cassini_soldner::apply(const vertex3d& p) const
+vertex3d cassini_soldner::project(const vertex3d& p) const
 {
   double dl = p.x - natural_origin().x, phi = p.y;
   near_half(dl, phi, p);
@@ -228,16 +228,16 @@ vertex3d cassini_soldner::inverse_point(const vertex3d& p) const
 
 // Both inverses are series (or an iteration from one) that hold near the origin only: far out they end
 // on no pre-image of the grid point.
-vertex3d reverse_american_polyconic::apply(const vertex3d& p) const
+vertex3d reverse_american_polyconic::project(const vertex3d& p) const
 {
   const vertex3d g = geographic_answer(p, inverse_point(p));
-  return pre_image_answer(p, g, american_polyconic::apply(g));
+  return pre_image_answer(p, g, american_polyconic::project(g));
 }
 
-vertex3d reverse_cassini_soldner::apply(const vertex3d& p) const
+vertex3d reverse_cassini_soldner::project(const vertex3d& p) const
 {
   const vertex3d g = geographic_answer(p, inverse_point(p));
-  return pre_image_answer(p, g, cassini_soldner::apply(g));
+  return pre_image_answer(p, g, cassini_soldner::project(g));
 }
 
 } // namespace Rux::geo2

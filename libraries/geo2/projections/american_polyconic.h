@@ -19,7 +19,7 @@ public:
                      double false_northing, double k0);
   american_polyconic(const american_polyconic&) = default;
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<american_polyconic>(*this); }
   std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
@@ -49,7 +49,7 @@ public:
   using american_polyconic::american_polyconic;
   explicit reverse_american_polyconic(const american_polyconic& forward) : american_polyconic(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_american_polyconic>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<american_polyconic>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
@@ -67,7 +67,7 @@ public:
                   double false_northing, double k0);
   cassini_soldner(const cassini_soldner&) = default;
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<cassini_soldner>(*this); }
   std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
@@ -97,7 +97,7 @@ public:
   using cassini_soldner::cassini_soldner;
   explicit reverse_cassini_soldner(const cassini_soldner& forward) : cassini_soldner(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_cassini_soldner>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<cassini_soldner>(*this); }
   uint16_t source_kind() const override { return projected_kind; }

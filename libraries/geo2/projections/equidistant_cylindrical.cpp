@@ -61,7 +61,7 @@ std::unique_ptr<transform> equidistant_cylindrical::inverse() const
   return std::make_unique<reverse_equidistant_cylindrical>(*this);
 }
 
-vertex3d equidistant_cylindrical::apply(const vertex3d& p) const
+vertex3d equidistant_cylindrical::project(const vertex3d& p) const
 {
   const double dl = wrap_longitude_exact(p.x - natural_origin().x);
   // Northings count from the equator whatever φ0 is: that is how the method defines them.
@@ -137,7 +137,7 @@ std::unique_ptr<transform> equidistant_cylindrical_spherical::inverse() const
   return std::make_unique<reverse_equidistant_cylindrical_spherical>(*this);
 }
 
-vertex3d equidistant_cylindrical_spherical::apply(const vertex3d& p) const
+vertex3d equidistant_cylindrical_spherical::project(const vertex3d& p) const
 {
   const vertex3d origin = natural_origin();
   const double r = radius();

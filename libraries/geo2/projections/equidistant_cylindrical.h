@@ -24,7 +24,7 @@ public:
                           const vertex3d& false_origin);
   equidistant_cylindrical(const equidistant_cylindrical&) = default;
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<equidistant_cylindrical>(*this); }
   std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
@@ -53,7 +53,7 @@ public:
   using equidistant_cylindrical::equidistant_cylindrical;
   explicit reverse_equidistant_cylindrical(const equidistant_cylindrical& forward) : equidistant_cylindrical(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
+  vertex3d project(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_equidistant_cylindrical>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<equidistant_cylindrical>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
@@ -75,7 +75,7 @@ public:
                                     double standard_parallel, const vertex3d& false_origin, double k0);
   equidistant_cylindrical_spherical(const equidistant_cylindrical_spherical&) = default;
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override
   {
     return std::make_unique<equidistant_cylindrical_spherical>(*this);
@@ -111,7 +111,7 @@ public:
       : equidistant_cylindrical_spherical(forward)
   {}
 
-  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
+  vertex3d project(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override
   {
     return std::make_unique<reverse_equidistant_cylindrical_spherical>(*this);
@@ -135,7 +135,7 @@ public:
   explicit plate_carree(const datum_ellipsoid& ell);
   plate_carree(const plate_carree&) = default;
 
-  vertex3d apply(const vertex3d& p) const override { return p; }
+  vertex3d project(const vertex3d& p) const override { return p; }
   std::unique_ptr<transform> clone() const override { return std::make_unique<plate_carree>(*this); }
   std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
@@ -158,7 +158,7 @@ public:
   explicit reverse_plate_carree(const plate_carree& forward) : plate_carree(forward) {}
 
   // The grid point itself, unless its northing lies beyond a pole.
-  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, p); }
+  vertex3d project(const vertex3d& p) const override { return geographic_answer(p, p); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_plate_carree>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<plate_carree>(*this); }
   uint16_t source_kind() const override { return projected_kind; }

@@ -148,7 +148,7 @@ std::unique_ptr<transform> hotine_oblique_mercator::inverse() const
   return std::make_unique<reverse_hotine_oblique_mercator>(*this);
 }
 
-vertex3d hotine_oblique_mercator::apply(const vertex3d& p) const
+vertex3d hotine_oblique_mercator::project(const vertex3d& p) const
 {
   if (!defined)
     throw undefined_result(p);

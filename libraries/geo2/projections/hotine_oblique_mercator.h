@@ -25,7 +25,7 @@ public:
                           double false_northing, double kc, double azimuth, double rectified_grid_angle);
   hotine_oblique_mercator(const hotine_oblique_mercator&) = default;
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<hotine_oblique_mercator>(*this); }
   std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
@@ -69,7 +69,7 @@ public:
   using hotine_oblique_mercator::hotine_oblique_mercator;
   explicit reverse_hotine_oblique_mercator(const hotine_oblique_mercator& forward) : hotine_oblique_mercator(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
+  vertex3d project(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_hotine_oblique_mercator>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<hotine_oblique_mercator>(*this); }
   uint16_t source_kind() const override { return projected_kind; }

@@ -101,7 +101,7 @@ std::unique_ptr<transform> lambert_azimuthal_equal_area::inverse() const
   return std::make_unique<reverse_lambert_azimuthal_equal_area>(*this);
 }
 
-vertex3d lambert_azimuthal_equal_area::apply(const vertex3d& p) const
+vertex3d lambert_azimuthal_equal_area::project(const vertex3d& p) const
 {
   if (!defined)
     throw undefined_result(p);

@@ -20,7 +20,7 @@ public:
                                double k0);
   lambert_azimuthal_equal_area(const lambert_azimuthal_equal_area&) = default;
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<lambert_azimuthal_equal_area>(*this); }
   std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
@@ -65,7 +65,7 @@ public:
       : lambert_azimuthal_equal_area(forward)
   {}
 
-  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
+  vertex3d project(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override
   {
     return std::make_unique<reverse_lambert_azimuthal_equal_area>(*this);

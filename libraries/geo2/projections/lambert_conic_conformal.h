@@ -17,7 +17,10 @@ public:
   using Forward::Forward;
   explicit reverse_conic(const Forward& forward) : Forward(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override { return Forward::geographic_answer(p, Forward::to_geographic(p)); }
+  vertex3d project(const vertex3d& p) const override
+  {
+    return Forward::geographic_answer(p, Forward::to_geographic(p));
+  }
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_conic>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<Forward>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
@@ -32,7 +35,7 @@ class lambert_conic_conformal_base : public map_projection
 public:
   using map_projection::map_projection;
 
-  vertex3d apply(const vertex3d& p) const override { return to_grid(p); }
+  vertex3d project(const vertex3d& p) const override { return to_grid(p); }
   uint16_t source_kind() const override { return geographic_kind; }
   uint16_t target_kind() const override { return projected_kind; }
   bool is_conformal() const override { return true; }
@@ -175,7 +178,7 @@ public:
   albers_equal_area(const datum_ellipsoid& ell, const vertex3d& false_origin_geographic, double easting_at_false_origin,
                     double northing_at_false_origin, double k0, double standard_parallel_1, double standard_parallel_2);
 
-  vertex3d apply(const vertex3d& p) const override { return to_grid(p); }
+  vertex3d project(const vertex3d& p) const override { return to_grid(p); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<albers_equal_area>(*this); }
   std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }

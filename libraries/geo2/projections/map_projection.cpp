@@ -52,12 +52,24 @@ vertex3d map_projection::apply_multipliers(const vertex3d& p, bool forward) cons
   return {p.x * k.x, p.y * k.y, p.z * k.z};
 }
 
+namespace
+{
+// How far beyond a pole a latitude may come from rounding and still be taken as the pole.
+constexpr double pole_margin = 1e-12;
+} // namespace
+
+vertex3d map_projection::geographic_input_at_pole(const vertex3d& p)
+{
+  if (!(std::fabs(p.y) <= pi / 2.0 + pole_margin))
+    throw undefined_result(p);
+  return {p.x, std::copysign(pi / 2.0, p.y), p.z};
+}
+
 vertex3d map_projection::geographic_answer(const vertex3d& grid, const vertex3d& answer)
 {
   if (!std::isfinite(grid.x) || !std::isfinite(grid.y))
     return answer;
-  constexpr double beyond = 1e-12;
-  if (!std::isfinite(answer.x) || !(std::fabs(answer.y) <= pi / 2.0 + beyond))
+  if (!std::isfinite(answer.x) || !(std::fabs(answer.y) <= pi / 2.0 + pole_margin))
     throw undefined_result(grid);
   vertex3d q = answer;
   if (std::fabs(q.y) > pi / 2.0)

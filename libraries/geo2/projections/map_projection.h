@@ -6,6 +6,7 @@
 // closed forms where a method has them and numerically otherwise. The projection operation is the
 // step of the operation graph that applies one, with an optional correction of the grid values.
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -34,6 +35,15 @@ public:
   map_projection& operator=(const map_projection&) = default;
   ~map_projection() override = default;
 
+  // Every method's coordinate function passes here: a forward (geographic source) first takes its
+  // input through geographic_input, then the method's own formulas run.
+  vertex3d apply(const vertex3d& p) const final
+  {
+    return project(source_kind() == geographic_kind ? geographic_input(p) : p);
+  }
+  // The method's formulas, for a point the checks above let through.
+  virtual vertex3d project(const vertex3d& p) const = 0;
+
   // One name for the transform's and the method identity's slot; the methods give theirs.
   std::string method_name() const override { return {}; }
   // The stored method authority, else "EPSG" with the method code (negative for a reverse class).
@@ -60,6 +70,15 @@ public:
   vertex3d apply_multipliers(const vertex3d& p, bool forward) const;
   vertex3d apply_false_origin(const vertex3d& p, bool forward) const;
 
+  // A forward method's input: a latitude beyond a pole (by more than 1e-12 rad, which is held to the
+  // pole) or one that is not a number is no position, and is refused with undefined_result, where
+  // the formulas would carry it on round the globe to a made-up grid point.
+  static vertex3d geographic_input(const vertex3d& p)
+  {
+    return std::fabs(p.y) <= pi / 2.0 ? p : geographic_input_at_pole(p);
+  }
+  // geographic_input off the fast path: a latitude within the margin beyond a pole, or refused.
+  static vertex3d geographic_input_at_pole(const vertex3d& p);
   // A reverse method's answer for a finite grid point: a latitude beyond a pole (by more than
   // 1e-12 rad, which is held to the pole) or a position that is not finite is no position, and is
   // refused with undefined_result: far from their origins some methods' series make one up. A grid

@@ -111,7 +111,7 @@ std::unique_ptr<transform> mercator::inverse() const
   return std::make_unique<reverse_mercator>(*this);
 }
 
-vertex3d mercator::apply(const vertex3d& p) const
+vertex3d mercator::project(const vertex3d& p) const
 {
   // The poles lie at infinity: refused, where the isometric latitude would give an infinity or,
   // from the rounding of pi / 2, a finite northing some 240,000 km out.
@@ -176,7 +176,7 @@ std::unique_ptr<transform> pseudo_mercator::inverse() const
   return std::make_unique<reverse_pseudo_mercator>(*this);
 }
 
-vertex3d pseudo_mercator::apply(const vertex3d& p) const
+vertex3d pseudo_mercator::project(const vertex3d& p) const
 {
   const double r = radius();
   const vertex3d origin = natural_origin();

@@ -29,7 +29,7 @@ public:
                                      double latitude_of_false_origin, double easting_at_false_origin,
                                      double northing_at_false_origin, double k0);
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<mercator>(*this); }
   std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
@@ -61,7 +61,7 @@ class reverse_mercator : public mercator
 public:
   explicit reverse_mercator(const mercator& forward) : mercator(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
+  vertex3d project(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_mercator>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<mercator>(*this); }
   uint16_t source_kind() const override { return projected_kind; }
@@ -80,7 +80,7 @@ public:
                   double false_northing, double k0);
   pseudo_mercator(const pseudo_mercator&) = default;
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<pseudo_mercator>(*this); }
   std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
@@ -112,7 +112,7 @@ class reverse_pseudo_mercator : public pseudo_mercator
 public:
   explicit reverse_pseudo_mercator(const pseudo_mercator& forward) : pseudo_mercator(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
+  vertex3d project(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_pseudo_mercator>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<pseudo_mercator>(*this); }
   uint16_t source_kind() const override { return projected_kind; }

@@ -104,7 +104,7 @@ std::unique_ptr<transform> new_zealand_map_grid::inverse() const
   return std::make_unique<reverse_new_zealand_map_grid>(*this);
 }
 
-vertex3d new_zealand_map_grid::apply(const vertex3d& p) const
+vertex3d new_zealand_map_grid::project(const vertex3d& p) const
 {
   const vertex3d origin = natural_origin();
   const double d_phi = (p.y - origin.y) * degrees_per_radian * nzmg_unit;
@@ -147,11 +147,11 @@ vertex3d new_zealand_map_grid::inverse_point(const vertex3d& p) const
   return {wrap_longitude(origin.x + theta.im), origin.y + d_phi / nzmg_unit / degrees_per_radian, p.z};
 }
 
-vertex3d reverse_new_zealand_map_grid::apply(const vertex3d& p) const
+vertex3d reverse_new_zealand_map_grid::project(const vertex3d& p) const
 {
   // The polynomials hold near New Zealand only: far out the two Newton steps end on no pre-image.
   const vertex3d g = geographic_answer(p, inverse_point(p));
-  return pre_image_answer(p, g, new_zealand_map_grid::apply(g));
+  return pre_image_answer(p, g, new_zealand_map_grid::project(g));
 }
 
 } // namespace Rux::geo2

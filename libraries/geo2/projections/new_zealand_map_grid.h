@@ -22,7 +22,7 @@ public:
                        double k0);
   new_zealand_map_grid(const new_zealand_map_grid&) = default;
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<new_zealand_map_grid>(*this); }
   std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
@@ -46,7 +46,7 @@ public:
   using new_zealand_map_grid::new_zealand_map_grid;
   explicit reverse_new_zealand_map_grid(const new_zealand_map_grid& forward) : new_zealand_map_grid(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_new_zealand_map_grid>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<new_zealand_map_grid>(*this); }
   uint16_t source_kind() const override { return projected_kind; }

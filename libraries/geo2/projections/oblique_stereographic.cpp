@@ -53,7 +53,7 @@ std::unique_ptr<transform> stereographic::inverse() const
   return std::make_unique<reverse_stereographic>(*this);
 }
 
-vertex3d stereographic::apply(const vertex3d& p) const
+vertex3d stereographic::project(const vertex3d& p) const
 {
   const double dl = wrap_longitude_exact(p.x - natural_origin().x);
   const vertex3d s = sphere.to_sphere({dl, p.y, 0.0});

@@ -19,7 +19,7 @@ public:
   stereographic(const datum_ellipsoid& ell, const vertex3d& natural_origin, const vertex3d& false_origin, double k0);
   stereographic(const stereographic&) = default;
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<stereographic>(*this); }
   std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
@@ -51,7 +51,7 @@ public:
   using stereographic::stereographic;
   explicit reverse_stereographic(const stereographic& forward) : stereographic(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
+  vertex3d project(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_stereographic>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<stereographic>(*this); }
   uint16_t source_kind() const override { return projected_kind; }

@@ -140,7 +140,7 @@ std::unique_ptr<transform> polar_stereographic::inverse() const
   return std::make_unique<reverse_polar_stereographic>(*this);
 }
 
-vertex3d polar_stereographic::apply(const vertex3d& p) const
+vertex3d polar_stereographic::project(const vertex3d& p) const
 {
   // The opposite pole lies at infinity: refused, where the rounding of pi / 2 made it a point
   // 1e21 m away.

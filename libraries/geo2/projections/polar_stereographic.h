@@ -27,7 +27,7 @@ public:
                       double easting_at_false_origin, double northing_at_false_origin);
   polar_stereographic(const polar_stereographic&) = default;
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<polar_stereographic>(*this); }
   std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
@@ -69,7 +69,7 @@ public:
   using polar_stereographic::polar_stereographic;
   explicit reverse_polar_stereographic(const polar_stereographic& forward) : polar_stereographic(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
+  vertex3d project(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_polar_stereographic>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<polar_stereographic>(*this); }
   uint16_t source_kind() const override { return projected_kind; }

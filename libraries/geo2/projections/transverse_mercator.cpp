@@ -215,7 +215,7 @@ std::unique_ptr<transform> transverse_mercator::inverse() const
   return std::make_unique<reverse_transverse_mercator>(*this);
 }
 
-vertex3d transverse_mercator::apply(const vertex3d& p) const
+vertex3d transverse_mercator::project(const vertex3d& p) const
 {
   double dl = wrap_longitude_exact(p.x - natural_origin().x);
   if (std::fabs(std::fabs(dl) - tm_half_pi) <= 1e-8)

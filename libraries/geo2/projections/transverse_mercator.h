@@ -66,7 +66,7 @@ public:
                       double k0);
   transverse_mercator(const transverse_mercator& other) = default;
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<transverse_mercator>(*this); }
   std::unique_ptr<transform> inverse() const override;
   uint16_t source_kind() const override { return geographic_kind; }
@@ -90,7 +90,7 @@ public:
   using transverse_mercator::transverse_mercator;
   explicit reverse_transverse_mercator(const transverse_mercator& forward) : transverse_mercator(forward) {}
 
-  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
+  vertex3d project(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override { return std::make_unique<reverse_transverse_mercator>(*this); }
   std::unique_ptr<transform> inverse() const override { return std::make_unique<transverse_mercator>(*this); }
   uint16_t source_kind() const override { return projected_kind; }

@@ -44,9 +44,9 @@ std::unique_ptr<transform> transverse_mercator_south::inverse() const
   return std::make_unique<reverse_transverse_mercator_south>(*this);
 }
 
-vertex3d transverse_mercator_south::apply(const vertex3d& p) const
+vertex3d transverse_mercator_south::project(const vertex3d& p) const
 {
-  const vertex3d q = transverse_mercator::apply(p);
+  const vertex3d q = transverse_mercator::project(p);
   if (!is_south_orientated())
     return q;
   // q = FO + E′, so FE − E′ = 2·FE − q: exact to the rounding of the grid value.

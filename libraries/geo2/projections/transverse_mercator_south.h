@@ -34,7 +34,7 @@ public:
   explicit transverse_mercator_south(const transverse_mercator& source);
   transverse_mercator_south(const transverse_mercator_south&) = default;
 
-  vertex3d apply(const vertex3d& p) const override;
+  vertex3d project(const vertex3d& p) const override;
   std::unique_ptr<transform> clone() const override { return std::make_unique<transverse_mercator_south>(*this); }
   std::unique_ptr<transform> inverse() const override;
   const std::type_info& target_type() const override { return typeid(transverse_mercator_south); }
@@ -59,7 +59,7 @@ public:
       : transverse_mercator_south(forward)
   {}
 
-  vertex3d apply(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
+  vertex3d project(const vertex3d& p) const override { return geographic_answer(p, inverse_point(p)); }
   std::unique_ptr<transform> clone() const override
   {
     return std::make_unique<reverse_transverse_mercator_south>(*this);

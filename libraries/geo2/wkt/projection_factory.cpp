@@ -71,7 +71,13 @@ double projection_factory::length(std::string_view name) const
 double projection_factory::scale() const
 {
   const parameter_record* r = wkt_reader::find_parameter(parameters_, "scale_factor");
-  return r != nullptr ? finite(value_in_unit_or_default(*r, unit_of_measure::unity(), scale_unit_)) : 1.0;
+  if (r == nullptr)
+    return 1.0;
+  // A scale factor of 0 or below folds the grid onto a point or mirrors it: no method takes one.
+  const double k = finite(value_in_unit_or_default(*r, unit_of_measure::unity(), scale_unit_));
+  if (!(k > 0.0))
+    refused_ = true;
+  return k;
 }
 
 vertex3d projection_factory::origin() const

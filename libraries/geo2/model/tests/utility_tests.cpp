@@ -18,7 +18,7 @@ struct sphere_mercator : map_projection
 {
   double turn = 0.0;
   bool south = false;
-  vertex3d apply(const vertex3d& p) const override
+  vertex3d project(const vertex3d& p) const override
   {
     double x = R * p.x;
     double y = R * std::log(std::tan(pi / 4 + p.y / 2));

@@ -177,12 +177,18 @@ std::vector<flat_case> flat_cases()
 {
   std::vector<flat_case> cases;
   // The pole, the south pole, the far half of the globe, 90 degrees from the central meridian
-  // (undefined there), NaN.
-  cases.push_back(
-      {"WGS 84 to UTM 31N", wgs84_to_utm31(),
-       with(random_points(1, {0.0, 38.0, -50.0}, {6.0, 49.0, 500.0}, 500),
-            {{3.0, 90.0, 0.0}, {5.0, -90.0, 10.0}, {150.0, 40.0, 0.0}, {93.0, 10.0, 0.0}, {flat_nan, 45.0, 0.0}}),
-       true, 2});
+  // (undefined there), NaN, latitudes beyond a pole (refused) and one within the rounding margin of
+  // the pole (taken for it).
+  cases.push_back({"WGS 84 to UTM 31N", wgs84_to_utm31(),
+                   with(random_points(1, {0.0, 38.0, -50.0}, {6.0, 49.0, 500.0}, 500), {{3.0, 90.0, 0.0},
+                                                                                        {5.0, -90.0, 10.0},
+                                                                                        {150.0, 40.0, 0.0},
+                                                                                        {93.0, 10.0, 0.0},
+                                                                                        {flat_nan, 45.0, 0.0},
+                                                                                        {3.0, 91.0, 0.0},
+                                                                                        {4.0, -90.0000001, 0.0},
+                                                                                        {3.0, 90.000000000001, 0.0}}),
+                   true, 4});
   const std::vector<g2::vertex3d> grid = with(
       random_points(2, {300000.0, 4200000.0, -50.0}, {700000.0, 5400000.0, 500.0}, 500),
       {{500000.0, 9997964.94, 0.0}, {500000.0, -9997964.94, 0.0}, {1e300, 1e300, 0.0}, {flat_nan, 5000000.0, 0.0}});
@@ -190,8 +196,8 @@ std::vector<flat_case> flat_cases()
   cases.push_back({"ED50 / UTM 31N to WGS 84, 7 parameters", ed50_utm31_to_wgs84(seven_parameters()), grid, true, 2});
   cases.push_back({"NTF (Paris) in grads to WGS 84", ntf_paris_grads_to_wgs84(),
                    with(random_points(3, {-6.0, 46.0, -50.0}, {10.0, 56.0, 500.0}, 500),
-                        {{0.0, 100.0, 0.0}, {-200.0, -100.0, 0.0}, {flat_nan, 50.0, 0.0}}),
-                   true, 1});
+                        {{0.0, 100.0, 0.0}, {-200.0, -100.0, 0.0}, {flat_nan, 50.0, 0.0}, {0.0, 101.0, 0.0}}),
+                   true, 2});
   cases.push_back({"ED50 geocentric to WGS 84", ed50_geocentric_to_wgs84(),
                    with(ed50_geocentric_points(), {{flat_nan, 0.0, 0.0}}), true, 1});
   cases.push_back({"ED50 / UTM 31N through WGS 84 to GRS 1980", ed50_utm31_through_wgs84(), grid, true, 2});

@@ -213,6 +213,32 @@ TEST(Geo2Convert, PointsBeyondTheTransverseMercatorForwardsReachAreNotConverted)
   EXPECT_NE(errors.find("line 1: the point cannot be converted"), std::string::npos) << errors;
 }
 
+// A latitude beyond a pole is no position: cct +proj=utm refuses it ("Invalid latitude"), where it once
+// came out as a northing of 10109614 m with exit status 0. One within the rounding margin of the pole
+// (1e-12 rad) is the pole, as cct takes it.
+TEST(Geo2Convert, LatitudesBeyondAPoleAreNotConverted)
+{
+  std::string output, errors;
+  const std::string input = "3 91 0\n3 -90.0000001 0\n3 180 0\n3 90.000000000001 0\n";
+  EXPECT_EQ(run_geo2_convert({"--reverse", convert_description_path("etrs89_utm32_helmert")}, input, output, errors),
+            3);
+  const std::vector<std::string> got = output_lines(output);
+  ASSERT_EQ(got.size(), 4u);
+  for (size_t i = 0; i < 3; ++i)
+  {
+    EXPECT_EQ(got[i], "*\t*\t*") << i;
+    EXPECT_NE(errors.find("line " + std::to_string(i + 1) + ": the point cannot be converted"), std::string::npos)
+        << errors;
+  }
+  // cs2cs +proj=longlat +datum=WGS84 +to +proj=utm +zone=32 +ellps=GRS80
+  // +towgs84=0.52,-0.31,0.83,0.2,-0.1,0.3,0.05 of the pole, and of the point within the margin.
+  std::istringstream pole(got[3]);
+  double e = 0.0, n = 0.0;
+  pole >> e >> n;
+  EXPECT_NEAR(e, 500005.9908, 0.01);
+  EXPECT_NEAR(n, 9997961.4013, 0.01);
+}
+
 TEST(Geo2Convert, ArgumentsAndUnreadableDescriptions)
 {
   std::string output, errors;

@@ -134,6 +134,44 @@ TEST(GeodeticDatumOperation, GeocentricToGeographicMatchesCctInverseAtTheEdges)
   EXPECT_GT(inside, 10);
 }
 
+// Expected values: cct +proj=cart (make_cart_inverse_references.py, cart_far.csv) at the ends of the
+// conversion's input. Far out (to 1e300 m, where the squares of the coordinates overflow) a point
+// keeps its latitude and its height, as cct keeps them; a latitude beyond a pole (more than 1e-12 rad)
+// is refused, one within that margin is the pole.
+TEST(GeodeticDatumOperation, FarPointsAndLatitudesBeyondAPoleMatchCct)
+{
+  std::vector<std::string> directions;
+  const auto rows = geo2_testing::read_number_rows(std::string(RUX_TESTDATA_DIR) + "/cart_far.csv", &directions);
+  ASSERT_EQ(rows.size(), directions.size());
+  ASSERT_GT(rows.size(), 60u);
+  for (size_t i = 0; i < rows.size(); ++i)
+  {
+    const auto& r = rows[i];
+    const datum_ellipsoid ell = datum_ellipsoid::from_code(int32_t(r[0]));
+    SCOPED_TRACE(directions[i] + " " + ell.name + " " + std::to_string(r[1]) + " " + std::to_string(r[2]) + " " +
+                 std::to_string(r[3]));
+    if (directions[i] == "inverse")
+    {
+      const vertex3d g = geocentric_to_geographic(ell).apply({r[1], r[2], r[3]});
+      EXPECT_NEAR(std::remainder(g.x - r[4] * deg, 2 * pi), 0.0, 1e-12);
+      EXPECT_NEAR(g.y, r[5] * deg, 1e-12);
+      EXPECT_NEAR(g.z, r[6], 1e-8 * r[6]);
+      continue;
+    }
+    const geographic_to_geocentric to_geocentric(ell);
+    const vertex3d in{r[1] * deg, r[2] * deg, r[3]};
+    if (std::isnan(r[4]))
+    {
+      EXPECT_THROW(to_geocentric.apply(in), undefined_result);
+      continue;
+    }
+    const vertex3d c = to_geocentric.apply(in);
+    EXPECT_NEAR(c.x, r[4], 1e-6);
+    EXPECT_NEAR(c.y, r[5], 1e-6);
+    EXPECT_NEAR(c.z, r[6], 1e-6);
+  }
+}
+
 TEST(GeodeticDatumOperation, TransformSlots)
 {
   const ellipsoid wgs84;

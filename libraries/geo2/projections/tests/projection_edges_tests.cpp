@@ -244,8 +244,10 @@ void check_globe_row(const g::map_projection& m, const std::string* r, double a,
     const double x = gt::num(r[3]), y = gt::num(r[4]);
     const double reach = tol.mercator_pole ? a : tol.cone_pole ? std::hypot(x, y) : 0.0;
     // Within the pole band (2e-5 rad) the stereographic takes the latitude for the conformal
-    // sphere's: millimetres from cct.
-    const double tolerance = tol.forward + reach * 4e-16 / std::cos(in.y) + tol.relative * std::hypot(x, y) +
+    // sphere's: millimetres from cct. A latitude within the rounding margin beyond a pole has a
+    // cosine a little below 0.
+    const double pole_reach = reach * 4e-16 / std::fabs(std::cos(in.y));
+    const double tolerance = tol.forward + pole_reach + tol.relative * std::hypot(x, y) +
                              (direction == "forward-beside" ? 1e-3
                               : direction == "forward-band" ? 1e-2
                                                             : 0.0);
@@ -271,13 +273,19 @@ void check_globe_row(const g::map_projection& m, const std::string* r, double a,
 
 // Expected values: cct over the globe and far out on the plane (make_projection_globe_references.py):
 // every meridian (east of 180 degrees as negative longitudes too) and parallel up to the poles
-// forward, grid points far from the origin and the poles' images back. A method answers what cct
-// answers, or refuses where cct refuses or answers no point (a Mercator pole at infinity, a latitude
-// beyond a pole): never an infinity, a not-a-number or a latitude beyond a pole.
+// forward, grid points far from the origin and the poles' images back, and forward latitudes beyond a
+// pole. A method answers what cct answers, or refuses where cct refuses or answers no point (a
+// Mercator pole at infinity, a latitude beyond a pole): never an infinity, a not-a-number or a
+// latitude beyond a pole.
 TEST(ProjectionEdges, GlobeAndFarPlaneMatchProjOrRefuse)
 {
-  const std::vector<gt::row> rows = gt::read_table("projection_globe.csv");
+  std::vector<gt::row> rows = gt::read_table("projection_globe.csv");
   ASSERT_GT(rows.size(), 100u);
+  // The same methods' forwards at latitudes beyond a pole (refused) and within the rounding margin of
+  // one (the pole).
+  const std::vector<gt::row> poles = gt::read_table("projection_globe_poles.csv");
+  ASSERT_GT(poles.size(), 100u);
+  rows.insert(rows.end(), poles.begin() + 1, poles.end());
   int refused = 0;
   for (std::size_t i = 1; i < rows.size(); ++i)
   {

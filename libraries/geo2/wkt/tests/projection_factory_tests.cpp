@@ -171,6 +171,42 @@ TEST(ProjectionFactory, DegenerateFiguresAreRefused)
   }
 }
 
+// A scale factor of 0 or below is refused by cct ("Invalid value for k/k_0: it should be > 0", +k_0=0
+// and -1), and one that is not finite gives no finite point there: no method that reads a scale
+// factor is made with one. A method whose scale follows from other parameters (Mercator and the polar
+// stereographic of variant B, the ellipsoidal equidistant cylindrical) reads none and ignores it, as
+// it ignores any parameter it does not read. A positive one is taken.
+TEST(ProjectionFactory, ScaleFactorsThatAreNoPositiveNumberAreRefused)
+{
+  const unit_of_measure degree = unit_of_measure::degree();
+  const unit_of_measure metre = unit_of_measure::metre();
+  const unit_of_measure unity = unit_of_measure::unity();
+  for (const name_case& c : method_cases())
+  {
+    if (c.method_code == 0)
+      continue;
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& p : c.parameters)
+      if (p.first != "scale_factor")
+        pairs.push_back(p);
+    const auto make = [&](const char* k) {
+      auto with_scale = pairs;
+      with_scale.emplace_back("scale_factor", k);
+      return projection_factory(datum_ellipsoid::wgs84(), c.name, parameters(with_scale), degree, metre, unity).make();
+    };
+    const std::unique_ptr<map_projection> half = make("0.5");
+    ASSERT_NE(half, nullptr);
+    const bool reads_scale = half->scale_factor() == 0.5;
+    for (const char* k : {"0", "-0", "-1", "-0.9996", "nan", "inf", "-inf"})
+    {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(make(k) == nullptr, reads_scale);
+    }
+    EXPECT_NE(make("1e-300"), nullptr);
+  }
+}
+
 TEST(ProjectionFactory, ZeroMercatorIsPseudoOnlyOnTheSphere)
 {
   const parameter_list_t list =

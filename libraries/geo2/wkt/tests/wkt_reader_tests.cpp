@@ -152,6 +152,8 @@ TEST(WktReader, NumbersOutsideTheDoubleRangeAreRefused)
       {R"(GEOGCS["x",DATUM["d",TOWGS84[0,0,1e999,0,0,0,0]]])", "Number out of range: 1e999. "},
       {utm31(geogcs).replace(utm31(geogcs).find("500000"), 6, "5e900"), "Projection could not be created. "},
       {utm31(geogcs).replace(utm31(geogcs).find("0.9996"), 6, "\"inf\""), "Projection could not be created. "},
+      {utm31(geogcs).replace(utm31(geogcs).find("0.9996"), 6, "0"), "Projection could not be created. "},
+      {utm31(geogcs).replace(utm31(geogcs).find("0.9996"), 6, "-0.9996"), "Projection could not be created. "},
       {geogcs + R"(,METADATA["m",PARAMETER["t",1e999]])", "Number out of range: 1e999. "},
       {geogcs + R"(,METADATA["m",AREA["a",BBOX[0,1e999,0,1]]])", "Failed to create area of use. "},
       {two_datums + R"(PARAM_MT["position_vector",PARAMETER["dx",1e999]]])", "Number out of range: 1e999. "},

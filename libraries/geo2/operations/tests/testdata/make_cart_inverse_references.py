@@ -8,6 +8,13 @@ the exact answer; the rest are given as X, Y, Z.
 
 Columns: ellipsoid EPSG code, X, Y, Z (m), cct's longitude, latitude (degrees) and height (m), and
 the geographic point the row was made from (degrees, m), or nan where it was given as X, Y, Z.
+
+Also writes cart_far.csv, the ends of the conversion's input: geocentric points far out (up to 1e300
+m), which keep their latitude and height, and geographic points whose latitude lies beyond a pole or
+within cct's rounding margin (1e-12 rad) of one. Columns: direction (inverse: geocentric to
+geographic; forward: geographic to geocentric), ellipsoid EPSG code, the input (X, Y, Z in m, or
+longitude, latitude in degrees and height), cct's answer, or nan three times where cct refuses
+("Invalid latitude") or answers no finite point.
 """
 import csv
 import math
@@ -23,6 +30,40 @@ def cct(args, rows):
     text = "".join("%.17g %.17g %.17g 0\n" % r for r in rows)
     out = subprocess.run(["cct", "-d", "12"] + args, input=text, capture_output=True, text=True, check=True).stdout
     return [tuple(float(v) for v in l.split()[:3]) for l in out.strip().split("\n")]
+
+
+def cct_or_refused(args, rows):
+    text = "".join("%.17g %.17g %.17g 0\n" % r for r in rows)
+    out = subprocess.run(["cct", "-d", "12"] + args, input=text, capture_output=True, text=True, check=True).stdout
+    answers = []
+    for line in out.splitlines():
+        if line.startswith("#"):
+            answers.append(None)
+        elif line.strip() and not line.startswith(" ("):
+            values = tuple(float(v) for v in line.split()[:3])
+            answers.append(values if all(math.isfinite(v) for v in values) else None)
+    assert len(answers) == len(rows), out
+    return answers
+
+
+def far_table():
+    rows = []
+    for code, ellps in FIGURES.items():
+        far = []
+        for d in (1e12, 1e100, 1e150, 1e154, 1e155, 1e160, 1e200, 1e250, 1e300):
+            for lon, lat in ((10.0, 50.0), (-135.0, -30.0), (0.0, 89.0), (170.0, -1.0)):
+                la, lo = math.radians(lat), math.radians(lon)
+                far.append((d * math.cos(la) * math.cos(lo), d * math.cos(la) * math.sin(lo), d * math.sin(la)))
+        for (x, y, z), r in zip(far, cct_or_refused(["+proj=cart", "+inv", ellps], far)):
+            out = ["nan"] * 3 if r is None else ["%.12f" % r[0], "%.12f" % r[1], "%.9g" % r[2]]
+            rows.append(["inverse", code] + ["%.17g" % v for v in (x, y, z)] + out)
+        edges = [(lon, lat, h) for lat in (90.000000000001, -90.000000000001, 90.0000000001, -90.0000000001, 91.0,
+                                           -91.0, 180.0, 270.0) for lon, h in ((3.0, 0.0), (-120.0, 1000.0))]
+        for (lon, lat, h), r in zip(edges, cct_or_refused(["+proj=cart", ellps], edges)):
+            out = ["nan"] * 3 if r is None else ["%.6f" % v for v in r]
+            rows.append(["forward", code] + ["%.17g" % v for v in (lon, lat, h)] + out)
+    with open(os.path.join(HERE, "cart_far.csv"), "w", newline="") as f:
+        csv.writer(f, lineterminator="\n").writerows(rows)
 
 
 def main():
@@ -54,3 +95,4 @@ def main():
 
 if __name__ == "__main__":
     main()
+    far_table()

@@ -15,7 +15,9 @@ on the Cassini grid 30,000 km north of its origin), or an NZMG inverse that is n
 point (cct's forward of it more than 100 m from it: the NZMG polynomials and the Cassini and polyconic
 series hold near the origin only).
 
-Also writes projection_globe_methods.csv, the same sweeps for the other methods the projection factory
+Also writes projection_globe_poles.csv, the forward rows of the same methods at latitudes beyond a pole
+(refused) and within cct's rounding margin of one (1e-12 rad, taken for the pole), which only the geo2
+tests read, and projection_globe_methods.csv, the same sweeps for the other methods the projection factory
 builds, which the geo2 tests read. Columns: method, a, inverse flattening (0: a sphere), lat0, lon0, lat1,
 lat2 (the standard parallels), alpha, gamma (Hotine's azimuth and grid angle), k0, fe, fn, direction,
 in1, in2, out1, out2 (as in projection_globe.csv). Methods and their references:
@@ -89,12 +91,19 @@ def definition(proj, a, rf, lat0, lon0, fe, fn):
     return "%s +a=%r +rf=%r +lat_0=%r +lon_0=%r +x_0=%r +y_0=%r" % (proj, a, rf, lat0, lon0, fe, fn)
 
 
+# Latitudes beyond a pole, which cct refuses ("Invalid latitude"), and one within its rounding margin
+# (1e-12 rad), which it takes for the pole.
+BEYOND_POLES = [-91.0, -90.0000000001, 90.0000000001, 91.0, 180.0]
+AT_POLE = [90.000000000001]
+
+
 def forward_points(method, lon0):
-    lats = [-90.0, -89.999999, -75.0, -37.0, 0.0, 37.0, 60.0, 89.999999, 90.0]
+    lats = [-90.0, -89.999999, -75.0, -37.0, 0.0, 37.0, 60.0, 89.999999, 90.0] + BEYOND_POLES + AT_POLE
     if method in ("cass", "poly", "nzmg"):
         # The series of these methods hold near their origins only; the table keeps to where they agree
         # with PROJ's and the tests hold the rest to their refusals.
         lats = [-50.0, -41.0, -37.0, -30.0] if method == "nzmg" else [-10.0, 0.0, 10.0, 25.0, 40.0]
+        lats += BEYOND_POLES
         offsets = [-7.5, -3.0, 0.0, 3.0, 7.5]
     else:
         offsets = [-179.5, -150.0, -90.0, -30.0, 0.0, 45.0, 120.0, 179.5]
@@ -129,15 +138,17 @@ def cct(defn, pts, inverse):
 
 def main():
     rows = ["method,a,rf,lat0,lon0,fe,fn,direction,in1,in2,out1,out2"]
+    pole_rows = rows[:]
     for method, proj, a, rf, lat0, lon0, fe, fn in CASES:
         defn = definition(proj, a, rf, lat0, lon0, fe, fn)
         head = "%s,%r,%r,%r,%r,%r,%r" % (method, a, rf, lat0, lon0, fe, fn)
         pts = forward_points(method, lon0)
         for (lat, lon), r in zip(pts, cct(defn, pts, False)):
-            if (method == "merc" and abs(lat) == 90.0) or (method == "stere" and lat == -lat0):
+            if (method == "merc" and abs(lat) >= 90.0) or (method == "stere" and lat * lat0 <= -8100.0):
                 r = None
             out = "refused,refused" if r is None else "%.6f,%.6f" % r
-            rows.append("%s,forward,%r,%r,%s" % (head, lat, lon, out))
+            beyond = lat in BEYOND_POLES or lat in AT_POLE
+            (pole_rows if beyond else rows).append("%s,forward,%r,%r,%s" % (head, lat, lon, out))
         grid = inverse_points(method, fe, fn)
         # The images of the poles (and of a point beside each) come back to them.
         poles = [(90.0, lon0), (-90.0, lon0), (89.9, lon0 + 20.0)] if method in ("laea",) else []
@@ -168,6 +179,12 @@ def main():
     with open(path, "w") as fh:
         fh.write("\n".join(rows) + "\n")
     print("wrote %d rows to %s" % (len(rows) - 1, os.path.normpath(path)))
+    # The latitudes beyond a pole (and within its rounding margin) of the same methods, for geo2 alone: the
+    # classic grids, which read projection_globe.csv too, leave the latitude to the datum engine's check.
+    path = os.path.join(HERE, "projection_globe_poles.csv")
+    with open(path, "w") as fh:
+        fh.write("\n".join(pole_rows) + "\n")
+    print("wrote %d rows to %s" % (len(pole_rows) - 1, os.path.normpath(path)))
 
 
 # method, a, rf, lat0, lon0, lat1, lat2, alpha, gamma, k0, fe, fn
@@ -309,9 +326,14 @@ def eqc_forward(a, rf, lon0, lat1, fe, fn, pts):
     e2 = 0.0 if rf == 0.0 else (2.0 - 1.0 / rf) / rf
     s = math.sin(math.radians(lat1))
     r1 = a * math.cos(math.radians(lat1)) / math.sqrt(1.0 - e2 * s * s)
-    arcs = geodsolve(["-i"], [(0.0, 0.0, abs(lat), 0.0) for lat, _ in pts], a, rf)
+    # A latitude beyond a pole is no point (GeodSolve refuses it too); one within cct's rounding margin
+    # of it is the pole.
+    arcs = geodsolve(["-i"], [(0.0, 0.0, min(abs(lat), 90.0), 0.0) for lat, _ in pts], a, rf)
     out = []
     for (lat, lon), arc in zip(pts, arcs):
+        if abs(math.radians(lat)) > math.pi / 2.0 + 1e-12:
+            out.append(None)
+            continue
         dl = math.remainder(lon - lon0, 360.0)
         out.append((fe + r1 * math.radians(dl), fn + math.copysign(arc[2], lat)))
     return out, r1
@@ -331,7 +353,7 @@ def eqc_inverse(a, rf, lon0, r1, fe, fn, grid):
 
 
 def method_forward_points(method, lat0, lon0):
-    lats = [-90.0, -89.999999, -75.0, -37.0, 0.0, 37.0, 60.0, 89.999999, 90.0]
+    lats = [-90.0, -89.999999, -75.0, -37.0, 0.0, 37.0, 60.0, 89.999999, 90.0] + BEYOND_POLES + AT_POLE
     offsets = [-179.5, -150.0, -90.0, -61.0, -30.0, 0.0, 45.0, 59.0, 120.0, 179.5]
     if method in ("stereb", "sterec"):
         lats = [lat for lat in lats if abs(lat) != 89.999999 or lat * lat0 > 0.0]
@@ -376,8 +398,8 @@ def methods_table():
                 inverse = [None if r is None or (abs(r[0]) != 90.0 and (image is None or math.hypot(
                     image[0] - g[0], image[1] - g[1]) > 1.0)) else r for g, r, image in zip(grid, inverse, images)]
         for (lat, lon), r, mean in zip(pts, forward, beside):
-            if abs(lat) == 90.0 and (method in ("mercb", "mercc", "webm") or
-                                     (method in ("stereb", "sterec") and lat == -lat0)):
+            if abs(lat) >= 90.0 and (method in ("mercb", "mercc", "webm") or
+                                     (method in ("stereb", "sterec") and lat * lat0 < 0.0)):
                 r = None
             direction = "forward"
             if method == "tmso" and abs(math.remainder(lon - lon0, 360.0)) > 60.0:
