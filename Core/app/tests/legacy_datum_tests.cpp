@@ -25,25 +25,22 @@ using doctest_fixture::ScratchDir;
 using Rux::App::CControllerDoc;
 using Rux::App::CLegacyDatum;
 
-TEST(LegacyDatum, OpenSetsUpTheEngineAndEmptyingClearsIt)
+namespace
 {
-    BoxScope boxes;
-    ScratchDir dir;
-    const std::string path = dir.File("survey.db");
+
+// A template on ED50 / UTM zone 31N with an echosounder and one velocity
+// profile of two samples at (latitude, longitude) on the survey datum.
+bool WriteTemplateWithProfile(const std::string& path, const char* name, double latitude, double longitude)
+{
     doctest_template::sTemplateOptions options;
-    // An echosounder, and the template's velocity profile at an ED50 position
-    // (the first reference row: geographic to grid on the survey datum).
-    const DatumTrafoReferenceRow& profileRow = kDatumTrafoReferenceRows[0];
-    ASSERT_EQ(profileRow.sourceKind, 0);
-    ASSERT_EQ(profileRow.targetKind, 1);
     options.extra = [&](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks&) {
         ed50_template::AddEd50Utm31(header);
         doctest_template::AddTemplateSystem(systems, 3, 1, doctest_template::kGnssSerialDriver, "Echosounder");
         Rux::Svp::CVelocityProfile profile;
         profile.id = 7;
-        profile.name = "template cast";
-        profile.latitude = profileRow.in[0];
-        profile.longitude = profileRow.in[1];
+        profile.name = name;
+        profile.latitude = latitude;
+        profile.longitude = longitude;
         for (const double depth : {0.0, 20.0})
         {
             Rux::Svp::CVelocityProfileItem sample(depth, 1490.0 + depth / 4.0);
@@ -52,7 +49,22 @@ TEST(LegacyDatum, OpenSetsUpTheEngineAndEmptyingClearsIt)
         }
         Rux::Svp::CVelocityProfileImporter::WriteProfileToHeaderList(header, profile);
     };
-    ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
+    return doctest_template::WriteTemplate(path, options);
+}
+
+} // namespace
+
+TEST(LegacyDatum, OpenSetsUpTheEngineAndEmptyingClearsIt)
+{
+    BoxScope boxes;
+    ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    // An echosounder, and the template's velocity profile at an ED50 position
+    // (the first reference row: geographic to grid on the survey datum).
+    const DatumTrafoReferenceRow& profileRow = kDatumTrafoReferenceRows[0];
+    ASSERT_EQ(profileRow.sourceKind, 0);
+    ASSERT_EQ(profileRow.targetKind, 1);
+    ASSERT_TRUE(WriteTemplateWithProfile(path, "template cast", profileRow.in[0], profileRow.in[1]));
 
     CLegacyDatum datum;
     CControllerDoc doc;
@@ -130,24 +142,7 @@ TEST(LegacyDatum, AProfileTheProjectionDoesNotReachKeepsNoGridPosition)
     BoxScope boxes;
     ScratchDir dir;
     const std::string path = dir.File("survey.db");
-    doctest_template::sTemplateOptions options;
-    options.extra = [&](CHdrList& header, CSysDefList& systems, CDbSettingsBlocks&) {
-        ed50_template::AddEd50Utm31(header);
-        doctest_template::AddTemplateSystem(systems, 3, 1, doctest_template::kGnssSerialDriver, "Echosounder");
-        Rux::Svp::CVelocityProfile profile;
-        profile.id = 7;
-        profile.name = "far cast";
-        profile.latitude = 0.0;
-        profile.longitude = 83.0;
-        for (const double depth : {0.0, 20.0})
-        {
-            Rux::Svp::CVelocityProfileItem sample(depth, 1490.0 + depth / 4.0);
-            sample.flags = Rux::Svp::CVelocityProfileItem::kDepthValid | Rux::Svp::CVelocityProfileItem::kVelocityValid;
-            profile.AppendSample(sample);
-        }
-        Rux::Svp::CVelocityProfileImporter::WriteProfileToHeaderList(header, profile);
-    };
-    ASSERT_TRUE(doctest_template::WriteTemplate(path, options));
+    ASSERT_TRUE(WriteTemplateWithProfile(path, "far cast", 0.0, 83.0));
 
     CLegacyDatum datum;
     CControllerDoc doc;

@@ -73,6 +73,16 @@ using Rux::ComputationSetup::TreeItem;
 using controller_in_process::ReadText;
 using controller_in_process::RunUntil;
 
+// The id of the template's first computation; none when the document cannot
+// be locked or holds no computation.
+template <typename Controller> std::optional<int> FirstComputationId(Controller& c)
+{
+    Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+    if (!lock.Owns() || c.Doc().Template().computations.GetAt(0) == nullptr)
+        return std::nullopt;
+    return c.Doc().Template().computations.GetAt(0)->GetId();
+}
+
 // The last computation list the adjustment module read ("id:obs/state|...").
 std::string LastAdjustmentComputations(const std::string& transcript)
 {
@@ -423,13 +433,9 @@ TEST(ComputationSetupProgram, ATypedApproximatePositionIsKeptAcrossARestart)
         ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
         // Auto-save on: the computation keeps the point in the database too.
         ASSERT_TRUE(c.frame->RunCommand(32851));
-        int computationId = 0;
-        {
-            Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
-            ASSERT_TRUE(lock.Owns());
-            ASSERT_NE(c.Doc().Template().computations.GetAt(0), nullptr);
-            computationId = c.Doc().Template().computations.GetAt(0)->GetId();
-        }
+        const std::optional<int> firstId = FirstComputationId(c);
+        ASSERT_TRUE(firstId) << "the document holds no computation";
+        const int computationId = *firstId;
         bool typed = false;
         c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
             EXPECT_TRUE(d.Tree()->SelectItem(kKindComputation, computationId, computationId));
@@ -489,13 +495,9 @@ TEST(ComputationSetupProgram, AZeroApproximateHeightShowsWithoutAMinus)
     RunningController c{"computation-setup-zero-height"};
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
-    int computationId = 0;
-    {
-        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
-        ASSERT_TRUE(lock.Owns());
-        ASSERT_NE(c.Doc().Template().computations.GetAt(0), nullptr);
-        computationId = c.Doc().Template().computations.GetAt(0)->GetId();
-    }
+    const std::optional<int> firstId = FirstComputationId(c);
+    ASSERT_TRUE(firstId) << "the document holds no computation";
+    const int computationId = *firstId;
     std::vector<std::string> shown;
     c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
         EXPECT_TRUE(d.Tree()->SelectItem(kKindComputation, computationId, computationId));
@@ -558,13 +560,9 @@ TEST(ComputationSetupProgram, APositionTheDatumDoesNotConvertIsRefusedAndNamed)
     RunningController c{"computation-setup-refused-position"};
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
-    int computationId = 0;
-    {
-        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
-        ASSERT_TRUE(lock.Owns());
-        ASSERT_NE(c.Doc().Template().computations.GetAt(0), nullptr);
-        computationId = c.Doc().Template().computations.GetAt(0)->GetId();
-    }
+    const std::optional<int> firstId = FirstComputationId(c);
+    ASSERT_TRUE(firstId) << "the document holds no computation";
+    const int computationId = *firstId;
     for (const Case& k : cases)
     {
         SCOPED_TRACE(k.name);
@@ -640,13 +638,9 @@ TEST(ComputationSetupProgram, ANewComputationTakesAGridApproximatePositionWhereI
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
     c.Doc().Settings().RegistrySettings().syncApproximatePosition = 0;
-    int computationId = 0;
-    {
-        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
-        ASSERT_TRUE(lock.Owns());
-        ASSERT_NE(c.Doc().Template().computations.GetAt(0), nullptr);
-        computationId = c.Doc().Template().computations.GetAt(0)->GetId();
-    }
+    const std::optional<int> firstId = FirstComputationId(c);
+    ASSERT_TRUE(firstId) << "the document holds no computation";
+    const int computationId = *firstId;
     c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
         EXPECT_TRUE(d.Tree()->SelectItem(kKindComputation, computationId, computationId));
         if (auto* page = dynamic_cast<Page*>(d.Property()->ActivePage()))
@@ -730,13 +724,9 @@ TEST(ComputationSetupProgram, ATransverseMercatorWithoutAPositiveScaleIsNoProjec
             std::lock_guard<std::mutex> lock(logged);
             EXPECT_NE(log.find("Invalid map projection defined"), std::string::npos) << log;
         }
-        int computationId = 0;
-        {
-            Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
-            ASSERT_TRUE(lock.Owns());
-            ASSERT_NE(c.Doc().Template().computations.GetAt(0), nullptr);
-            computationId = c.Doc().Template().computations.GetAt(0)->GetId();
-        }
+        const std::optional<int> firstId = FirstComputationId(c);
+        ASSERT_TRUE(firstId) << "the document holds no computation";
+        const int computationId = *firstId;
         std::string shown;
         c.frame->ComputationSetup()->m_runModal = [&](CDiaAdjustmentSetup& d) {
             EXPECT_TRUE(d.Tree()->SelectItem(kKindComputation, computationId, computationId));
