@@ -637,7 +637,12 @@ TEST(ComputationSetupProgram, ANewComputationTakesAGridApproximatePositionWhereI
     RunningController c{"computation-setup-new-from-grid"};
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
-    c.Doc().Settings().RegistrySettings().syncApproximatePosition = 0;
+    {
+        // The worker reads the setting under the document mutex.
+        Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+        ASSERT_TRUE(lock.Owns());
+        c.Doc().Settings().RegistrySettings().syncApproximatePosition = 0;
+    }
     const std::optional<int> firstId = FirstComputationId(c);
     ASSERT_TRUE(firstId) << "the document holds no computation";
     const int computationId = *firstId;
