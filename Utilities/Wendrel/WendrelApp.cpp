@@ -116,6 +116,9 @@ int CWendrelApp::InitInstance(const sOptions& options)
     Rux::SetFileDialogService(std::make_shared<Rux::QtFileDialogService>());
     DriversIO::Installation::Reload();
     CWendrelDlg dialog;
+    // Before the list is printed: whoever waits for it may close the program
+    // at once.
+    const std::unique_ptr<QSocketNotifier> closeSignals = CloseOnSignals(dialog);
     if (options.seconds >= 0)
     {
         // What an unattended run found, for whoever checks it.
@@ -144,7 +147,6 @@ int CWendrelApp::InitInstance(const sOptions& options)
             CloseAsTheUserDoes(dialog);
         });
     }
-    const std::unique_ptr<QSocketNotifier> closeSignals = CloseOnSignals(dialog);
     dialog.exec();
     return 0;
 }
