@@ -1,7 +1,8 @@
 #pragma once
-// The American polyconic projection (EPSG 9818) and Cassini-Soldner (EPSG 9806), by the series of
-// EPSG Guidance Note 7-2; points 90° or more from the central meridian are reflected onto the
-// near half (longitude and latitude), and their inverses reflected back.
+// The American polyconic projection (EPSG 9818) and Cassini-Soldner (EPSG 9806), by EPSG Guidance
+// Note 7-2. The polyconic's closed forms hold on the whole globe, the far half included. Cassini-
+// Soldner takes the sphere's closed forms on a sphere; on an ellipsoid its series reach less than
+// 90° from the central meridian, and points beyond are refused.
 
 #include <memory>
 
@@ -41,6 +42,8 @@ public:
 
 protected:
   vertex3d inverse_point(const vertex3d& p) const;
+  // The inverse latitude where Newton's steps from the series' start do not settle within the poles.
+  double bracketed_latitude(double x, double c) const;
 };
 
 class reverse_american_polyconic : public american_polyconic

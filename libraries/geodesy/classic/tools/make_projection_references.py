@@ -759,7 +759,7 @@ def write_sweep():
     its inverse's (2.62 rectifying radii from the central meridian; cct answers the sphere's whole
     plane) and for a Cassini or
     polyconic grid point far from the origin (more than 1,500 km) or whose cct inverse lands its forward
-    0.01 to 100 m from it (a series' answer that may not settle), refused beyond 100 m."""
+    more than 0.01 m from it (a series' answer that may not settle; no answer beyond 100 m)."""
     header = "case,type,a,rf,lat0,lon0,fe,fn,k0,extra1,extra2,direction,in1,in2,out1,out2"
     rows = []
     for sw in sweeps():
@@ -822,11 +822,13 @@ def write_sweep():
                 # Beyond the reach of the library's inverse series, where it refuses.
                 direction = "inverse-or-refused"
             if sw.kind == "series":
+                # Far out cct's iteration may not settle where the library's bracketed latitude finds a
+                # pre-image (the polyconic's far half): either may answer there.
                 residual = math.inf if image is None or answer is None else math.hypot(image[0] - e, image[1] - n)
+                if residual > 0.01 or math.hypot(e - sw.fe, n - sw.fn) > 1.5e6:
+                    direction = "inverse-or-refused"
                 if residual > 100.0:
                     answer = None
-                elif residual > 0.01 or math.hypot(e - sw.fe, n - sw.fn) > 1.5e6:
-                    direction = "inverse-or-refused"
             rows.append("%s,%s,%r,%r,%s" % (head, direction, e, n,
                                             "refused,refused" if answer is None else "%.9f,%.9f" % answer))
     with open(SWEEP_OUT, "w") as out:

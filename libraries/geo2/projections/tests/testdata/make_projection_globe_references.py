@@ -7,13 +7,21 @@ to the poles; the inverse over grid points far from the origin, the images of th
 
 Columns: method (merc, nzmg, cass, poly, laea, stere: the polar stereographic, variant A), a, inverse flattening, lat0, lon0 (degrees), fe, fn,
 direction (forward, inverse, or inverse-or-refused for an NZMG, Cassini or polyconic grid point more
-than 1,500 km from the false origin or whose cct inverse lands its forward 0.01 to 100 m from it), the input (lat, lon degrees forward; easting, northing inverse) and cct's
+than 1,500 km from the false origin or whose cct inverse lands its forward 0.01 to 100 m from it, or
+inverse-image for cct's image of a polyconic or spherical Cassini point, whose reference is the point
+itself), the input (lat, lon degrees forward; easting, northing inverse) and cct's
 output (easting, northing forward; lat, lon inverse), or "refused" in both where cct refuses the point
 or where what it answers is no point: a Mercator pole, or the polar stereographic's opposite pole, which
 lie at infinity (cct gives a northing of 242,000 km from the rounding of pi / 2, and 1e23 m), and an inverse latitude beyond a pole (cct gives 269.9 degrees
 on the Cassini grid 30,000 km north of its origin), or an NZMG inverse that is no pre-image of the grid
 point (cct's forward of it more than 100 m from it: the NZMG polynomials and the Cassini and polyconic
 series hold near the origin only).
+
+The polyconic and the spherical Cassini-Soldner are swept over every meridian, the far half and the
+meridians 90 degrees from the central one included; the ellipsoid's Cassini-Soldner too, its points 90
+degrees or more from the central meridian "refused" (beyond the reach of its series, which cct
+evaluates there to no point of the method); the azimuthal equal-area about the antipode of its centre
+(obliquely, at a pole and on a sphere), where cct refuses.
 
 Also writes projection_globe_poles.csv, the forward rows of the same methods at latitudes beyond a pole
 (refused) and within cct's rounding margin of one (1e-12 rad, taken for the pole), which only the geo2
@@ -81,14 +89,39 @@ CASES = [
     ("nzmg", "+proj=nzmg", 6378388.0, 297.0, -41.0, 173.0, 2510000.0, 6023150.0),
     ("cass", "+proj=cass", 6378137.0, 298.257223563, 10.0, 3.0, 200000.0, 100000.0),
     ("poly", "+proj=poly", 6378137.0, 298.257223563, 10.0, 3.0, 200000.0, 100000.0),
+    # The far half and spheres: the polyconic's closed forms hold on the whole globe, and so do the
+    # sphere's Cassini-Soldner's; the ellipsoid's Cassini series reach less than 90 degrees from the
+    # central meridian and are refused beyond (cct evaluates them there: a point 8,000 km off its
+    # mirror, no point of the method).
+    ("poly", "+proj=poly", 6378388.0, 297.0, 0.0, -54.0, 5000000.0, 10000000.0),
+    ("poly", "+proj=poly", 6371000.0, 0.0, 40.0, -3.0, 0.0, 0.0),
+    ("cass", "+proj=cass", 6378249.145, 293.465, -20.0, 57.5, 0.0, 0.0),
+    ("cass", "+proj=cass", 6371000.0, 0.0, 40.0, -3.0, 500000.0, 0.0),
     ("laea", "+proj=laea", 6378137.0, 298.257222101, 52.0, 10.0, 4321000.0, 3210000.0),
+    # About the antipode of the centre, obliquely, at a pole and on a sphere.
+    ("laea", "+proj=laea", 6378137.0, 298.257222101, -15.0, -60.0, 0.0, 0.0),
+    ("laea", "+proj=laea", 6378137.0, 298.257223563, -90.0, 45.0, 0.0, 0.0),
+    ("laea", "+proj=laea", 6371000.0, 0.0, 35.0, 20.0, 0.0, 0.0),
     ("stere", "+proj=stere", 6378137.0, 298.257223563, 90.0, 0.0, 2000000.0, 2000000.0),
     ("stere", "+proj=stere", 6378137.0, 298.257223563, -90.0, 0.0, 2000000.0, 2000000.0),
 ]
 
 
 def definition(proj, a, rf, lat0, lon0, fe, fn):
-    return "%s +a=%r +rf=%r +lat_0=%r +lon_0=%r +x_0=%r +y_0=%r" % (proj, a, rf, lat0, lon0, fe, fn)
+    fig = "+R=%r" % a if rf == 0.0 else "+a=%r +rf=%r" % (a, rf)
+    return "%s %s +lat_0=%r +lon_0=%r +x_0=%r +y_0=%r" % (proj, fig, lat0, lon0, fe, fn)
+
+
+def whole_globe(method, rf):
+    """The methods whose forward holds on the whole globe, the far half too."""
+    return method == "poly" or (method == "cass" and rf == 0.0)
+
+
+# The far half and the meridians 90 degrees from the central one (and 1e-9 degrees either side),
+# the polyconic's example of a point the far half was mirrored for among them. (The meridian half a
+# turn from the central one is a cut of the map, its points on both edges.)
+FAR_OFFSETS = [-179.5, -150.0, -120.0, -90.000000001, -90.0, -89.999999999, 90.0, 100.0, 135.0, 165.0, 179.9]
+FAR_POINTS = [(-53.83247799695262, 46.0), (-19.3546, 148.6877)]
 
 
 # Latitudes beyond a pole, which cct refuses ("Invalid latitude"), and one within its rounding margin
@@ -97,8 +130,28 @@ BEYOND_POLES = [-91.0, -90.0000000001, 90.0000000001, 91.0, 180.0]
 AT_POLE = [90.000000000001]
 
 
-def forward_points(method, lon0):
+def antipode_points(lat0, lon0):
+    """Points 1e-10 to 1e-4 degrees north, south, east and west of the antipode of (lat0, lon0), which cct
+    refuses obliquely (farther out the rim holds a point to the rounding of 1 + cos of its distance: 2 m
+    1e-3 degrees from the antipode); about a pole cct refuses them to 1e-10 rad and answers the rest."""
+    lat, lon = -lat0, lon0 + 180.0
+    pts = [(lat, lon)]
+    for d in [1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4]:
+        if abs(lat) == 90.0:
+            pts += [(lat - math.copysign(d, lat), lon + k * 90.0) for k in range(4)]
+            continue
+        east = d / math.cos(math.radians(lat))
+        pts += [(lat + d, lon), (lat - d, lon), (lat, lon + east), (lat, lon - east)]
+    return pts
+
+
+def forward_points(method, rf, lat0, lon0):
     lats = [-90.0, -89.999999, -75.0, -37.0, 0.0, 37.0, 60.0, 89.999999, 90.0] + BEYOND_POLES + AT_POLE
+    if whole_globe(method, rf) or (method == "cass" and lon0 == 57.5):
+        offsets = [-179.5, -150.0, -90.0, -30.0, 0.0, 45.0, 120.0, 179.5] + FAR_OFFSETS
+        lats = lats + [-60.0, -10.0, 10.0, 80.0]
+        pts = [(lat, lon0 + d) for lat in lats for d in offsets] + FAR_POINTS
+        return pts + [(lat, lon - 360.0) for lat, lon in pts if lon > 180.0]
     if method in ("cass", "poly", "nzmg"):
         # The series of these methods hold near their origins only; the table keeps to where they agree
         # with PROJ's and the tests hold the rest to their refusals.
@@ -111,6 +164,10 @@ def forward_points(method, lon0):
         # The opposite pole lies at infinity (refused below); beside it the grid point holds no digits.
         lats = [lat for lat in lats if abs(lat) != 89.999999]
     pts = [(lat, lon0 + d) for lat in lats for d in offsets]
+    if method == "laea" and lat0 != 52.0:
+        # The cases about the antipode: beside a pole cct's authalic latitude keeps the square root of a
+        # rounding (0.13 m 1e-6 degrees from it; the 52 N case and projection_edges.csv hold the poles).
+        pts = [(lat, lon) for lat, lon in pts if abs(lat) != 89.999999] + antipode_points(lat0, lon0)
     # East of 180 degrees written as negative longitudes (NZMG's (-179.5, -37) once gave 4.4e11 m).
     pts += [(lat, lon - 360.0) for lat, lon in pts if lon > 180.0]
     return pts
@@ -142,17 +199,31 @@ def main():
     for method, proj, a, rf, lat0, lon0, fe, fn in CASES:
         defn = definition(proj, a, rf, lat0, lon0, fe, fn)
         head = "%s,%r,%r,%r,%r,%r,%r" % (method, a, rf, lat0, lon0, fe, fn)
-        pts = forward_points(method, lon0)
-        for (lat, lon), r in zip(pts, cct(defn, pts, False)):
+        pts = forward_points(method, rf, lat0, lon0)
+        forward = cct(defn, pts, False)
+        for (lat, lon), r in zip(pts, forward):
             if (method == "merc" and abs(lat) >= 90.0) or (method == "stere" and lat * lat0 <= -8100.0):
+                r = None
+            if method == "cass" and rf != 0.0 and abs(math.remainder(lon - lon0, 360.0)) >= 90.0 - math.degrees(1e-8):
+                # Beyond the reach of the ellipsoid's Cassini series.
                 r = None
             out = "refused,refused" if r is None else "%.6f,%.6f" % r
             beyond = lat in BEYOND_POLES or lat in AT_POLE
             (pole_rows if beyond else rows).append("%s,forward,%r,%r,%s" % (head, lat, lon, out))
         grid = inverse_points(method, fe, fn)
         # The images of the poles (and of a point beside each) come back to them.
-        poles = [(90.0, lon0), (-90.0, lon0), (89.9, lon0 + 20.0)] if method in ("laea",) else []
+        poles = [(90.0, lon0), (-90.0, lon0), (89.9, lon0 + 20.0)] if method == "laea" and lat0 == 52.0 else []
         grid += [g for g in cct(defn, poles, False) if g]
+        # The images of the whole-globe methods' points come back to them ("inverse-image": the
+        # reference is the point, whose cct forward the grid point is; cct's inverse finds the point
+        # only where |dlon sin lat| is within a quarter turn for the polyconic, and mirrors the rest).
+        # Within 0.01 degrees of a pole the polyconic's iteration holds the latitude to the root of the
+        # grid point's rounding (its equation is of second order in the distance from the pole there),
+        # which the far-plane rows cover.
+        come_back = []
+        if whole_globe(method, rf):
+            come_back = [(g, p) for g, p in zip(forward, pts)
+                      if g and abs(p[0]) < 89.99]
         inverse = cct(defn, grid, True)
         # The NZMG polynomials and the Cassini and polyconic series hold near the origin only: far out
         # cct's inverse is no pre-image of the grid point (its own forward lands elsewhere), no point.
@@ -175,6 +246,8 @@ def main():
                     direction = "inverse-or-refused"
             out = "refused,refused" if answer is None else "%.9f,%.9f" % answer
             rows.append("%s,%s,%r,%r,%s" % (head, direction, e, n, out))
+        for (e, n), (lat, lon) in come_back:
+            rows.append("%s,inverse-image,%r,%r,%.9f,%.9f" % (head, e, n, lat, math.remainder(lon, 360.0)))
     path = os.path.join(HERE, "projection_globe.csv")
     with open(path, "w") as fh:
         fh.write("\n".join(rows) + "\n")
