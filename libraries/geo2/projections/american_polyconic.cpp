@@ -94,44 +94,47 @@ vertex3d american_polyconic::project(const vertex3d& p) const
   return apply_false_origin(apply_multipliers(q, true), true);
 }
 
-// The latitude of the parallel whose circle (centre ν cot φ north of the arc M(φ), through it)
-// passes through (x, c), c the northing from the equator: the root of
-// h(φ) = (x² + (c − M)²) sin φ − 2ν cos φ (c − M), which takes the sign of −c on the equator and is
-// positive at the pole on c's side, by regula falsi with the Illinois step. The inverse's
-// pre-image check holds the answer.
-double american_polyconic::bracketed_latitude(double x, double c) const
+double illinois_root(const std::function<double(double)>& f, double lo, double hi)
 {
-  const auto h = [&](double phi) {
-    const double s = std::sin(phi), d = c - meridian_arc(phi);
-    return (x * x + d * d) * s - 2.0 * ellipsoid().prime_vertical_radius(sin_latitude{s}) * std::cos(phi) * d;
-  };
-  double lo = c > 0.0 ? 0.0 : -half_pi, hi = c > 0.0 ? half_pi : 0.0;
-  double f_lo = h(lo), f_hi = h(hi), phi = lo;
+  double f_lo = f(lo), f_hi = f(hi), x = lo;
   int side = 0;
   for (int i = 0; i < 100 && hi - lo > 1e-15; ++i)
   {
-    phi = (lo * f_hi - hi * f_lo) / (f_hi - f_lo);
-    const double f = h(phi);
-    if (f == 0.0 || !std::isfinite(f))
+    x = (lo * f_hi - hi * f_lo) / (f_hi - f_lo);
+    const double fx = f(x);
+    if (fx == 0.0 || !std::isfinite(fx))
       break;
-    if ((f > 0.0) == (f_hi > 0.0))
+    if ((fx > 0.0) == (f_hi > 0.0))
     {
-      hi = phi;
-      f_hi = f;
+      hi = x;
+      f_hi = fx;
       if (side == 1)
         f_lo /= 2.0;
       side = 1;
     }
     else
     {
-      lo = phi;
-      f_lo = f;
+      lo = x;
+      f_lo = fx;
       if (side == -1)
         f_hi /= 2.0;
       side = -1;
     }
   }
-  return phi;
+  return x;
+}
+
+// The latitude of the parallel whose circle (centre ν cot φ north of the arc M(φ), through it)
+// passes through (x, c), c the northing from the equator: the root of
+// h(φ) = (x² + (c − M)²) sin φ − 2ν cos φ (c − M), which takes the sign of −c on the equator and is
+// positive at the pole on c's side. The inverse's pre-image check holds the answer.
+double american_polyconic::bracketed_latitude(double x, double c) const
+{
+  const auto h = [&](double phi) {
+    const double s = std::sin(phi), d = c - meridian_arc(phi);
+    return (x * x + d * d) * s - 2.0 * ellipsoid().prime_vertical_radius(sin_latitude{s}) * std::cos(phi) * d;
+  };
+  return c > 0.0 ? illinois_root(h, 0.0, half_pi) : illinois_root(h, -half_pi, 0.0);
 }
 
 vertex3d american_polyconic::inverse_point(const vertex3d& p) const

@@ -4,12 +4,18 @@
 // Soldner takes the sphere's closed forms on a sphere; on an ellipsoid its series reach less than
 // 90° from the central meridian, and points beyond are refused.
 
+#include <functional>
 #include <memory>
 
 #include "libraries/geo2/projections/map_projection.h"
 
 namespace Rux::geo2
 {
+
+// The root of f between lo < hi, where f changes sign, by regula falsi with the Illinois step (an
+// end that stays twice running has its value halved): to 1e-15 or 100 steps. Both engines'
+// polyconic inverses bracket their latitude with it.
+double illinois_root(const std::function<double(double)>& f, double lo, double hi);
 
 class american_polyconic : public map_projection
 {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <ostream>
 
+#include "libraries/geo2/projections/american_polyconic.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
 #include "libraries/geodesy/classic/GeodesyRoutines.h"
@@ -371,8 +372,7 @@ CGridPoint& ProjPolyconic::Forward(const CGeographicPoint& geographic, CGridPoin
 // The latitude of the parallel whose circle (centre nu cot lat north of the arc M, through it) passes
 // through (x, y), y the northing from the equator: the root of
 // h = (x^2 + (y - M)^2) sin lat - 2 nu cos lat (y - M), which takes the sign of -y on the equator and
-// is positive at the pole on y's side, by regula falsi with the Illinois step. The inverse's
-// pre-image check holds the answer.
+// is positive at the pole on y's side. The inverse's pre-image check holds the answer.
 double ProjPolyconic::BracketedLatitude(double x, double y) const
 {
     const double a = m_ellipsoid->SemiMajorAxis();
@@ -380,33 +380,7 @@ double ProjPolyconic::BracketedLatitude(double x, double y) const
         const double s = std::sin(lat), d = y - a * m_arc.Arc(lat);
         return (x * x + d * d) * s - 2.0 * m_ellipsoid->PrimeVerticalRadius(s) * std::cos(lat) * d;
     };
-    double lo = y > 0.0 ? 0.0 : -kCylPi / 2.0, hi = y > 0.0 ? kCylPi / 2.0 : 0.0;
-    double fLo = h(lo), fHi = h(hi), lat = lo;
-    int side = 0;
-    for (int i = 0; i < 100 && hi - lo > 1e-15; ++i)
-    {
-        lat = (lo * fHi - hi * fLo) / (fHi - fLo);
-        const double f = h(lat);
-        if (f == 0.0 || !std::isfinite(f))
-            break;
-        if ((f > 0.0) == (fHi > 0.0))
-        {
-            hi = lat;
-            fHi = f;
-            if (side == 1)
-                fLo /= 2.0;
-            side = 1;
-        }
-        else
-        {
-            lo = lat;
-            fLo = f;
-            if (side == -1)
-                fHi /= 2.0;
-            side = -1;
-        }
-    }
-    return lat;
+    return y > 0.0 ? Rux::geo2::illinois_root(h, 0.0, kCylPi / 2.0) : Rux::geo2::illinois_root(h, -kCylPi / 2.0, 0.0);
 }
 
 CGeographicPoint& ProjPolyconic::Inverse(const CGridPoint& grid, CGeographicPoint& geographic) const
