@@ -414,16 +414,19 @@ TEST(ClassicProjections, TransverseMercatorsWithoutAPositiveScaleAreRefused)
 // What PROJ makes no figure of besides (degenerate_figures.csv of the geo2 projection tests,
 // make_figure_references.py: "Must specify ellipsoid or sphere"): a negative, infinite or NaN
 // inverse flattening and one of 1/2 (a flattening of 2), a minor axis above the major one or
-// infinite. No classic class is made on them by the factory, whatever its type (a TM and an
+// infinite, and needles whose squared eccentricity rounds to 1. No classic class is made on them by
+// the factory, whatever its type (a TM and an
 // Albers were made on rf -300, their points not numbers), and the record itself holds no numbers
 // that a conversion could use; rf 0 and b = a stay the sphere.
 TEST(ClassicProjections, NoFigureMakesNoProjectionOfAnyType)
 {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
     std::vector<std::unique_ptr<CEllipsoid>> none;
-    for (const double rf : {-300.0, -1.0, inf, -inf, nan, 0.5, 1.0})
+    // rf 1 + 2^-52 and b = 1e-300 are needles whose squared eccentricity rounds to 1 (13 types gave
+    // finite points on the second).
+    for (const double rf : {-300.0, -1.0, inf, -inf, nan, 0.5, 1.0, 1.0 + 0x1p-52})
         none.push_back(std::make_unique<CEllipsoid>("rf", 6378137.0, 0.0, rf, 1.0, 1.0));
-    for (const double b : {6400000.0, inf, nan, -6378137.0, 0.0})
+    for (const double b : {6400000.0, inf, nan, -6378137.0, 0.0, 1e-300, 0.04})
         none.push_back(std::make_unique<CEllipsoid>("b", 6378137.0, b, 1.0));
     const CEllipsoid sphere("sphere", 6371007.0, 0.0, 0.0, 1.0, 1.0);
     const CEllipsoid axes("b = a", 6378137.0, 6378137.0, 1.0);
