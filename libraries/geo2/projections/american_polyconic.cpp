@@ -274,23 +274,24 @@ vertex3d cassini_soldner::inverse_point(const vertex3d& p) const
   const double dl = (D - T1 * D2 * D / 3.0 + (1.0 + 3.0 * T1) * T1 * D2 * D2 * D / 15.0) / std::cos(phi1);
   // Beyond the forward's reach, or with a footpoint beyond a pole (a northing past the pole, which
   // the series would mirror), there is no pre-image.
-  if (beyond_cassini_reach(dl) || !(std::fabs(phi1) <= half_pi))
+  if (std::fabs(dl) >= half_pi - 1e-8 || std::fabs(phi1) > half_pi)
     throw undefined_result(p);
   return {wrap_longitude(natural_origin().x + dl), phi, q.z};
 }
 
 // Both inverses are series (or an iteration from one) that hold near the origin only: far out they end
 // on no pre-image of the grid point.
+// (An answer that is not a number is a grid point's that is not finite, which passes as one.)
 vertex3d reverse_american_polyconic::project(const vertex3d& p) const
 {
   const vertex3d g = geographic_answer(p, inverse_point(p));
-  return pre_image_answer(p, g, american_polyconic::project(g));
+  return std::isnan(g.y) ? g : pre_image_answer(p, g, american_polyconic::project(g));
 }
 
 vertex3d reverse_cassini_soldner::project(const vertex3d& p) const
 {
   const vertex3d g = geographic_answer(p, inverse_point(p));
-  return pre_image_answer(p, g, cassini_soldner::project(g));
+  return std::isnan(g.y) ? g : pre_image_answer(p, g, cassini_soldner::project(g));
 }
 
 } // namespace Rux::geo2

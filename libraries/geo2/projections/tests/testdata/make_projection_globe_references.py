@@ -494,7 +494,65 @@ def methods_table():
     print("wrote %d rows to %s" % (len(rows) - 1, os.path.normpath(path)))
 
 
+# Longitudes no one can mean (cct refuses beyond 10 rad, "Invalid longitude") beside one within it that
+# runs a turn on; cct cannot read a coordinate that is not finite, which the library refuses forward and
+# passes as not-a-number back.
+NONSENSE_LONGITUDES = [573.0, -573.0, 600.0, 1e10, 1e300, -1e300]
+NOT_FINITE = [float("nan"), float("inf"), float("-inf")]
+
+
+def nonsense_table():
+    """Writes projection_nonsense.csv, for geo2: every definition of both tables (head as there, the
+    table named first: globe or methods), forward from (30 N, lon) for the longitudes above and for
+    lon0 + 370 degrees (cct's answer), and for a longitude or latitude that is not finite ("refused");
+    back, grid points with a coordinate that is not finite ("nan": not-a-number, no refusal) and, for
+    Hotine, grid points 1e20 m and more from the origin (cct refuses them: the aposphere's exponential
+    has no value there)."""
+    rows = ["table,method,a,rf,lat0,lon0,lat1,lat2,alpha,gamma,k0,fe,fn,direction,in1,in2,out1,out2"]
+    defs = []
+    for method, proj, a, rf, lat0, lon0, fe, fn in CASES:
+        defs.append(("globe", method, a, rf, lat0, lon0, 0.0, 0.0, 0.0, 0.0, 1.0, fe, fn,
+                     definition(proj, a, rf, lat0, lon0, fe, fn)))
+    for method, a, rf, lat0, lon0, lat1, lat2, alpha, gamma, k0, fe, fn in METHOD_CASES:
+        defn = None if method == "eqc" else proj_definition(method, a, rf, lat0, lon0, lat1, lat2, alpha, gamma, k0, fe,
+                                                             fn)
+        defs.append(("methods", method, a, rf, lat0, lon0, lat1, lat2, alpha, gamma, k0, fe, fn, defn))
+    seen = set()
+    for d in defs:
+        table, method, a, rf, lat0, lon0 = d[:6]
+        fe, fn, defn = d[11], d[12], d[13]
+        head = ",".join([table, method] + ["%r" % v for v in d[2:13]])
+        if head in seen:
+            continue
+        seen.add(head)
+        lat = 30.0
+        pts = [(lat, lon0 + 370.0)] + [(lat, lon) for lon in NONSENSE_LONGITUDES]
+        if defn:
+            run = method_cct(method, defn, lat0, lon0, pts, False) if table == "methods" else cct(defn, pts, False)
+        else:
+            # The ellipsoid's plate carree has no cct method: its answer a turn on is its answer at lon0 + 10.
+            forward, _ = eqc_forward(a, rf, lon0, d[6], fe, fn, [(lat, lon0 + 10.0)])
+            run = forward + [None] * len(NONSENSE_LONGITUDES)
+        for (la, lo), r in zip(pts, run):
+            rows.append("%s,forward,%r,%r,%s" % (head, la, lo, "refused,refused" if r is None else "%.6f,%.6f" % r))
+        for v in NOT_FINITE:
+            rows.append("%s,forward,%r,%r,refused,refused" % (head, lat, v))
+            rows.append("%s,forward,%r,%r,refused,refused" % (head, v, lon0))
+            rows.append("%s,inverse,%r,%r,nan,nan" % (head, v, fn))
+            rows.append("%s,inverse,%r,%r,nan,nan" % (head, fe, v))
+        if method in ("homa", "homb"):
+            far = [(1e20, 1e20), (1e300, 1e300), (-1e20, 1e20), (1e20, -1e300), (0.0, 1e20), (1e20, 0.0)]
+            for (e, n), r in zip(far, cct(defn, far, True)):
+                rows.append("%s,inverse,%r,%r,%s" % (head, e, n, "refused,refused" if r is None else "%.9f,%.9f" % (
+                    r[1], r[0])))
+    path = os.path.join(HERE, "projection_nonsense.csv")
+    with open(path, "w") as fh:
+        fh.write("\n".join(rows) + "\n")
+    print("wrote %d rows to %s" % (len(rows) - 1, os.path.normpath(path)))
+
+
 if __name__ == "__main__":
     main()
     check_belgium()
     methods_table()
+    nonsense_table()
