@@ -279,6 +279,11 @@ vertex3d transverse_mercator::inverse_point(const vertex3d& p) const
   const bool far = std::fabs(xi1) > tm_half_pi;
   const cplx series = sine_series(h_reverse, xi1, eta1);
   const double xi0 = xi1 - series.re, eta0 = eta1 - series.im;
+  // An answer beyond the forward's reach (eta' on the conformal sphere) is one the series make up
+  // there (1.3e-3 degrees off 84.7 degrees from the central meridian): refused where the forward
+  // refuses its point. (A not-a-number passes.)
+  if (std::fabs(eta0) > transverse_mercator_forward_reach)
+    throw undefined_result(p);
   const double ex = std::exp(eta0), inv = 1.0 / ex;
   const double cosh_eta = 0.5 * (ex + inv), sinh_eta = 0.5 * (ex - inv);
   // cos β′ = hypot(sinh η′, cos ξ′) / cosh η′ and tan Δλ = sinh η′ / cos ξ′, which keep their digits

@@ -818,6 +818,14 @@ def write_sweep():
                 # the pole, so that the grid point's own rounding holds the latitude no better.
                 answer = source
             direction = "inverse"
+            if answer and sw.kind == "tm":
+                # The inverse keeps the forward's reach (eta' <= 1.5), refusing cct's answers beyond it;
+                # rows about it are left out.
+                eta = tm_eta(sw.a, sw.rf, answer[0], answer[1] - sw.lon0)
+                if abs(eta - 1.5) < 0.01:
+                    continue
+                if eta > 1.5:
+                    answer = None
             if sw.kind == "tm" and abs(e - sw.fe) / sw.k0 > 2.62 * tm_rectifying_radius(sw.a, sw.rf):
                 # Beyond the reach of the library's inverse series, where it refuses.
                 direction = "inverse-or-refused"

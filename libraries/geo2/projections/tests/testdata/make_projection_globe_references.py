@@ -425,6 +425,17 @@ def eqc_inverse(a, rf, lon0, r1, fe, fn, grid):
     return out
 
 
+def conformal_eta(rf, lat, dlon):
+    """eta' = atanh(cos beta sin dlambda) on the conformal sphere of a geographic point."""
+    if abs(lat) >= 90.0:
+        return 0.0
+    e = 0.0 if rf == 0.0 else math.sqrt((2.0 - 1.0 / rf) / rf)
+    phi = math.radians(lat)
+    beta = math.atan(math.sinh(math.asinh(math.tan(phi)) - e * math.atanh(e * math.sin(phi))))
+    t = math.cos(beta) * math.sin(math.radians(dlon))
+    return math.inf if abs(t) >= 1.0 else abs(math.atanh(t))
+
+
 def method_forward_points(method, lat0, lon0):
     lats = [-90.0, -89.999999, -75.0, -37.0, 0.0, 37.0, 60.0, 89.999999, 90.0] + BEYOND_POLES + AT_POLE
     offsets = [-179.5, -150.0, -90.0, -61.0, -30.0, 0.0, 45.0, 59.0, 120.0, 179.5]
@@ -486,6 +497,14 @@ def methods_table():
         for (e, n), answer in zip(grid, inverse):
             if answer and abs(answer[0]) > 90.0:
                 answer = None
+            if answer and method == "tmso":
+                # The inverse keeps the forward's reach (eta' <= 1.5), refusing cct's answers beyond it;
+                # rows about it are left out.
+                eta = conformal_eta(rf, answer[0], answer[1] - lon0)
+                if abs(eta - 1.5) < 0.01:
+                    continue
+                if eta > 1.5:
+                    answer = None
             out = "refused,refused" if answer is None else "%.9f,%.9f" % answer
             rows.append("%s,inverse,%r,%r,%s" % (head, e, n, out))
     path = os.path.join(HERE, "projection_globe_methods.csv")
