@@ -162,6 +162,8 @@ std::unique_ptr<g::map_projection> build_globe(const gt::row& r)
     return std::make_unique<g::american_polyconic>(ell, origin, fe, fn, 1.0);
   if (m == "stere")
     return std::make_unique<g::polar_stereographic>(ell, origin, g::vertex3d{fe, fn, 0}, 1.0);
+  if (m == "ost")
+    return std::make_unique<g::stereographic>(ell, origin, g::vertex3d{fe, fn, 0}, 1.0);
   return std::make_unique<g::lambert_azimuthal_equal_area>(ell, origin, g::vertex3d{fe, fn, 0}, 1.0);
 }
 

@@ -547,8 +547,8 @@ SweepRow ReadSweepRow(const classic_tests::ReferenceRow& row, int type, const st
 // holds (the polar stereographic is told its pole by the sign of the first extra parameter).
 std::vector<SweepRow> SharedGlobeRows()
 {
-    const std::map<std::string, int> types = {{"merc", 7},  {"nzmg", 11},  {"cass", 8},
-                                              {"poly", 17}, {"stere", 10}, {"laea", 18}};
+    const std::map<std::string, int> types = {{"merc", 7},   {"nzmg", 11}, {"cass", 8}, {"poly", 17},
+                                              {"stere", 10}, {"laea", 18}, {"ost", 10}};
     std::vector<SweepRow> rows;
     for (const auto& row : classic_tests::ReadReferenceFile(RUX_PROJECTION_GLOBE))
     {
@@ -592,7 +592,7 @@ double ChordMetres(double a, const CGeographicPoint& p, const CGeographicPoint& 
 
 // cct over the globe and far out on the plane, for every type the factory builds: the globe table
 // shared with geo2 (libraries/geo2/projections/tests/testdata/make_projection_globe_references.py:
-// Mercator, NZMG, Cassini, polyconic, the oblique azimuthal equal-area grid, both polar stereographics)
+// Mercator, NZMG, Cassini, polyconic, the azimuthal equal-area grids, both polar stereographics, the oblique stereographic)
 // and this library's own sweep (tools/make_projection_references.py, projection_sweep.csv: the
 // south-orientated transverse Mercator, Mercator's variants, the one-parallel cones and the
 // west-orientated one, the two-parallel cone, its Michigan and Belgian forms and Albers on an ellipsoid

@@ -5,7 +5,8 @@ Both engines' tests read it (the classic engine's through its build's path to th
 runs over every meridian (east of 180 degrees written as negative longitudes too) and every parallel up
 to the poles; the inverse over grid points far from the origin, the images of the poles among them.
 
-Columns: method (merc, nzmg, cass, poly, laea, stere: the polar stereographic, variant A), a, inverse flattening, lat0, lon0 (degrees), fe, fn,
+Columns: method (merc, nzmg, cass, poly, laea, stere: the polar stereographic, variant A; ost: the
+oblique stereographic), a, inverse flattening, lat0, lon0 (degrees), fe, fn,
 direction (forward, inverse, or inverse-or-refused for an NZMG, Cassini or polyconic grid point more
 than 1,500 km from the false origin or whose cct inverse lands its forward 0.01 to 100 m from it, or
 inverse-image for cct's image of a polyconic or spherical Cassini point, whose reference is the point
@@ -41,9 +42,8 @@ in1, in2, out1, out2 (as in projection_globe.csv). Methods and their references:
          as projinfo writes EPSG method 1051.
   aea    Albers equal-area, cct +proj=aea (its poles are arcs about the apex; projection_edges.csv holds
          them to the point).
-  ost    the oblique stereographic, cct +proj=sterea. Forward points within the pole band (2e-5 rad of
-         a pole) are "forward-band": there the method takes the latitude for the conformal sphere's
-         (millimetres from cct).
+  ost    the oblique stereographic, cct +proj=sterea, up to the poles (points within 2e-5 rad of one
+         among them, where a pole band once took the latitude for the conformal sphere's: 5.5 m off).
   lcc2b  the two-parallel cone of Belgium: PROJ has none; cct's two-parallel cone (+proj=lcc) with its
          points turned about the apex (cct's image of the pole the cone opens to) by -29.2985 seconds,
          which is the method's theta - a; back, the grid point turned by +a and cct -I. Checked on the
@@ -98,6 +98,9 @@ CASES = [
     ("cass", "+proj=cass", 6378249.145, 293.465, -20.0, 57.5, 0.0, 0.0),
     ("cass", "+proj=cass", 6371000.0, 0.0, 40.0, -3.0, 500000.0, 0.0),
     ("laea", "+proj=laea", 6378137.0, 298.257222101, 52.0, 10.0, 4321000.0, 3210000.0),
+    # The oblique stereographic beside the far pole, 120 degrees from the origin (the pole band once
+    # took the latitude for the conformal sphere's there: 5.5 m off).
+    ("ost", "+proj=sterea", 6378388.0, 297.0, 30.0, -100.0, 0.0, 0.0),
     # About the antipode of the centre, obliquely, at a pole and on a sphere.
     ("laea", "+proj=laea", 6378137.0, 298.257222101, -15.0, -60.0, 0.0, 0.0),
     ("laea", "+proj=laea", 6378137.0, 298.257223563, -90.0, 45.0, 0.0, 0.0),
@@ -164,6 +167,9 @@ def forward_points(method, rf, lat0, lon0):
         # The opposite pole lies at infinity (refused below); beside it the grid point holds no digits.
         lats = [lat for lat in lats if abs(lat) != 89.999999]
     pts = [(lat, lon0 + d) for lat in lats for d in offsets]
+    if method == "ost":
+        pts += [(lat, lon0 + d) for lat in (-89.99914612360284, -89.9995, 89.9995) for d in offsets]
+        pts.append((-89.99914612360284, -126.33168880634281))
     if method == "laea" and lat0 != 52.0:
         # The cases about the antipode: beside a pole cct's authalic latitude keeps the square root of a
         # rounding (0.13 m 1e-6 degrees from it; the 52 N case and projection_edges.csv hold the poles).
@@ -275,6 +281,8 @@ METHOD_CASES = [
     ("ost", 6377397.155, 299.1528128, 52.1561605555556, 5.38763888888889, 0.0, 0.0, 0.0, 0.0, 0.9999079, 155000.0,
      463000.0),
     ("ost", 6371007.0, 0.0, -35.0, 20.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0),
+    # Its points beside the far pole, 120 degrees from the origin, where the pole band was 5.5 m off.
+    ("ost", 6378388.0, 297.0, 30.0, -100.0, 0.0, 0.0, 0.0, 0.0, 0.9999, 0.0, 0.0),
     ("lcc2b", 6378388.0, 297.0, 90.0, 4.35693972222222, 49.8333333333333, 51.1666666666667, 0.0, 0.0, 1.0, 150000.01,
      5400088.44),
     ("homa", 6377298.556, 300.8017, 4.0, 115.0, 0.0, 0.0, 53.3158204722222, 53.1301023611111, 0.99984, 590476.87,
@@ -441,7 +449,12 @@ def method_forward_points(method, lat0, lon0):
     offsets = [-179.5, -150.0, -90.0, -61.0, -30.0, 0.0, 45.0, 59.0, 120.0, 179.5]
     if method in ("stereb", "sterec"):
         lats = [lat for lat in lats if abs(lat) != 89.999999 or lat * lat0 > 0.0]
+    if method == "ost":
+        # Within 2e-5 rad of a pole (the band the forward once took the latitude for the sphere's in).
+        lats += [-89.99914612360284, -89.9995, 89.9995, 89.99999]
     pts = [(lat, lon0 + d) for lat in lats for d in offsets]
+    if method == "ost":
+        pts.append((-89.99914612360284, -126.33168880634281))
     pts += [(lat, lon - 360.0) for lat, lon in pts if lon > 180.0]
     pts += [(lat, lon + 360.0) for lat, lon in pts if lon < -180.0]
     return pts
@@ -490,8 +503,6 @@ def methods_table():
                 direction = "forward-or-refused"
             if mean:
                 direction, r = "forward-beside", mean
-            if method == "ost" and abs(math.radians(lat)) > math.pi / 2 - 2e-5:
-                direction = "forward-band"
             out = "refused,refused" if r is None else "%.6f,%.6f" % r
             rows.append("%s,%s,%r,%r,%s" % (head, direction, lat, lon, out))
         for (e, n), answer in zip(grid, inverse):
