@@ -229,6 +229,14 @@ void check_globe_row(const g::map_projection& m, const std::string* r, double a,
     ++refused;
     return;
   }
+  if (r[3] == "nan")
+  {
+    // A grid point that is not finite passes as not-a-number, without a refusal.
+    const g::vertex3d q = t.apply(in);
+    EXPECT_TRUE(std::isnan(q.x) && std::isnan(q.y)) << q.x << " " << q.y;
+    EXPECT_EQ(q.z, 2.0);
+    return;
+  }
   g::vertex3d out;
   try
   {
@@ -406,53 +414,19 @@ TEST(ProjectionEdges, InputsNoOneCanMeanAreRefused)
 {
   const std::vector<gt::row> rows = gt::read_table("projection_nonsense.csv");
   ASSERT_GT(rows.size(), 100u);
-  int refused = 0, not_a_number = 0;
+  int refused = 0;
   for (std::size_t i = 1; i < rows.size(); ++i)
   {
     const gt::row& r = rows[i];
     SCOPED_TRACE(r[0] + " " + r[1] + " " + r[2] + " 1/" + r[3] + " " + r[13] + ": " + r[14] + " " + r[15]);
-    const std::unique_ptr<g::map_projection> m = r[0] == "globe"
-                                                     ? build_globe({r[1], r[2], r[3], r[4], r[5], r[11], r[12]})
-                                                     : build_method(gt::row(r.begin() + 1, r.begin() + 13));
-    const std::unique_ptr<g::transform> back(m->inverse());
-    const bool forward = r[13] == "forward";
-    const g::vertex3d in = forward ? g::vertex3d{gt::num(r[15]) * gt::deg, gt::num(r[14]) * gt::deg, 2.0}
-                                   : g::vertex3d{gt::num(r[14]), gt::num(r[15]), 2.0};
-    const g::transform& t = forward ? static_cast<const g::transform&>(*m) : *back;
-    if (r[16] == "refused")
-    {
-      EXPECT_THROW(t.apply(in), g::undefined_result);
-      ++refused;
-      continue;
-    }
-    g::vertex3d out;
-    try
-    {
-      out = t.apply(in);
-    }
-    catch (const g::undefined_result&)
-    {
-      ADD_FAILURE() << "refused";
-      continue;
-    }
-    EXPECT_EQ(out.z, 2.0);
-    if (r[16] == "nan")
-    {
-      EXPECT_TRUE(std::isnan(out.x) && std::isnan(out.y)) << out.x << " " << out.y;
-      ++not_a_number;
-      continue;
-    }
-    if (forward)
-    {
-      EXPECT_NEAR(out.x, gt::num(r[16]), 1e-3);
-      EXPECT_NEAR(out.y, gt::num(r[17]), 1e-3);
-      continue;
-    }
-    // (Along the Swiss grid's central line cct answers 1e20 m out: the aposphere's longitude is
-    // periodic there, and so is the library's.)
-    EXPECT_NEAR(out.y, gt::num(r[16]) * gt::deg, 1e-9);
-    EXPECT_NEAR(std::remainder(out.x - gt::num(r[17]) * gt::deg, 2.0 * g::pi), 0.0, 1e-9);
+    const std::unique_ptr<g::map_projection> m =
+        r[0] == "globe" ? build_globe({r[1], r[2], r[3], r[4], r[5], r[11], r[12]})
+                        : build_method(gt::row(r.begin() + 1, r.begin() + 13));
+    globe_tolerance tol;
+    // The Cassini and polyconic meridian arcs are series, 0.1 mm from PROJ's 30 degrees from the origin.
+    if (r[1] == "cass" || r[1] == "poly")
+      tol.forward = 1e-3;
+    check_globe_row(*m, &r[13], gt::num(r[2]), tol, refused);
   }
   EXPECT_GT(refused, 300);
-  EXPECT_GT(not_a_number, 100);
 }
