@@ -419,9 +419,9 @@ TEST(ProjectionEdges, InputsNoOneCanMeanAreRefused)
   {
     const gt::row& r = rows[i];
     SCOPED_TRACE(r[0] + " " + r[1] + " " + r[2] + " 1/" + r[3] + " " + r[13] + ": " + r[14] + " " + r[15]);
-    const std::unique_ptr<g::map_projection> m =
-        r[0] == "globe" ? build_globe({r[1], r[2], r[3], r[4], r[5], r[11], r[12]})
-                        : build_method(gt::row(r.begin() + 1, r.begin() + 13));
+    const std::unique_ptr<g::map_projection> m = r[0] == "globe"
+                                                     ? build_globe({r[1], r[2], r[3], r[4], r[5], r[11], r[12]})
+                                                     : build_method(gt::row(r.begin() + 1, r.begin() + 13));
     globe_tolerance tol;
     // The Cassini and polyconic meridian arcs are series, 0.1 mm from PROJ's 30 degrees from the origin.
     if (r[1] == "cass" || r[1] == "poly")
