@@ -41,6 +41,10 @@ ellipsoid::ellipsoid(double semi_major, double invf) : a(semi_major), b(semi_maj
   e_prime2 = d / (b * b);
   e = std::sqrt(e2);
   e_prime = std::sqrt(e_prime2);
+  // A flattening so near 1 that the squared eccentricity rounds to 1 (rf 1 + 2^-52, a minor axis
+  // of 1e-300 m) is a needle, no figure: as PROJ refuses it ("Must specify ellipsoid or sphere").
+  if (!is_usable_figure(a, b) || !(e2 < 1.0))
+    b = f = e = e_prime = e2 = e_prime2 = std::numeric_limits<double>::quiet_NaN();
 }
 
 ellipsoid ellipsoid::from_semi_minor_axis(double semi_major, double semi_minor)
@@ -224,8 +228,13 @@ double second_eccentricity(double invf, bool squared)
 
 bool is_usable_figure(double semi_major, double semi_minor)
 {
-  return std::isfinite(semi_major) && std::isfinite(semi_minor) && semi_major > 0.0 && semi_minor > 0.0 &&
-         semi_minor <= semi_major;
+  if (!(std::isfinite(semi_major) && std::isfinite(semi_minor) && semi_major > 0.0 && semi_minor > 0.0 &&
+        semi_minor <= semi_major))
+    return false;
+  // The squared eccentricity as PROJ works it out from the axes, 2f - f^2, and as 1 - (b/a)^2: a
+  // figure on which either rounds to 1 is a needle.
+  const double f = 1.0 - semi_minor / semi_major, r = semi_minor / semi_major;
+  return 2.0 * f - f * f < 1.0 && 1.0 - r * r < 1.0;
 }
 
 void require_usable_figure(const ellipsoid& figure)

@@ -1,5 +1,6 @@
 #include "libraries/geo2/projections/american_polyconic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "libraries/geo2/model/geodetic_utility.h"
@@ -12,34 +13,12 @@ namespace
 
 constexpr double half_pi = pi / 2.0;
 
-// π − x for x ≥ 0, −π − x otherwise: the reflection onto the near half and back.
-double reflect(double x)
+// The reach of the ellipsoid's Cassini-Soldner series: less than 90° from the central meridian (by more
+// than 1e-8 rad). Beyond it they make up a point: the far half has none of the transverse Mercator's
+// symmetry about the pole that would map it onto the near half.
+bool beyond_cassini_reach(double dl)
 {
-  return (x >= 0.0 ? pi : -pi) - x;
-}
-
-// Δλ into range, raising 90° from the meridian and reflecting both angles beyond it.
-void near_half(double& dl, double& phi, const vertex3d& input)
-{
-  dl = wrap_longitude_exact(dl);
-  if (std::fabs(std::fabs(dl) - half_pi) <= 1e-8)
-    throw undefined_result(input);
-  if (std::fabs(dl) > half_pi)
-  {
-    dl = reflect(dl);
-    phi = reflect(phi);
-  }
-}
-
-// A latitude beyond ±90° is the image of a far-half point: both angles are reflected back.
-vertex3d far_half_back(double lambda0, double dl, double phi, double z)
-{
-  if (std::fabs(phi) > half_pi)
-  {
-    dl = reflect(dl);
-    phi = reflect(phi);
-  }
-  return {wrap_longitude(lambda0 + dl), phi, z};
+  return !(std::fabs(dl) < half_pi - 1e-8);
 }
 
 void set_required(projection_item& item, double k0)
@@ -97,8 +76,8 @@ std::unique_ptr<transform> american_polyconic::inverse() const
 
 vertex3d american_polyconic::project(const vertex3d& p) const
 {
-  double dl = p.x - natural_origin().x, phi = p.y;
-  near_half(dl, phi, p);
+  // The closed forms hold on the whole globe, the far half too, as they are.
+  const double dl = wrap_longitude_exact(p.x - natural_origin().x), phi = p.y;
   const double a = ellipsoid().a;
   vertex3d q;
   if (std::fabs(phi) < unit_epsilon)
@@ -115,33 +94,93 @@ vertex3d american_polyconic::project(const vertex3d& p) const
   return apply_false_origin(apply_multipliers(q, true), true);
 }
 
+double illinois_root(const std::function<double(double)>& f, double lo, double hi)
+{
+  double f_lo = f(lo), f_hi = f(hi), x = lo;
+  int side = 0;
+  for (int i = 0; i < 100 && hi - lo > 1e-15; ++i)
+  {
+    x = (lo * f_hi - hi * f_lo) / (f_hi - f_lo);
+    const double fx = f(x);
+    if (fx == 0.0 || !std::isfinite(fx))
+      break;
+    if ((fx > 0.0) == (f_hi > 0.0))
+    {
+      hi = x;
+      f_hi = fx;
+      if (side == 1)
+        f_lo /= 2.0;
+      side = 1;
+    }
+    else
+    {
+      lo = x;
+      f_lo = fx;
+      if (side == -1)
+        f_hi /= 2.0;
+      side = -1;
+    }
+  }
+  return x;
+}
+
+// The latitude of the parallel whose circle (centre ν cot φ north of the arc M(φ), through it)
+// passes through (x, c), c the northing from the equator: the root of
+// h(φ) = (x² + (c − M)²) sin φ − 2ν cos φ (c − M), which takes the sign of −c on the equator and is
+// positive at the pole on c's side. The inverse's pre-image check holds the answer.
+double american_polyconic::bracketed_latitude(double x, double c) const
+{
+  const auto h = [&](double phi) {
+    const double s = std::sin(phi), d = c - meridian_arc(phi);
+    return (x * x + d * d) * s - 2.0 * ellipsoid().prime_vertical_radius(sin_latitude{s}) * std::cos(phi) * d;
+  };
+  return c > 0.0 ? illinois_root(h, 0.0, half_pi) : illinois_root(h, -half_pi, 0.0);
+}
+
 vertex3d american_polyconic::inverse_point(const vertex3d& p) const
 {
   const vertex3d q = apply_multipliers(apply_false_origin(p, false), false);
   const double a = ellipsoid().a, e2 = ellipsoid().e2;
   const double c = M0 + q.y;
   if (std::fabs(c) < 1e-4)
-    return far_half_back(natural_origin().x, q.x / a, 0.0, q.z);
+    return {wrap_longitude(natural_origin().x + q.x / a), 0.0, q.z};
   const double A = c / a, B = (q.x / a) * (q.x / a) + A * A;
-  double phi = A, C = 0.0;
-  for (int i = 0; i < 20; ++i)
+  double phi = A;
+  bool settled = false;
+  for (int i = 0; i < 20 && !settled; ++i)
   {
     if (std::fabs(phi) < unit_epsilon)
+    {
+      settled = true;
       break;
+    }
     const double s = std::sin(phi), s2 = std::sin(2.0 * phi);
-    C = std::sqrt(1.0 - e2 * s * s) * std::tan(phi);
+    const double C = std::sqrt(1.0 - e2 * s * s) * std::tan(phi);
     const double Ma = meridian_arc(phi) / a;
     const double Mn = D0 + D2 * std::cos(2.0 * phi) + D4 * std::cos(4.0 * phi) + D6 * std::cos(6.0 * phi);
     const double J = e2 * s2 * (Ma * Ma + B - 2.0 * A * Ma) / (4.0 * C) + (A - Ma) * (C * Mn - 2.0 / s2) - Mn;
     if (std::fabs(J) < unit_epsilon)
+    {
+      settled = true;
       break;
+    }
     const double change = (A * (C * Ma + 1.0) - Ma - 0.5 * (Ma * Ma + B) * C) / J;
     phi -= change;
-    if (std::fabs(change) < unit_epsilon)
-      break;
+    settled = std::fabs(change) < unit_epsilon;
   }
-  const double dl = std::asin(C * q.x / a) / std::sin(phi);
-  return far_half_back(natural_origin().x, dl, phi, q.z);
+  // Started from A, Newton's steps settle near the central meridian; far out (the far half above
+  // all) they run away or settle on a latitude beyond the pole. The root is then bracketed.
+  if (!settled || !(std::fabs(phi) <= half_pi))
+    phi = bracketed_latitude(q.x, c);
+  const double s = std::sin(phi);
+  if (std::fabs(phi) < unit_epsilon)
+    return {wrap_longitude(natural_origin().x + q.x / a), phi, q.z};
+  // L = Δλ sin φ from both its sine and its cosine (x and y - M(φ) over ν cot φ), so that a point
+  // whose L lies beyond a quarter turn, in the far half, comes back to itself and not to a mirror.
+  const double C = std::sqrt(1.0 - e2 * s * s) * std::tan(phi);
+  const double sin_L = C * q.x / a, cos_L = 1.0 - C * (c - meridian_arc(phi)) / a;
+  const double dl = std::atan2(sin_L, cos_L) / s;
+  return {wrap_longitude(natural_origin().x + dl), phi, q.z};
 }
 
 cassini_soldner::cassini_soldner()
@@ -196,9 +235,18 @@ std::unique_ptr<transform> cassini_soldner::inverse() const
 
 vertex3d cassini_soldner::project(const vertex3d& p) const
 {
-  double dl = p.x - natural_origin().x, phi = p.y;
-  near_half(dl, phi, p);
+  const double dl = wrap_longitude_exact(p.x - natural_origin().x), phi = p.y;
   const geo2::ellipsoid& ell = ellipsoid();
+  if (ell.e2 == 0.0)
+  {
+    // The sphere's closed forms, exact on the whole globe, where the series lose 2 m 1,000 km from
+    // the central meridian.
+    const vertex3d q = {ell.a * std::asin(std::cos(phi) * std::sin(dl)),
+                        ell.a * std::atan2(std::tan(phi), std::cos(dl)) - M0, p.z};
+    return apply_false_origin(apply_multipliers(q, true), true);
+  }
+  if (beyond_cassini_reach(dl))
+    throw undefined_result(p);
   const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
   const double A = dl * c, T = t * t, C = ell.e_prime2 * c * c;
   const double nu = ell.prime_vertical_radius(sin_latitude{s});
@@ -212,32 +260,38 @@ vertex3d cassini_soldner::inverse_point(const vertex3d& p) const
 {
   const vertex3d q = apply_multipliers(apply_false_origin(p, false), false);
   const geo2::ellipsoid& ell = ellipsoid();
+  if (ell.e2 == 0.0)
+  {
+    const double x = q.x / ell.a, d = (M0 + q.y) / ell.a;
+    return {wrap_longitude(natural_origin().x + std::atan2(std::tan(x), std::cos(d))),
+            std::asin(std::clamp(std::sin(d) * std::cos(x), -1.0, 1.0)), q.z};
+  }
   const double phi1 = footpoint_latitude(M0 + q.y);
   const double s1 = std::sin(phi1), t1 = std::tan(phi1), T1 = t1 * t1;
   const double nu1 = ell.prime_vertical_radius(sin_latitude{s1}), rho1 = ell.meridian_radius(sin_latitude{s1});
   const double D = q.x / nu1, D2 = D * D;
   const double phi = phi1 - nu1 * t1 / rho1 * (D2 / 2.0 - (1.0 + 3.0 * T1) * D2 * D2 / 24.0);
-  double dl = (D - T1 * D2 * D / 3.0 + (1.0 + 3.0 * T1) * T1 * D2 * D2 * D / 15.0) / std::cos(phi1);
-  // A footpoint beyond the pole belongs to a far-half point: the longitude goes back, and so does
-  // a latitude found beyond the pole.
-  if (std::fabs(phi1) > half_pi || std::fabs(phi) > half_pi)
-    dl = reflect(dl);
-  const double latitude = std::fabs(phi) > half_pi ? reflect(phi) : phi;
-  return {wrap_longitude(natural_origin().x + dl), latitude, q.z};
+  const double dl = (D - T1 * D2 * D / 3.0 + (1.0 + 3.0 * T1) * T1 * D2 * D2 * D / 15.0) / std::cos(phi1);
+  // Beyond the forward's reach, or with a footpoint beyond a pole (a northing past the pole, which
+  // the series would mirror), there is no pre-image.
+  if (std::fabs(dl) >= half_pi - 1e-8 || std::fabs(phi1) > half_pi)
+    throw undefined_result(p);
+  return {wrap_longitude(natural_origin().x + dl), phi, q.z};
 }
 
 // Both inverses are series (or an iteration from one) that hold near the origin only: far out they end
 // on no pre-image of the grid point.
+// (An answer that is not a number is a grid point's that is not finite, which passes as one.)
 vertex3d reverse_american_polyconic::project(const vertex3d& p) const
 {
   const vertex3d g = geographic_answer(p, inverse_point(p));
-  return pre_image_answer(p, g, american_polyconic::project(g));
+  return std::isnan(g.y) ? g : pre_image_answer(p, g, american_polyconic::project(g));
 }
 
 vertex3d reverse_cassini_soldner::project(const vertex3d& p) const
 {
   const vertex3d g = geographic_answer(p, inverse_point(p));
-  return pre_image_answer(p, g, cassini_soldner::project(g));
+  return std::isnan(g.y) ? g : pre_image_answer(p, g, cassini_soldner::project(g));
 }
 
 } // namespace Rux::geo2

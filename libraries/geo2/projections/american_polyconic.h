@@ -1,14 +1,21 @@
 #pragma once
-// The American polyconic projection (EPSG 9818) and Cassini-Soldner (EPSG 9806), by the series of
-// EPSG Guidance Note 7-2; points 90° or more from the central meridian are reflected onto the
-// near half (longitude and latitude), and their inverses reflected back.
+// The American polyconic projection (EPSG 9818) and Cassini-Soldner (EPSG 9806), by EPSG Guidance
+// Note 7-2. The polyconic's closed forms hold on the whole globe, the far half included. Cassini-
+// Soldner takes the sphere's closed forms on a sphere; on an ellipsoid its series reach less than
+// 90° from the central meridian, and points beyond are refused.
 
+#include <functional>
 #include <memory>
 
 #include "libraries/geo2/projections/map_projection.h"
 
 namespace Rux::geo2
 {
+
+// The root of f between lo < hi, where f changes sign, by regula falsi with the Illinois step (an
+// end that stays twice running has its value halved): to 1e-15 or 100 steps. Both engines'
+// polyconic inverses bracket their latitude with it.
+double illinois_root(const std::function<double(double)>& f, double lo, double hi);
 
 class american_polyconic : public map_projection
 {
@@ -41,6 +48,8 @@ public:
 
 protected:
   vertex3d inverse_point(const vertex3d& p) const;
+  // The inverse latitude where Newton's steps from the series' start do not settle within the poles.
+  double bracketed_latitude(double x, double c) const;
 };
 
 class reverse_american_polyconic : public american_polyconic

@@ -584,12 +584,22 @@ namespace
 // the arc.
 constexpr double series_flattening = 1.0 / 150.0;
 
-// Whether a figure of flattening f takes the series: the bound is held to a few parts in 1e12 so
-// that a figure takes one side whether its flattening is given (1 / rf) or worked out from its
-// axes (1 - b / a, a last bit away): an inverse flattening of 150 takes the series either way.
-bool takes_series(double f)
+} // namespace
+
+// The bound is held to a few parts in 1e12 so that a figure takes one side whether its flattening
+// is given (1 / rf) or worked out from its axes (1 - b / a, a last bit away): an inverse flattening
+// of 150 takes the series either way.
+bool geodesic_direct_takes_series(double f)
 {
   return f <= series_flattening * (1.0 + 1e-12);
+}
+
+namespace
+{
+
+bool takes_series(double f)
+{
+  return geodesic_direct_takes_series(f);
 }
 
 // sum of c[l] sin(2 l sigma), l = 1..N, from sin sigma and cos sigma, by Clenshaw's recurrence:

@@ -48,6 +48,9 @@ geodesic_end geodesic_direct_end(const ellipsoid& ell, const vertex3d& p1, doubl
 // is not a number.
 geodesic_end geodesic_direct_end(double semi_major, double semi_minor, const vertex3d& p1, double distance,
                                  double azimuth);
+// Whether the direct on a figure of flattening f sums its Fourier series (up to 1/150, every
+// terrestrial figure) or takes the binomial series and the iteration on the arc (flatter ones).
+bool geodesic_direct_takes_series(double f);
 
 geodesic_result great_circle_inverse(const sphere& s, const vertex3d& p1, const vertex3d& p2);
 vertex3d great_circle_direct(const sphere& s, const vertex3d& p1, double distance, double azimuth);

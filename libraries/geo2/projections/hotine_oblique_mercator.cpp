@@ -181,8 +181,14 @@ vertex3d hotine_oblique_mercator::inverse_point(const vertex3d& p) const
   // geographic frame, the product with the pole n = (0, cos γ0, sin γ0); √((1 + U)/(1 − U)) is
   // taken as |p + n|/|p − n|, which keeps its digits near a pole: from 1 ± U half of them were lost
   // there (a latitude 1.6e-8 rad off the pole's image, or not-a-number beyond it).
-  const double cos_psi = 1.0 / std::cosh(v / A_prime);
-  const double sin_psi = -std::tanh(v / A_prime);
+  // Beyond ln(DBL_MAX) of A' across the central line the aposphere's exponential has no value: every
+  // such grid point (1e20 m out) came back as its pole, one made-up position; refused, as PROJ
+  // refuses it. (A grid point that is not a number passes as one.)
+  const double across = v / A_prime;
+  if (std::fabs(across) > 709.782712893384)
+    throw undefined_result(p);
+  const double cos_psi = 1.0 / std::cosh(across);
+  const double sin_psi = -std::tanh(across);
   const double w = u / A_prime;
   const double px = cos_psi * std::cos(w), py = cos_psi * std::sin(w);
   const double to_pole =

@@ -17,6 +17,10 @@ constexpr double laea_origin_radius = 1e-4;
 // A latitude of origin beyond a pole by more than this is no latitude (a last bit of a unit
 // conversion is).
 constexpr double laea_beyond_pole = 1e-12;
+// The antipode of the centre is the whole rim of the disk, no one point, and beside it the rounding
+// of the point picks any point of the rim: a point whose 1 + cos(angular distance) is within this
+// of 0 (about 1.4e-5 rad from the antipode) is refused, as PROJ refuses it.
+constexpr double laea_antipode_band = 1e-10;
 
 double laea_clamp_unit(double x)
 {
@@ -115,6 +119,8 @@ vertex3d lambert_azimuthal_equal_area::project(const vertex3d& p) const
   double x = 0.0, y = 0.0;
   if (aspect == north_polar_aspect)
   {
+    if (!(p.y + pi / 2.0 >= laea_antipode_band))
+      throw undefined_result(p);
     // Rounding may leave qP − q a hair below 0 at the pole.
     const double rho = a * std::sqrt(std::fmax(0.0, qP - q));
     x = rho * sdl;
@@ -122,6 +128,8 @@ vertex3d lambert_azimuthal_equal_area::project(const vertex3d& p) const
   }
   else if (aspect == south_polar_aspect)
   {
+    if (!(pi / 2.0 - p.y >= laea_antipode_band))
+      throw undefined_result(p);
     const double rho = a * std::sqrt(std::fmax(0.0, qP + q));
     x = rho * sdl;
     y = rho * cdl;
@@ -129,7 +137,10 @@ vertex3d lambert_azimuthal_equal_area::project(const vertex3d& p) const
   else
   {
     const double sb = laea_clamp_unit(q / qP), cb = std::sqrt(1.0 - sb * sb);
-    const double b = Rq * std::sqrt(2.0 / (1.0 + sin_beta0 * sb + cos_beta0 * cb * cdl));
+    const double t = 1.0 + sin_beta0 * sb + cos_beta0 * cb * cdl;
+    if (!(t >= laea_antipode_band))
+      throw undefined_result(p);
+    const double b = Rq * std::sqrt(2.0 / t);
     x = b * D * cb * sdl;
     y = b / D * (cos_beta0 * sb - sin_beta0 * cb * cdl);
   }

@@ -346,10 +346,13 @@ conformal_sphere::conformal_sphere(const ellipsoid& ell, double phi0, double lam
   c = s_chi0 - n * isometric_latitude(phi0, e);
 }
 
+// Up to the poles themselves: the isometric latitudes keep their digits there (tan of the half
+// colatitude), where the pole band that took the latitude for the sphere's put a point 1.5e-5 rad
+// from a pole 5.5 m off on a grid 120 degrees away.
 vertex3d conformal_sphere::to_sphere(const vertex3d& p) const
 {
   double chi = p.y;
-  if (std::fabs(p.y) < pole_zone)
+  if (std::fabs(p.y) < std::numbers::pi / 2.0)
     chi = spherical_isometric_latitude_inverse(n * isometric_latitude(p.y, e) + c);
   return {n * p.x, chi, p.z};
 }
@@ -357,7 +360,7 @@ vertex3d conformal_sphere::to_sphere(const vertex3d& p) const
 vertex3d conformal_sphere::from_sphere(const vertex3d& p) const
 {
   double phi = p.y;
-  if (std::fabs(p.y) < pole_zone)
+  if (std::fabs(p.y) < std::numbers::pi / 2.0)
   {
     const double w = (spherical_isometric_latitude(p.y) - c) / n;
     phi = small(w) ? p.y : isometric_latitude_inverse(w, e);

@@ -1,6 +1,7 @@
 #include "libraries/geo2/projections/map_projection.h"
 
 #include <cmath>
+#include <limits>
 
 #include "libraries/geo2/model/geodetic_utility.h"
 #include "libraries/geo2/projections/latitudes.h"
@@ -60,15 +61,17 @@ constexpr double pole_margin = 1e-12;
 
 vertex3d map_projection::geographic_input_at_pole(const vertex3d& p)
 {
-  if (!(std::fabs(p.y) <= pi / 2.0 + pole_margin))
+  if (!(std::fabs(p.y) <= pi / 2.0 + pole_margin) || !(std::fabs(p.x) <= geographic_longitude_limit))
     throw undefined_result(p);
+  if (std::fabs(p.y) <= pi / 2.0)
+    return p;
   return {p.x, std::copysign(pi / 2.0, p.y), p.z};
 }
 
 vertex3d map_projection::geographic_answer(const vertex3d& grid, const vertex3d& answer)
 {
   if (!std::isfinite(grid.x) || !std::isfinite(grid.y))
-    return answer;
+    return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(), answer.z};
   if (!std::isfinite(answer.x) || !(std::fabs(answer.y) <= pi / 2.0 + pole_margin))
     throw undefined_result(grid);
   vertex3d q = answer;

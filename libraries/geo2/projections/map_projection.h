@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -36,10 +37,15 @@ public:
   ~map_projection() override = default;
 
   // Every method's coordinate function passes here: a forward (geographic source) first takes its
-  // input through geographic_input, then the method's own formulas run.
+  // input through geographic_input, then the method's own formulas run. A reverse's grid point that
+  // is not finite passes as not-a-number, whatever the formulas would make of it.
   vertex3d apply(const vertex3d& p) const final
   {
-    return project(source_kind() == geographic_kind ? geographic_input(p) : p);
+    if (source_kind() == geographic_kind)
+      return project(geographic_input(p));
+    if (!(std::isfinite(p.x) && std::isfinite(p.y)) && source_kind() == projected_kind)
+      return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(), p.z};
+    return project(p);
   }
   // The method's formulas, for a point the checks above let through.
   virtual vertex3d project(const vertex3d& p) const = 0;
@@ -72,17 +78,21 @@ public:
 
   // A forward method's input: a latitude beyond a pole (by more than 1e-12 rad, which is held to the
   // pole) or one that is not a number is no position, and is refused with undefined_result, where
-  // the formulas would carry it on round the globe to a made-up grid point.
+  // the formulas would carry it on round the globe to a made-up grid point; so is a longitude
+  // beyond 10 rad either way (600 degrees, 1e300 degrees: no one means such a number) or one that
+  // is not finite, which gave a not-a-number point that was no refusal. PROJ refuses both.
   static vertex3d geographic_input(const vertex3d& p)
   {
-    return std::fabs(p.y) <= pi / 2.0 ? p : geographic_input_at_pole(p);
+    return std::fabs(p.y) <= pi / 2.0 && std::fabs(p.x) <= geographic_longitude_limit ? p : geographic_input_at_pole(p);
   }
   // geographic_input off the fast path: a latitude within the margin beyond a pole, or refused.
   static vertex3d geographic_input_at_pole(const vertex3d& p);
+  static constexpr double geographic_longitude_limit = 10.0;
   // A reverse method's answer for a finite grid point: a latitude beyond a pole (by more than
   // 1e-12 rad, which is held to the pole) or a position that is not finite is no position, and is
   // refused with undefined_result: far from their origins some methods' series make one up. A grid
-  // point that is not finite passes as it comes out.
+  // point that is not finite passes as not-a-number, whatever the formulas made of it (the
+  // stereographic and the cones made a finite point of an infinite easting).
   static vertex3d geographic_answer(const vertex3d& grid, const vertex3d& answer);
   // For the methods whose inverse is a series or a fixed number of steps that hold near the origin
   // only: an answer whose forward `image` lands more than 1 m from the finite grid point is no

@@ -150,8 +150,9 @@ vertex3d new_zealand_map_grid::inverse_point(const vertex3d& p) const
 vertex3d reverse_new_zealand_map_grid::project(const vertex3d& p) const
 {
   // The polynomials hold near New Zealand only: far out the two Newton steps end on no pre-image.
+  // (An answer that is not a number is a grid point's that is not finite, which passes as one.)
   const vertex3d g = geographic_answer(p, inverse_point(p));
-  return pre_image_answer(p, g, new_zealand_map_grid::project(g));
+  return std::isnan(g.y) ? g : pre_image_answer(p, g, new_zealand_map_grid::project(g));
 }
 
 } // namespace Rux::geo2

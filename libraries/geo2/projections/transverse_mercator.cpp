@@ -82,6 +82,16 @@ void transverse_mercator_base::parameters_changed()
   h_reverse[1] = 1.0 / 48.0 * n2 + 1.0 / 15.0 * n3 - 437.0 / 1440.0 * n4;
   h_reverse[2] = 17.0 / 480.0 * n3 - 37.0 / 840.0 * n4;
   h_reverse[3] = 4397.0 / 161280.0 * n4;
+  const double n5 = n4 * n, n6 = n5 * n;
+  conformal_to_geodetic[0] =
+      2.0 * n - 2.0 / 3.0 * n2 - 2.0 * n3 + 116.0 / 45.0 * n4 + 26.0 / 45.0 * n5 - 2854.0 / 675.0 * n6;
+  conformal_to_geodetic[1] =
+      7.0 / 3.0 * n2 - 8.0 / 5.0 * n3 - 227.0 / 45.0 * n4 + 2704.0 / 315.0 * n5 + 2323.0 / 945.0 * n6;
+  conformal_to_geodetic[2] = 56.0 / 15.0 * n3 - 136.0 / 35.0 * n4 - 1262.0 / 105.0 * n5 + 73814.0 / 2835.0 * n6;
+  conformal_to_geodetic[3] = 4279.0 / 630.0 * n4 - 332.0 / 35.0 * n5 - 399572.0 / 14175.0 * n6;
+  conformal_to_geodetic[4] = 4174.0 / 315.0 * n5 - 144838.0 / 6237.0 * n6;
+  conformal_to_geodetic[5] = 601676.0 / 22275.0 * n6;
+  conformal_series = std::fabs(n) <= 0.005;
 
   const double phi0 = natural_origin().y;
   if (std::fabs(phi0) <= 2e-5 || std::fabs(phi0) >= pole_zone)
@@ -264,20 +274,44 @@ vertex3d transverse_mercator::inverse_point(const vertex3d& p) const
     throw undefined_result(p);
   // The series are periodic in ξ with a turn: a northing beyond the far pole's meridian runs on round
   // the globe, as PROJ takes it.
-  const double xi1 = std::remainder((q.y + M0) / B, 2.0 * pi);
+  const double xi_raw = (q.y + M0) / B;
+  const double xi1 = std::fabs(xi_raw) <= pi ? xi_raw : std::remainder(xi_raw, 2.0 * pi);
   const bool far = std::fabs(xi1) > tm_half_pi;
   const cplx series = sine_series(h_reverse, xi1, eta1);
   const double xi0 = xi1 - series.re, eta0 = eta1 - series.im;
+  // An answer beyond the forward's reach (eta' on the conformal sphere) is one the series make up
+  // there (1.3e-3 degrees off 84.7 degrees from the central meridian): refused where the forward
+  // refuses its point. (A not-a-number passes.)
+  if (std::fabs(eta0) > transverse_mercator_forward_reach)
+    throw undefined_result(p);
   const double ex = std::exp(eta0), inv = 1.0 / ex;
   const double cosh_eta = 0.5 * (ex + inv), sinh_eta = 0.5 * (ex - inv);
   // cos β′ = hypot(sinh η′, cos ξ′) / cosh η′ and tan Δλ = sinh η′ / cos ξ′, which keep their digits
   // near the poles where 1 − sin²β′ does not; on a pole (both 0) the longitude is the central meridian's.
-  const double across = std::hypot(sinh_eta, std::cos(xi0));
+  // (Neither term can overflow or underflow its square here: the plain root is exact enough and
+  // cheaper than hypot.)
+  const double cos_xi = std::cos(xi0);
+  const double across = std::sqrt(sinh_eta * sinh_eta + cos_xi * cos_xi);
   const double sin_beta = tm_clamp_unit(std::sin(xi0) / cosh_eta);
   const double cos_beta = across / cosh_eta;
-  double dl = std::atan2(sinh_eta, std::fabs(std::cos(xi0)));
+  double dl = std::atan2(sinh_eta, std::fabs(cos_xi));
   if (far)
     dl = (dl >= 0.0 ? pi : -pi) - dl;
+  if (conformal_series)
+  {
+    // chi from its sine and cosine, then the series by Clenshaw's sum on sin 2chi and cos 2chi.
+    const double chi = std::atan2(sin_beta, cos_beta);
+    const double s2 = 2.0 * sin_beta * cos_beta;
+    const double two_c2 = 2.0 * (cos_beta - sin_beta) * (cos_beta + sin_beta);
+    double b1 = 0.0, b2 = 0.0;
+    for (int k = 5; k >= 0; --k)
+    {
+      const double b0 = conformal_to_geodetic[k] + two_c2 * b1 - b2;
+      b2 = b1;
+      b1 = b0;
+    }
+    return {wrap_longitude(natural_origin().x + dl), chi + s2 * b1, q.z};
+  }
   const double e = ellipsoid().e;
   // Q′ = asinh(tan β′) = ln((1 + sin β′) / cos β′), worked on |β′| like the forward.
   const double cb = std::fmax(cos_beta, 1e-300);

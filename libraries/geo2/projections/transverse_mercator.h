@@ -52,6 +52,12 @@ public:
   double M0 = 0.0;
   double h[4] = {};
   double h_reverse[4] = {};
+  // The geodetic latitude from the conformal one, chi + sum of c[k] sin 2(k+1)chi, to n^6: for n up
+  // to 0.005 (an inverse flattening down to about 100, every datum's) it is within 2e-14 rad of the
+  // exact latitude (rounding on the datums' figures), and the inverse takes it (conformal_series) in
+  // place of solving for the isometric latitude, which costs two logarithms and an arc tangent more.
+  double conformal_to_geodetic[6] = {};
+  bool conformal_series = false;
 
 protected:
   bool is_utm_zone(double false_northing) const;

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "libraries/database/HeightModel.h"
+#include "libraries/geo2/model/ellipsoid.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
 #include "platform/suite/UnitLibrary.h"
 
@@ -72,6 +73,10 @@ void CEllipsoid::Derive()
     const double d = m_a * m_a - m_b * m_b;
     m_e2 = m_a == 0.0 ? 0.0 : d / (m_a * m_a);
     m_ep2 = m_b == 0.0 ? 0.0 : d / (m_b * m_b);
+    // A minor axis so small that the squared eccentricity rounds to 1 (b = 1e-300 m, rf 1 + 2^-52)
+    // is a needle, no figure (PROJ: "Must specify ellipsoid or sphere"): its values are not numbers.
+    if (m_b > 0.0 && (!(m_e2 < 1.0) || !Rux::geo2::is_usable_figure(m_a, m_b)))
+        m_b = m_f = m_e2 = m_ep2 = std::nan("");
 }
 
 void CEllipsoid::SetName(const char* name)

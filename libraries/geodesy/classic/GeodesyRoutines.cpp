@@ -428,18 +428,21 @@ double ConformalSphere::PrimeVerticalRadius(double lat) const
     return ellipsoid->PrimeVerticalRadius(std::sin(lat));
 }
 
+// Up to the poles themselves: the isometric latitudes keep their digits there (tan of the half
+// colatitude), where the pole band that took the latitude for the sphere's put a point 1.5e-5 rad
+// from a pole 5.5 m off on a grid 120 degrees away.
 void ConformalSphere::ToSphere(double lat, double dLon, double* chi, double* omega) const
 {
     const double ecc = std::sqrt(ellipsoid->EccentricitySquared());
-    *chi = std::fabs(lat) < kGeodesyPolarLimit ? InverseIsometricSphere(n * IsometricLatitude(lat, ecc) + c) : lat;
+    *chi = std::fabs(lat) < kRoutinesPi / 2.0 ? InverseIsometricSphere(n * IsometricLatitude(lat, ecc) + c) : lat;
     *omega = n * dLon;
 }
 
 void ConformalSphere::FromSphere(double chi, double omega, double* lat, double* dLon) const
 {
     const double ecc = std::sqrt(ellipsoid->EccentricitySquared());
-    *lat = std::fabs(chi) < kGeodesyPolarLimit ? InverseIsometricLatitude((IsometricLatitudeSphere(chi) - c) / n, ecc)
-                                               : chi;
+    *lat = std::fabs(chi) < kRoutinesPi / 2.0 ? InverseIsometricLatitude((IsometricLatitudeSphere(chi) - c) / n, ecc)
+                                              : chi;
     *dLon = omega / n;
 }
 

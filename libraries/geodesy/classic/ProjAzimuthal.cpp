@@ -17,6 +17,10 @@ constexpr double kAzPi = 3.14159265358979323846;
 constexpr double kCentreRadius = 1e-4;
 // A latitude of origin beyond a pole by more than this is no latitude (a last bit of a unit conversion is).
 constexpr double kBeyondPole = 1e-12;
+// The equal-area grid's antipode of its centre is the whole rim of its disk, no one point, and beside
+// it the rounding of the point picks any point of the rim: a point whose 1 + cos(angular distance)
+// is within this of 0 (about 1.4e-5 rad from the antipode) is refused, as PROJ refuses it.
+constexpr double kAntipodeBand = 1e-10;
 
 double AzClampUnit(double x)
 {
@@ -97,17 +101,24 @@ CGridPoint& ProjLambert::Forward(const CGeographicPoint& geographic, CGridPoint&
     const double a = m_ellipsoid->SemiMajorAxis();
     const double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0);
     const double q = AuthalicQ(geographic.Latitude, m_e);
-    // The polar grid's opposite pole is the whole circle of its disk's rim, no one point: refused as
-    // not-a-number (it was a point of the rim that the inverse refused).
-    if ((m_variant == 1 && geographic.Latitude <= -kAzPi / 2.0) ||
-        (m_variant == 2 && geographic.Latitude >= kAzPi / 2.0))
+    const double lat = geographic.Latitude, cl = std::cos(dLon);
+    // sin and cos of the authalic latitude straight from q; near a pole the cosine from the
+    // complement of q, cos^2 = (1 - |sin|)(1 + |sin|).
+    const double sb = AzClampUnit(q / m_qp);
+    const double cb = std::fabs(lat) > kNearPole ? std::sqrt(PoleComplementQ(lat, m_e) / m_qp * (1.0 + std::fabs(sb)))
+                                                 : std::sqrt(1.0 - sb * sb);
+    const double oneCos = m_variant == 1   ? lat + kAzPi / 2.0
+                          : m_variant == 2 ? kAzPi / 2.0 - lat
+                                           : 1.0 + m_sinB0 * sb + m_cosB0 * cb * cl;
+    // The centre's antipode (the polar grid's opposite pole) and the band about it: not-a-number (a
+    // point of the rim that the inverse refused, or any point of it).
+    if (!(oneCos >= kAntipodeBand))
     {
         grid.Easting = grid.Northing = std::numeric_limits<double>::quiet_NaN();
         grid.Height = geographic.Height;
         grid.SetProjection(const_cast<ProjLambert*>(this));
         return grid;
     }
-    const double lat = geographic.Latitude;
     if (m_variant == 1)
     {
         const double rho = a * std::sqrt(lat > kNearPole ? PoleComplementQ(lat, m_e) : std::max(m_qp - q, 0.0));
@@ -122,13 +133,7 @@ CGridPoint& ProjLambert::Forward(const CGeographicPoint& geographic, CGridPoint&
     }
     else
     {
-        // sin and cos of the authalic latitude straight from q; near a pole the cosine from the
-        // complement of q, cos^2 = (1 - |sin|)(1 + |sin|).
-        const double sb = AzClampUnit(q / m_qp), cl = std::cos(dLon);
-        const double cb = std::fabs(lat) > kNearPole
-                              ? std::sqrt(PoleComplementQ(lat, m_e) / m_qp * (1.0 + std::fabs(sb)))
-                              : std::sqrt(1.0 - sb * sb);
-        const double B = m_Rq * std::sqrt(2.0 / (1.0 + m_sinB0 * sb + m_cosB0 * cb * cl));
+        const double B = m_Rq * std::sqrt(2.0 / oneCos);
         grid.Easting = m_falseEasting + B * m_D * cb * std::sin(dLon);
         grid.Northing = m_falseNorthing + (B / m_D) * (m_cosB0 * sb - m_sinB0 * cb * cl);
     }

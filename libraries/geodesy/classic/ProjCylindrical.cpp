@@ -5,6 +5,7 @@
 #include <limits>
 #include <ostream>
 
+#include "libraries/geo2/projections/american_polyconic.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
 #include "libraries/geodesy/classic/GeodesyRoutines.h"
@@ -14,9 +15,12 @@ namespace
 
 constexpr double kCylPi = 3.14159265358979323846;
 
-double Reflect(double dLon)
+// The reach of the ellipsoid's Cassini-Soldner series: less than 90 degrees from the central meridian
+// (by more than 1e-8 rad). Beyond it they make up a point: the far half has none of the transverse
+// Mercator's symmetry about the pole that would map it onto the near half.
+bool BeyondCassiniReach(double dLon)
 {
-    return dLon >= 0.0 ? kCylPi - dLon : -kCylPi - dLon;
+    return !(std::fabs(dLon) < kCylPi / 2.0 - 1e-8);
 }
 
 double ClampPolar(double lat)
@@ -263,8 +267,8 @@ void ProjCassini::Init()
 
 CGridPoint& ProjCassini::Forward(const CGeographicPoint& geographic, CGridPoint& grid) const
 {
-    double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0);
-    double lat = geographic.Latitude;
+    const double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0);
+    const double lat = geographic.Latitude;
     if (m_ellipsoid->EccentricitySquared() == 0.0)
     {
         // On a sphere the grid has closed forms; the series in A would lose 0.4 m 500 km from the
@@ -274,11 +278,11 @@ CGridPoint& ProjCassini::Forward(const CGeographicPoint& geographic, CGridPoint&
                R * (std::atan2(std::tan(lat), std::cos(dLon)) - m_lat0) + m_falseNorthing, geographic.Height);
         return grid;
     }
-    if (std::fabs(dLon) > kCylPi / 2.0)
+    if (BeyondCassiniReach(dLon))
     {
-        dLon = Reflect(dLon);
-        if (std::fabs(lat) <= kGeodesyPolarLimit)
-            lat = lat >= 0.0 || m_variant == 1 || m_variant == 3 ? kCylPi - lat : -kCylPi - lat;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        Finish(*this, grid, nan, nan, geographic.Height);
+        return grid;
     }
     const double a = m_ellipsoid->SemiMajorAxis(), ep2 = m_ellipsoid->SecondEccentricitySquared();
     const double c = std::cos(lat), t = std::tan(lat);
@@ -312,15 +316,17 @@ CGeographicPoint& ProjCassini::Inverse(const CGridPoint& grid, CGeographicPoint&
     const double mu = M1 / (a * m_arc.c0);
     const double lat1 =
         mu + m_f2 * std::sin(2 * mu) + m_f4 * std::sin(4 * mu) + m_f6 * std::sin(6 * mu) + m_f8 * std::sin(8 * mu);
-    const bool far = std::fabs(lat1) > kCylPi / 2.0;
+    const bool pastPole = !(std::fabs(lat1) <= kCylPi / 2.0);
     const double s1 = std::sin(lat1);
     const double nu1 = m_ellipsoid->PrimeVerticalRadius(s1), rho1 = m_ellipsoid->MeridianRadius(s1);
     const double t1 = std::tan(lat1), T1 = t1 * t1;
     const double D = ((easting - m_falseEasting) / m_scale) / nu1, D2 = D * D;
     geographic.Latitude = PositionLatitude(lat1 - (nu1 / rho1) * t1 * (D2 / 2.0 - (1.0 + 3.0 * T1) * D2 * D2 / 24.0));
-    double dLon = (D - T1 * D2 * D / 3.0 + (1.0 + 3.0 * T1) * T1 * D2 * D2 * D / 15.0) / std::cos(lat1);
-    if (far)
-        dLon = Reflect(dLon);
+    const double dLon = (D - T1 * D2 * D / 3.0 + (1.0 + 3.0 * T1) * T1 * D2 * D2 * D / 15.0) / std::cos(lat1);
+    // Beyond the forward's reach, or with a footpoint past a pole (which the series would mirror),
+    // there is no pre-image.
+    if (pastPole || BeyondCassiniReach(dLon))
+        geographic.Latitude = std::numeric_limits<double>::quiet_NaN();
     geographic.Longitude = WrapLongitude(m_lon0 + dLon);
     geographic.Height = grid.Height;
     RefuseNoPreImage(*this, grid, geographic);
@@ -343,8 +349,9 @@ void ProjPolyconic::Init()
 CGridPoint& ProjPolyconic::Forward(const CGeographicPoint& geographic, CGridPoint& grid) const
 {
     const double a = m_ellipsoid->SemiMajorAxis();
-    double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0);
-    double lat = geographic.Latitude;
+    // The closed forms hold on the whole globe, the far half too, as they are.
+    const double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0);
+    const double lat = geographic.Latitude;
     double x, y;
     if (std::fabs(lat) <= kGeodesyAngularTolerance)
     {
@@ -353,12 +360,6 @@ CGridPoint& ProjPolyconic::Forward(const CGeographicPoint& geographic, CGridPoin
     }
     else
     {
-        if (std::fabs(dLon) > kCylPi / 2.0)
-        {
-            dLon = Reflect(dLon);
-            if (std::fabs(lat) <= kGeodesyPolarLimit)
-                lat = lat >= 0.0 || m_variant == 1 || m_variant == 3 ? kCylPi - lat : -kCylPi - lat;
-        }
         const double E = dLon * std::sin(lat);
         const double c = m_ellipsoid->PrimeVerticalRadius(std::sin(lat)) / std::tan(lat);
         x = c * std::sin(E);
@@ -366,6 +367,20 @@ CGridPoint& ProjPolyconic::Forward(const CGeographicPoint& geographic, CGridPoin
     }
     Finish(*this, grid, x * m_scale + m_falseEasting, (y - m_M0) * m_scale + m_falseNorthing, geographic.Height);
     return grid;
+}
+
+// The latitude of the parallel whose circle (centre nu cot lat north of the arc M, through it) passes
+// through (x, y), y the northing from the equator: the root of
+// h = (x^2 + (y - M)^2) sin lat - 2 nu cos lat (y - M), which takes the sign of -y on the equator and
+// is positive at the pole on y's side. The inverse's pre-image check holds the answer.
+double ProjPolyconic::BracketedLatitude(double x, double y) const
+{
+    const double a = m_ellipsoid->SemiMajorAxis();
+    const auto h = [&](double lat) {
+        const double s = std::sin(lat), d = y - a * m_arc.Arc(lat);
+        return (x * x + d * d) * s - 2.0 * m_ellipsoid->PrimeVerticalRadius(s) * std::cos(lat) * d;
+    };
+    return y > 0.0 ? Rux::geo2::illinois_root(h, 0.0, kCylPi / 2.0) : Rux::geo2::illinois_root(h, -kCylPi / 2.0, 0.0);
 }
 
 CGeographicPoint& ProjPolyconic::Inverse(const CGridPoint& grid, CGeographicPoint& geographic) const
@@ -382,27 +397,40 @@ CGeographicPoint& ProjPolyconic::Inverse(const CGridPoint& grid, CGeographicPoin
     {
         const double A = y / a, B = (x / a) * (x / a) + A * A;
         lat = A;
-        double C = 0.0;
-        for (int i = 0; i < 50 && std::fabs(lat) >= kGeodesyAngularTolerance; ++i)
+        bool settled = false;
+        for (int i = 0; i < 50 && !settled; ++i)
         {
+            if (std::fabs(lat) < kGeodesyAngularTolerance)
+            {
+                settled = true;
+                break;
+            }
             const double s2 = std::sin(2 * lat), k2 = std::cos(2 * lat);
             const double Mn = m_arc.Arc(lat, s2, k2);
             const double Mp = m_arc.Derivative(k2);
-            C = m_ellipsoid->W(std::sin(lat)) * std::tan(lat);
+            const double C = m_ellipsoid->W(std::sin(lat)) * std::tan(lat);
             const double denominator =
                 e2 * s2 * (Mn * Mn + B - 2 * A * Mn) / (4 * C) + (A - Mn) * (C * Mp - 2 / s2) - Mp;
             if (std::fabs(denominator) < kGeodesyAngularTolerance)
+            {
+                settled = true;
                 break;
+            }
             const double next = lat - (A * (C * Mn + 1) - Mn - (Mn * Mn + B) * C / 2) / denominator;
-            const bool done = std::fabs(lat - next) < kGeodesyAngularTolerance;
+            settled = std::fabs(lat - next) < kGeodesyAngularTolerance;
             lat = next;
-            if (done)
-                break;
         }
+        // Started from A, Newton's steps settle near the central meridian; far out (the far half above
+        // all) they run away or settle on a latitude beyond the pole. The root is then bracketed.
+        if (!settled || !(std::fabs(lat) <= kCylPi / 2.0))
+            lat = BracketedLatitude(x, y);
+        // E = dLon sin lat from both its sine and its cosine (x and y - M over nu cot lat), so that a
+        // point whose E lies beyond a quarter turn, in the far half, comes back to itself and not to
+        // a mirror.
         const double sinLat = std::sin(lat);
-        dLon = sinLat == 0.0 ? 0.0 : std::asin(std::clamp(x * C / a, -1.0, 1.0)) / sinLat;
-        if (std::fabs(lat) > kCylPi / 2.0)
-            dLon = Reflect(dLon);
+        const double C = m_ellipsoid->W(sinLat) * std::tan(lat);
+        const double sinE = x * C / a, cosE = 1.0 - C * (y / a - m_arc.Arc(lat));
+        dLon = std::fabs(lat) < kGeodesyAngularTolerance ? x / a : std::atan2(sinE, cosE) / sinLat;
     }
     geographic.Latitude = PositionLatitude(lat);
     geographic.Longitude = WrapLongitude(m_lon0 + dLon);

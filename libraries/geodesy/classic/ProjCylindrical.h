@@ -109,6 +109,9 @@ public:
     double PointScaleFactor(const CGeographicPoint& p) const override { return CProjection::PointScaleFactor(p); }
 
 private:
+    // The inverse latitude where Newton's steps from the series' start do not settle within the poles.
+    double BracketedLatitude(double x, double y) const;
+
     MeridianArcSeries m_arc;
 };
 

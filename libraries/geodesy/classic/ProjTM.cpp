@@ -171,6 +171,14 @@ void ProjTM::InverseSeries(double x, double y, double& lat, double& dLon) const
                  ch6 = ch2 * (4.0 * ch2 * ch2 - 3.0);
     double xp = xi - m_d1 * s2 * ch2 - m_d2 * s4 * ch4 - m_d3 * s6 * ch6;
     const double ep = eta - m_d1 * c2 * sh2 - m_d2 * c4 * sh4 - m_d3 * c6 * sh6;
+    // An answer beyond the forward's reach (eta' on the conformal sphere) is one the series make up
+    // there (1.3e-3 degrees off 84.7 degrees from the central meridian): not-a-number, as the forward
+    // refuses its point.
+    if (std::fabs(ep) > Rux::geo2::transverse_mercator_forward_reach)
+    {
+        lat = dLon = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
     const bool far = std::fabs(xp) > kTmPi / 2.0;
     // The forward series mirrored the far side's xi' about the pole; mirror it back first, or the
     // arc tangents below put the point into the wrong hemisphere.

@@ -58,22 +58,18 @@ TEST(PolyconicAndCassini, EquatorOriginAndFarHalf)
   {
     EXPECT_FALSE(m->is_conformal());
     EXPECT_FALSE(m->has_parameter(11));
-    EXPECT_THROW(m->apply({0.2 + pi / 2, 0.3, 0}), undefined_result);
-    // 100° from the central meridian: computed on the near half with the latitude reflected, and
-    // the inverse reflects both angles back to the far half and a latitude within ±90°.
+    // 100° from the central meridian: the far half, which the globe table holds against cct. The
+    // ellipsoid's Cassini series reach less than 90° and refuse it; the polyconic's closed forms
+    // and the bracketed inverse latitude take it there and back.
     const vertex3d far{0.2 + 100.0 * deg, 30.0 * deg, 0};
     const std::unique_ptr<transform> back(m->inverse());
     if (m == &cass)
     {
-      // Cassini's series are meant for a few degrees from the meridian: there they end on no
-      // pre-image of the grid point, and refuse it.
-      EXPECT_THROW(back->apply(m->apply(far)), undefined_result);
+      EXPECT_THROW(m->apply({0.2 + pi / 2, 0.3, 0}), undefined_result);
+      EXPECT_THROW(m->apply(far), undefined_result);
       continue;
     }
     const vertex3d q = back->apply(m->apply(far));
-    EXPECT_LE(std::fabs(q.y), pi / 2);
-    EXPECT_GT(std::fabs(std::remainder(q.x - 0.2, 2 * pi)), pi / 2);
-    // The polyconic's exact formulas and iteration take the point back.
     EXPECT_NEAR(std::remainder(q.x - far.x, 2 * pi), 0.0, 1e-9);
     EXPECT_NEAR(q.y, far.y, 1e-9);
   }

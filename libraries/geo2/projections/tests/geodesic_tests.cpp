@@ -270,3 +270,27 @@ TEST(Geodesic, DirectAtTheEdgesMatchesGeodSolve)
   }
   RecordProperty("worst_nm", std::to_string(worst * 1e9));
 }
+
+// The direct's series reach figures of flattening 1/150 whether the flattening is given (1/rf) or
+// worked out from the semi-axes (1 - b/a, which lands a few last bits above 1/150 for these minor
+// axes); flatter figures take the iteration on the arc. (The two sides agree to nanometres there, so
+// only the switch itself tells them apart.)
+TEST(Geodesic, SeriesSwitchTakesOneSideHoweverTheFlatteningIsWorkedOut)
+{
+  const double a = 6378137.0;
+  EXPECT_TRUE(geodesic_direct_takes_series(ellipsoid(a, 150.0).f));
+  EXPECT_TRUE(geodesic_direct_takes_series(1.0 / 150.0));
+  EXPECT_FALSE(geodesic_direct_takes_series(1.0 / 149.99));
+  EXPECT_FALSE(geodesic_direct_takes_series(1.0 / 30.0));
+  int above = 0;
+  double b = a * (1.0 - 1.0 / 150.0);
+  for (int step = 0; step < 8; ++step, b = std::nextafter(b, 0.0))
+  {
+    const double flattening = 1.0 - b / a;
+    SCOPED_TRACE("b " + std::to_string(b));
+    EXPECT_TRUE(geodesic_direct_takes_series(flattening));
+    EXPECT_TRUE(geodesic_direct_takes_series(ellipsoid::from_semi_minor_axis(a, b).f));
+    above += flattening > 1.0 / 150.0;
+  }
+  EXPECT_GT(above, 0);
+}

@@ -162,6 +162,8 @@ std::unique_ptr<g::map_projection> build_globe(const gt::row& r)
     return std::make_unique<g::american_polyconic>(ell, origin, fe, fn, 1.0);
   if (m == "stere")
     return std::make_unique<g::polar_stereographic>(ell, origin, g::vertex3d{fe, fn, 0}, 1.0);
+  if (m == "ost")
+    return std::make_unique<g::stereographic>(ell, origin, g::vertex3d{fe, fn, 0}, 1.0);
   return std::make_unique<g::lambert_azimuthal_equal_area>(ell, origin, g::vertex3d{fe, fn, 0}, 1.0);
 }
 
@@ -225,6 +227,14 @@ void check_globe_row(const g::map_projection& m, const std::string* r, double a,
     }
     EXPECT_THROW(t.apply(in), g::undefined_result);
     ++refused;
+    return;
+  }
+  if (r[3] == "nan")
+  {
+    // A grid point that is not finite passes as not-a-number, without a refusal.
+    const g::vertex3d q = t.apply(in);
+    EXPECT_TRUE(std::isnan(q.x) && std::isnan(q.y)) << q.x << " " << q.y;
+    EXPECT_EQ(q.z, 2.0);
     return;
   }
   g::vertex3d out;
@@ -390,4 +400,33 @@ TEST(ProjectionEdges, EveryMethodOnTheGlobeAndFarPlaneMatchesProjOrRefuses)
     check_globe_row(*m, &r[12], gt::num(r[1]), tol, refused);
   }
   EXPECT_GT(refused, 100);
+}
+
+// Expected values: projection_nonsense.csv (make_projection_globe_references.py), every definition of
+// both globe tables. A longitude no one can mean (beyond 10 rad either way: 573 degrees, 1e300
+// degrees) is refused as cct refuses it, where the forwards wrapped it to an answer, and one a turn
+// on is answered as cct answers it; a longitude or latitude that is not finite is refused, where it
+// gave a not-a-number point that was no refusal. A grid point with a coordinate that is not finite
+// gives not-a-number back, where the stereographic and the cones made a finite point of an infinite
+// easting; Hotine's grid points 1e20 m and more out are refused, as cct refuses them, where they
+// all came back as the aposphere's pole.
+TEST(ProjectionEdges, InputsNoOneCanMeanAreRefused)
+{
+  const std::vector<gt::row> rows = gt::read_table("projection_nonsense.csv");
+  ASSERT_GT(rows.size(), 100u);
+  int refused = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i)
+  {
+    const gt::row& r = rows[i];
+    SCOPED_TRACE(r[0] + " " + r[1] + " " + r[2] + " 1/" + r[3] + " " + r[13] + ": " + r[14] + " " + r[15]);
+    const std::unique_ptr<g::map_projection> m = r[0] == "globe"
+                                                     ? build_globe({r[1], r[2], r[3], r[4], r[5], r[11], r[12]})
+                                                     : build_method(gt::row(r.begin() + 1, r.begin() + 13));
+    globe_tolerance tol;
+    // The Cassini and polyconic meridian arcs are series, 0.1 mm from PROJ's 30 degrees from the origin.
+    if (r[1] == "cass" || r[1] == "poly")
+      tol.forward = 1e-3;
+    check_globe_row(*m, &r[13], gt::num(r[2]), tol, refused);
+  }
+  EXPECT_GT(refused, 300);
 }

@@ -124,8 +124,8 @@ TEST(ProjectionFactory, NameRulesPickTheMethod)
 // sphere"): a = -1 and R = 0 for Mercator, b = 0, f = 1, e = 1 and e² = 1 for UTM; and those the
 // constructors once made spheres of radius a, which PROJ refuses as well (degenerate_figures.csv of
 // the projection tests): a negative, infinite or NaN inverse flattening, b above a, infinite or
-// NaN, e² below 0 (however little) or above 1, a flattening of 2. No method the factory builds is
-// made on any of them.
+// NaN, e² below 0 (however little) or above 1, a flattening of 2, and needles whose e² rounds to 1.
+// No method the factory builds is made on any of them.
 TEST(ProjectionFactory, DegenerateFiguresAreRefused)
 {
   const double nan = std::nan("");
@@ -150,6 +150,10 @@ TEST(ProjectionFactory, DegenerateFiguresAreRefused)
       {"b = inf", ellipsoid::from_semi_minor_axis(6378137.0, std::numeric_limits<double>::infinity())},
       {"e2 = -1e-300", ellipsoid::from_eccentricity_squared(6378137.0, -1e-300)},
       {"rf = 0.5", ellipsoid(6378137.0, 0.5)},
+      // Needles, whose squared eccentricity rounds to 1 (Cassini answered (-5.6e28, 8.5e30) m on the first).
+      {"rf = 1 + 2^-52", ellipsoid(6378137.0, 1.0 + 0x1p-52)},
+      {"b = 1e-300", ellipsoid::from_semi_minor_axis(6378137.0, 1e-300)},
+      {"b = 0.04", ellipsoid::from_semi_minor_axis(6378137.0, 0.04)},
   };
   const unit_of_measure degree = unit_of_measure::degree();
   const unit_of_measure metre = unit_of_measure::metre();

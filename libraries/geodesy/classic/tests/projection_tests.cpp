@@ -414,16 +414,19 @@ TEST(ClassicProjections, TransverseMercatorsWithoutAPositiveScaleAreRefused)
 // What PROJ makes no figure of besides (degenerate_figures.csv of the geo2 projection tests,
 // make_figure_references.py: "Must specify ellipsoid or sphere"): a negative, infinite or NaN
 // inverse flattening and one of 1/2 (a flattening of 2), a minor axis above the major one or
-// infinite. No classic class is made on them by the factory, whatever its type (a TM and an
+// infinite, and needles whose squared eccentricity rounds to 1. No classic class is made on them by
+// the factory, whatever its type (a TM and an
 // Albers were made on rf -300, their points not numbers), and the record itself holds no numbers
 // that a conversion could use; rf 0 and b = a stay the sphere.
 TEST(ClassicProjections, NoFigureMakesNoProjectionOfAnyType)
 {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
     std::vector<std::unique_ptr<CEllipsoid>> none;
-    for (const double rf : {-300.0, -1.0, inf, -inf, nan, 0.5, 1.0})
+    // rf 1 + 2^-52 and b = 1e-300 are needles whose squared eccentricity rounds to 1 (13 types gave
+    // finite points on the second).
+    for (const double rf : {-300.0, -1.0, inf, -inf, nan, 0.5, 1.0, 1.0 + 0x1p-52})
         none.push_back(std::make_unique<CEllipsoid>("rf", 6378137.0, 0.0, rf, 1.0, 1.0));
-    for (const double b : {6400000.0, inf, nan, -6378137.0, 0.0})
+    for (const double b : {6400000.0, inf, nan, -6378137.0, 0.0, 1e-300, 0.04})
         none.push_back(std::make_unique<CEllipsoid>("b", 6378137.0, b, 1.0));
     const CEllipsoid sphere("sphere", 6371007.0, 0.0, 0.0, 1.0, 1.0);
     const CEllipsoid axes("b = a", 6378137.0, 6378137.0, 1.0);
@@ -458,7 +461,7 @@ TEST(ClassicProjections, NoFigureMakesNoProjectionOfAnyType)
 // cct over the whole globe (libraries/geo2/projections/tests/testdata/make_tm_domain_references.py),
 // on UTM 31N and 31S and a grid with a latitude and false origin: the forward answers within the
 // reach it shares with geo2 (eta' <= 1.5, transverse_mercator.h), where its third-order series agree
-// with cct to 1 m (northings past a pole compared round the globe) and its inverse takes the point
+// with cct to 1.4 m (northings past a pole compared round the globe) and its inverse takes the point
 // back to 0.6 m; beyond it, and where cct refuses, the grid point is not-a-number, never a made-up
 // position (the ED50 point of 91.9 E once came out at (-137640154, -805541242)). The far half within
 // 2e-5 rad of a pole lies beyond it, as cct has it (it was kept on the near side, up to 255 m off).
@@ -490,8 +493,9 @@ TEST(TransverseMercator, ForwardAnswersWithinItsReachAndRefusesBeyond)
         // A turn of the northing: 2 pi times the rectifying radius and the scale.
         const double n = 1.0 / (2.0 * row["rf"] - 1.0);
         const double period = 2.0 * M_PI * row["a"] / (1.0 + n) * (1.0 + n * n / 4.0) * row["k0"];
+        // The third-order series are farthest from cct at the reach: 1.27 m at eta' = 1.4999.
         EXPECT_LT(std::hypot(grid.Easting - row["easting"], std::remainder(grid.Northing - row["northing"], period)),
-                  1.0)
+                  1.4)
             << where;
         CGeographicPoint q;
         tm->Inverse(grid, q);
@@ -543,8 +547,8 @@ SweepRow ReadSweepRow(const classic_tests::ReferenceRow& row, int type, const st
 // holds (the polar stereographic is told its pole by the sign of the first extra parameter).
 std::vector<SweepRow> SharedGlobeRows()
 {
-    const std::map<std::string, int> types = {{"merc", 7},  {"nzmg", 11},  {"cass", 8},
-                                              {"poly", 17}, {"stere", 10}, {"laea", 18}};
+    const std::map<std::string, int> types = {{"merc", 7},   {"nzmg", 11}, {"cass", 8}, {"poly", 17},
+                                              {"stere", 10}, {"laea", 18}, {"ost", 10}};
     std::vector<SweepRow> rows;
     for (const auto& row : classic_tests::ReadReferenceFile(RUX_PROJECTION_GLOBE))
     {
@@ -588,7 +592,7 @@ double ChordMetres(double a, const CGeographicPoint& p, const CGeographicPoint& 
 
 // cct over the globe and far out on the plane, for every type the factory builds: the globe table
 // shared with geo2 (libraries/geo2/projections/tests/testdata/make_projection_globe_references.py:
-// Mercator, NZMG, Cassini, polyconic, the oblique azimuthal equal-area grid, both polar stereographics)
+// Mercator, NZMG, Cassini, polyconic, the azimuthal equal-area grids, both polar stereographics, the oblique stereographic)
 // and this library's own sweep (tools/make_projection_references.py, projection_sweep.csv: the
 // south-orientated transverse Mercator, Mercator's variants, the one-parallel cones and the
 // west-orientated one, the two-parallel cone, its Michigan and Belgian forms and Albers on an ellipsoid
@@ -647,7 +651,7 @@ TEST(ProjectionFactory, GlobeAndFarPlaneMatchProjOrRefuse)
             // cct's polar equal-area radius beside its own pole keeps the square root of q's rounding
             // (it puts a point 0.11 m from the pole on it). The Cassini and polyconic meridian arcs are
             // series, 0.1 mm from PROJ's 30 degrees from the origin; the classic transverse Mercator's
-            // third-order series agree with cct to 1 m within its reach.
+            // third-order series agree with cct to 1.4 m within its reach.
             const double series = IsTransverseMercator(row.type) ? 1.0 : row.type == 8 || row.type == 17 ? 1e-3 : 1e-4;
             const double nearPole = std::fabs(row.in1) > 89.9999 ? 0.2 : 0.0;
             const double tolerance =

@@ -759,7 +759,7 @@ def write_sweep():
     its inverse's (2.62 rectifying radii from the central meridian; cct answers the sphere's whole
     plane) and for a Cassini or
     polyconic grid point far from the origin (more than 1,500 km) or whose cct inverse lands its forward
-    0.01 to 100 m from it (a series' answer that may not settle), refused beyond 100 m."""
+    more than 0.01 m from it (a series' answer that may not settle; no answer beyond 100 m)."""
     header = "case,type,a,rf,lat0,lon0,fe,fn,k0,extra1,extra2,direction,in1,in2,out1,out2"
     rows = []
     for sw in sweeps():
@@ -818,15 +818,25 @@ def write_sweep():
                 # the pole, so that the grid point's own rounding holds the latitude no better.
                 answer = source
             direction = "inverse"
+            if answer and sw.kind == "tm":
+                # The inverse keeps the forward's reach (eta' <= 1.5), refusing cct's answers beyond it;
+                # rows about it are left out.
+                eta = tm_eta(sw.a, sw.rf, answer[0], answer[1] - sw.lon0)
+                if abs(eta - 1.5) < 0.01:
+                    continue
+                if eta > 1.5:
+                    answer = None
             if sw.kind == "tm" and abs(e - sw.fe) / sw.k0 > 2.62 * tm_rectifying_radius(sw.a, sw.rf):
                 # Beyond the reach of the library's inverse series, where it refuses.
                 direction = "inverse-or-refused"
             if sw.kind == "series":
+                # Far out cct's iteration may not settle where the library's bracketed latitude finds a
+                # pre-image (the polyconic's far half): either may answer there.
                 residual = math.inf if image is None or answer is None else math.hypot(image[0] - e, image[1] - n)
+                if residual > 0.01 or math.hypot(e - sw.fe, n - sw.fn) > 1.5e6:
+                    direction = "inverse-or-refused"
                 if residual > 100.0:
                     answer = None
-                elif residual > 0.01 or math.hypot(e - sw.fe, n - sw.fn) > 1.5e6:
-                    direction = "inverse-or-refused"
             rows.append("%s,%s,%r,%r,%s" % (head, direction, e, n,
                                             "refused,refused" if answer is None else "%.9f,%.9f" % answer))
     with open(SWEEP_OUT, "w") as out:

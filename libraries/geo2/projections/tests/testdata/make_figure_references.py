@@ -32,7 +32,12 @@ CASES = [("a = -1", "merc", "a_rf", -1.0, 0.0), ("R = 0", "merc", "a_rf", 0.0, 0
          # below 0 however small; an inverse flattening of 1/2 is a flattening of 2.
          ("b = inf", "utm", "a_b", 6378137.0, float("inf")), ("rf = inf", "merc", "a_rf", 6378137.0, float("inf")),
          ("es = -1e-300", "merc", "a_es", 6378137.0, -1e-300), ("rf = 0.5", "utm", "a_rf", 6378137.0, 0.5),
-         ("a = inf", "merc", "a_rf", float("inf"), 298.257223563), ("b = -a", "utm", "a_b", 6378137.0, -6378137.0)]
+         ("a = inf", "merc", "a_rf", float("inf"), 298.257223563), ("b = -a", "utm", "a_b", 6378137.0, -6378137.0),
+         # Needles: a flattening so near 1 that the squared eccentricity (2f - f^2) rounds to 1.
+         ("rf = 1 + 2^-52", "utm", "a_rf", 6378137.0, 1.0 + 2.0 ** -52), ("rf = 1 + 2^-52", "merc", "a_rf", 6378137.0,
+                                                                         1.0 + 2.0 ** -52),
+         ("b = 1e-300", "utm", "a_b", 6378137.0, 1e-300), ("b = 0.04", "merc", "a_b", 6378137.0, 0.04),
+         ("rf = 1.000000001", "merc", "a_rf", 6378137.0, 1.000000001)]
 
 SPHEROIDS = [("WGS 84", 6378137.0, 298.257223563), ("sphere", 6378137.0, 0.0), ("rf = -300", 6378137.0, -300.0),
              ("rf = -1", 6378137.0, -1.0), ("rf = 1", 6378137.0, 1.0), ("a = -1", -1.0, 0.0),

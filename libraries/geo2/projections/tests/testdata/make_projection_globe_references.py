@@ -5,15 +5,24 @@ Both engines' tests read it (the classic engine's through its build's path to th
 runs over every meridian (east of 180 degrees written as negative longitudes too) and every parallel up
 to the poles; the inverse over grid points far from the origin, the images of the poles among them.
 
-Columns: method (merc, nzmg, cass, poly, laea, stere: the polar stereographic, variant A), a, inverse flattening, lat0, lon0 (degrees), fe, fn,
+Columns: method (merc, nzmg, cass, poly, laea, stere: the polar stereographic, variant A; ost: the
+oblique stereographic), a, inverse flattening, lat0, lon0 (degrees), fe, fn,
 direction (forward, inverse, or inverse-or-refused for an NZMG, Cassini or polyconic grid point more
-than 1,500 km from the false origin or whose cct inverse lands its forward 0.01 to 100 m from it), the input (lat, lon degrees forward; easting, northing inverse) and cct's
+than 1,500 km from the false origin or whose cct inverse lands its forward 0.01 to 100 m from it, or
+inverse-image for cct's image of a polyconic or spherical Cassini point, whose reference is the point
+itself), the input (lat, lon degrees forward; easting, northing inverse) and cct's
 output (easting, northing forward; lat, lon inverse), or "refused" in both where cct refuses the point
 or where what it answers is no point: a Mercator pole, or the polar stereographic's opposite pole, which
 lie at infinity (cct gives a northing of 242,000 km from the rounding of pi / 2, and 1e23 m), and an inverse latitude beyond a pole (cct gives 269.9 degrees
 on the Cassini grid 30,000 km north of its origin), or an NZMG inverse that is no pre-image of the grid
 point (cct's forward of it more than 100 m from it: the NZMG polynomials and the Cassini and polyconic
 series hold near the origin only).
+
+The polyconic and the spherical Cassini-Soldner are swept over every meridian, the far half and the
+meridians 90 degrees from the central one included; the ellipsoid's Cassini-Soldner too, its points 90
+degrees or more from the central meridian "refused" (beyond the reach of its series, which cct
+evaluates there to no point of the method); the azimuthal equal-area about the antipode of its centre
+(obliquely, at a pole and on a sphere), where cct refuses.
 
 Also writes projection_globe_poles.csv, the forward rows of the same methods at latitudes beyond a pole
 (refused) and within cct's rounding margin of one (1e-12 rad, taken for the pole), which only the geo2
@@ -33,9 +42,8 @@ in1, in2, out1, out2 (as in projection_globe.csv). Methods and their references:
          as projinfo writes EPSG method 1051.
   aea    Albers equal-area, cct +proj=aea (its poles are arcs about the apex; projection_edges.csv holds
          them to the point).
-  ost    the oblique stereographic, cct +proj=sterea. Forward points within the pole band (2e-5 rad of
-         a pole) are "forward-band": there the method takes the latitude for the conformal sphere's
-         (millimetres from cct).
+  ost    the oblique stereographic, cct +proj=sterea, up to the poles (points within 2e-5 rad of one
+         among them, where a pole band once took the latitude for the conformal sphere's: 5.5 m off).
   lcc2b  the two-parallel cone of Belgium: PROJ has none; cct's two-parallel cone (+proj=lcc) with its
          points turned about the apex (cct's image of the pole the cone opens to) by -29.2985 seconds,
          which is the method's theta - a; back, the grid point turned by +a and cct -I. Checked on the
@@ -81,14 +89,42 @@ CASES = [
     ("nzmg", "+proj=nzmg", 6378388.0, 297.0, -41.0, 173.0, 2510000.0, 6023150.0),
     ("cass", "+proj=cass", 6378137.0, 298.257223563, 10.0, 3.0, 200000.0, 100000.0),
     ("poly", "+proj=poly", 6378137.0, 298.257223563, 10.0, 3.0, 200000.0, 100000.0),
+    # The far half and spheres: the polyconic's closed forms hold on the whole globe, and so do the
+    # sphere's Cassini-Soldner's; the ellipsoid's Cassini series reach less than 90 degrees from the
+    # central meridian and are refused beyond (cct evaluates them there: a point 8,000 km off its
+    # mirror, no point of the method).
+    ("poly", "+proj=poly", 6378388.0, 297.0, 0.0, -54.0, 5000000.0, 10000000.0),
+    ("poly", "+proj=poly", 6371000.0, 0.0, 40.0, -3.0, 0.0, 0.0),
+    ("cass", "+proj=cass", 6378249.145, 293.465, -20.0, 57.5, 0.0, 0.0),
+    ("cass", "+proj=cass", 6371000.0, 0.0, 40.0, -3.0, 500000.0, 0.0),
     ("laea", "+proj=laea", 6378137.0, 298.257222101, 52.0, 10.0, 4321000.0, 3210000.0),
+    # The oblique stereographic beside the far pole, 120 degrees from the origin (the pole band once
+    # took the latitude for the conformal sphere's there: 5.5 m off).
+    ("ost", "+proj=sterea", 6378388.0, 297.0, 30.0, -100.0, 0.0, 0.0),
+    # About the antipode of the centre, obliquely, at a pole and on a sphere.
+    ("laea", "+proj=laea", 6378137.0, 298.257222101, -15.0, -60.0, 0.0, 0.0),
+    ("laea", "+proj=laea", 6378137.0, 298.257223563, -90.0, 45.0, 0.0, 0.0),
+    ("laea", "+proj=laea", 6371000.0, 0.0, 35.0, 20.0, 0.0, 0.0),
     ("stere", "+proj=stere", 6378137.0, 298.257223563, 90.0, 0.0, 2000000.0, 2000000.0),
     ("stere", "+proj=stere", 6378137.0, 298.257223563, -90.0, 0.0, 2000000.0, 2000000.0),
 ]
 
 
 def definition(proj, a, rf, lat0, lon0, fe, fn):
-    return "%s +a=%r +rf=%r +lat_0=%r +lon_0=%r +x_0=%r +y_0=%r" % (proj, a, rf, lat0, lon0, fe, fn)
+    fig = "+R=%r" % a if rf == 0.0 else "+a=%r +rf=%r" % (a, rf)
+    return "%s %s +lat_0=%r +lon_0=%r +x_0=%r +y_0=%r" % (proj, fig, lat0, lon0, fe, fn)
+
+
+def whole_globe(method, rf):
+    """The methods whose forward holds on the whole globe, the far half too."""
+    return method == "poly" or (method == "cass" and rf == 0.0)
+
+
+# The far half and the meridians 90 degrees from the central one (and 1e-9 degrees either side),
+# the polyconic's example of a point the far half was mirrored for among them. (The meridian half a
+# turn from the central one is a cut of the map, its points on both edges.)
+FAR_OFFSETS = [-179.5, -150.0, -120.0, -90.000000001, -90.0, -89.999999999, 90.0, 100.0, 135.0, 165.0, 179.9]
+FAR_POINTS = [(-53.83247799695262, 46.0), (-19.3546, 148.6877)]
 
 
 # Latitudes beyond a pole, which cct refuses ("Invalid latitude"), and one within its rounding margin
@@ -97,8 +133,28 @@ BEYOND_POLES = [-91.0, -90.0000000001, 90.0000000001, 91.0, 180.0]
 AT_POLE = [90.000000000001]
 
 
-def forward_points(method, lon0):
+def antipode_points(lat0, lon0):
+    """Points 1e-10 to 1e-4 degrees north, south, east and west of the antipode of (lat0, lon0), which cct
+    refuses obliquely (farther out the rim holds a point to the rounding of 1 + cos of its distance: 2 m
+    1e-3 degrees from the antipode); about a pole cct refuses them to 1e-10 rad and answers the rest."""
+    lat, lon = -lat0, lon0 + 180.0
+    pts = [(lat, lon)]
+    for d in [1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4]:
+        if abs(lat) == 90.0:
+            pts += [(lat - math.copysign(d, lat), lon + k * 90.0) for k in range(4)]
+            continue
+        east = d / math.cos(math.radians(lat))
+        pts += [(lat + d, lon), (lat - d, lon), (lat, lon + east), (lat, lon - east)]
+    return pts
+
+
+def forward_points(method, rf, lat0, lon0):
     lats = [-90.0, -89.999999, -75.0, -37.0, 0.0, 37.0, 60.0, 89.999999, 90.0] + BEYOND_POLES + AT_POLE
+    if whole_globe(method, rf) or (method == "cass" and lon0 == 57.5):
+        offsets = [-179.5, -150.0, -90.0, -30.0, 0.0, 45.0, 120.0, 179.5] + FAR_OFFSETS
+        lats = lats + [-60.0, -10.0, 10.0, 80.0]
+        pts = [(lat, lon0 + d) for lat in lats for d in offsets] + FAR_POINTS
+        return pts + [(lat, lon - 360.0) for lat, lon in pts if lon > 180.0]
     if method in ("cass", "poly", "nzmg"):
         # The series of these methods hold near their origins only; the table keeps to where they agree
         # with PROJ's and the tests hold the rest to their refusals.
@@ -111,6 +167,13 @@ def forward_points(method, lon0):
         # The opposite pole lies at infinity (refused below); beside it the grid point holds no digits.
         lats = [lat for lat in lats if abs(lat) != 89.999999]
     pts = [(lat, lon0 + d) for lat in lats for d in offsets]
+    if method == "ost":
+        pts += [(lat, lon0 + d) for lat in (-89.99914612360284, -89.9995, 89.9995) for d in offsets]
+        pts.append((-89.99914612360284, -126.33168880634281))
+    if method == "laea" and lat0 != 52.0:
+        # The cases about the antipode: beside a pole cct's authalic latitude keeps the square root of a
+        # rounding (0.13 m 1e-6 degrees from it; the 52 N case and projection_edges.csv hold the poles).
+        pts = [(lat, lon) for lat, lon in pts if abs(lat) != 89.999999] + antipode_points(lat0, lon0)
     # East of 180 degrees written as negative longitudes (NZMG's (-179.5, -37) once gave 4.4e11 m).
     pts += [(lat, lon - 360.0) for lat, lon in pts if lon > 180.0]
     return pts
@@ -142,17 +205,31 @@ def main():
     for method, proj, a, rf, lat0, lon0, fe, fn in CASES:
         defn = definition(proj, a, rf, lat0, lon0, fe, fn)
         head = "%s,%r,%r,%r,%r,%r,%r" % (method, a, rf, lat0, lon0, fe, fn)
-        pts = forward_points(method, lon0)
-        for (lat, lon), r in zip(pts, cct(defn, pts, False)):
+        pts = forward_points(method, rf, lat0, lon0)
+        forward = cct(defn, pts, False)
+        for (lat, lon), r in zip(pts, forward):
             if (method == "merc" and abs(lat) >= 90.0) or (method == "stere" and lat * lat0 <= -8100.0):
+                r = None
+            if method == "cass" and rf != 0.0 and abs(math.remainder(lon - lon0, 360.0)) >= 90.0 - math.degrees(1e-8):
+                # Beyond the reach of the ellipsoid's Cassini series.
                 r = None
             out = "refused,refused" if r is None else "%.6f,%.6f" % r
             beyond = lat in BEYOND_POLES or lat in AT_POLE
             (pole_rows if beyond else rows).append("%s,forward,%r,%r,%s" % (head, lat, lon, out))
         grid = inverse_points(method, fe, fn)
         # The images of the poles (and of a point beside each) come back to them.
-        poles = [(90.0, lon0), (-90.0, lon0), (89.9, lon0 + 20.0)] if method in ("laea",) else []
+        poles = [(90.0, lon0), (-90.0, lon0), (89.9, lon0 + 20.0)] if method == "laea" and lat0 == 52.0 else []
         grid += [g for g in cct(defn, poles, False) if g]
+        # The images of the whole-globe methods' points come back to them ("inverse-image": the
+        # reference is the point, whose cct forward the grid point is; cct's inverse finds the point
+        # only where |dlon sin lat| is within a quarter turn for the polyconic, and mirrors the rest).
+        # Within 0.01 degrees of a pole the polyconic's iteration holds the latitude to the root of the
+        # grid point's rounding (its equation is of second order in the distance from the pole there),
+        # which the far-plane rows cover.
+        come_back = []
+        if whole_globe(method, rf):
+            come_back = [(g, p) for g, p in zip(forward, pts)
+                      if g and abs(p[0]) < 89.99]
         inverse = cct(defn, grid, True)
         # The NZMG polynomials and the Cassini and polyconic series hold near the origin only: far out
         # cct's inverse is no pre-image of the grid point (its own forward lands elsewhere), no point.
@@ -175,6 +252,8 @@ def main():
                     direction = "inverse-or-refused"
             out = "refused,refused" if answer is None else "%.9f,%.9f" % answer
             rows.append("%s,%s,%r,%r,%s" % (head, direction, e, n, out))
+        for (e, n), (lat, lon) in come_back:
+            rows.append("%s,inverse-image,%r,%r,%.9f,%.9f" % (head, e, n, lat, math.remainder(lon, 360.0)))
     path = os.path.join(HERE, "projection_globe.csv")
     with open(path, "w") as fh:
         fh.write("\n".join(rows) + "\n")
@@ -202,6 +281,8 @@ METHOD_CASES = [
     ("ost", 6377397.155, 299.1528128, 52.1561605555556, 5.38763888888889, 0.0, 0.0, 0.0, 0.0, 0.9999079, 155000.0,
      463000.0),
     ("ost", 6371007.0, 0.0, -35.0, 20.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0),
+    # Its points beside the far pole, 120 degrees from the origin, where the pole band was 5.5 m off.
+    ("ost", 6378388.0, 297.0, 30.0, -100.0, 0.0, 0.0, 0.0, 0.0, 0.9999, 0.0, 0.0),
     ("lcc2b", 6378388.0, 297.0, 90.0, 4.35693972222222, 49.8333333333333, 51.1666666666667, 0.0, 0.0, 1.0, 150000.01,
      5400088.44),
     ("homa", 6377298.556, 300.8017, 4.0, 115.0, 0.0, 0.0, 53.3158204722222, 53.1301023611111, 0.99984, 590476.87,
@@ -352,12 +433,28 @@ def eqc_inverse(a, rf, lon0, r1, fe, fn, grid):
     return out
 
 
+def conformal_eta(rf, lat, dlon):
+    """eta' = atanh(cos beta sin dlambda) on the conformal sphere of a geographic point."""
+    if abs(lat) >= 90.0:
+        return 0.0
+    e = 0.0 if rf == 0.0 else math.sqrt((2.0 - 1.0 / rf) / rf)
+    phi = math.radians(lat)
+    beta = math.atan(math.sinh(math.asinh(math.tan(phi)) - e * math.atanh(e * math.sin(phi))))
+    t = math.cos(beta) * math.sin(math.radians(dlon))
+    return math.inf if abs(t) >= 1.0 else abs(math.atanh(t))
+
+
 def method_forward_points(method, lat0, lon0):
     lats = [-90.0, -89.999999, -75.0, -37.0, 0.0, 37.0, 60.0, 89.999999, 90.0] + BEYOND_POLES + AT_POLE
     offsets = [-179.5, -150.0, -90.0, -61.0, -30.0, 0.0, 45.0, 59.0, 120.0, 179.5]
     if method in ("stereb", "sterec"):
         lats = [lat for lat in lats if abs(lat) != 89.999999 or lat * lat0 > 0.0]
+    if method == "ost":
+        # Within 2e-5 rad of a pole (the band the forward once took the latitude for the sphere's in).
+        lats += [-89.99914612360284, -89.9995, 89.9995, 89.99999]
     pts = [(lat, lon0 + d) for lat in lats for d in offsets]
+    if method == "ost":
+        pts.append((-89.99914612360284, -126.33168880634281))
     pts += [(lat, lon - 360.0) for lat, lon in pts if lon > 180.0]
     pts += [(lat, lon + 360.0) for lat, lon in pts if lon < -180.0]
     return pts
@@ -406,16 +503,79 @@ def methods_table():
                 direction = "forward-or-refused"
             if mean:
                 direction, r = "forward-beside", mean
-            if method == "ost" and abs(math.radians(lat)) > math.pi / 2 - 2e-5:
-                direction = "forward-band"
             out = "refused,refused" if r is None else "%.6f,%.6f" % r
             rows.append("%s,%s,%r,%r,%s" % (head, direction, lat, lon, out))
         for (e, n), answer in zip(grid, inverse):
             if answer and abs(answer[0]) > 90.0:
                 answer = None
+            if answer and method == "tmso":
+                # The inverse keeps the forward's reach (eta' <= 1.5), refusing cct's answers beyond it;
+                # rows about it are left out.
+                eta = conformal_eta(rf, answer[0], answer[1] - lon0)
+                if abs(eta - 1.5) < 0.01:
+                    continue
+                if eta > 1.5:
+                    answer = None
             out = "refused,refused" if answer is None else "%.9f,%.9f" % answer
             rows.append("%s,inverse,%r,%r,%s" % (head, e, n, out))
     path = os.path.join(HERE, "projection_globe_methods.csv")
+    with open(path, "w") as fh:
+        fh.write("\n".join(rows) + "\n")
+    print("wrote %d rows to %s" % (len(rows) - 1, os.path.normpath(path)))
+
+
+# Longitudes no one can mean (cct refuses beyond 10 rad, "Invalid longitude") beside one within it that
+# runs a turn on; cct cannot read a coordinate that is not finite, which the library refuses forward and
+# passes as not-a-number back.
+NONSENSE_LONGITUDES = [573.0, -573.0, 600.0, 1e10, 1e300, -1e300]
+NOT_FINITE = [float("nan"), float("inf"), float("-inf")]
+
+
+def nonsense_table():
+    """Writes projection_nonsense.csv, for geo2: every definition of both tables (head as there, the
+    table named first: globe or methods), forward from (30 N, lon) for the longitudes above and for
+    lon0 + 370 degrees (cct's answer), and for a longitude or latitude that is not finite ("refused");
+    back, grid points with a coordinate that is not finite ("nan": not-a-number, no refusal) and, for
+    Hotine, grid points 1e20 m and more from the origin (cct refuses them: the aposphere's exponential
+    has no value there)."""
+    rows = ["table,method,a,rf,lat0,lon0,lat1,lat2,alpha,gamma,k0,fe,fn,direction,in1,in2,out1,out2"]
+    defs = []
+    for method, proj, a, rf, lat0, lon0, fe, fn in CASES:
+        defs.append(("globe", method, a, rf, lat0, lon0, 0.0, 0.0, 0.0, 0.0, 1.0, fe, fn,
+                     definition(proj, a, rf, lat0, lon0, fe, fn)))
+    for method, a, rf, lat0, lon0, lat1, lat2, alpha, gamma, k0, fe, fn in METHOD_CASES:
+        defn = None if method == "eqc" else proj_definition(method, a, rf, lat0, lon0, lat1, lat2, alpha, gamma, k0, fe,
+                                                             fn)
+        defs.append(("methods", method, a, rf, lat0, lon0, lat1, lat2, alpha, gamma, k0, fe, fn, defn))
+    seen = set()
+    for d in defs:
+        table, method, a, rf, lat0, lon0 = d[:6]
+        fe, fn, defn = d[11], d[12], d[13]
+        head = ",".join([table, method] + ["%r" % v for v in d[2:13]])
+        if head in seen:
+            continue
+        seen.add(head)
+        lat = 30.0
+        pts = [(lat, lon0 + 370.0)] + [(lat, lon) for lon in NONSENSE_LONGITUDES]
+        if defn:
+            run = method_cct(method, defn, lat0, lon0, pts, False) if table == "methods" else cct(defn, pts, False)
+        else:
+            # The ellipsoid's plate carree has no cct method: its answer a turn on is its answer at lon0 + 10.
+            forward, _ = eqc_forward(a, rf, lon0, d[6], fe, fn, [(lat, lon0 + 10.0)])
+            run = forward + [None] * len(NONSENSE_LONGITUDES)
+        for (la, lo), r in zip(pts, run):
+            rows.append("%s,forward,%r,%r,%s" % (head, la, lo, "refused,refused" if r is None else "%.6f,%.6f" % r))
+        for v in NOT_FINITE:
+            rows.append("%s,forward,%r,%r,refused,refused" % (head, lat, v))
+            rows.append("%s,forward,%r,%r,refused,refused" % (head, v, lon0))
+            rows.append("%s,inverse,%r,%r,nan,nan" % (head, v, fn))
+            rows.append("%s,inverse,%r,%r,nan,nan" % (head, fe, v))
+        if method in ("homa", "homb"):
+            far = [(1e20, 1e20), (1e300, 1e300), (-1e20, 1e20), (1e20, -1e300), (0.0, 1e20), (1e20, 0.0)]
+            for (e, n), r in zip(far, cct(defn, far, True)):
+                rows.append("%s,inverse,%r,%r,%s" % (head, e, n, "refused,refused" if r is None else "%.9f,%.9f" % (
+                    r[1], r[0])))
+    path = os.path.join(HERE, "projection_nonsense.csv")
     with open(path, "w") as fh:
         fh.write("\n".join(rows) + "\n")
     print("wrote %d rows to %s" % (len(rows) - 1, os.path.normpath(path)))
@@ -425,3 +585,4 @@ if __name__ == "__main__":
     main()
     check_belgium()
     methods_table()
+    nonsense_table()

@@ -9,11 +9,14 @@ cct -I refuses them (more than 2.6234 rectifying radii from the central meridian
 past both poles and round the globe, where cct takes the northing on (the series are periodic in it).
 
 Columns: case, a, inverse flattening, lat0, lon0 (degrees), k0, fe, fn, easting, northing, and cct's
-latitude and longitude (degrees), or "refused" in both where cct refuses the point.
+latitude and longitude (degrees), or "refused" in both where cct refuses the point or answers one beyond
+the forward's reach (eta' above 1.5 on the conformal sphere, which the inverse refuses as the forward
+does; rows within 0.01 of it are left out).
 
 tm_forward_domain.csv, on the same three grids: geographic points on every meridian from the central
 one round to the far one, closer together where cct's domain ends (about 81 to 90 degrees off the
-central meridian near the equator), on every parallel and within a hair of the poles. Columns: case,
+central meridian near the equator), on every parallel and within a hair of the poles, and just within
+the forward's reach (eta' = 1.4999), where its series are farthest from cct. Columns: case,
 a, inverse flattening, lat0, lon0, k0, fe, fn, latitude, longitude (degrees), and cct's easting and
 northing, or "refused" in both where cct refuses the point ("Point outside of projection domain").
 """
@@ -35,7 +38,9 @@ def points(fe, fn):
     offsets_n = [d * 5e6 for d in range(-9, 10)] + [5e6 * 0.999]
     # 29.5e6 m east of the false easting is UTM zone 31N's (30,000,000, 5,000,000), a point the classic
     # inverse once made up.
-    return [(fe + de, fn + dn) for de in offsets_e for dn in offsets_n]
+    # (17061685, -2753329), 84.7 degrees from UTM 31N's central meridian, whose answer lies beyond the
+    # forward's reach: the classic inverse answered it 1.3e-3 degrees from cct.
+    return [(fe + de, fn + dn) for de in offsets_e for dn in offsets_n] + [(17061685.0, -2753329.0)]
 
 
 def cct_inverse(definition, pts):
@@ -64,6 +69,24 @@ def geographic_points(lon0):
     return pts + [(1.0362493579281322, 91.93772866096566)]
 
 
+def reach_points(rf, lon0):
+    """Points just within the forward's reach, eta' = atanh(cos beta sin dlambda) = 1.4999 on the
+    conformal sphere, on both halves and both sides of the central meridian: there the series are
+    farthest from cct."""
+    e = math.sqrt((2.0 - 1.0 / rf) / rf)
+    pts = []
+    for lat in (0.0, 5.0, 10.0, 20.0, 30.0, 40.0, 50.0, 60.0):
+        phi = math.radians(lat)
+        beta = math.atan(math.sinh(math.asinh(math.tan(phi)) - e * math.atanh(e * math.sin(phi))))
+        s = math.tanh(1.4999) / math.cos(beta)
+        if s > 1.0:
+            continue
+        dl = math.degrees(math.asin(s))
+        pts += [(sign_lat * lat, lon0 + sign_lon * d) for d in (dl, 180.0 - dl) for sign_lat in (1, -1)
+                for sign_lon in (1, -1)]
+    return pts
+
+
 def cct_forward(definition, pts):
     text = "".join("%r %r 0 0\n" % (lon, lat) for lat, lon in pts)
     out = subprocess.run(["cct", "-d", "6"] + definition.split(), input=text, capture_output=True, text=True,
@@ -84,7 +107,7 @@ def forward_table():
     for name, a, rf, lat0, lon0, k0, fe, fn in CASES:
         definition = "+proj=tmerc +algo=poder_engsager +a=%r +rf=%r +lat_0=%r +lon_0=%r +k_0=%r +x_0=%r +y_0=%r" % (
             a, rf, lat0, lon0, k0, fe, fn)
-        pts = geographic_points(lon0)
+        pts = geographic_points(lon0) + reach_points(rf, lon0)
         for (lat, lon), r in zip(pts, cct_forward(definition, pts)):
             out = "refused,refused" if r is None else "%.6f,%.6f" % r
             rows.append("%s,%r,%r,%r,%r,%r,%r,%r,%r,%r,%s" % (name, a, rf, lat0, lon0, k0, fe, fn, lat, lon, out))
@@ -92,6 +115,17 @@ def forward_table():
     with open(path, "w") as fh:
         fh.write("\n".join(rows) + "\n")
     print("wrote %d rows to %s" % (len(rows) - 1, os.path.normpath(path)))
+
+
+def conformal_eta(rf, lat, dlon):
+    """eta' = atanh(cos beta sin dlambda) on the conformal sphere of a geographic point."""
+    if abs(lat) >= 90.0:
+        return 0.0
+    e = math.sqrt((2.0 - 1.0 / rf) / rf)
+    phi = math.radians(lat)
+    beta = math.atan(math.sinh(math.asinh(math.tan(phi)) - e * math.atanh(e * math.sin(phi))))
+    t = math.cos(beta) * math.sin(math.radians(dlon))
+    return math.inf if abs(t) >= 1.0 else abs(math.atanh(t))
 
 
 def main():
@@ -102,6 +136,13 @@ def main():
             a, rf, lat0, lon0, k0, fe, fn)
         pts = points(fe, fn)
         for (e, n), r in zip(pts, cct_inverse(definition, pts)):
+            # The inverse keeps the forward's reach (eta' <= 1.5): beyond it cct's answer is refused,
+            # and about it (the series' eta' within 0.01 of cct's) the row is left out.
+            eta = conformal_eta(rf, r[0], r[1] - lon0) if r else 0.0
+            if abs(eta - 1.5) < 0.01:
+                continue
+            if eta > 1.5:
+                r = None
             out = "refused,refused" if r is None else "%.12f,%.12f" % r
             rows.append("%s,%r,%r,%r,%r,%r,%r,%r,%r,%r,%s" % (name, a, rf, lat0, lon0, k0, fe, fn, e, n, out))
     path = os.path.join(HERE, "tm_domain.csv")
