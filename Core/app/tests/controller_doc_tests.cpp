@@ -2,7 +2,10 @@
 #include "Core/app/tests/doc_access.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -337,6 +340,62 @@ TEST(ControllerDoc, DatabaseHeldByAnotherProcessOpensReadOnly)
     CControllerDoc second;
     ASSERT_TRUE(second.OnOpenDocument(free, sOpenOptions{RunModeOnline, false, false}));
     EXPECT_FALSE(second.Database().IsReadOnly());
+}
+
+// A database whose file cannot be written opens read only, and its notice
+// says that, not that it is locked or in use (nobody holds it): the first
+// sentence fits the reason the notice then gives.
+TEST(ControllerDoc, AnUnwritableDatabaseFileSaysItCannotBeWrittenNotThatItIsLocked)
+{
+    BoxScope boxes;
+    ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    ASSERT_TRUE(doctest_template::WriteTemplate(path));
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    // The super-user writes a file of any mode: the file is then made immutable,
+    // and made mutable again whatever the test ends with.
+    struct sImmutable
+    {
+        std::string path;
+        bool set = false;
+        void Flag(bool on)
+        {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
+            {
+                flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+                set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0 && on;
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
+        ~sImmutable()
+        {
+            if (set)
+                Flag(false);
+        }
+    } immutable{path};
+    if (::access(path.c_str(), W_OK) == 0)
+        immutable.Flag(true);
+    if (::access(path.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "the file stays writable to this user (neither its mode nor the immutable flag holds)";
+    const std::string why = ::strerror(errno);
+    const auto before = FileBytes(path);
+
+    CControllerDoc doc;
+    doc.Title().SetApplicationName("Controller");
+    ASSERT_TRUE(doc.OnOpenDocument(path, sOpenOptions{RunModeOnline, true, false}));
+    EXPECT_TRUE(doc.Database().IsReadOnly());
+    doc.Title().ShowReadOnlyNotice();
+    ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
+    const std::string notice = boxes.boxes->Shown()[0].text;
+    EXPECT_EQ(notice.rfind(Rux::App::DocText::kReadOnlyUnwritableNotice, 0), 0u) << notice;
+    EXPECT_EQ(notice.find("locked"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Database: " + path), std::string::npos) << notice;
+    EXPECT_NE(notice.find("It is read only: its file cannot be written (" + why + ")"), std::string::npos) << notice;
+    doc.OnCloseDocument();
+    EXPECT_EQ(FileBytes(path), before);
 }
 
 // Files the document cannot use: FALSE with a message naming the file, and a
