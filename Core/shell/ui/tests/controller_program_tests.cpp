@@ -325,8 +325,9 @@ TEST(ControllerProgram, TheTerminalSpeaksTheOperatorsLanguage)
 
 // An installation folder that is not there is told once, naming it and how
 // to name the right one, and the start ends (exit code 1): not one message
-// for each file of it that was looked for. The terminal shows it without a
-// function name.
+// for each file of it that was looked for, and without a display not twice
+// (the box's terminal form and a console line). The terminal shows it without
+// a function name.
 TEST(ControllerProgram, AMissingInstallationIsToldOnce)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/no-installation";
@@ -343,8 +344,14 @@ TEST(ControllerProgram, AMissingInstallationIsToldOnce)
     ASSERT_TRUE(controller.Wait(60000));
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(1u));
     const std::string output = controller_run::ReadAll(run.Log());
-    EXPECT_NE(output.find(told), std::string::npos) << output;
-    EXPECT_NE(output.find("Set RUX_INSTALL_DIR to the installation folder"), std::string::npos) << output;
+    const auto count = [&output](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(told), 1u) << output;
+    EXPECT_EQ(count("Set RUX_INSTALL_DIR to the installation folder"), 1u) << output;
     for (const char* other : {"EPSG dataset EPSGGeodeticDataset.db was not found", "is missing from the installation",
                               "Anchor handling", "::"})
         EXPECT_EQ(output.find(other), std::string::npos) << other << "\n" << output;
