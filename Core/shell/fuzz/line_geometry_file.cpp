@@ -14,38 +14,19 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "Core/session/SurveyLineTransformation.h"
 #include "Core/shell/LineProjectFile.h"
+#include "Core/shell/fuzz/input_file.h"
+#include "Core/shell/tests/scale_helper.h"
 #include "fuzz/TempFolder.h"
 #include "libraries/geometry/SurveyLine.h"
 
 namespace
 {
-// Geographic positions become grid positions by a fixed scale: what is read,
-// not the geodesy, is under test here.
-class ScaleHelper final : public ITransformationHelper
-{
-public:
-    bool IsValid() const override { return true; }
-    void DistanceAndAzimuth(const sGridPoint&, const sGridPoint&, double& distance, double& azimuth) const override
-    {
-        distance = azimuth = 0.0;
-    }
-    double GridConvergence(const sGridPoint&) const override { return 0.0; }
-    bool GeographicToGrid(double longitude, double latitude, double height, sGridPoint& grid) const override
-    {
-        grid = {longitude * 1000.0, latitude * 1000.0, height};
-        return true;
-    }
-};
-
 CSurveyLineTransformation& Transformation()
 {
     static CSurveyLineTransformation transformation;
-    static const bool ready = transformation.SetHelper(std::make_unique<ScaleHelper>(), nullptr);
+    static const bool ready = transformation.SetHelper(std::make_unique<shell_test::ScaleHelper>(), nullptr);
     (void)ready;
     return transformation;
 }
@@ -55,12 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static RuxFuzzTempFolder folder("line-geometry");
     const std::string path = folder.Path() + "/input.ylm";
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return 0;
-    const bool written = ::write(fd, data, size) == static_cast<ssize_t>(size);
-    ::close(fd);
-    if (written)
+    if (WriteFuzzInput(path, data, size))
     {
         Rux::Shell::CLineProjectReader reader;
         std::vector<CSurveyLine> lines;
