@@ -2,10 +2,7 @@
 #include "Core/app/tests/doc_access.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +14,7 @@
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
+#include "Core/app/tests/unwritable_file.h"
 #include "libraries/database/DbUpgrade.h"
 
 using doctest_fixture::BoxScope;
@@ -351,36 +349,11 @@ TEST(ControllerDoc, AnUnwritableDatabaseFileSaysItCannotBeWrittenNotThatItIsLock
     ScratchDir dir;
     const std::string path = dir.File("survey.db");
     ASSERT_TRUE(doctest_template::WriteTemplate(path));
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    // The super-user writes a file of any mode: the file is then made immutable,
-    // and made mutable again whatever the test ends with.
-    struct sImmutable
-    {
-        std::string path;
-        bool set = false;
-        void Flag(bool on)
-        {
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0)
-            {
-                flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-                set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0 && on;
-            }
-            if (fd >= 0)
-                ::close(fd);
-        }
-        ~sImmutable()
-        {
-            if (set)
-                Flag(false);
-        }
-    } immutable{path};
-    if (::access(path.c_str(), W_OK) == 0)
-        immutable.Flag(true);
-    if (::access(path.c_str(), W_OK) == 0)
+    const doctest_fixture::UnwritableFile unwritable(path);
+    if (!unwritable.Holds())
         GTEST_SKIP() << "the file stays writable to this user (neither its mode nor the immutable flag holds)";
-    const std::string why = ::strerror(errno);
+    // What the open finds: why this user may not write it.
+    const std::string why = ::access(path.c_str(), W_OK) != 0 ? ::strerror(errno) : "";
     const auto before = FileBytes(path);
 
     CControllerDoc doc;
