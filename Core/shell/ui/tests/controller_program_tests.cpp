@@ -372,7 +372,10 @@ TEST(ControllerProgram, AnUnwritableDatabaseIsNotCalledLockedInTheNotice)
         GTEST_SKIP() << "the database stays writable to this user (neither its mode nor the immutable flag holds)";
     Rux::Process controller = run.Start(run.OnlineArgs());
     const std::string told = "It is read only: its file cannot be written";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Until the notice is told or the program ends; the bound only keeps a
+    // start that never comes from hanging the run (a loaded machine with the
+    // sanitizers starts the modules in a minute or more).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     while (controller.IsRunning() && controller_run::ReadAll(run.Log()).find(told) == std::string::npos &&
            std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
