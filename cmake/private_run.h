@@ -49,6 +49,17 @@ inline std::filesystem::path CallersTemp()
     return noTemp ? std::filesystem::path("/tmp") : temp;
 }
 
+// Where the runtime folder goes: on tmpfs, as a session's is. RUX_SHM_DIR, when
+// set, stands for /dev/shm: scripts/check-home gives each run a fresh one there
+// and fails when the run left anything in it (a program that crashed or was
+// killed leaves its runtime folder).
+inline std::filesystem::path SharedMemoryFolder(const std::filesystem::path& temp)
+{
+    if (const char* given = std::getenv("RUX_SHM_DIR"); given && *given && ::access(given, W_OK | X_OK) == 0)
+        return given;
+    return ::access("/dev/shm", W_OK | X_OK) == 0 ? std::filesystem::path("/dev/shm") : temp;
+}
+
 inline std::string MakeFolder(const std::filesystem::path& parent, const std::string& name)
 {
     std::string tmpl = (parent / (name + "-XXXXXX")).string();
@@ -86,8 +97,7 @@ inline void Start(const std::string& tag, eObjects objects)
     f.temp = MakeFolder(temp, "rux-" + tag + "-tmp");
     if (objects == eObjects::RuntimeFolder)
     {
-        f.runtime = MakeFolder(::access("/dev/shm", W_OK | X_OK) == 0 ? std::filesystem::path("/dev/shm") : temp,
-                               "rux-" + tag + "-runtime");
+        f.runtime = MakeFolder(SharedMemoryFolder(temp), "rux-" + tag + "-runtime");
         ::setenv("XDG_RUNTIME_DIR", f.runtime.c_str(), 1);
     }
     else

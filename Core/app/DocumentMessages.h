@@ -46,6 +46,12 @@ inline constexpr const char* kNoObjects =
 inline constexpr const char* kReadOnlyNotice =
     "Please notice that current database has been locked,\nor is already in use.\n\n"
     "You are allowed to make temporary changes during this session, but they will not be saved.";
+// The notice of a database whose file cannot be written (a read-only file
+// system, a file the user may not write): nobody holds it, so it opens with
+// what is so rather than with the locked notice's first sentence.
+inline constexpr const char* kReadOnlyUnwritableNotice =
+    "Please notice that current database cannot be written.\n\n"
+    "You are allowed to make temporary changes during this session, but they will not be saved.";
 // What the read-only notice adds: which database, and why it is read only.
 inline constexpr const char* kReadOnlyWhich = "%s\n\nDatabase: %s\nIt is read only: %s.";
 inline constexpr const char* kReadOnlyHeld = "another program holds it (it is in use)";

@@ -45,8 +45,10 @@ std::string CDocumentTitle::ReadOnlyNoticeText() const
 {
     if (m_file.ReadOnlyReason().empty())
         return DocText::kReadOnlyNotice;
-    return DocText::FormatText(DocText::kReadOnlyWhich,
-                               {DocText::kReadOnlyNotice, m_file.GetDatabasePath(), m_file.ReadOnlyReason()});
+    // Held by another program: locked, or in use; else its file cannot be written.
+    const char* notice = m_file.ReadOnlyReason() == DocText::kReadOnlyHeld ? DocText::kReadOnlyNotice
+                                                                           : DocText::kReadOnlyUnwritableNotice;
+    return DocText::FormatText(DocText::kReadOnlyWhich, {notice, m_file.GetDatabasePath(), m_file.ReadOnlyReason()});
 }
 
 void CDocumentTitle::ShowReadOnlyNotice() const

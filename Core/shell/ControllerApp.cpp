@@ -310,7 +310,9 @@ bool CControllerApp::CheckInstallation()
     if (!install.empty() &&
         std::filesystem::exists(std::filesystem::path(install) / "Setup" / Rux::geo2::epsg_dataset_file_name, ec))
         return true;
-    QLog::LogEx(QLog::MaskMessageBox | QLog::MaskConsole, QLog::Fatal, AppText::kInstallationMissing,
+    // In a box alone, as the other refusals of the start: without a display
+    // the box is told on the terminal, and a console line would tell it twice.
+    QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, AppText::kInstallationMissing,
                 install.empty() ? "(none found)" : install.c_str());
     return false;
 }

@@ -14,6 +14,7 @@
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
+#include "Core/app/tests/unwritable_file.h"
 #include "libraries/database/DbUpgrade.h"
 
 using doctest_fixture::BoxScope;
@@ -337,6 +338,37 @@ TEST(ControllerDoc, DatabaseHeldByAnotherProcessOpensReadOnly)
     CControllerDoc second;
     ASSERT_TRUE(second.OnOpenDocument(free, sOpenOptions{RunModeOnline, false, false}));
     EXPECT_FALSE(second.Database().IsReadOnly());
+}
+
+// A database whose file cannot be written opens read only, and its notice
+// says that, not that it is locked or in use (nobody holds it): the first
+// sentence fits the reason the notice then gives.
+TEST(ControllerDoc, AnUnwritableDatabaseFileSaysItCannotBeWrittenNotThatItIsLocked)
+{
+    BoxScope boxes;
+    ScratchDir dir;
+    const std::string path = dir.File("survey.db");
+    ASSERT_TRUE(doctest_template::WriteTemplate(path));
+    const doctest_fixture::UnwritableFile unwritable(path);
+    if (!unwritable.Holds())
+        GTEST_SKIP() << "the file stays writable to this user (neither its mode nor the immutable flag holds)";
+    // What the open finds: why this user may not write it.
+    const std::string why = ::access(path.c_str(), W_OK) != 0 ? ::strerror(errno) : "";
+    const auto before = FileBytes(path);
+
+    CControllerDoc doc;
+    doc.Title().SetApplicationName("Controller");
+    ASSERT_TRUE(doc.OnOpenDocument(path, sOpenOptions{RunModeOnline, true, false}));
+    EXPECT_TRUE(doc.Database().IsReadOnly());
+    doc.Title().ShowReadOnlyNotice();
+    ASSERT_EQ(boxes.boxes->Shown().size(), 1u);
+    const std::string notice = boxes.boxes->Shown()[0].text;
+    EXPECT_EQ(notice.rfind(Rux::App::DocText::kReadOnlyUnwritableNotice, 0), 0u) << notice;
+    EXPECT_EQ(notice.find("locked"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Database: " + path), std::string::npos) << notice;
+    EXPECT_NE(notice.find("It is read only: its file cannot be written (" + why + ")"), std::string::npos) << notice;
+    doc.OnCloseDocument();
+    EXPECT_EQ(FileBytes(path), before);
 }
 
 // Files the document cannot use: FALSE with a message naming the file, and a

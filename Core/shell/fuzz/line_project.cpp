@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "Core/shell/LineProjectFile.h"
+#include "Core/shell/fuzz/input_file.h"
 #include "fuzz/TempFolder.h"
 #include "libraries/geometry/SurveyLine.h"
 
@@ -39,12 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PrepareInstallFolder();
     static RuxFuzzTempFolder folder("line-project");
     const std::string path = folder.Path() + "/input.pro";
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return 0;
-    const bool written = ::write(fd, data, size) == static_cast<ssize_t>(size);
-    ::close(fd);
-    if (written)
+    if (WriteFuzzInput(path, data, size))
     {
         Rux::Shell::CLineProjectReader reader;
         std::vector<CSurveyLine> lines;

@@ -1,5 +1,6 @@
 #include "Core/session/SurveyLineTransformation.h"
 #include "Core/shell/LineProjectFile.h"
+#include "Core/shell/tests/scale_helper.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "libraries/cad/file_writer.h"
 #include "libraries/cad/tag.h"
@@ -13,22 +14,7 @@ namespace
 using Rux::cad::tag;
 namespace cad = Rux::cad;
 
-// Geographic positions become grid positions by a fixed scale, so the expected values are plain.
-class ScaleHelper final : public ITransformationHelper
-{
-public:
-    bool IsValid() const override { return true; }
-    void DistanceAndAzimuth(const sGridPoint&, const sGridPoint&, double& distance, double& azimuth) const override
-    {
-        distance = azimuth = 0.0;
-    }
-    double GridConvergence(const sGridPoint&) const override { return 0.0; }
-    bool GeographicToGrid(double longitude, double latitude, double height, sGridPoint& grid) const override
-    {
-        grid = {longitude * 1000.0, latitude * 1000.0, height};
-        return true;
-    }
-};
+using shell_test::ScaleHelper;
 
 template <class T> T& named(cad::group& layer, const char* name, std::uint32_t id)
 {

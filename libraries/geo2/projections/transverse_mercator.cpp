@@ -256,7 +256,7 @@ vertex3d transverse_mercator::project(const vertex3d& p) const
   const double eta = eta0 + series.im;
   // A far-half point lies beyond the pole whatever its distance from it: kept on the near side
   // within 2e-5 rad of the pole it was put up to 255 m off (19 m 1 km from the pole). There it is
-  // put just beyond the pole it lies at, the same place as the Part's side round the globe.
+  // put just beyond the pole it lies at, the same place as it reaches going the other way round the globe.
   if (far)
   {
     const double reflected = (north || xi >= 0.0) ? pi - xi : -pi - xi;

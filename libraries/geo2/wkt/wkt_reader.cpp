@@ -185,7 +185,7 @@ bool is_number_text(std::string_view text)
 
 double wkt_reader::number(std::string_view text)
 {
-  // An absent value (no text) reads as 0, as the Parts' defaults have it; a text that is not
+  // An absent value (no text) reads as 0, the default of every number field; a text that is not
   // wholly a number is refused, where atof would read another figure from its start.
   if (!text.empty() && !is_number_text(text))
   {

@@ -131,7 +131,7 @@ TEST(DredgeHeadModel, GeneratedShapesEqualTheReferenceCellsAndVolumes)
         }
         EXPECT_EQ(cellsSeen, m.Matrix.GetCellCount());
     }
-    // The Part's own figures: a V of depth -1 over 5 columns; a flat 3 x 3 of -2.
+    // Two figures worked by hand: a V of depth -1 over 5 columns; a flat 3 x 3 of -2.
     CDredgeHeadModel v;
     v.Generate(0, 4.0, 2.0, -1.0, 5, 3, 0);
     const double across[] = {0, -0.5, -1, -0.5, 0};

@@ -1,3 +1,5 @@
+#include "Core/app/DocumentMessages.h"
+#include "Core/app/tests/unwritable_file.h"
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/FrameSettings.h"
@@ -325,8 +327,9 @@ TEST(ControllerProgram, TheTerminalSpeaksTheOperatorsLanguage)
 
 // An installation folder that is not there is told once, naming it and how
 // to name the right one, and the start ends (exit code 1): not one message
-// for each file of it that was looked for. The terminal shows it without a
-// function name.
+// for each file of it that was looked for, and without a display not twice
+// (the box's terminal form and a console line). The terminal shows it without
+// a function name.
 TEST(ControllerProgram, AMissingInstallationIsToldOnce)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/no-installation";
@@ -343,11 +346,48 @@ TEST(ControllerProgram, AMissingInstallationIsToldOnce)
     ASSERT_TRUE(controller.Wait(60000));
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(1u));
     const std::string output = controller_run::ReadAll(run.Log());
-    EXPECT_NE(output.find(told), std::string::npos) << output;
-    EXPECT_NE(output.find("Set RUX_INSTALL_DIR to the installation folder"), std::string::npos) << output;
+    const auto count = [&output](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(told), 1u) << output;
+    EXPECT_EQ(count("Set RUX_INSTALL_DIR to the installation folder"), 1u) << output;
     for (const char* other : {"EPSG dataset EPSGGeodeticDataset.db was not found", "is missing from the installation",
                               "Anchor handling", "::"})
         EXPECT_EQ(output.find(other), std::string::npos) << other << "\n" << output;
+}
+
+// A database whose file cannot be written opens read only, and the notice of
+// the online start says so (the terminal shows the box without a display):
+// not that it is locked or in use, which nobody made it.
+TEST(ControllerProgram, AnUnwritableDatabaseIsNotCalledLockedInTheNotice)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/unwritable-database";
+    std::filesystem::remove_all(root);
+    ControllerRun run(root);
+    const doctest_fixture::UnwritableFile unwritable(run.Database());
+    if (!unwritable.Holds())
+        GTEST_SKIP() << "the database stays writable to this user (neither its mode nor the immutable flag holds)";
+    Rux::Process controller = run.Start(run.OnlineArgs());
+    const std::string told = "It is read only: its file cannot be written";
+    // Until the notice is told or the program ends; the bound only keeps a
+    // start that never comes from hanging the run (a loaded machine with the
+    // sanitizers starts the modules in a minute or more).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (controller.IsRunning() && controller_run::ReadAll(run.Log()).find(told) == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (controller.IsRunning())
+        ::kill(controller.Pid(), SIGTERM);
+    ASSERT_TRUE(controller.Wait(60000));
+    const std::string output = controller_run::ReadAll(run.Log());
+    EXPECT_NE(output.find(std::string(Rux::App::DocText::kReadOnlyUnwritableNotice) +
+                          "\n\nDatabase: " + run.Database() + "\n" + told),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("has been locked"), std::string::npos) << output;
 }
 
 // Mode AutoStart starts the online run that mode Online starts, and that run

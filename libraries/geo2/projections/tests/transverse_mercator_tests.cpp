@@ -293,7 +293,7 @@ namespace
 {
 
 // The forward's eta' (atanh(cos beta sin dlambda), beta the conformal latitude) of a geographic point,
-// on the near half, as the Part's formulas give it.
+// on the near half, as the forward's own formulas give it.
 double conformal_eta(const ellipsoid& e, double lon0, const vertex3d& g)
 {
   double dl = std::remainder(g.x - lon0, 2.0 * pi);
@@ -310,7 +310,7 @@ double conformal_eta(const ellipsoid& e, double lon0, const vertex3d& g)
 // the poles. The forward answers within its reach (eta' <= 1.5, transverse_mercator.h), where it
 // agrees with cct to 0.1 m (northings past a pole compared round the globe, as the inverse takes
 // them) and its own inverse takes the point back to 0.05 m; beyond it, where cct refuses, and 90
-// degrees from the meridian (the Part's own refusal) it refuses: never a made-up point (it gave 1e10
+// degrees from the meridian (where the forward always refuses) it refuses: never a made-up point (it gave 1e10
 // m for a point cct refuses). The far half within 2e-5 rad of a pole lies beyond it, as cct has it
 // (it was kept on the near side, up to 255 m off).
 TEST(TransverseMercator, ForwardAnswersWithinItsReachAndRefusesBeyond)

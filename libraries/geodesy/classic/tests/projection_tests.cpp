@@ -621,7 +621,7 @@ TEST(ProjectionFactory, GlobeAndFarPlaneMatchProjOrRefuse)
         ASSERT_TRUE(grid) << where;
         ++typesSwept[row.type];
         const bool polarStereo = row.type == 10 && row.parameters.extra1 != 0.0;
-        // The classic polar stereographic keeps the Parts' pole band: its opposite pole, at infinity,
+        // The classic polar stereographic keeps its pole band of 2e-5 rad: its opposite pole, at infinity,
         // is held 2e-5 rad off it to a finite grid point.
         if (polarStereo && row.direction == "forward" && std::fabs(row.in1) == 90.0 &&
             row.in1 * row.parameters.extra1 < 0.0)
