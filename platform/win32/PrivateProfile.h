@@ -4,7 +4,8 @@
 //
 // Reading
 // - section and key names match without regard to ASCII case; blanks and tabs
-//   around names and values are trimmed; a value enclosed in a pair of equal
+//   around names and values are trimmed (and carriage returns around a
+//   section's name, which other readers take as line ends); a value enclosed in a pair of equal
 //   quotes (' or ") loses them;
 // - lines whose first non-blank character is ';' are comments; lines before
 //   the first section and lines without '=' are ignored;
@@ -64,7 +65,6 @@ public:
     bool RemoveKey(std::string_view section, std::string_view key);
     bool RemoveSection(std::string_view section);
 
-private:
     enum class Kind
     {
         Other,
@@ -74,11 +74,19 @@ private:
     struct Line
     {
         std::string text; // the line without its end
-        std::string end;  // "\r\n", "\n" or "" for the last line
+        std::string end;  // "\r\n", "\n", "\r" or "" for the last line
         Kind kind = Kind::Other;
         std::string name;  // section name or key name, trimmed
         std::string value; // key value, trimmed and unquoted
     };
+    // The lines as read, for a reader that compares a file with what a
+    // rewrite of it would hold.
+    const std::vector<Line>& Lines() const { return lines_; }
+    // The section a line opens, none when it opens none: the one rule of
+    // section headers, for readers that look at a file's lines themselves.
+    static std::optional<std::string> SectionOf(std::string_view text);
+
+private:
     // [first, last) line range of the first matching section's body; none when missing.
     bool FindSection(std::string_view section, std::size_t& header, std::size_t& end) const;
     static Line MakeLine(std::string text, std::string end);
