@@ -184,14 +184,19 @@ void CPropItems::AddDefaultItems(int systemType)
     auto it = defaults.find(systemType);
     if (it == defaults.end())
         return;
+    CInputDefinition& d = m_sheet->Definition();
     for (int field : it->second)
-        m_sheet->Definition().items->AddNewItem(systemType, field);
+    {
+        const CGenericItem* item = d.items->GetAt(d.items->AddNewItem(systemType, field));
+        d.pageDefaults.emplace_back(item, *item); // as made once the tree gives it its place
+    }
 }
 
 void CPropItems::FillObservationTree()
 {
     CInputDefinition& d = m_sheet->Definition();
     CGenericItemList& items = *d.items;
+    const std::size_t made = d.pageDefaults.size();
     for (int system : d.systemIds)
     {
         bool has = false;
@@ -216,7 +221,9 @@ void CPropItems::FillObservationTree()
             CGenericItem* item = items.GetAt(i);
             if (item->systemType != system)
                 continue;
-            if (item->position == 1 && item->node.empty())
+            // Items of the editor's making take their running place; those of
+            // the file keep theirs.
+            if (item->position == 1 && item->node.empty() && !d.IsFromFile(item))
                 item->position = counter;
             ++counter;
             auto* entry = new QTreeWidgetItem(root, QStringList(QString::fromStdString(item->obsName)));
@@ -231,6 +238,8 @@ void CPropItems::FillObservationTree()
         }
         root->setExpanded(true);
     }
+    for (std::size_t k = made; k < d.pageDefaults.size(); ++k)
+        d.pageDefaults[k].second = *d.pageDefaults[k].first;
     m_tree->setUpdatesEnabled(true);
 }
 
@@ -357,6 +366,7 @@ void CPropItems::OnTvnSelchangedTree(QTreeWidgetItem* entry)
     m_encoding->setCurrentIndex(FindComboItemByData(m_encoding, item->encoding));
     FillMaskCombo(*item);
     m_mask->setCurrentIndex(m_hasMasks ? FindComboItemByData(m_mask, item->mask) : -1);
+    RememberShown();
     UpdateControls(false, LimitsAllowed(item->field), CGenericItem::IsMultiObservationSystem(item->systemType));
 }
 
@@ -366,18 +376,28 @@ void CPropItems::StoreItem()
     if (!item)
         return;
     CGenericItemList& items = *m_sheet->Definition().items;
-    item->minimumValueFlag = m_minFlag->isChecked();
-    item->maximumValueFlag = m_maxFlag->isChecked();
-    item->factor = Real(m_factor);
-    item->minimumValue = Real(m_minValue);
-    item->maximumValue = Real(m_maxValue);
-    item->position = m_position->value();
-    item->length = m_length->value();
-    item->encoding = m_encoding->currentIndex() < 0 ? -1 : m_encoding->currentData().toInt();
-    item->mask = m_mask->currentIndex() < 0 ? -1 : m_mask->currentData().toInt();
+    if (m_minFlag->isChecked() != m_shown.minFlag)
+        item->minimumValueFlag = m_minFlag->isChecked();
+    if (m_maxFlag->isChecked() != m_shown.maxFlag)
+        item->maximumValueFlag = m_maxFlag->isChecked();
+    if (m_factor->text() != m_shown.factor)
+        item->factor = Real(m_factor);
+    if (m_minValue->text() != m_shown.minValue)
+        item->minimumValue = Real(m_minValue);
+    if (m_maxValue->text() != m_shown.maxValue)
+        item->maximumValue = Real(m_maxValue);
+    if (m_position->value() != m_shown.position)
+        item->position = m_position->value();
+    if (m_length->value() != m_shown.length)
+        item->length = m_length->value();
+    if (m_encoding->currentIndex() != m_shown.encoding)
+        item->encoding = m_encoding->currentIndex() < 0 ? -1 : m_encoding->currentData().toInt();
+    if (m_mask->currentIndex() != m_shown.mask)
+        item->mask = m_mask->currentIndex() < 0 ? -1 : m_mask->currentData().toInt();
     if (CGenericItem::IsMultiObservationSystem(item->systemType))
     {
-        item->obsName = m_obsName->text().toStdString();
+        if (m_obsName->text() != m_shown.obsName)
+            item->obsName = m_obsName->text().toStdString();
         if (QualityApplicable(*item))
         {
             const int number = m_quality->currentIndex() < 0 ? -1 : m_quality->currentData().toInt();
@@ -394,8 +414,20 @@ void CPropItems::StoreItem()
     }
     const int index = m_nodeCombo->currentIndex() < 0 ? -1 : m_nodeCombo->GetItemId(m_nodeCombo->currentIndex());
     const auto& nodes = m_sheet->Definition().nodes;
-    if (index >= 0 && std::size_t(index) < nodes.size())
+    if (index >= 0 && std::size_t(index) < nodes.size() && nodes[std::size_t(index)].GetKey() != [&] {
+            OpcNodeRef held;
+            held.Parse(item->node, ';');
+            return held.GetKey();
+        }())
         item->node = nodes[std::size_t(index)].Format();
+    RememberShown(); // what is stored is what is shown now
+}
+
+void CPropItems::RememberShown()
+{
+    m_shown = {m_minFlag->isChecked(),     m_maxFlag->isChecked(), m_factor->text(),    m_minValue->text(),
+               m_maxValue->text(),         m_obsName->text(),      m_position->value(), m_length->value(),
+               m_encoding->currentIndex(), m_mask->currentIndex()};
 }
 
 void CPropItems::UpdateControls(bool disableAll, bool limitsAllowed, bool multipleObservation)

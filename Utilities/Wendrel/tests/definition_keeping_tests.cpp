@@ -4,6 +4,7 @@
 // written over unasked, a save that cannot be done says where and why and
 // keeps the wizard open, and the installation is never written.
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include <set>
 
 #include "Utilities/Wendrel/InputSheetSetup.h"
+#include "Utilities/Wendrel/PropDecoding.h"
 #include "Utilities/Wendrel/PropGeneral.h"
 #include "Utilities/Wendrel/PropItems.h"
 #include "Utilities/Wendrel/WendrelDlg.h"
@@ -353,9 +357,7 @@ TEST_F(KeepingTest, FinishAsksBeforeWritingOverAFileChangedOnDisk)
 // What the open cannot take into the definition is named before any Finish
 // could drop it; Cancel leaves the file as it was and runs no wizard. A value
 // longer than a read takes is named by its section, key and length (Finish
-// would write it cut); one of the longest a read takes is held whole. A
-// system type the General page does not list is its own rule and is dropped
-// without a question.
+// would write it cut); one of the longest a read takes is held whole.
 TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
 {
     std::vector<Item> items(2);
@@ -368,7 +370,6 @@ TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
     cut.obsName = longName.c_str();
     held.obsName = longestHeld.c_str();
     const std::string heldFile = EditorFile("Held Gyro", "5", "-1", {held});
-    Write(SharedInput("SysGyro.ini"), EditorFile("Sys Gyro", "5,20", "-1,-1", {Item{}}));
     Write(SharedInput("HeldGyro.ini"), heldFile);
 
     struct Case
@@ -404,7 +405,7 @@ TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
         }
 
     boxes->answer = nullptr;
-    for (const char* file : {"SysGyro.ini", "HeldGyro.ini"})
+    for (const char* file : {"HeldGyro.ini"})
     {
         SCOPED_TRACE(file);
         messages.clear();
@@ -413,7 +414,6 @@ TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
         OpenWithKeys(dlg, SharedInput(file));
         EXPECT_TRUE(messages.empty()) << messages.front();
     }
-    EXPECT_EQ(Read(SharedInput("SysGyro.ini")), EditorFile("Sys Gyro", "5", "-1", {Item{}}));
     EXPECT_TRUE(SameBytes(Read(SharedInput("HeldGyro.ini")), heldFile));
 }
 
@@ -429,6 +429,8 @@ TEST_F(KeepingTest, TheItemsPageRefusesAnObservationNameTheFileCannotHold)
     depth.obsName = "Depth";
     height.obsName = "Height";
     height.position = 3;
+    depth.slot = 0;
+    height.slot = 1;
     Write(SharedInput("Echo.ini"), EditorFile("Echo", "10", "2", {depth, height}));
     CWendrelDlg dlg;
     bool stayed = false;
@@ -759,4 +761,181 @@ TEST_F(KeepingTest, TheDemonstrationsDefinitionsAreAsTheEditorWritesThem)
         EXPECT_EQ(Read(SharedInput(name)), Read(std::string(kInstalled) + name));
     }
     EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+namespace
+{
+// A definition as written by hand or by another tool: what the editor holds
+// (a gyro with one item) and, spliced in, what it does not.
+std::string HandFile(const std::string& general, const std::string& string, const std::string& checksum,
+                     const std::string& items, const char* end = "\r\n")
+{
+    std::string text = std::string("[General]") + end + "Revision=3" + end + "Version=1.0" + end +
+                       "Description=Hand Gyro" + end + "Name=HandGyro" + end + "Type=5" + end +
+                       "Executable=GenSerial.exe" + end + "Slots=-1" + end + "Endpoint=" + end + general + "[String]" +
+                       end + "StartChars=$HEHDT" + end + string + "[Checksum]" + end + "Enable=1" + end + checksum +
+                       "[Time tag]" + end + "ApplyGPS2UTC=0" + end + "UseSystemDate=1" + end + items;
+    return text;
+}
+
+std::string GyroItem(int n, const std::string& extra = "", const char* end = "\r\n")
+{
+    return "[Item " + std::to_string(n) + "]" + end + "SystemId=5" + end + "Field=Gyro Value" + end + "Encoding=ASCII" +
+           end + extra + "ObsName=Heading " + std::to_string(n) + end;
+}
+} // namespace
+
+// Whatever a definition holds, an open and a Finish that change nothing write
+// it back byte for byte, also when every page was passed and every item
+// selected; what a Finish after a change would not keep is named at the open
+// (section, key, value and why).
+TEST_F(KeepingTest, AnUnchangedFinishWritesTheFileItReadByteForByte)
+{
+    const std::string one = "NumberOfItems=1\r\n";
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> said; // in the open's box; none: no box
+    };
+    const Case cases[] = {
+        {"an item beyond NumberOfItems", HandFile("", one, "", GyroItem(1) + GyroItem(2)), {"[Item 2]: not read"}},
+        {"an item section named [Item 01]",
+         HandFile("", one, "", "[Item 01]\r\nSystemId=5\r\nField=Gyro Value\r\nObsName=Mine\r\n"),
+         {"[Item 01]: not read as an item"}},
+        {"a comment, an unknown key and section",
+         "; by hand\r\n" + HandFile("Colour=blue\r\n", one, "", GyroItem(1) + "[Mine]\r\nx=1\r\n"),
+         {"\"; by hand\": a comment line", "[General] Colour=blue: a key the editor does not know",
+          "[Mine]: a section the editor does not know"}},
+        {"a repeated key",
+         HandFile("Version=2.0\r\n", one, "", GyroItem(1)),
+         {"[General] Version=2.0: the key a second"}},
+        {"names that read as others",
+         HandFile("", one, "Method=XOR\r\nEncoding=Binary\r\n", GyroItem(1)),
+         {"[Checksum] Method=XOR: written as \"NMEA\"", "[Checksum] Encoding=Binary: written as \"Hexadecimal\""}},
+        {"codes and numbers the pages do not offer",
+         HandFile("", "TerminationChar=300\r\nMinimumLength=5000\r\n" + one, "",
+                  GyroItem(1, "Position=5000\r\nLength=2000\r\n")),
+         {"TerminationChar=300: no character of that code", "MinimumLength=5000: the page takes 0 to 999",
+          "Position=5000: the page takes 0 to 999", "Length=2000"}},
+        {"a place 1 after start characters", HandFile("", one, "", GyroItem(1, "Position=1\r\n")), {}},
+        {"a real as a person writes it",
+         HandFile("", one, "", GyroItem(1, "Factor=1.5\r\n")),
+         {"Factor=1.5: written as \"1.500000\""}},
+        {"a system type the General page does not offer",
+         HandFile("", one, "", GyroItem(1)).replace(HandFile("", one, "", "").find("Type=5"), 6, "Type=5,20"),
+         {"Type=5,20: the system type 20 is not offered"}},
+        {"a carriage return alone in a value",
+         HandFile("", one, "", GyroItem(1))
+             .replace(HandFile("", one, "", "").find("Version=1.0"), 11, "Version=1.0\r.0"),
+         {"[General] Version=1.0\\r.0: it holds a carriage return alone"}},
+        {"a NUL in a value",
+         HandFile("", one, "", GyroItem(1))
+             .replace(HandFile("", one, "", "").find("Version=1.0"), 11, std::string("Version=1\0.0", 12)),
+         {"[General] Version=1\\0.0: it holds a NUL character"}},
+        {"line feeds alone",
+         HandFile("", "NumberOfItems=1\n", "", GyroItem(1, "", "\n"), "\n"),
+         {"its lines end in a line feed alone"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Write(SharedInput("HandGyro.ini"), c.bytes);
+        messages.clear();
+        runs = 0;
+        boxes->answer = [](const Rux::MessageBoxRequest&) { return IDOK; };
+        CWendrelDlg dlg;
+        WhenWizardRuns([&](CInputSheetSetup& sheet) {
+            while (sheet.currentId() != CInputSheetSetup::PageItems)
+                Next(sheet);
+            // Every item chosen in turn, as a user looks at them.
+            QTreeWidget* tree = sheet.Items()->Tree();
+            for (int r = 0; r < tree->topLevelItemCount(); ++r)
+                for (int k = 0; k < tree->topLevelItem(r)->childCount(); ++k)
+                {
+                    QTreeWidgetItem* entry = tree->topLevelItem(r)->child(k);
+                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
+                }
+            Finish(sheet);
+        });
+        OpenWithKeys(dlg, SharedInput("HandGyro.ini"));
+        EXPECT_EQ(runs, 1);
+        if (c.said.empty())
+            EXPECT_TRUE(messages.empty()) << messages.front();
+        else
+        {
+            ASSERT_FALSE(messages.empty());
+            for (const std::string& part : c.said)
+                EXPECT_NE(messages.front().find(part), std::string::npos) << part << " in " << messages.front();
+            EXPECT_NE(messages.front().find("Finish without a change writes the file as it is"), std::string::npos);
+        }
+        EXPECT_TRUE(SameBytes(Read(SharedInput("HandGyro.ini")), c.bytes));
+    }
+    boxes->answer = nullptr;
+}
+
+// A value that holds a line break cannot be written as it stands: a Finish
+// after a change names it and keeps the wizard, writing nothing; once the
+// page's text is replaced the whole definition is written.
+TEST_F(KeepingTest, AValueWithALineBreakIsNamedAndNeverWrittenHalf)
+{
+    std::string bytes = HandFile("", "NumberOfItems=1\r\n", "", GyroItem(1));
+    bytes.replace(bytes.find("Version=1.0"), 11, "Version=1.0\r.0");
+    Write(SharedInput("HandGyro.ini"), bytes);
+    boxes->answer = [](const Rux::MessageBoxRequest&) { return IDOK; };
+    CWendrelDlg dlg;
+    bool kept = false;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        Next(sheet);
+        for (QCheckBox* box : sheet.Decoding()->findChildren<QCheckBox*>())
+            if (box->text() == "Apply GPS to UTC correction") // on its box, not beyond its text
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        NextToFinish(sheet);
+        ASSERT_EQ(sheet.currentId(), CInputSheetSetup::PageItems);
+        kept = sheet.isVisible();
+        EXPECT_TRUE(Says(messages, {"Unable to save", "[General] Version", "line break"}))
+            << (messages.empty() ? "" : messages.back());
+        EXPECT_TRUE(SameBytes(Read(SharedInput("HandGyro.ini")), bytes));
+        sheet.back();
+        sheet.back();
+        QLineEdit* version = sheet.General()->VersionEdit();
+        version->selectAll();
+        QTest::keyClicks(version, "1.1");
+        NextToFinish(sheet);
+    });
+    OpenWithKeys(dlg, SharedInput("HandGyro.ini"));
+    EXPECT_TRUE(kept);
+    const std::string saved = Read(SharedInput("HandGyro.ini"));
+    EXPECT_NE(saved.find("[General]\r\nRevision=3\r\nVersion=1.1\r\nDescription=Hand Gyro\r\nName=HandGyro\r\nType=5"
+                         "\r\nExecutable=GenSerial.exe\r\nSlots=-1\r\nEndpoint=\r\n"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("ApplyGPS2UTC=1"), std::string::npos);
+    boxes->answer = nullptr;
+}
+
+// A definition file no one may write is left as it is by Finish, which names
+// the file and why and keeps the wizard; the same after a change.
+TEST_F(KeepingTest, AReadOnlyDefinitionIsNotWrittenOver)
+{
+    Write(SharedInput("DemoGyro.ini"), Gyro());
+    ::chmod(Path(SharedInput("DemoGyro.ini")).c_str(), 0444);
+    for (bool change : {false, true})
+    {
+        SCOPED_TRACE(change ? "changed" : "unchanged");
+        messages.clear();
+        CWendrelDlg dlg;
+        bool kept = false;
+        WhenWizardRuns([&](CInputSheetSetup& sheet) {
+            if (change)
+                sheet.Definition().items->GetAt(0)->factor = 7.0;
+            NextToFinish(sheet);
+            kept = sheet.isVisible();
+        });
+        OpenWithKeys(dlg, SharedInput("DemoGyro.ini"));
+        EXPECT_TRUE(kept);
+        EXPECT_TRUE(Says(messages, {"Unable to save", Path(SharedInput("DemoGyro.ini")), "is read-only", "0444"}))
+            << (messages.empty() ? "" : messages.back());
+        EXPECT_EQ(Read(SharedInput("DemoGyro.ini")), Gyro());
+    }
 }
