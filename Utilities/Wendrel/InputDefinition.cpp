@@ -564,8 +564,11 @@ std::string DescribeFinish(const std::string& description, const std::string& op
            " stays as it is.";
 }
 
-std::string CharacterNotHeldMessage(const std::string& what, const std::string& text)
+std::string CharacterNotHeldMessage(const std::string& what, const std::string& text, bool lineBreaks)
 {
+    if (lineBreaks && text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        return what + " holds a line break or a NUL character, which a driver definition file cannot hold in a "
+                      "value.\nPlease replace it.";
     const std::string notHeld = CRUXIniFile::FirstCharacterNotHeld(text);
     if (notHeld.empty())
         return {};

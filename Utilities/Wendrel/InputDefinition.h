@@ -153,8 +153,11 @@ std::string DescribeFinish(const std::string& description, const std::string& op
 
 // What a page says when a text it takes (what names it, "The driver
 // description") holds a character that the file's code page cannot hold and a
-// save would drop; empty when the file holds the whole text.
-std::string CharacterNotHeldMessage(const std::string& what, const std::string& text);
+// save would drop; empty when the file holds the whole text. With lineBreaks
+// a line break or a NUL character, which no value of the file can hold, is
+// refused too (for a text the user typed: one read from the file holds them
+// when the file did).
+std::string CharacterNotHeldMessage(const std::string& what, const std::string& text, bool lineBreaks = true);
 
 // Writes the whole definition as "<name>.ini" into the writable definition
 // folder in one atomic save (the old file's content does not survive);

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include "libraries/ui/DialogControls.h"
+#include "platform/win32/MessageBox.h"
 
 namespace
 {
@@ -181,6 +182,16 @@ void CPropDecoding::OnCbnSelchangeMethod()
 bool CPropDecoding::OnKillActive()
 {
     CInputDefinition& d = m_sheet->Definition();
+    // The file is Windows-1252 text: a character outside it would be dropped.
+    if (const std::string text =
+            CharacterNotHeldMessage("The start characters", m_startChars->text().toStdString(),
+                                    m_startChars->text() != m_shown.startChars || !m_sheet->KeepsUntouched());
+        !text.empty())
+    {
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+        m_startChars->setFocus();
+        return false;
+    }
     const bool keep = m_sheet->KeepsUntouched();
     auto take = [keep](auto& value, const auto& shown, const auto& now, auto taken) {
         if (!keep || now != shown)

@@ -1,6 +1,7 @@
 #include "Utilities/Wendrel/PropItems.h"
 
 #include <QBoxLayout>
+#include <QLocale>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,12 +12,16 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <set>
 
 #include "Utilities/Wendrel/ComboBoxes.h"
 #include "Utilities/Wendrel/DiaAddRemoveItems.h"
 #include "Utilities/Wendrel/NodeDialogs.h"
+#include "libraries/core/QLog.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/drivers/GenericItem.h"
 #include "libraries/drivers/RUXIniFile.h"
@@ -38,9 +43,15 @@ QString Real(double v)
     return QString::fromStdString(CRUXIniFile::FormatDouble(v));
 }
 
-double Real(const QLineEdit* edit)
+// A real as the user typed it: the whole text one number (blanks around
+// it aside), whatever the locale; none when it is no number.
+std::optional<double> TypedReal(const QLineEdit* edit)
 {
-    return CRUXIniFile::ParseDouble(edit->text().toStdString());
+    bool ok = false;
+    const double value = QLocale::c().toDouble(edit->text().trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 std::pair<int, int> MaskRange(int field, bool systemDate)
@@ -114,10 +125,18 @@ CPropItems::CPropItems(CInputSheetSetup* sheet) : m_sheet(sheet)
     m_length->setRange(0, 999);
     m_nodeCombo->EnableTips(true, true);
 
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
-        StoreItem();
-        OnTvnSelchangedTree(current);
-    });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+                // A number that cannot be taken keeps its item chosen.
+                if (current != previous && !CheckNumbers())
+                {
+                    const QSignalBlocker block(m_tree);
+                    m_tree->setCurrentItem(previous);
+                    return;
+                }
+                StoreItem();
+                OnTvnSelchangedTree(current);
+            });
     connect(m_add, &QPushButton::clicked, this, &CPropItems::OnBnClickedAdd);
     connect(m_remove, &QPushButton::clicked, this, &CPropItems::OnBnClickedRemove);
     connect(m_maxFlag, &QCheckBox::clicked, this, &CPropItems::OnBnClickedLimit);
@@ -154,8 +173,45 @@ void CPropItems::OnSetActive()
         QString::fromStdString(DescribeFinish(m_sheet->Definition().description, m_sheet->OpenedFile())));
 }
 
+bool CPropItems::CheckNumbers()
+{
+    const CGenericItem* item = SelectedItem();
+    if (!item)
+        return true;
+    auto refuse = [this](QLineEdit* edit, const std::string& text) {
+        QLog::Log(QLog::Warning, "CPropItems: %s", text.c_str());
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    };
+    const std::string observation = " of the observation \"" + item->obsName + "\"";
+    const std::tuple<QLineEdit*, QString, const char*> reals[] = {
+        {m_factor, m_shown.factor, "The multiplication factor"},
+        {m_minValue, m_shown.minValue, "The minimum value"},
+        {m_maxValue, m_shown.maxValue, "The maximum value"}};
+    for (const auto& [edit, shown, what] : reals)
+        if (edit->text() != shown && !TypedReal(edit))
+            return refuse(edit, std::string(what) + " \"" + edit->text().toStdString() + "\"" + observation +
+                                    " is no number.\nPlease enter a number, such as 1.5 or -0.25.");
+    const bool limitsChanged = m_minValue->text() != m_shown.minValue || m_maxValue->text() != m_shown.maxValue ||
+                               m_minFlag->isChecked() != m_shown.minFlag || m_maxFlag->isChecked() != m_shown.maxFlag;
+    if (limitsChanged && m_minFlag->isChecked() && m_maxFlag->isChecked())
+    {
+        const double minimum = TypedReal(m_minValue).value_or(item->minimumValue);
+        const double maximum = TypedReal(m_maxValue).value_or(item->maximumValue);
+        if (minimum > maximum)
+            return refuse(m_minValue, "The minimum value " + m_minValue->text().toStdString() + observation +
+                                          " is above its maximum value " + m_maxValue->text().toStdString() +
+                                          ".\nPlease correct the limits.");
+    }
+    return true;
+}
+
 bool CPropItems::OnKillActive()
 {
+    if (!CheckNumbers())
+        return false;
     StoreItem();
     // The file is Windows-1252 text: a character outside it would be dropped
     // from the name the observation is known by.
@@ -163,12 +219,21 @@ bool CPropItems::OnKillActive()
     for (std::size_t i = 0; i < items.GetCount(); ++i)
     {
         const CGenericItem& item = *items.GetAt(i);
-        const std::string text = CharacterNotHeldMessage("The observation name \"" + item.obsName + "\"", item.obsName);
+        std::string text =
+            CharacterNotHeldMessage("The observation name \"" + item.obsName + "\"", item.obsName, false);
+        QWidget* field = m_obsName;
+        if (text.empty())
+        {
+            // A node of a scan or a list names it as the server does.
+            text = CharacterNotHeldMessage(
+                "The OPC node \"" + item.node + "\" of the observation \"" + item.obsName + "\"", item.node, false);
+            field = m_nodeCombo;
+        }
         if (text.empty())
             continue;
         SelectItem(item.number);
         AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
-        m_obsName->setFocus();
+        field->setFocus();
         return false;
     }
     return true;
@@ -380,12 +445,13 @@ void CPropItems::StoreItem()
         item->minimumValueFlag = m_minFlag->isChecked();
     if (m_maxFlag->isChecked() != m_shown.maxFlag)
         item->maximumValueFlag = m_maxFlag->isChecked();
-    if (m_factor->text() != m_shown.factor)
-        item->factor = Real(m_factor);
-    if (m_minValue->text() != m_shown.minValue)
-        item->minimumValue = Real(m_minValue);
-    if (m_maxValue->text() != m_shown.maxValue)
-        item->maximumValue = Real(m_maxValue);
+    // A text that is no number is not taken (CheckNumbers says so first).
+    if (m_factor->text() != m_shown.factor && TypedReal(m_factor))
+        item->factor = *TypedReal(m_factor);
+    if (m_minValue->text() != m_shown.minValue && TypedReal(m_minValue))
+        item->minimumValue = *TypedReal(m_minValue);
+    if (m_maxValue->text() != m_shown.maxValue && TypedReal(m_maxValue))
+        item->maximumValue = *TypedReal(m_maxValue);
     if (m_position->value() != m_shown.position)
         item->position = m_position->value();
     if (m_length->value() != m_shown.length)

@@ -39,6 +39,10 @@ public:
     void FillQualityCombo(const CGenericItem& item);
     void FillNodeCombo();
     void StoreItem();
+    // The selected item's numbers as typed: a text that is no number, or a
+    // minimum above the maximum of limits both set, is refused by name with
+    // the focus on it. True when all can be taken.
+    bool CheckNumbers();
     void UpdateControls(bool disableAll, bool limitsAllowed, bool multipleObservation);
     void OnTvnSelchangedTree(QTreeWidgetItem* entry);
     void OnEnKillfocusPosition();

@@ -22,12 +22,15 @@
 #include <set>
 
 #include "Utilities/Wendrel/InputSheetSetup.h"
+#include "Utilities/Wendrel/NodeDialogs.h"
 #include "Utilities/Wendrel/PropDecoding.h"
 #include "Utilities/Wendrel/PropGeneral.h"
 #include "Utilities/Wendrel/PropItems.h"
+#include "Utilities/Wendrel/PropOpc.h"
 #include "Utilities/Wendrel/WendrelDlg.h"
 #include "Utilities/Wendrel/tests/wendrel_fixture.h"
 #include "libraries/drivers/DemoDriverDefinitions.h"
+#include "libraries/ui/DialogControls.h"
 #include "platform/kits/grid/GridCtrl.h"
 #include "platform/win32/AtomicFile.h"
 
@@ -938,4 +941,174 @@ TEST_F(KeepingTest, AReadOnlyDefinitionIsNotWrittenOver)
             << (messages.empty() ? "" : messages.back());
         EXPECT_EQ(Read(SharedInput("DemoGyro.ini")), Gyro());
     }
+}
+
+// Every text field that goes to the file refuses a character its code page
+// cannot hold, with the General page's message, and keeps its page: the
+// start characters, the OPC UA endpoint and a node typed in Add Node. What
+// is then typed instead is written.
+TEST_F(KeepingTest, EveryTextForTheFileRefusesWhatItsCodePageCannotHold)
+{
+    Write(SharedInput("Opc.ini"), Ini({"[General]",
+                                       "Revision=3",
+                                       "Version=1",
+                                       "Description=Opc",
+                                       "Name=Opc",
+                                       "Type=23",
+                                       "Executable=GenOpcUa.exe",
+                                       "Slots=1",
+                                       "Endpoint=opc.tcp://localhost:4840",
+                                       "[String]",
+                                       "StartChars=OPC",
+                                       "TerminationChar=33",
+                                       "SeparationChar=59",
+                                       "NumberOfItems=1",
+                                       "[Item 1]",
+                                       "SystemId=23",
+                                       "Field=Value",
+                                       "Encoding=ASCII",
+                                       "Position=2",
+                                       "Factor=1.000000",
+                                       "SlotNumber=0",
+                                       "ObsName=Value",
+                                       "Node=i=7;2"}));
+    boxes->answer = [](const Rux::MessageBoxRequest&) { return IDOK; };
+    CWendrelDlg dlg;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        auto retype = [](QWidget* widget, const QString& text) {
+            auto* edit = qobject_cast<QLineEdit*>(widget);
+            ASSERT_NE(edit, nullptr);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->selectAll();
+            Type(edit, text);
+        };
+        Next(sheet);
+        struct Step
+        {
+            QWidget* page;
+            int id;
+            const char* refused;
+            const char* character;
+            const char* taken;
+        };
+        const Step steps[] = {
+            {sheet.Decoding(), 1002, "$ΩHDTπ", "'Ω'", "$HDT"},
+            {sheet.Opc(), 1160, "opc.tcp://Ωmega:4840", "'Ω'", "opc.tcp://mega:4840"},
+        };
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(step.refused);
+            const int page = sheet.currentId();
+            retype(GetDlgItem(step.page, step.id), QString::fromUtf8(step.refused));
+            messages.clear();
+            Next(sheet);
+            EXPECT_EQ(sheet.currentId(), page);
+            EXPECT_TRUE(Says(messages, {step.character, "Windows-1252", "Please replace"}))
+                << (messages.empty() ? "" : messages.back());
+            EXPECT_EQ(sheet.focusWidget(), GetDlgItem(step.page, step.id));
+            retype(GetDlgItem(step.page, step.id), QString::fromUtf8(step.taken));
+            Next(sheet);
+            EXPECT_NE(sheet.currentId(), page);
+        }
+        ASSERT_EQ(sheet.currentId(), CInputSheetSetup::PageItems);
+        Finish(sheet);
+    });
+    OpenWithKeys(dlg, SharedInput("Opc.ini"));
+    const std::string saved = Read(SharedInput("Opc.ini"));
+    EXPECT_NE(saved.find("\r\nStartChars=$HDT\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nEndpoint=opc.tcp://mega:4840\r\n"), std::string::npos) << saved;
+
+    CDiaAddNode add;
+    add.OnInitDialog();
+    add.show();
+    messages.clear();
+    for (QLineEdit* edit : {add.m_nameEdit, add.m_identifierEdit})
+    {
+        add.m_nameEdit->setText("Depth");
+        add.m_identifierEdit->setText("ns=2;s=Depth");
+        edit->selectAll();
+        Type(edit, QString::fromUtf8("Tiefe π"));
+        add.m_namespaceEdit->setText("2");
+        QTest::mouseClick(add.m_ok, Qt::LeftButton);
+        EXPECT_TRUE(add.isVisible());
+        EXPECT_EQ(add.result(), 0);
+        EXPECT_TRUE(Says(messages, {"'π'", "Windows-1252"})) << (messages.empty() ? "" : messages.back());
+    }
+    add.m_identifierEdit->setText("ns=2;s=Depth");
+    add.m_nameEdit->setText("Tiefe");
+    QTest::mouseClick(add.m_ok, Qt::LeftButton);
+    EXPECT_EQ(add.result(), int(QDialog::Accepted));
+    boxes->answer = nullptr;
+}
+
+// The items page takes a number only as a number: a factor typed "abc" and a
+// minimum above the maximum are refused by name, on the page, with the
+// focus on the field, also when another item is chosen; what is typed then
+// is written.
+TEST_F(KeepingTest, TheItemsPageRefusesATextThatIsNoNumberAndLimitsTheWrongWayRound)
+{
+    Item depth, height;
+    depth.system = height.system = 10;
+    depth.field = height.field = "Value";
+    depth.obsName = "Depth";
+    height.obsName = "Height";
+    height.position = 3;
+    depth.slot = 0;
+    height.slot = 1;
+    Write(SharedInput("Echo.ini"), EditorFile("Echo", "10", "2", {depth, height}));
+    CWendrelDlg dlg;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        while (sheet.currentId() != CInputSheetSetup::PageItems)
+            Next(sheet);
+        CPropItems* page = sheet.Items();
+        QTreeWidget* tree = page->Tree();
+        auto clickItem = [&](int child) {
+            QTreeWidgetItem* entry = tree->topLevelItem(0)->child(child);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
+        };
+        auto field = [&](int id) { return qobject_cast<QLineEdit*>(GetDlgItem(page, id)); };
+        auto tick = [&](int id) {
+            auto* box = qobject_cast<QCheckBox*>(GetDlgItem(page, id));
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        };
+        auto retype = [](QLineEdit* edit, const char* text) {
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        };
+        clickItem(0);
+        retype(field(1039), "abc");
+        messages.clear();
+        clickItem(1); // the item stays chosen
+        EXPECT_EQ(page->SelectedItem()->obsName, "Depth");
+        EXPECT_TRUE(Says(messages, {"multiplication factor \"abc\"", "\"Depth\"", "no number"}))
+            << (messages.empty() ? "" : messages.back());
+        EXPECT_EQ(sheet.focusWidget(), field(1039));
+        messages.clear();
+        Finish(sheet);
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_TRUE(Says(messages, {"multiplication factor \"abc\""}));
+        retype(field(1039), "2.5");
+
+        tick(1040);
+        tick(1041);
+        retype(field(1042), "10");
+        retype(field(1043), "20");
+        messages.clear();
+        Finish(sheet);
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_TRUE(Says(messages, {"minimum value 20", "\"Depth\"", "above its maximum value 10"}))
+            << (messages.empty() ? "" : messages.back());
+        EXPECT_EQ(sheet.focusWidget(), field(1043));
+        retype(field(1043), "-5");
+        messages.clear();
+        Finish(sheet);
+    });
+    OpenWithKeys(dlg, SharedInput("Echo.ini"));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    const std::string saved = Read(SharedInput("Echo.ini"));
+    EXPECT_NE(saved.find("Factor=2.500000\r\nMinimumValueFlag=1\r\nMaximumValueFlag=1\r\nMinimumValue=-5.000000\r\n"
+                         "MaximumValue=10.000000\r\n"),
+              std::string::npos)
+        << saved;
 }
