@@ -615,7 +615,8 @@ bool SaveInputDefinition(CInputDefinition& d, std::string& path, std::string* wh
             *why = "the value of";
             for (std::size_t i = 0; i < written.refused.size(); ++i)
                 *why += (i ? ", " : " ") + written.refused[i];
-            *why += " holds a line break, which a definition file cannot hold in a value";
+            *why += " cannot be written as it stands: a value of a definition file holds no line break, and no more "
+                    "than the 259 characters a read takes";
         }
         return false;
     }

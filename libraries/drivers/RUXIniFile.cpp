@@ -534,7 +534,7 @@ bool CRUXIniFile::WriteSection(const std::string& section, const KeyValues& valu
     auto* doc = static_cast<Rux::platform::ProfileDocument*>(pending_.get());
     bool all = true;
     for (const auto& [key, value] : values)
-        if (!doc->Set(ToFile(section), ToFile(key), ToFile(value)))
+        if (ToFile(value).size() > kValueBuffer - 1 || !doc->Set(ToFile(section), ToFile(key), ToFile(value)))
         {
             refused_.push_back("[" + section + "] " + key);
             all = false;

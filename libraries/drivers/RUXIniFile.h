@@ -112,7 +112,9 @@ public:
     bool Commit(std::error_code* error = nullptr);
     // The values the writes so far could not write as they stand, one
     // "[section] key" each: a carriage return or line feed in a value would
-    // end its line for every reader. The other values of a write are written.
+    // end its line for every reader, and a read takes no more than 259 bytes
+    // of a value (a real of 300 digits). The other values of a write are
+    // written.
     const std::vector<std::string>& Refused() const { return refused_; }
     // The bytes the rewrite holds so far (empty when none is open).
     std::string RewriteBytes() const;
