@@ -297,6 +297,9 @@ std::vector<std::string> DescribeRewrite(const std::string& original, const std:
     if (original == rewritten)
         return said;
     const ProfileDocument from(original), to(rewritten);
+    if (original.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        said.push_back("the file begins with a UTF-8 byte-order mark: its texts are read as Windows-1252 text, "
+                       "and a rewrite writes no mark");
     // The section of the rewrite that each section of the file becomes.
     std::map<std::string, std::string> becomes;
     for (std::size_t k = 0; k < readSections.size(); ++k)

@@ -225,6 +225,19 @@ void CWendrelDlg::OnSysCommand(unsigned command)
 
 void CWendrelDlg::CheckDefinitionFolders()
 {
+    // The installation names the driver programs and holds their definitions.
+    const std::string installation = Rux::platform::GetInstallationFolder();
+    std::error_code noInstallation;
+    if (!fs::is_directory(fs::path(installation) / "Drivers", noInstallation))
+    {
+        const std::string text =
+            "The installation " + (installation.empty() ? std::string("(none found)") : installation) +
+            " is missing: it holds no Drivers folder, which names the driver programs and holds their "
+            "definitions.\n\nSet RUX_INSTALL_DIR to the installation folder (the one that holds Drivers and "
+            "Setup), and RUX_MACHINE_DATA to the machine data folder that goes with it.";
+        QLog::Log(QLog::Error, "CWendrelDlg::CheckDefinitionFolders: %s", text.c_str());
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+    }
     // Windows always has the Public Documents folder; the folder that stands
     // for it here is made at its first use.
     std::string shared, variable;
@@ -263,6 +276,8 @@ void CWendrelDlg::CheckDefinitionFolders()
 
 void CWendrelDlg::InitDriverGrid()
 {
+    // The list sizes its columns itself (SizeColumns), also when it is resized.
+    m_grid->SetAutoFitColumns(false);
     m_grid->SetListMode(true);
     m_grid->SetSingleRowSelection(true);
     m_grid->EnableDragAndDrop(false);
@@ -290,9 +305,18 @@ void CWendrelDlg::SizeColumns()
         m_grid->ExpandColumnsToFit();
     }
     else
+    {
+        // No column wider than half the list, so that a long name does not
+        // push the others out of sight.
+        const int widest = std::max(120, m_grid->width() / 2);
         for (int c = 0; c < m_grid->GetColumnCount(); ++c)
             if (m_grid->GetColumnWidth(c) > 0 || c <= 1)
+            {
                 m_grid->AutoSizeColumn(c);
+                if (m_grid->GetColumnWidth(c) > widest)
+                    m_grid->SetColumnWidth(c, widest);
+            }
+    }
     m_grid->SetColumnWidth(0, 0);
     m_grid->SetColumnWidth(1, 0);
 }
@@ -399,6 +423,8 @@ bool CWendrelDlg::eventFilter(QObject* watched, QEvent* event)
         }
         else if (event->type() == QEvent::FocusOut)
             m_close->setDefault(true);
+        else if (event->type() == QEvent::Resize)
+            SizeColumns();
     }
     return Rux::QDialog::eventFilter(watched, event);
 }
@@ -425,6 +451,18 @@ void CWendrelDlg::OpenRecord(int row)
     if (index >= m_driverList.size())
         return;
     const FileInfo record = m_driverList[index];
+    std::error_code ec;
+    if (!fs::is_regular_file(record.fileName, ec))
+    {
+        // Deleted or moved since the list was read: said so, and the list read anew.
+        const std::string text = "The driver definition " + record.fileName +
+                                 " is no longer there: it was deleted or moved after the list was read.\n"
+                                 "The list is read anew.";
+        QLog::Log(QLog::Warning, "CWendrelDlg::OpenRecord: %s", text.c_str());
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+        ReloadDriverList();
+        return;
+    }
     m_lastUsedFile = record.fileName;
     if (record.driverType == 0)
         EditInputDriver(false);
@@ -662,7 +700,7 @@ void CWendrelDlg::EditInputDriver(bool newDefinition)
                                      " was changed on disk after it was opened here (by another editor?).\n"
                                      "Write over it with this definition?";
             QLog::Log(QLog::Warning, "CWendrelDlg::EditInputDriver: %s", text.c_str());
-            if (AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            if (AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES || m_closing)
                 return false;
         }
         if (backup)
@@ -681,6 +719,8 @@ void CWendrelDlg::EditInputDriver(bool newDefinition)
         m_followFile = saved;
         return true;
     });
+    if (m_closing)
+        return; // closed while a box of the open was shown
     QApplication::restoreOverrideCursor();
     const int result = sheet.exec();
     QApplication::setOverrideCursor(Qt::WaitCursor);

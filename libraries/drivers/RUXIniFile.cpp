@@ -98,7 +98,7 @@ std::string Numbered(const char* prefix, int n)
 std::string_view UpToSectionAfter(std::string_view bytes, std::string_view name)
 {
     bool found = false;
-    std::size_t at = 0;
+    std::size_t at = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; // a byte-order mark is no part of a line
     while (at < bytes.size())
     {
         std::size_t end = bytes.find('\n', at);

@@ -108,6 +108,12 @@ void ProfileDocument::Parse(std::string_view bytes)
 {
     lines_.clear();
     indexed_ = false;
+    mark_.clear();
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    {
+        mark_ = std::string(bytes.substr(0, 3));
+        bytes.remove_prefix(3);
+    }
     std::size_t pos = 0;
     while (pos < bytes.size())
     {
@@ -136,7 +142,7 @@ void ProfileDocument::Parse(std::string_view bytes)
 
 std::string ProfileDocument::Serialize() const
 {
-    std::string out;
+    std::string out = mark_;
     for (const Line& l : lines_)
     {
         out += l.text;

@@ -7,6 +7,8 @@
 //   around names and values are trimmed (and carriage returns around a
 //   section's name, which other readers take as line ends); a value enclosed in a pair of equal
 //   quotes (' or ") loses them;
+// - a UTF-8 byte-order mark at the start is no part of the first line (a
+//   rewrite keeps it);
 // - lines whose first non-blank character is ';' are comments; lines before
 //   the first section and lines without '=' are ignored;
 // - the first of duplicate sections and the first of duplicate keys win;
@@ -92,6 +94,9 @@ private:
     static Line MakeLine(std::string text, std::string end);
     static std::string IndexName(std::string_view name);
 
+    // A UTF-8 byte-order mark before the first line: not part of its text,
+    // and written back before it.
+    std::string mark_;
     std::vector<Line> lines_;
     // The header line of the first section of each name (ASCII lower case);
     // rebuilt on the next look-up after lines moved.

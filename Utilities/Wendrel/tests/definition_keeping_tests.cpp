@@ -13,7 +13,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <QSocketNotifier>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <chrono>
@@ -21,16 +25,19 @@
 #include <map>
 #include <set>
 
+#include "Utilities/Wendrel/DiaEventSetup.h"
 #include "Utilities/Wendrel/InputSheetSetup.h"
 #include "Utilities/Wendrel/NodeDialogs.h"
 #include "Utilities/Wendrel/PropDecoding.h"
 #include "Utilities/Wendrel/PropGeneral.h"
 #include "Utilities/Wendrel/PropItems.h"
 #include "Utilities/Wendrel/PropOpc.h"
+#include "Utilities/Wendrel/WendrelApp.h"
 #include "Utilities/Wendrel/WendrelDlg.h"
 #include "Utilities/Wendrel/tests/wendrel_fixture.h"
 #include "libraries/drivers/DemoDriverDefinitions.h"
 #include "libraries/ui/DialogControls.h"
+#include "libraries/ui/MessageBoxWithCheck.h"
 #include "platform/kits/grid/GridCtrl.h"
 #include "platform/win32/AtomicFile.h"
 
@@ -1111,4 +1118,168 @@ TEST_F(KeepingTest, TheItemsPageRefusesATextThatIsNoNumberAndLimitsTheWrongWayRo
                          "MaximumValue=10.000000\r\n"),
               std::string::npos)
         << saved;
+}
+
+namespace
+{
+// The program's message boxes (windows of their own, not the test's record)
+// and its signal handling, for one test.
+class SignalCloseTest : public KeepingTest
+{
+protected:
+    void SetUp() override
+    {
+        KeepingTest::SetUp();
+        Rux::SetMessageBoxService(std::make_shared<Rux::QtMessageBoxService>());
+    }
+    void TearDown() override
+    {
+        struct sigaction original = {};
+        original.sa_handler = SIG_DFL;
+        ::sigaction(SIGTERM, &original, nullptr);
+        ::sigaction(SIGINT, &original, nullptr);
+        KeepingTest::TearDown();
+    }
+    // Sends the process SIGTERM once a box whose text holds part is shown.
+    void TerminateWhenShown(const std::string& part)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [this, poll, part] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* text = modal ? modal->findChild<QLabel*>("mbx_text") : nullptr;
+            if (!text || text->text().toStdString().find(part) == std::string::npos)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            shownBoxes.push_back(text->text().toStdString());
+            ::kill(::getpid(), SIGTERM);
+        });
+        poll->start();
+        polls.push_back(poll);
+    }
+    std::vector<std::string> shownBoxes;
+};
+} // namespace
+
+// SIGTERM closes the editor as its user closes it from every box: the
+// upgrade notice does not go on to open the wizard, and the question before
+// writing over a file changed on disk is answered No, so nothing is written.
+TEST_F(SignalCloseTest, ASignalClosesFromEveryBoxAndWritesNothing)
+{
+    const std::string old =
+        Ini({"[General]", "Revision=2", "Version=1", "Description=Demo Gyro", "Type=5", "Executable=GenSerial.exe",
+             "[String]", "NumberOfItems=1", "[Item 1]", "SystemId=5", "Field=Gyro Value", "Position=2"});
+    {
+        Write(SharedInput("DemoGyro.ini"), old);
+        CWendrelDlg dlg;
+        const auto closeOnSignals = CWendrelApp::CloseOnSignals(dlg);
+        ASSERT_NE(closeOnSignals, nullptr);
+        TerminateWhenShown("will be updated when the Wizard is finished");
+        WhenWizardRuns([](CInputSheetSetup& sheet) { NextToFinish(sheet); });
+        OpenWithKeys(dlg, SharedInput("DemoGyro.ini"));
+        EXPECT_EQ(shownBoxes.size(), 1u);
+        EXPECT_EQ(runs, 0);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(Read(SharedInput("DemoGyro.ini")), old);
+        EXPECT_FALSE(fs::exists(Path(SharedInput("backup upgrade to v3"))));
+    }
+    shownBoxes.clear();
+    Write(SharedInput("DemoGyro.ini"), Gyro());
+    CWendrelDlg dlg;
+    const auto closeOnSignals = CWendrelApp::CloseOnSignals(dlg);
+    bool closed = false;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        Write(SharedInput("DemoGyro.ini"), Gyro("7.000000")); // another editor's Finish
+        TerminateWhenShown("was changed on disk");
+        NextToFinish(sheet);
+        closed = !sheet.isVisible();
+    });
+    OpenWithKeys(dlg, SharedInput("DemoGyro.ini"));
+    EXPECT_EQ(shownBoxes.size(), 1u);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(Read(SharedInput("DemoGyro.ini")), Gyro("7.000000"));
+}
+
+// The list and its dialogs as their user expects: a definition deleted after
+// the list was read is said to be gone and the list is read anew; one saved
+// with a UTF-8 byte-order mark is listed, and its mark named at the open; an
+// installation folder without its Drivers folder is named once; the Event
+// Setup's buttons each answer to their own Alt key; a long description
+// does not push the other columns out of sight; and an arrow key in the list
+// chooses a row for Open when none was chosen.
+TEST_F(KeepingTest, TheListAndItsDialogsSayWhatTheyFind)
+{
+    Write(SharedInput("A.ini"), EditorFile("A", "5", "-1", {Item{}}));
+    Write(SharedInput("B.ini"), EditorFile("B", "5", "-1", {Item{}}));
+    const std::string marked = "\xEF\xBB\xBF" + EditorFile("Marked", "5", "-1", {Item{}});
+    Write(SharedInput("Marked.ini"), marked);
+    const std::string longName(250, 'n');
+    Write(SharedInput("Long.ini"), EditorFile(longName, "5", "-1", {Item{}}));
+    {
+        CWendrelDlg dlg;
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        std::set<std::string> names;
+        for (const FileInfo& row : dlg.DriverList())
+            if (row.driverType == 0)
+                names.insert(row.name);
+        EXPECT_EQ(names, (std::set<std::string>{"A", "B", "Marked", longName}));
+        Show(dlg);
+        const int width = dlg.Grid()->width();
+        int shown = 0;
+        for (int c = 2; c < dlg.Grid()->GetColumnCount(); ++c)
+        {
+            EXPECT_LE(dlg.Grid()->GetColumnWidth(c), std::max(120, width / 2)) << c;
+            shown += dlg.Grid()->GetColumnWidth(c);
+        }
+        EXPECT_LE(shown, width + 2 * std::max(120, width / 2));
+
+        // Deleted after the list was read.
+        fs::remove(Path(SharedInput("B.ini")));
+        WhenWizardRuns([](CInputSheetSetup&) {});
+        OpenWithKeys(dlg, SharedInput("B.ini"));
+        EXPECT_EQ(runs, 0);
+        EXPECT_TRUE(Says(messages, {Path(SharedInput("B.ini")), "is no longer there", "read anew"}))
+            << (messages.empty() ? "" : messages.back());
+        for (const FileInfo& row : dlg.DriverList())
+            EXPECT_NE(row.fileName, Path(SharedInput("B.ini")));
+
+        // The mark is named, and an unchanged Finish keeps it.
+        messages.clear();
+        boxes->answer = [](const Rux::MessageBoxRequest&) { return IDOK; };
+        WhenWizardRuns([](CInputSheetSetup& sheet) { NextToFinish(sheet); });
+        OpenWithKeys(dlg, SharedInput("Marked.ini"));
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(Says(messages, {"byte-order mark"})) << (messages.empty() ? "" : messages.front());
+        EXPECT_TRUE(SameBytes(Read(SharedInput("Marked.ini")), marked));
+        boxes->answer = nullptr;
+
+        // No row chosen while the list has the focus: an arrow chooses one.
+        TabToGrid(dlg);
+        dlg.Grid()->SetSelectedRange(-1, -1, -1, -1);
+        dlg.UpdateOpenButton();
+        ASSERT_FALSE(dlg.OpenButton()->isEnabled());
+        QTest::keyClick(dlg.Grid(),
+                        dlg.Grid()->GetFocusRow() + 1 < dlg.Grid()->GetRowCount() ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_FALSE(dlg.SelectedFile().empty());
+        EXPECT_TRUE(dlg.OpenButton()->isEnabled());
+    }
+
+    messages.clear();
+    SetEnv("RUX_INSTALL_DIR", Path("nowhere"));
+    {
+        CWendrelDlg dlg;
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(Says(messages, {"The installation " + Path("nowhere") + " is missing", "RUX_INSTALL_DIR"}))
+            << messages.front();
+    }
+    SetEnv("RUX_INSTALL_DIR", Path("install"));
+
+    CDiaEventSetup setup;
+    setup.show();
+    for (const auto& [letter, texts] : Mnemonics(setup))
+        if (texts.size() > 1)
+            ADD_FAILURE() << "Event Setup: Alt+" << QString(letter).toStdString() << " for "
+                          << texts.join(", ").toStdString();
 }

@@ -219,6 +219,8 @@ TEST_F(InputDefinitionTest, ASaveWritesNothingThatReadsBackOtherwise)
         std::string path, why;
         EXPECT_EQ(SaveInputDefinition(d, path, &why), c.refused.empty()) << why;
         if (!c.refused.empty())
+        {
             EXPECT_NE(why.find(c.refused.front()), std::string::npos) << why;
+        }
     }
 }
