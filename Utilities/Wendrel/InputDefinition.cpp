@@ -320,6 +320,17 @@ std::vector<std::string> DescribeRewrite(const std::string& original, const std:
                            : std::string("a rewrite does not write it as it stands (its blanks, quotes, letter case, "
                                          "place or line end)")));
     };
+    // A line of the file the rewrite writes as it stands, found from where the
+    // last such line was: else the layout is named.
+    auto keptAsItStands = [&](std::size_t number, const ProfileDocument::Line& line) {
+        std::size_t at = cursor;
+        while (at < lines.size() && !(lines[at].text == line.text && lines[at].end == line.end))
+            ++at;
+        if (at == lines.size())
+            layout(number, line);
+        else
+            cursor = at + 1;
+    };
     for (std::size_t i = 0; i < from.Lines().size(); ++i)
     {
         const ProfileDocument::Line& line = from.Lines()[i];
@@ -355,14 +366,7 @@ std::vector<std::string> DescribeRewrite(const std::string& original, const std:
                 said.push_back("[" + Shown(section) + "]: written as [" + target + "]");
             else
             {
-                // The header as it stands, from where the last kept line was found.
-                std::size_t at = cursor;
-                while (at < lines.size() && !(lines[at].text == line.text && lines[at].end == line.end))
-                    ++at;
-                if (at == lines.size())
-                    layout(number, line);
-                else
-                    cursor = at + 1;
+                keptAsItStands(number, line);
             }
             break;
         }
@@ -401,13 +405,7 @@ std::vector<std::string> DescribeRewrite(const std::string& original, const std:
                                WhyNotKept(Lower(line.name), line.value, *written));
                 break;
             }
-            std::size_t at = cursor;
-            while (at < lines.size() && !(lines[at].text == line.text && lines[at].end == line.end))
-                ++at;
-            if (at == lines.size())
-                layout(number, line);
-            else
-                cursor = at + 1;
+            keptAsItStands(number, line);
             break;
         }
         case ProfileDocument::Kind::Other: {

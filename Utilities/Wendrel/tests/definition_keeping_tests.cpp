@@ -87,6 +87,20 @@ std::string EditorFile(const std::string& description, const std::string& type, 
     return text;
 }
 
+// An echo sounder's two observations, Depth and Height, as the editor writes them.
+std::string EchoFile()
+{
+    Item depth, height;
+    depth.system = height.system = 10;
+    depth.field = height.field = "Value";
+    depth.obsName = "Depth";
+    height.obsName = "Height";
+    height.position = 3;
+    depth.slot = 0;
+    height.slot = 1;
+    return EditorFile("Echo", "10", "2", {depth, height});
+}
+
 std::string Gyro(const std::string& factor = "1.000000")
 {
     return EditorFile("Demo Gyro", "5", "-1", {Item{}}, factor);
@@ -433,15 +447,7 @@ TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
 // stays; a name the file holds is written.
 TEST_F(KeepingTest, TheItemsPageRefusesAnObservationNameTheFileCannotHold)
 {
-    Item depth, height;
-    depth.system = height.system = 10;
-    depth.field = height.field = "Value";
-    depth.obsName = "Depth";
-    height.obsName = "Height";
-    height.position = 3;
-    depth.slot = 0;
-    height.slot = 1;
-    Write(SharedInput("Echo.ini"), EditorFile("Echo", "10", "2", {depth, height}));
+    Write(SharedInput("Echo.ini"), EchoFile());
     CWendrelDlg dlg;
     bool stayed = false;
     WhenWizardRuns([&](CInputSheetSetup& sheet) {
@@ -1054,15 +1060,7 @@ TEST_F(KeepingTest, EveryTextForTheFileRefusesWhatItsCodePageCannotHold)
 // is written.
 TEST_F(KeepingTest, TheItemsPageRefusesATextThatIsNoNumberAndLimitsTheWrongWayRound)
 {
-    Item depth, height;
-    depth.system = height.system = 10;
-    depth.field = height.field = "Value";
-    depth.obsName = "Depth";
-    height.obsName = "Height";
-    height.position = 3;
-    depth.slot = 0;
-    height.slot = 1;
-    Write(SharedInput("Echo.ini"), EditorFile("Echo", "10", "2", {depth, height}));
+    Write(SharedInput("Echo.ini"), EchoFile());
     CWendrelDlg dlg;
     WhenWizardRuns([&](CInputSheetSetup& sheet) {
         while (sheet.currentId() != CInputSheetSetup::PageItems)
