@@ -236,6 +236,12 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
     static void Next(CInputSheetSetup& sheet) { Click(sheet.button(QWizard::NextButton)); }
+    // Clicks an observation of the items page's tree, as the user chooses it.
+    static void ClickObservation(QTreeWidget* tree, int system, int child)
+    {
+        QTreeWidgetItem* entry = tree->topLevelItem(system)->child(child);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
+    }
     static void Finish(CInputSheetSetup& sheet) { Click(sheet.button(QWizard::FinishButton)); }
     // Through the pages to the last, then Finish.
     static void NextToFinish(CInputSheetSetup& sheet)
@@ -455,10 +461,7 @@ TEST_F(KeepingTest, TheItemsPageRefusesAnObservationNameTheFileCannotHold)
             Next(sheet);
         CPropItems* page = sheet.Items();
         QTreeWidget* tree = page->Tree();
-        auto clickItem = [&](int child) {
-            QTreeWidgetItem* entry = tree->topLevelItem(0)->child(child);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
-        };
+        auto clickItem = [&](int child) { ClickObservation(tree, 0, child); };
         clickItem(0);
         ASSERT_NE(page->SelectedItem(), nullptr);
         const int first = page->SelectedItem()->number;
@@ -868,10 +871,7 @@ TEST_F(KeepingTest, AnUnchangedFinishWritesTheFileItReadByteForByte)
             QTreeWidget* tree = sheet.Items()->Tree();
             for (int r = 0; r < tree->topLevelItemCount(); ++r)
                 for (int k = 0; k < tree->topLevelItem(r)->childCount(); ++k)
-                {
-                    QTreeWidgetItem* entry = tree->topLevelItem(r)->child(k);
-                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
-                }
+                    ClickObservation(tree, r, k);
             Finish(sheet);
         });
         OpenWithKeys(dlg, SharedInput("HandGyro.ini"));
@@ -1067,10 +1067,7 @@ TEST_F(KeepingTest, TheItemsPageRefusesATextThatIsNoNumberAndLimitsTheWrongWayRo
             Next(sheet);
         CPropItems* page = sheet.Items();
         QTreeWidget* tree = page->Tree();
-        auto clickItem = [&](int child) {
-            QTreeWidgetItem* entry = tree->topLevelItem(0)->child(child);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
-        };
+        auto clickItem = [&](int child) { ClickObservation(tree, 0, child); };
         auto field = [&](int id) { return qobject_cast<QLineEdit*>(GetDlgItem(page, id)); };
         auto tick = [&](int id) {
             auto* box = qobject_cast<QCheckBox*>(GetDlgItem(page, id));
