@@ -61,7 +61,7 @@ CDiaEventSetup::CDiaEventSetup(QWidget* parent) : Rux::QDialog(parent)
     layout->addWidget(m_folder = new QLineEdit, 2, 1);
     m_folder->setReadOnly(true);
     SetDlgItemId(m_folder, 1065);
-    auto* change = new QPushButton("&Change...");
+    auto* change = new QPushButton("C&hange...");
     SetDlgItemId(change, 1021);
     layout->addWidget(change, 2, 2);
     layout->addWidget(new QLabel("Events"), 3, 0);
@@ -86,7 +86,7 @@ CDiaEventSetup::CDiaEventSetup(QWidget* parent) : Rux::QDialog(parent)
     m_add = button("&Add...", 1067);
     m_edit = button("&Edit...", 1069);
     m_remove = button("&Remove", 1068);
-    m_clone = button("&Clone", 1072);
+    m_clone = button("C&lone", 1072);
     QPushButton* up = button("Move Up", 1070);
     QPushButton* down = button("Move Down", 1071);
     auto* classesButton = new QPushButton("&Classes...");

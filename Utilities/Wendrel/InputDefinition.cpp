@@ -1,16 +1,22 @@
 #include "Utilities/Wendrel/InputDefinition.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "libraries/drivers/DriverInstallation.h"
 #include "libraries/drivers/GenericItem.h"
 #include "libraries/drivers/RUXIniFile.h"
 #include "libraries/util/DataFolders.h"
 #include "platform/win32/KnownFolders.h"
+#include "platform/mfc/Encoding.h"
+#include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/PrivateProfile.h"
 
@@ -137,6 +143,293 @@ std::string CInputDefinition::AssignSlotNumbers()
     return text;
 }
 
+CInputDefinition CInputDefinition::Clone() const
+{
+    CInputDefinition c;
+    c.revision = revision;
+    c.name = name;
+    c.separated = separated;
+    c.systemIds = systemIds;
+    c.nodes = nodes;
+    c.version = version;
+    c.description = description;
+    c.executable = executable;
+    c.endpoint = endpoint;
+    c.startChars = startChars;
+    c.terminationChar = terminationChar;
+    c.separationChar = separationChar;
+    c.minimumLengthFlag = minimumLengthFlag;
+    c.maximumLengthFlag = maximumLengthFlag;
+    c.minimumLength = minimumLength;
+    c.maximumLength = maximumLength;
+    c.checksumEnable = checksumEnable;
+    c.checksumMethod = checksumMethod;
+    c.checksumStartAt = checksumStartAt;
+    c.checksumStopAt = checksumStopAt;
+    c.checksumPosition = checksumPosition;
+    c.checksumLength = checksumLength;
+    c.checksumEncoding = checksumEncoding;
+    c.applyGps2Utc = applyGps2Utc;
+    c.useSystemDate = useSystemDate;
+    std::map<const CGenericItem*, CGenericItem*> copies;
+    for (std::size_t i = 0; i < items->GetCount(); ++i)
+    {
+        auto copy = items->GetAt(i)->Clone();
+        copies[items->GetAt(i)] = copy.get();
+        c.items->AddItem(std::move(copy));
+    }
+    for (const auto& [first, second] : items->GetPairs())
+        c.items->AddPair(copies.at(first), copies.at(second));
+    for (const auto& [item, made] : pageDefaults)
+        if (copies.count(item))
+            c.pageDefaults.emplace_back(copies.at(item), made);
+    for (const CGenericItem* item : fromFile)
+        if (copies.count(item))
+            c.fromFile.insert(copies.at(item));
+    return c;
+}
+
+namespace
+{
+// The rewrite of a definition that SaveInputDefinition makes: items
+// renumbered, slots assigned, the name its description gives.
+sInputDefinitionBytes Rewrite(CInputDefinition& d)
+{
+    d.name = DefinitionFileName(d.description);
+    d.items->Renumber();
+    const std::string type = d.GetSystemIdList();
+    const std::string slotCounts = d.AssignSlotNumbers();
+    CRUXIniFile ini;
+    ini.BeginRewrite();
+    ini.WriteGeneral(d.version, d.description, d.name, type, d.executable, slotCounts, d.endpoint);
+    ini.WriteStringSection(d.startChars, d.terminationChar, d.separationChar, d.minimumLengthFlag, d.maximumLengthFlag,
+                           d.minimumLength, d.maximumLength, int(d.items->GetCount()));
+    ini.WriteChecksum(d.checksumEnable, d.checksumMethod, d.checksumStartAt, d.checksumStopAt, d.checksumPosition,
+                      d.checksumLength, d.checksumEncoding);
+    ini.WriteTimeTag(d.applyGps2Utc, d.useSystemDate);
+    for (std::size_t i = 0; i < d.items->GetCount(); ++i)
+        ini.WriteItem(*d.items->GetAt(i));
+    return {ini.RewriteBytes(), ini.Refused()};
+}
+
+bool SameAsMade(const CGenericItem& a, const CGenericItem& b)
+{
+    return a.systemType == b.systemType && a.field == b.field && a.encoding == b.encoding && a.mask == b.mask &&
+           a.position == b.position && a.length == b.length && a.factor == b.factor &&
+           a.minimumValueFlag == b.minimumValueFlag && a.maximumValueFlag == b.maximumValueFlag &&
+           a.minimumValue == b.minimumValue && a.maximumValue == b.maximumValue && a.obsName == b.obsName &&
+           a.node == b.node;
+}
+} // namespace
+
+sInputDefinitionBytes InputDefinitionBytes(const CInputDefinition& definition)
+{
+    CInputDefinition copy = definition.Clone();
+    return Rewrite(copy);
+}
+
+sInputDefinitionBytes UserDefinitionBytes(const CInputDefinition& definition)
+{
+    CInputDefinition copy = definition.Clone();
+    for (const auto& [item, made] : copy.pageDefaults)
+        if (SameAsMade(*item, made) && !copy.items->IsPaired(item))
+            copy.items->RemoveItem(item->number);
+    return Rewrite(copy);
+}
+
+namespace
+{
+using Rux::platform::ProfileDocument;
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A value of the file as a message shows it: UTF-8, with the characters a
+// message cannot show as they are spelt out.
+std::string Shown(const std::string& bytes)
+{
+    std::string text;
+    for (char c : bytes)
+        if (c == '\r')
+            text += "\\r";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\0')
+            text += "\\0";
+        else
+            text += c;
+    try
+    {
+        return Rux::cp1252_to_utf8(text);
+    }
+    catch (const std::exception&)
+    {
+        return text;
+    }
+}
+
+// Why a value read is written otherwise.
+std::string WhyNotKept(const std::string& key, const std::string& read, const std::string& written)
+{
+    if (read.find('\r') != std::string::npos || read.find('\n') != std::string::npos)
+        return "it holds a carriage return alone, which other readers take as the end of its line; a rewrite "
+               "cannot hold it";
+    if (read.find('\0') != std::string::npos)
+        return "it holds a NUL character, which other readers take as the end of the value; a rewrite would write "
+               "\"" +
+               Shown(written) + "\"";
+    if (read.size() > 259)
+        return "a value of " + std::to_string(read.size()) + " characters; only its first 259 are read";
+    if (written.empty() && (key == "field" || key == "encoding" || key == "mask"))
+        return "no " + std::string(key == "field" ? "item type" : key) + " of that name is known; written empty";
+    return "written as \"" + Shown(written) + "\"";
+}
+} // namespace
+
+std::vector<std::string> DescribeRewrite(const std::string& original, const std::string& rewritten,
+                                         const std::vector<int>& readSections)
+{
+    std::vector<std::string> said;
+    if (original == rewritten)
+        return said;
+    const ProfileDocument from(original), to(rewritten);
+    if (original.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        said.push_back("the file begins with a UTF-8 byte-order mark: its texts are read as Windows-1252 text, "
+                       "and a rewrite writes no mark");
+    // The section of the rewrite that each section of the file becomes.
+    std::map<std::string, std::string> becomes;
+    for (std::size_t k = 0; k < readSections.size(); ++k)
+        becomes[Lower("Item " + std::to_string(readSections[k]))] = "Item " + std::to_string(k + 1);
+    std::set<std::string> sectionsSeen, keysSeen;
+    std::string section, target; // the file's section and the rewrite's
+    bool skip = false;           // a section the rewrite does not hold, or a repeat
+    bool layoutNamed = false;
+    std::size_t cursor = 0; // the rewrite's line the file's next kept line is looked for from
+    const auto& lines = to.Lines();
+    auto layout = [&](std::size_t number, const ProfileDocument::Line& line) {
+        if (layoutNamed)
+            return;
+        layoutNamed = true;
+        const bool lf = line.end == "\n";
+        said.push_back("line " + std::to_string(number) + " \"" + Shown(line.text) + "\": " +
+                       (lf ? std::string("its lines end in a line feed alone; a rewrite ends them in CR LF")
+                           : std::string("a rewrite does not write it as it stands (its blanks, quotes, letter case, "
+                                         "place or line end)")));
+    };
+    // A line of the file the rewrite writes as it stands, found from where the
+    // last such line was: else the layout is named.
+    auto keptAsItStands = [&](std::size_t number, const ProfileDocument::Line& line) {
+        std::size_t at = cursor;
+        while (at < lines.size() && !(lines[at].text == line.text && lines[at].end == line.end))
+            ++at;
+        if (at == lines.size())
+            layout(number, line);
+        else
+            cursor = at + 1;
+    };
+    for (std::size_t i = 0; i < from.Lines().size(); ++i)
+    {
+        const ProfileDocument::Line& line = from.Lines()[i];
+        const std::size_t number = i + 1;
+        switch (line.kind)
+        {
+        case ProfileDocument::Kind::Section: {
+            section = line.name;
+            const std::string lower = Lower(section);
+            skip = false;
+            if (!sectionsSeen.insert(lower).second)
+            {
+                said.push_back("[" + Shown(section) + "] a second time: only the first is read");
+                skip = true;
+                break;
+            }
+            keysSeen.clear();
+            auto it = becomes.find(lower);
+            target = it != becomes.end() ? it->second : section;
+            if (it == becomes.end() && lower.rfind("item ", 0) == 0)
+                target = ""; // an item section that gave no item
+            if (target.empty() || !to.HasSection(target))
+            {
+                said.push_back("[" + Shown(section) + "]: " +
+                               (lower.rfind("item ", 0) == 0
+                                    ? std::string("not read as an item (beyond NumberOfItems, without a system, or "
+                                                  "not named [Item n] for n = 1, 2, ...); a rewrite leaves it out")
+                                    : std::string("a section the editor does not know; a rewrite leaves it out")));
+                skip = true;
+                break;
+            }
+            if (Lower(target) != lower)
+                said.push_back("[" + Shown(section) + "]: written as [" + target + "]");
+            else
+            {
+                keptAsItStands(number, line);
+            }
+            break;
+        }
+        case ProfileDocument::Kind::Key: {
+            if (skip)
+                break;
+            const std::string where = section.empty() ? std::string() : "[" + Shown(section) + "] ";
+            if (section.empty())
+            {
+                said.push_back("line " + std::to_string(number) + " \"" + Shown(line.text) +
+                               "\": before the first section; a rewrite leaves it out");
+                break;
+            }
+            if (!keysSeen.insert(Lower(line.name)).second)
+            {
+                said.push_back(where + Shown(line.name) + "=" + Shown(line.value) +
+                               ": the key a second time; only the first is read, and a rewrite leaves this out");
+                break;
+            }
+            const std::optional<std::string> written = to.Get(target, line.name);
+            if (!written && line.value.find_first_of("\r\n") != std::string::npos)
+            {
+                said.push_back(where + Shown(line.name) + "=" + Shown(line.value) + ": " +
+                               WhyNotKept(Lower(line.name), line.value, std::string()));
+                break;
+            }
+            if (!written)
+            {
+                said.push_back(where + Shown(line.name) + "=" + Shown(line.value) +
+                               ": a key the editor does not know; a rewrite leaves it out");
+                break;
+            }
+            if (*written != line.value)
+            {
+                said.push_back(where + Shown(line.name) + "=" + Shown(line.value) + ": " +
+                               WhyNotKept(Lower(line.name), line.value, *written));
+                break;
+            }
+            keptAsItStands(number, line);
+            break;
+        }
+        case ProfileDocument::Kind::Other: {
+            if (skip)
+                break;
+            const std::string text = line.text;
+            if (text.find_first_not_of(" \t") == std::string::npos)
+            {
+                layout(number, line); // a blank line: the rewrite has none
+                break;
+            }
+            const bool comment = text[text.find_first_not_of(" \t")] == ';';
+            said.push_back((section.empty() ? "line " + std::to_string(number) : "[" + Shown(section) + "]") + " \"" +
+                           Shown(text) + "\": " + (comment ? "a comment line" : "a line that is no key") +
+                           "; a rewrite leaves it out");
+            break;
+        }
+        }
+    }
+    // Every line of the file found as it stands: the rewrite only adds the
+    // keys the file does not hold, with their defaults.
+    return said;
+}
+
 void LoadInputDefinition(const std::string& path, CInputDefinition& definition, sInputDefinitionRead* read)
 {
     CInputDefinition d;
@@ -161,13 +454,17 @@ void LoadInputDefinition(const std::string& path, CInputDefinition& definition, 
     CRUXIniFile::ItemsReport report;
     if (!path.empty())
         for (auto& item : ini.ReadItems(numberOfItems, CInputDefinition::kMaxItems, &report))
+        {
+            d.fromFile.insert(item.get());
             d.items->AddItem(std::move(item));
+        }
     d.items->PairItems();
     definition = std::move(d);
     if (read)
     {
         read->itemSections = report.sections;
         read->notHeld = std::move(report.notHeld);
+        read->readSections = std::move(report.read);
     }
 }
 
@@ -268,8 +565,11 @@ std::string DescribeFinish(const std::string& description, const std::string& op
            " stays as it is.";
 }
 
-std::string CharacterNotHeldMessage(const std::string& what, const std::string& text)
+std::string CharacterNotHeldMessage(const std::string& what, const std::string& text, bool lineBreaks)
 {
+    if (lineBreaks && text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        return what + " holds a line break or a NUL character, which a driver definition file cannot hold in a "
+                      "value.\nPlease replace it.";
     const std::string notHeld = CRUXIniFile::FirstCharacterNotHeld(text);
     if (notHeld.empty())
         return {};
@@ -277,7 +577,7 @@ std::string CharacterNotHeldMessage(const std::string& what, const std::string& 
            "', which a driver definition file (Windows-1252 text) cannot hold.\nPlease replace it.";
 }
 
-bool SaveInputDefinition(CInputDefinition& d, std::string& path, std::string* why)
+bool SaveInputDefinition(CInputDefinition& d, std::string& path, std::string* why, const std::string* asRead)
 {
     const std::string name = DefinitionFileName(d.description);
     if (name.empty())
@@ -305,33 +605,45 @@ bool SaveInputDefinition(CInputDefinition& d, std::string& path, std::string* wh
                    "', which a definition file (Windows-1252 text) cannot hold";
         return false;
     }
-    d.name = name;
     const std::string target = SaveTargetOf(d.description, why);
     if (target.empty())
         return false;
-    CRUXIniFile ini(name + ".ini", true);
-    ini.BeginRewrite();
-    d.items->Renumber();
-    const std::string type = d.GetSystemIdList();
-    const std::string slotCounts = d.AssignSlotNumbers();
-    ini.WriteGeneral(d.version, d.description, d.name, type, d.executable, slotCounts, d.endpoint);
-    ini.WriteStringSection(d.startChars, d.terminationChar, d.separationChar, d.minimumLengthFlag, d.maximumLengthFlag,
-                           d.minimumLength, d.maximumLength, int(d.items->GetCount()));
-    ini.WriteChecksum(d.checksumEnable, d.checksumMethod, d.checksumStartAt, d.checksumStopAt, d.checksumPosition,
-                      d.checksumLength, d.checksumEncoding);
-    ini.WriteTimeTag(d.applyGps2Utc, d.useSystemDate);
-    for (std::size_t i = 0; i < d.items->GetCount(); ++i)
-        ini.WriteItem(*d.items->GetAt(i));
-    std::error_code error;
-    if (!ini.Commit(&error))
+    const sInputDefinitionBytes written = Rewrite(d);
+    if (!asRead && !written.refused.empty())
     {
         if (why)
-            *why = "the file " + ini.GetPath() + " cannot be written in the folder " +
-                   fs::path(ini.GetPath()).parent_path().string() + ": " + error.message();
+        {
+            *why = "the value of";
+            for (std::size_t i = 0; i < written.refused.size(); ++i)
+                *why += (i ? ", " : " ") + written.refused[i];
+            *why += " cannot be written as it stands: a value of a definition file holds no line break, and no more "
+                    "than the 259 characters a read takes";
+        }
         return false;
     }
-    path = ini.GetPath();
-    return true;
+    CRUXIniFile ini(name + ".ini", true);
+    ini.BeginRewrite();
+    std::error_code error;
+    if (ini.GetPath().empty())
+        error = std::make_error_code(std::errc::no_such_file_or_directory);
+    else if (Rux::WriteFileAtomically(ini.GetPath(), asRead ? *asRead : written.bytes, &error,
+                                      Rux::AtomicWriteOptions{true}))
+    {
+        path = ini.GetPath();
+        return true;
+    }
+    struct stat st = {};
+    if (why && error.value() == EACCES && ::stat(ini.GetPath().c_str(), &st) == 0 && (st.st_mode & 0222) == 0)
+    {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+        *why = "the file " + ini.GetPath() + " is read-only (its mode is " + mode + "); it is left as it is";
+        return false;
+    }
+    if (why)
+        *why = "the file " + ini.GetPath() + " cannot be written in the folder " +
+               fs::path(ini.GetPath()).parent_path().string() + ": " + error.message();
+    return false;
 }
 
 bool BackupUpgradedDefinition(const std::string& path)

@@ -3,7 +3,10 @@
 // input driver programs (serial, UDP, OPC UA) needs to cut a received string
 // into observations of its systems. It is kept in an INI file of the
 // driver-definition folders; the editor reads the whole file into this
-// object and, on Finish, writes the whole file anew from it.
+// object and, on Finish, writes the whole file anew from it. A Finish that
+// changed nothing writes the file it read, byte for byte: what the file holds
+// beyond the definition (comments, keys and sections of its own, its layout)
+// is named at the open and survives unless the definition is changed.
 //
 // This half has no user interface, so the load, the save and the rules of
 // systems, revisions and slots can be driven without windows.
@@ -11,11 +14,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "libraries/drivers/DriverInstallation.h"
-
-class CGenericItemList;
+#include "libraries/drivers/GenericItem.h"
 
 // One OPC UA node as a definition refers to it. Two references denote the
 // same node when their keys (identifier;namespace index) are equal.
@@ -59,6 +62,12 @@ public:
     std::vector<int> systemIds;
     std::unique_ptr<CGenericItemList> items;
     std::vector<OpcNodeRef> nodes;
+    // The items the items page added for a system without any, as it made
+    // them: while they stay so, they are no change of the user's.
+    std::vector<std::pair<const CGenericItem*, CGenericItem>> pageDefaults;
+    // The items read from the file (the others the editor made).
+    std::unordered_set<const CGenericItem*> fromFile;
+    bool IsFromFile(const CGenericItem* item) const { return fromFile.count(item) != 0; }
 
     // [General] values the pages hold.
     std::string version, description, executable, endpoint;
@@ -80,7 +89,31 @@ public:
     std::string GetSystemIdList() const;
     // Sets every item's slot number and gives the `Slots` value.
     std::string AssignSlotNumbers();
+    // A copy with copies of the items and their pairs.
+    CInputDefinition Clone() const;
 };
+
+// The file a save of the definition writes, as bytes, and the values it
+// cannot write as they stand ("[section] key" each; the file is then not
+// written). The definition itself is not changed.
+struct sInputDefinitionBytes
+{
+    std::string bytes;
+    std::vector<std::string> refused;
+};
+sInputDefinitionBytes InputDefinitionBytes(const CInputDefinition& definition);
+// The same without the items the items page added that are still as it
+// made them: the definition as the user has it.
+sInputDefinitionBytes UserDefinitionBytes(const CInputDefinition& definition);
+
+// What a rewrite of a definition file would not keep as the file holds it,
+// one text each naming the section, the key, the value and why: comments,
+// sections and keys the definition does not hold, values it writes otherwise
+// (each written value beside the one read), item sections it renumbers, and
+// the file's layout. readSections are the [Item n] sections read, in the
+// order of the items written. Empty when the rewrite is the same bytes.
+std::vector<std::string> DescribeRewrite(const std::string& original, const std::string& rewritten,
+                                         const std::vector<int>& readSections);
 
 // What a read of a definition file found beside the definition: how many
 // items the file holds (no more than CInputDefinition::kMaxItems are read)
@@ -89,6 +122,8 @@ struct sInputDefinitionRead
 {
     int itemSections = 0;
     std::vector<std::string> notHeld;
+    // The n of the [Item n] section of each item read, in order.
+    std::vector<int> readSections;
 };
 
 // Reads a definition file (an empty path reads every default). A file that
@@ -118,8 +153,11 @@ std::string DescribeFinish(const std::string& description, const std::string& op
 
 // What a page says when a text it takes (what names it, "The driver
 // description") holds a character that the file's code page cannot hold and a
-// save would drop; empty when the file holds the whole text.
-std::string CharacterNotHeldMessage(const std::string& what, const std::string& text);
+// save would drop; empty when the file holds the whole text. With lineBreaks
+// a line break or a NUL character, which no value of the file can hold, is
+// refused too (for a text the user typed: one read from the file holds them
+// when the file did).
+std::string CharacterNotHeldMessage(const std::string& what, const std::string& text, bool lineBreaks = true);
 
 // Writes the whole definition as "<name>.ini" into the writable definition
 // folder in one atomic save (the old file's content does not survive);
@@ -128,7 +166,10 @@ std::string CharacterNotHeldMessage(const std::string& what, const std::string& 
 // cannot hold (a character outside its code page) is refused, since the file
 // would name the definition otherwise than its file name does; so is an
 // observation name that the file would hold without that character.
-bool SaveInputDefinition(CInputDefinition& definition, std::string& path, std::string* why = nullptr);
+// With asRead, the file's bytes as they were read, which are written instead
+// (a Finish that changed nothing writes what it read).
+bool SaveInputDefinition(CInputDefinition& definition, std::string& path, std::string* why = nullptr,
+                         const std::string* asRead = nullptr);
 
 // Copies the file into "<folder kind 4>/backup upgrade to v3/<name>.backup"
 // before an upgraded file is rewritten.

@@ -52,7 +52,13 @@ public:
     // The file the definition was read from; empty for a new definition.
     const std::string& OpenedFile() const { return m_openedFile; }
     void SetOpenedFile(const std::string& path) { m_openedFile = path; }
+    // The pages keep what the file holds where a control is left as shown;
+    // a new definition takes every control.
+    bool KeepsUntouched() const { return !m_openedFile.empty(); }
     const sDriverExecutables& Executables() const { return m_executables; }
+    // The executable the opened file names; empty for a new definition.
+    const std::string& ExecutableAsRead() const { return m_executableAsRead; }
+    void SetExecutableAsRead(const std::string& executable) { m_executableAsRead = executable; }
     void SetExecutables(const sDriverExecutables& e) { m_executables = e; }
     bool IsOpcUa() const { return m_executables.InputKind(m_definition.executable) == 3; }
 
@@ -81,6 +87,7 @@ private:
 
     CInputDefinition m_definition;
     std::string m_openedFile;
+    std::string m_executableAsRead;
     sDriverExecutables m_executables;
     CPropGeneral* m_general;
     CPropDecoding* m_decoding;

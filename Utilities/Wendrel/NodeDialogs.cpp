@@ -16,6 +16,7 @@
 
 #include "libraries/ui/DialogControls.h"
 #include "libraries/ui/FileDialog.h"
+#include "platform/win32/MessageBox.h"
 
 std::vector<OpcNodeRef> ParseNodeList(const std::string& text)
 {
@@ -93,6 +94,16 @@ void CDiaAddNode::UpdateOkButton()
 void CDiaAddNode::accept()
 {
     UpdateOkButton();
+    // The node's name and identifier go to the file, which is Windows-1252 text.
+    for (QLineEdit* edit : {m_nameEdit, m_identifierEdit})
+        if (const std::string text = CharacterNotHeldMessage(
+                edit == m_nameEdit ? "The node name" : "The node identifier", edit->text().toStdString());
+            !text.empty())
+        {
+            AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+            edit->setFocus();
+            return;
+        }
     if (!m_node.identifier.empty() && !m_namespace.empty())
         QDialog::accept();
 }

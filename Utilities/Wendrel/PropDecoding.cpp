@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include "libraries/ui/DialogControls.h"
+#include "platform/win32/MessageBox.h"
 
 namespace
 {
@@ -102,7 +103,9 @@ void CPropDecoding::FillCharCombo(QComboBox* combo)
 void CPropDecoding::OnSetActive()
 {
     CInputDefinition& d = m_sheet->Definition();
-    if (m_sheet->IsOpcUa() && d.startChars.empty())
+    // The presets of an OPC UA definition, for one made here or made one on
+    // the General page; a file read as one keeps what it holds.
+    if (m_sheet->IsOpcUa() && d.startChars.empty() && d.executable != m_sheet->ExecutableAsRead())
     {
         d.startChars = "OPC";
         d.terminationChar = 33;
@@ -136,6 +139,14 @@ void CPropDecoding::OnSetActive()
     m_length->setValue(d.checksumLength);
     m_gps2utc->setChecked(d.applyGps2Utc != 0);
     m_systemDate->setChecked(d.useSystemDate != 0);
+    m_shown = {m_startChars->text(),        m_terminator->currentIndex(),
+               m_separator->currentIndex(), m_method->currentIndex(),
+               m_encoding->currentIndex(),  m_minFlag->isChecked(),
+               m_maxFlag->isChecked(),      m_checksum->isChecked(),
+               m_gps2utc->isChecked(),      m_systemDate->isChecked(),
+               m_minLength->value(),        m_maxLength->value(),
+               m_startAt->value(),          m_stopAt->value(),
+               m_position->value(),         m_length->value()};
     UpdateControls();
     ShowChecksumControls();
 }
@@ -171,22 +182,37 @@ void CPropDecoding::OnCbnSelchangeMethod()
 bool CPropDecoding::OnKillActive()
 {
     CInputDefinition& d = m_sheet->Definition();
-    d.startChars = m_startChars->text().toStdString();
-    d.minimumLengthFlag = m_minFlag->isChecked();
-    d.maximumLengthFlag = m_maxFlag->isChecked();
-    d.minimumLength = m_minLength->value();
-    d.maximumLength = m_maxLength->value();
-    d.checksumEnable = m_checksum->isChecked();
-    d.checksumStartAt = m_startAt->value();
-    d.checksumStopAt = m_stopAt->value();
-    d.checksumPosition = m_position->value();
-    d.checksumLength = m_length->value();
-    d.applyGps2Utc = m_gps2utc->isChecked();
-    d.useSystemDate = m_systemDate->isChecked();
-    d.terminationChar = SelectedData(m_terminator);
-    d.separationChar = SelectedData(m_separator);
-    d.checksumMethod = SelectedData(m_method);
-    d.checksumEncoding = SelectedData(m_encoding);
+    // The file is Windows-1252 text: a character outside it would be dropped.
+    if (const std::string text =
+            CharacterNotHeldMessage("The start characters", m_startChars->text().toStdString(),
+                                    m_startChars->text() != m_shown.startChars || !m_sheet->KeepsUntouched());
+        !text.empty())
+    {
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+        m_startChars->setFocus();
+        return false;
+    }
+    const bool keep = m_sheet->KeepsUntouched();
+    auto take = [keep](auto& value, const auto& shown, const auto& now, auto taken) {
+        if (!keep || now != shown)
+            value = taken;
+    };
+    take(d.startChars, m_shown.startChars, m_startChars->text(), m_startChars->text().toStdString());
+    take(d.minimumLengthFlag, m_shown.minFlag, m_minFlag->isChecked(), int(m_minFlag->isChecked()));
+    take(d.maximumLengthFlag, m_shown.maxFlag, m_maxFlag->isChecked(), int(m_maxFlag->isChecked()));
+    take(d.minimumLength, m_shown.minLength, m_minLength->value(), m_minLength->value());
+    take(d.maximumLength, m_shown.maxLength, m_maxLength->value(), m_maxLength->value());
+    take(d.checksumEnable, m_shown.checksum, m_checksum->isChecked(), int(m_checksum->isChecked()));
+    take(d.checksumStartAt, m_shown.startAt, m_startAt->value(), m_startAt->value());
+    take(d.checksumStopAt, m_shown.stopAt, m_stopAt->value(), m_stopAt->value());
+    take(d.checksumPosition, m_shown.position, m_position->value(), m_position->value());
+    take(d.checksumLength, m_shown.length, m_length->value(), m_length->value());
+    take(d.applyGps2Utc, m_shown.gps2utc, m_gps2utc->isChecked(), int(m_gps2utc->isChecked()));
+    take(d.useSystemDate, m_shown.systemDate, m_systemDate->isChecked(), int(m_systemDate->isChecked()));
+    take(d.terminationChar, m_shown.terminator, m_terminator->currentIndex(), SelectedData(m_terminator));
+    take(d.separationChar, m_shown.separator, m_separator->currentIndex(), SelectedData(m_separator));
+    take(d.checksumMethod, m_shown.method, m_method->currentIndex(), SelectedData(m_method));
+    take(d.checksumEncoding, m_shown.encoding, m_encoding->currentIndex(), SelectedData(m_encoding));
     d.separated = d.separationChar >= 0;
     return true;
 }

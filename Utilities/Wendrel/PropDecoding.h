@@ -41,4 +41,15 @@ private:
     QGroupBox *m_checksumGroup, *m_timeGroup;
     QLabel* m_methodLabel;
     QLabel* m_checksumLabels[5];
+    // Each control's state as the page showed it on entry: a control still so
+    // when the page is left keeps the value the definition holds (a code or
+    // name the lists do not offer, a number beyond what the edits take, a
+    // flag other than 0 or 1).
+    struct sShown
+    {
+        QString startChars;
+        int terminator = -1, separator = -1, method = -1, encoding = -1;
+        bool minFlag = false, maxFlag = false, checksum = false, gps2utc = false, systemDate = false;
+        int minLength = 0, maxLength = 0, startAt = 0, stopAt = 0, position = 0, length = 0;
+    } m_shown;
 };

@@ -80,8 +80,10 @@ void CPropGeneral::FillSystemList()
 void CPropGeneral::ReadControls()
 {
     CInputDefinition& d = m_sheet->Definition();
-    d.version = m_version->text().toStdString();
-    d.description = m_description->text().toStdString();
+    if (m_version->text() != m_shownVersion)
+        d.version = m_version->text().toStdString();
+    if (m_description->text() != m_shownDescription)
+        d.description = m_description->text().toStdString();
 }
 
 void CPropGeneral::WriteControls()
@@ -101,6 +103,11 @@ void CPropGeneral::OnSetActive()
     for (int i = 0; i < m_list->GetCount(); ++i)
         m_list->SetCheck(i, std::find(ids.begin(), ids.end(), int(m_list->GetItemData(i))) != ids.end());
     WriteControls();
+    m_shownVersion = m_version->text();
+    m_shownDescription = m_description->text();
+    m_shownTicks.clear();
+    for (int i = 0; i < m_list->GetCount(); ++i)
+        m_shownTicks.push_back(m_list->GetCheck(i));
 }
 
 bool CPropGeneral::OnKillActive()
@@ -117,6 +124,8 @@ bool CPropGeneral::OnKillActive()
     // from the file and not from its name.
     for (QLineEdit* edit : {m_description, m_version})
     {
+        if (edit->text() == (edit == m_description ? m_shownDescription : m_shownVersion))
+            continue; // as the file holds it
         const std::string text = CharacterNotHeldMessage(
             edit == m_description ? "The driver description" : "The file version", edit->text().toStdString());
         if (text.empty())
@@ -125,11 +134,17 @@ bool CPropGeneral::OnKillActive()
         edit->setFocus();
         return false;
     }
-    d.systemIds.clear();
+    std::vector<bool> ticks;
+    std::vector<int> ticked;
     for (int i = 0; i < m_list->GetCount(); ++i)
-        if (m_list->GetCheck(i))
-            d.systemIds.push_back(int(m_list->GetItemData(i)));
-    if (d.systemIds.empty())
+    {
+        ticks.push_back(m_list->GetCheck(i));
+        if (ticks.back())
+            ticked.push_back(int(m_list->GetItemData(i)));
+    }
+    if (ticks != m_shownTicks || ticked.empty())
+        d.systemIds = ticked;
+    if (ticked.empty())
     {
         AfxMessageBox("Please make a system selection in order to continue...", MB_OK);
         m_list->setFocus();

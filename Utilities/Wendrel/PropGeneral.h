@@ -2,6 +2,8 @@
 // First page of the input-driver wizard: file version, the description shown
 // when the driver is chosen in the database setup, the input driver program
 // (serial, UDP or OPC UA) and the systems the driver decodes.
+#include <vector>
+
 #include "Utilities/Wendrel/InputSheetSetup.h"
 
 class CCheckListBoxEx;
@@ -27,6 +29,7 @@ public:
 
     CCheckListBoxEx* SystemList() const { return m_list; }
     QLineEdit* DescriptionEdit() const { return m_description; }
+    QLineEdit* VersionEdit() const { return m_version; }
 
 private:
     void ReadControls();
@@ -37,4 +40,9 @@ private:
     QLineEdit* m_version;
     QLineEdit* m_description;
     QRadioButton* m_io[3];
+    // What the page showed on entry: what is still so when it is left is
+    // kept as the definition holds it (the order of its systems, a system
+    // the list does not offer, a text as the file spells it).
+    QString m_shownVersion, m_shownDescription;
+    std::vector<bool> m_shownTicks;
 };

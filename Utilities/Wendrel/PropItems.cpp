@@ -1,6 +1,7 @@
 #include "Utilities/Wendrel/PropItems.h"
 
 #include <QBoxLayout>
+#include <QLocale>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,12 +12,16 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <map>
+#include <optional>
+#include <tuple>
 #include <set>
 
 #include "Utilities/Wendrel/ComboBoxes.h"
 #include "Utilities/Wendrel/DiaAddRemoveItems.h"
 #include "Utilities/Wendrel/NodeDialogs.h"
+#include "libraries/core/QLog.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/drivers/GenericItem.h"
 #include "libraries/drivers/RUXIniFile.h"
@@ -38,9 +43,15 @@ QString Real(double v)
     return QString::fromStdString(CRUXIniFile::FormatDouble(v));
 }
 
-double Real(const QLineEdit* edit)
+// A real as the user typed it: the whole text one number (blanks around
+// it aside), whatever the locale; none when it is no number.
+std::optional<double> TypedReal(const QLineEdit* edit)
 {
-    return CRUXIniFile::ParseDouble(edit->text().toStdString());
+    bool ok = false;
+    const double value = QLocale::c().toDouble(edit->text().trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 std::pair<int, int> MaskRange(int field, bool systemDate)
@@ -114,10 +125,18 @@ CPropItems::CPropItems(CInputSheetSetup* sheet) : m_sheet(sheet)
     m_length->setRange(0, 999);
     m_nodeCombo->EnableTips(true, true);
 
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
-        StoreItem();
-        OnTvnSelchangedTree(current);
-    });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+                // A number that cannot be taken keeps its item chosen.
+                if (current != previous && !CheckNumbers())
+                {
+                    const QSignalBlocker block(m_tree);
+                    m_tree->setCurrentItem(previous);
+                    return;
+                }
+                StoreItem();
+                OnTvnSelchangedTree(current);
+            });
     connect(m_add, &QPushButton::clicked, this, &CPropItems::OnBnClickedAdd);
     connect(m_remove, &QPushButton::clicked, this, &CPropItems::OnBnClickedRemove);
     connect(m_maxFlag, &QCheckBox::clicked, this, &CPropItems::OnBnClickedLimit);
@@ -154,8 +173,45 @@ void CPropItems::OnSetActive()
         QString::fromStdString(DescribeFinish(m_sheet->Definition().description, m_sheet->OpenedFile())));
 }
 
+bool CPropItems::CheckNumbers()
+{
+    const CGenericItem* item = SelectedItem();
+    if (!item)
+        return true;
+    auto refuse = [this](QLineEdit* edit, const std::string& text) {
+        QLog::Log(QLog::Warning, "CPropItems: %s", text.c_str());
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    };
+    const std::string observation = " of the observation \"" + item->obsName + "\"";
+    const std::tuple<QLineEdit*, QString, const char*> reals[] = {
+        {m_factor, m_shown.factor, "The multiplication factor"},
+        {m_minValue, m_shown.minValue, "The minimum value"},
+        {m_maxValue, m_shown.maxValue, "The maximum value"}};
+    for (const auto& [edit, shown, what] : reals)
+        if (edit->text() != shown && !TypedReal(edit))
+            return refuse(edit, std::string(what) + " \"" + edit->text().toStdString() + "\"" + observation +
+                                    " is no number.\nPlease enter a number, such as 1.5 or -0.25.");
+    const bool limitsChanged = m_minValue->text() != m_shown.minValue || m_maxValue->text() != m_shown.maxValue ||
+                               m_minFlag->isChecked() != m_shown.minFlag || m_maxFlag->isChecked() != m_shown.maxFlag;
+    if (limitsChanged && m_minFlag->isChecked() && m_maxFlag->isChecked())
+    {
+        const double minimum = TypedReal(m_minValue).value_or(item->minimumValue);
+        const double maximum = TypedReal(m_maxValue).value_or(item->maximumValue);
+        if (minimum > maximum)
+            return refuse(m_minValue, "The minimum value " + m_minValue->text().toStdString() + observation +
+                                          " is above its maximum value " + m_maxValue->text().toStdString() +
+                                          ".\nPlease correct the limits.");
+    }
+    return true;
+}
+
 bool CPropItems::OnKillActive()
 {
+    if (!CheckNumbers())
+        return false;
     StoreItem();
     // The file is Windows-1252 text: a character outside it would be dropped
     // from the name the observation is known by.
@@ -163,12 +219,21 @@ bool CPropItems::OnKillActive()
     for (std::size_t i = 0; i < items.GetCount(); ++i)
     {
         const CGenericItem& item = *items.GetAt(i);
-        const std::string text = CharacterNotHeldMessage("The observation name \"" + item.obsName + "\"", item.obsName);
+        std::string text =
+            CharacterNotHeldMessage("The observation name \"" + item.obsName + "\"", item.obsName, false);
+        QWidget* field = m_obsName;
+        if (text.empty())
+        {
+            // A node of a scan or a list names it as the server does.
+            text = CharacterNotHeldMessage(
+                "The OPC node \"" + item.node + "\" of the observation \"" + item.obsName + "\"", item.node, false);
+            field = m_nodeCombo;
+        }
         if (text.empty())
             continue;
         SelectItem(item.number);
         AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
-        m_obsName->setFocus();
+        field->setFocus();
         return false;
     }
     return true;
@@ -184,14 +249,19 @@ void CPropItems::AddDefaultItems(int systemType)
     auto it = defaults.find(systemType);
     if (it == defaults.end())
         return;
+    CInputDefinition& d = m_sheet->Definition();
     for (int field : it->second)
-        m_sheet->Definition().items->AddNewItem(systemType, field);
+    {
+        const CGenericItem* item = d.items->GetAt(d.items->AddNewItem(systemType, field));
+        d.pageDefaults.emplace_back(item, *item); // as made once the tree gives it its place
+    }
 }
 
 void CPropItems::FillObservationTree()
 {
     CInputDefinition& d = m_sheet->Definition();
     CGenericItemList& items = *d.items;
+    const std::size_t made = d.pageDefaults.size();
     for (int system : d.systemIds)
     {
         bool has = false;
@@ -216,7 +286,9 @@ void CPropItems::FillObservationTree()
             CGenericItem* item = items.GetAt(i);
             if (item->systemType != system)
                 continue;
-            if (item->position == 1 && item->node.empty())
+            // Items of the editor's making take their running place; those of
+            // the file keep theirs.
+            if (item->position == 1 && item->node.empty() && !d.IsFromFile(item))
                 item->position = counter;
             ++counter;
             auto* entry = new QTreeWidgetItem(root, QStringList(QString::fromStdString(item->obsName)));
@@ -231,6 +303,8 @@ void CPropItems::FillObservationTree()
         }
         root->setExpanded(true);
     }
+    for (std::size_t k = made; k < d.pageDefaults.size(); ++k)
+        d.pageDefaults[k].second = *d.pageDefaults[k].first;
     m_tree->setUpdatesEnabled(true);
 }
 
@@ -357,6 +431,7 @@ void CPropItems::OnTvnSelchangedTree(QTreeWidgetItem* entry)
     m_encoding->setCurrentIndex(FindComboItemByData(m_encoding, item->encoding));
     FillMaskCombo(*item);
     m_mask->setCurrentIndex(m_hasMasks ? FindComboItemByData(m_mask, item->mask) : -1);
+    RememberShown();
     UpdateControls(false, LimitsAllowed(item->field), CGenericItem::IsMultiObservationSystem(item->systemType));
 }
 
@@ -366,18 +441,29 @@ void CPropItems::StoreItem()
     if (!item)
         return;
     CGenericItemList& items = *m_sheet->Definition().items;
-    item->minimumValueFlag = m_minFlag->isChecked();
-    item->maximumValueFlag = m_maxFlag->isChecked();
-    item->factor = Real(m_factor);
-    item->minimumValue = Real(m_minValue);
-    item->maximumValue = Real(m_maxValue);
-    item->position = m_position->value();
-    item->length = m_length->value();
-    item->encoding = m_encoding->currentIndex() < 0 ? -1 : m_encoding->currentData().toInt();
-    item->mask = m_mask->currentIndex() < 0 ? -1 : m_mask->currentData().toInt();
+    if (m_minFlag->isChecked() != m_shown.minFlag)
+        item->minimumValueFlag = m_minFlag->isChecked();
+    if (m_maxFlag->isChecked() != m_shown.maxFlag)
+        item->maximumValueFlag = m_maxFlag->isChecked();
+    // A text that is no number is not taken (CheckNumbers says so first).
+    if (m_factor->text() != m_shown.factor && TypedReal(m_factor))
+        item->factor = *TypedReal(m_factor);
+    if (m_minValue->text() != m_shown.minValue && TypedReal(m_minValue))
+        item->minimumValue = *TypedReal(m_minValue);
+    if (m_maxValue->text() != m_shown.maxValue && TypedReal(m_maxValue))
+        item->maximumValue = *TypedReal(m_maxValue);
+    if (m_position->value() != m_shown.position)
+        item->position = m_position->value();
+    if (m_length->value() != m_shown.length)
+        item->length = m_length->value();
+    if (m_encoding->currentIndex() != m_shown.encoding)
+        item->encoding = m_encoding->currentIndex() < 0 ? -1 : m_encoding->currentData().toInt();
+    if (m_mask->currentIndex() != m_shown.mask)
+        item->mask = m_mask->currentIndex() < 0 ? -1 : m_mask->currentData().toInt();
     if (CGenericItem::IsMultiObservationSystem(item->systemType))
     {
-        item->obsName = m_obsName->text().toStdString();
+        if (m_obsName->text() != m_shown.obsName)
+            item->obsName = m_obsName->text().toStdString();
         if (QualityApplicable(*item))
         {
             const int number = m_quality->currentIndex() < 0 ? -1 : m_quality->currentData().toInt();
@@ -394,8 +480,20 @@ void CPropItems::StoreItem()
     }
     const int index = m_nodeCombo->currentIndex() < 0 ? -1 : m_nodeCombo->GetItemId(m_nodeCombo->currentIndex());
     const auto& nodes = m_sheet->Definition().nodes;
-    if (index >= 0 && std::size_t(index) < nodes.size())
+    if (index >= 0 && std::size_t(index) < nodes.size() && nodes[std::size_t(index)].GetKey() != [&] {
+            OpcNodeRef held;
+            held.Parse(item->node, ';');
+            return held.GetKey();
+        }())
         item->node = nodes[std::size_t(index)].Format();
+    RememberShown(); // what is stored is what is shown now
+}
+
+void CPropItems::RememberShown()
+{
+    m_shown = {m_minFlag->isChecked(),     m_maxFlag->isChecked(), m_factor->text(),    m_minValue->text(),
+               m_maxValue->text(),         m_obsName->text(),      m_position->value(), m_length->value(),
+               m_encoding->currentIndex(), m_mask->currentIndex()};
 }
 
 void CPropItems::UpdateControls(bool disableAll, bool limitsAllowed, bool multipleObservation)

@@ -5,6 +5,8 @@
 // observation name, its quality indicator and, for OPC UA definitions, the
 // server node that delivers it. The page works on the definition's item and
 // node lists directly.
+#include <QString>
+
 #include <functional>
 
 #include "Utilities/Wendrel/InputSheetSetup.h"
@@ -37,6 +39,10 @@ public:
     void FillQualityCombo(const CGenericItem& item);
     void FillNodeCombo();
     void StoreItem();
+    // The selected item's numbers as typed: a text that is no number, or a
+    // minimum above the maximum of limits both set, is refused by name with
+    // the focus on it. True when all can be taken.
+    bool CheckNumbers();
     void UpdateControls(bool disableAll, bool limitsAllowed, bool multipleObservation);
     void OnTvnSelchangedTree(QTreeWidgetItem* entry);
     void OnEnKillfocusPosition();
@@ -82,4 +88,15 @@ private:
     int m_selected = -1;  // number of the item being edited, -1 for none
     int m_nodeIndex = -1; // data of the node entry selected before
     bool m_hasMasks = false;
+    // The item's controls as the page showed them on its selection: what is
+    // still so when it is stored keeps the value the item holds (a number
+    // beyond what the edits take, an encoding or mask the lists do not offer,
+    // a real as the file spells it).
+    struct sShown
+    {
+        bool minFlag = false, maxFlag = false;
+        QString factor, minValue, maxValue, obsName;
+        int position = 0, length = 0, encoding = -1, mask = -1;
+    } m_shown;
+    void RememberShown();
 };

@@ -237,6 +237,7 @@ bool CPropOpc::IsScanning() const
 void CPropOpc::OnSetActive()
 {
     m_endpoint->setText(QString::fromStdString(m_sheet->Definition().endpoint));
+    m_shownEndpoint = m_endpoint->text();
     m_endpoint->setFocus();
     m_progress->setRange(0, 5000);
     m_progress->setValue(0);
@@ -437,6 +438,14 @@ const OpcNode* CPropOpc::FindNodeById(int id) const
 bool CPropOpc::OnKillActive()
 {
     CInputDefinition& d = m_sheet->Definition();
+    if (const std::string text = CharacterNotHeldMessage("The endpoint", m_endpoint->text().toStdString(),
+                                                         m_endpoint->text() != m_shownEndpoint);
+        !text.empty())
+    {
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+        m_endpoint->setFocus();
+        return false;
+    }
     d.endpoint = m_endpoint->text().toStdString();
     d.nodes.clear();
     const OpcNode* start = &m_root;

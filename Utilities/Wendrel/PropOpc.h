@@ -93,6 +93,7 @@ private:
     CInputSheetSetup* m_sheet;
     std::string m_scanFile;
     QLineEdit* m_endpoint;
+    QString m_shownEndpoint; // as the page showed it on entry
     QPushButton* m_scan;
     QPushButton* m_abort;
     QProgressBar* m_progress;

@@ -1,6 +1,7 @@
 #include "Utilities/Wendrel/WendrelApp.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -36,23 +37,28 @@ void RequestCloseFromSignal(int)
 // state on closing.
 void CloseAsTheUserDoes(CWendrelDlg& dialog)
 {
-    // Each box closes itself when it may (one that refuses to, stays): the
-    // one below it is asked next.
+    dialog.SetClosing();
+    // Each box closes as with Esc or its close box; a question that has
+    // neither (Yes or No) is answered No, which writes nothing. The one
+    // below it is asked next.
     for (QWidget* last = nullptr; QWidget* modal = QApplication::activeModalWidget(); last = modal)
     {
         auto* box = qobject_cast<QDialog*>(modal);
         if (!box || box == &dialog || modal == last)
             break;
         box->reject();
+        if (box->isVisible())
+            if (auto* no = box->findChild<QPushButton*>(QString("mbx_button_%1").arg(IDNO)))
+                no->click();
     }
     dialog.reject();
 }
 
-// SIGTERM and SIGINT close the program that way; null when the pipe cannot
-// be had (the signals then end it as before).
-std::unique_ptr<QSocketNotifier> CloseOnSignals(CWendrelDlg& dialog)
+} // namespace
+
+std::unique_ptr<QSocketNotifier> CWendrelApp::CloseOnSignals(CWendrelDlg& dialog)
 {
-    if (::pipe2(g_closePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (g_closePipe[0] < 0 && ::pipe2(g_closePipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return nullptr;
     auto notifier = std::make_unique<QSocketNotifier>(g_closePipe[0], QSocketNotifier::Read);
     QObject::connect(notifier.get(), &QSocketNotifier::activated, &dialog, [&dialog] {
@@ -68,7 +74,6 @@ std::unique_ptr<QSocketNotifier> CloseOnSignals(CWendrelDlg& dialog)
     ::sigaction(SIGINT, &action, nullptr);
     return notifier;
 }
-} // namespace
 
 bool CWendrelApp::ParseOptions(int argc, char** argv, sOptions& options, std::string& error)
 {

@@ -2,7 +2,11 @@
 // The driver editor program: installs the crash reporting and the program's
 // message boxes and file dialogs, reads the installation's driver settings
 // and runs the main dialog until it is closed.
+#include <memory>
 #include <string>
+
+class CWendrelDlg;
+class QSocketNotifier;
 
 class CWendrelApp
 {
@@ -30,4 +34,11 @@ public:
 
     // Runs the program; the exit code.
     int InitInstance(const sOptions& options);
+
+    // From now on SIGTERM and SIGINT close the dialog as its user closes it:
+    // every box and wizard open first (a question of Yes and No answered No,
+    // which writes nothing), then the dialog, and nothing that was about to
+    // open or be written afterwards is. Null when that cannot be had (the
+    // signals then end the program as before).
+    static std::unique_ptr<QSocketNotifier> CloseOnSignals(CWendrelDlg& dialog);
 };

@@ -12,9 +12,11 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Utilities/Wendrel/InputSheetSetup.h"
+#include "Utilities/Wendrel/PropGeneral.h"
 #include "Utilities/Wendrel/WendrelApp.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
@@ -223,6 +225,19 @@ void CWendrelDlg::OnSysCommand(unsigned command)
 
 void CWendrelDlg::CheckDefinitionFolders()
 {
+    // The installation names the driver programs and holds their definitions.
+    const std::string installation = Rux::platform::GetInstallationFolder();
+    std::error_code noInstallation;
+    if (!fs::is_directory(fs::path(installation) / "Drivers", noInstallation))
+    {
+        const std::string text =
+            "The installation " + (installation.empty() ? std::string("(none found)") : installation) +
+            " is missing: it holds no Drivers folder, which names the driver programs and holds their "
+            "definitions.\n\nSet RUX_INSTALL_DIR to the installation folder (the one that holds Drivers and "
+            "Setup), and RUX_MACHINE_DATA to the machine data folder that goes with it.";
+        QLog::Log(QLog::Error, "CWendrelDlg::CheckDefinitionFolders: %s", text.c_str());
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+    }
     // Windows always has the Public Documents folder; the folder that stands
     // for it here is made at its first use.
     std::string shared, variable;
@@ -261,6 +276,8 @@ void CWendrelDlg::CheckDefinitionFolders()
 
 void CWendrelDlg::InitDriverGrid()
 {
+    // The list sizes its columns itself (SizeColumns), also when it is resized.
+    m_grid->SetAutoFitColumns(false);
     m_grid->SetListMode(true);
     m_grid->SetSingleRowSelection(true);
     m_grid->EnableDragAndDrop(false);
@@ -288,9 +305,18 @@ void CWendrelDlg::SizeColumns()
         m_grid->ExpandColumnsToFit();
     }
     else
+    {
+        // No column wider than half the list, so that a long name does not
+        // push the others out of sight.
+        const int widest = std::max(120, m_grid->width() / 2);
         for (int c = 0; c < m_grid->GetColumnCount(); ++c)
             if (m_grid->GetColumnWidth(c) > 0 || c <= 1)
+            {
                 m_grid->AutoSizeColumn(c);
+                if (m_grid->GetColumnWidth(c) > widest)
+                    m_grid->SetColumnWidth(c, widest);
+            }
+    }
     m_grid->SetColumnWidth(0, 0);
     m_grid->SetColumnWidth(1, 0);
 }
@@ -397,6 +423,8 @@ bool CWendrelDlg::eventFilter(QObject* watched, QEvent* event)
         }
         else if (event->type() == QEvent::FocusOut)
             m_close->setDefault(true);
+        else if (event->type() == QEvent::Resize)
+            SizeColumns();
     }
     return Rux::QDialog::eventFilter(watched, event);
 }
@@ -423,6 +451,18 @@ void CWendrelDlg::OpenRecord(int row)
     if (index >= m_driverList.size())
         return;
     const FileInfo record = m_driverList[index];
+    std::error_code ec;
+    if (!fs::is_regular_file(record.fileName, ec))
+    {
+        // Deleted or moved since the list was read: said so, and the list read anew.
+        const std::string text = "The driver definition " + record.fileName +
+                                 " is no longer there: it was deleted or moved after the list was read.\n"
+                                 "The list is read anew.";
+        QLog::Log(QLog::Warning, "CWendrelDlg::OpenRecord: %s", text.c_str());
+        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+        ReloadDriverList();
+        return;
+    }
     m_lastUsedFile = record.fileName;
     if (record.driverType == 0)
         EditInputDriver(false);
@@ -498,6 +538,55 @@ namespace
 // At most this many lines of what a definition's open could not take are listed.
 constexpr std::size_t kNotHeldShown = 20;
 
+// What the wizard's pages cannot show of a definition as read: they keep it
+// while the control that would show it is left as it is, and a change there
+// replaces it.
+std::vector<std::string> NotShownByThePages(const CInputDefinition& d)
+{
+    std::vector<std::string> said;
+    const std::vector<int>& offered = CPropGeneral::SystemTypes();
+    for (int type : d.systemIds)
+        if (std::find(offered.begin(), offered.end(), type) == offered.end())
+            said.push_back("[General] Type=" + d.GetSystemIdList() + ": the system type " + std::to_string(type) +
+                           " is not offered on the General page; a change of the ticked systems drops it");
+    auto offeredCharacter = [](int code) {
+        return code == -1 || code == 0 || code == 1 || code == 2 || code == 3 || code == 9 || code == 10 ||
+               code == 13 || (code >= 32 && code <= 126);
+    };
+    for (const auto& [key, code] : {std::pair<const char*, int>{"TerminationChar", d.terminationChar},
+                                    std::pair<const char*, int>{"SeparationChar", d.separationChar}})
+        if (!offeredCharacter(code))
+            said.push_back(std::string("[String] ") + key + "=" + std::to_string(code) +
+                           ": no character of that code is offered; the page shows None, and another choice "
+                           "replaces it");
+    for (const auto& [key, value] : {std::pair<const char*, int>{"[String] MinimumLength", d.minimumLength},
+                                     std::pair<const char*, int>{"[String] MaximumLength", d.maximumLength},
+                                     std::pair<const char*, int>{"[Checksum] StartAt", d.checksumStartAt},
+                                     std::pair<const char*, int>{"[Checksum] StopAt", d.checksumStopAt},
+                                     std::pair<const char*, int>{"[Checksum] Position", d.checksumPosition},
+                                     std::pair<const char*, int>{"[Checksum] Length", d.checksumLength}})
+        if (value < 0 || value > 999)
+            said.push_back(std::string(key) + "=" + std::to_string(value) + ": the page takes 0 to 999 and shows " +
+                           std::to_string(std::clamp(value, 0, 999)) + "; a change there replaces it");
+    if (d.checksumEncoding == 2)
+        said.push_back("[Checksum] Encoding=Decimal: the page offers Hexadecimal only; a choice there replaces it");
+    for (std::size_t i = 0; i < d.items->GetCount(); ++i)
+    {
+        const CGenericItem& item = *d.items->GetAt(i);
+        const std::string where = "the item \"" + item.obsName + "\" (" + std::to_string(i + 1) + ")";
+        for (const auto& [key, value] : {std::pair<const char*, int>{"Position", item.position},
+                                         std::pair<const char*, int>{"Length", item.length}})
+            if (value < 0 || value > 999)
+                said.push_back(where + " " + key + "=" + std::to_string(value) +
+                               ": the page takes 0 to 999 and shows " + std::to_string(std::clamp(value, 0, 999)) +
+                               "; a change there replaces it");
+        if (item.encoding != 0 && item.encoding != 4 && item.encoding != 5 && item.encoding != -1)
+            said.push_back(where + " Encoding=" + CGenericItem::GetEncodingName(item.encoding) +
+                           ": the page does not offer it and shows none; a choice there replaces it");
+    }
+    return said;
+}
+
 } // namespace
 
 void CWendrelDlg::EditInputDriver(bool newDefinition)
@@ -510,6 +599,8 @@ void CWendrelDlg::EditInputDriver(bool newDefinition)
     sInputDefinitionRead read;
     LoadInputDefinition(opened, d, &read);
     sheet.SetOpenedFile(opened);
+    if (!newDefinition)
+        sheet.SetExecutableAsRead(d.executable);
     if (newDefinition)
     {
         const QString product = QCoreApplication::applicationVersion();
@@ -532,17 +623,48 @@ void CWendrelDlg::EditInputDriver(bool newDefinition)
         AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
         return;
     }
-    if (!newDefinition && !read.notHeld.empty())
+    // What Finish writes of the definition as read, and what of the file that
+    // does not keep: named now, before any Finish could drop it.
+    const std::optional<std::string> asReadBytes = newDefinition ? std::nullopt : FileBytes(opened);
+    const sInputDefinitionBytes asRead = InputDefinitionBytes(d);
+    if (!newDefinition && d.revision > CInputDefinition::kCurrentRevision)
+    {
+        sheet.CheckRevision(); // says why it is not edited
+        return;
+    }
+    std::vector<std::string> notHeld = read.notHeld;
+    if (asReadBytes)
+        for (const std::string& text : DescribeRewrite(*asReadBytes, asRead.bytes, read.readSections))
+        {
+            // An old revision's upgrade is told by its own message.
+            if (d.revision < CInputDefinition::kCurrentRevision && text.rfind("[General] Revision=", 0) == 0)
+                continue;
+            // What the read named already is not named twice.
+            const std::string head = text.substr(0, text.find_first_of("=:", text.find(']')));
+            if (std::none_of(notHeld.begin(), notHeld.end(), [&](const std::string& t) {
+                    return t.size() > head.size() && t.compare(0, head.size(), head) == 0 &&
+                           (t[head.size()] == '=' || t[head.size()] == ':');
+                }))
+                notHeld.push_back(text);
+        }
+    if (!newDefinition)
+        for (const std::string& text : NotShownByThePages(d))
+            notHeld.push_back(text);
+    if (!newDefinition && !notHeld.empty())
     {
         std::string list;
-        for (std::size_t i = 0; i < read.notHeld.size() && i < kNotHeldShown; ++i)
-            list += "- " + read.notHeld[i] + "\n";
-        if (read.notHeld.size() > kNotHeldShown)
-            list += "- and " + std::to_string(read.notHeld.size() - kNotHeldShown) + " more\n";
-        const std::string text = "The driver definition " + opened +
-                                 " holds what the I/O Driver Editor cannot show, and Finish would write the "
-                                 "definition without it:\n" +
-                                 list + "\nOpen it anyway? Cancel leaves the file as it is.";
+        for (std::size_t i = 0; i < notHeld.size() && i < kNotHeldShown; ++i)
+            list += "- " + notHeld[i] + "\n";
+        if (notHeld.size() > kNotHeldShown)
+            list += "- and " + std::to_string(notHeld.size() - kNotHeldShown) + " more\n";
+        const std::string text =
+            "The driver definition " + opened +
+            " holds what the I/O Driver Editor cannot show or write as it stands:\n" + list +
+            "\nFinish without a change writes the file as it is; Finish after a change writes the definition "
+            "without what is listed" +
+            (asRead.refused.empty() ? std::string()
+                                    : std::string(", once the values that hold a line break are replaced")) +
+            ".\nOpen it anyway? Cancel leaves the file as it is.";
         QLog::Log(QLog::Warning, "CWendrelDlg::EditInputDriver: %s", text.c_str());
         if (AfxMessageBox(text.c_str(), MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDOK)
             return;
@@ -578,7 +700,7 @@ void CWendrelDlg::EditInputDriver(bool newDefinition)
                                      " was changed on disk after it was opened here (by another editor?).\n"
                                      "Write over it with this definition?";
             QLog::Log(QLog::Warning, "CWendrelDlg::EditInputDriver: %s", text.c_str());
-            if (AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            if (AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES || m_closing)
                 return false;
         }
         if (backup)
@@ -587,7 +709,9 @@ void CWendrelDlg::EditInputDriver(bool newDefinition)
         bool written = false;
         {
             WaitCursor saving;
-            written = SaveInputDefinition(d, saved, &why);
+            // Nothing changed: the file is written as it was read.
+            const bool unchanged = asReadBytes && !backup && UserDefinitionBytes(d).bytes == asRead.bytes;
+            written = SaveInputDefinition(d, saved, &why, unchanged ? &*asReadBytes : nullptr);
         }
         if (!written)
             return refuse(why);
@@ -595,6 +719,8 @@ void CWendrelDlg::EditInputDriver(bool newDefinition)
         m_followFile = saved;
         return true;
     });
+    if (m_closing)
+        return; // closed while a box of the open was shown
     QApplication::restoreOverrideCursor();
     const int result = sheet.exec();
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -88,6 +88,11 @@ public:
     const sDriverExecutables& Executables() const { return m_executables; }
 
     void reject() override;
+    // A close asked for from outside (a signal): what is open is closed as
+    // the user closes it, and nothing that was about to open (a wizard after
+    // its revision box) or to be written (after a question) is any more.
+    void SetClosing() { m_closing = true; }
+    bool Closing() const { return m_closing; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -120,4 +125,5 @@ private:
     std::string m_followFile;
     int m_selection[4] = {-1, -1, -1, -1};
     bool m_destroyed = false;
+    bool m_closing = false;
 };

@@ -79,7 +79,7 @@ void CWendrelDlg::EditEventDriver(bool newDefinition)
         }
     }
     dlg.iconFolder = m_iconLocation;
-    if (dlg.exec() != QDialog::Accepted)
+    if (m_closing || dlg.exec() != QDialog::Accepted)
         return;
     m_iconLocation = dlg.iconFolder;
 
@@ -112,6 +112,8 @@ void CWendrelDlg::EditEventDriver(bool newDefinition)
         AfxMessageBox(("The Xml File \"" + target + "\" already exists. Overwrite File?").c_str(),
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    if (m_closing)
+        return; // closed while a question was shown
 
     EventWaitCursor wait;
     if (!Rux::Event::StorageXml(dlg.events, dlg.classes).Save(target))

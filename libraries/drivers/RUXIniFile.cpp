@@ -98,26 +98,21 @@ std::string Numbered(const char* prefix, int n)
 std::string_view UpToSectionAfter(std::string_view bytes, std::string_view name)
 {
     bool found = false;
-    std::size_t at = 0;
+    std::size_t at = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; // a byte-order mark is no part of a line
     while (at < bytes.size())
     {
         std::size_t end = bytes.find('\n', at);
         end = end == std::string_view::npos ? bytes.size() : end + 1;
         std::string_view line = bytes.substr(at, end - at);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-            line.remove_prefix(1);
-        if (!line.empty() && line.front() == '[')
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.remove_suffix(1);
+        // The document's own rule of headers, so that this read and a whole
+        // read of the file find the same section.
+        if (const std::optional<std::string> section = Rux::platform::ProfileDocument::SectionOf(line))
         {
             if (found)
                 return bytes.substr(0, at);
-            std::string_view section =
-                line.substr(1, line.find(']') == std::string_view::npos ? std::string_view::npos : line.find(']') - 1);
-            while (!section.empty() && (section.front() == ' ' || section.front() == '\t'))
-                section.remove_prefix(1);
-            while (!section.empty() && (section.back() == ' ' || section.back() == '\t' || section.back() == '\r' ||
-                                        section.back() == '\n'))
-                section.remove_suffix(1);
-            found = section.size() == name.size() && Rux::compare_no_case(std::string(section), std::string(name)) == 0;
+            found = section->size() == name.size() && Rux::compare_no_case(*section, std::string(name)) == 0;
         }
         at = end;
     }
@@ -367,7 +362,8 @@ std::vector<std::unique_ptr<CGenericItem>> CRUXIniFile::ReadItems(int numberOfIt
         const std::string digits = section.substr(5);
         int n = 0;
         auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-        if (ec == std::errc() && p == digits.data() + digits.size() && n >= 1 && n <= numberOfItems)
+        // "Item 01" is not the section "Item 1" that a read of item 1 finds.
+        if (ec == std::errc() && p == digits.data() + digits.size() && digits[0] != '0' && n >= 1 && n <= numberOfItems)
             present.push_back(n);
     }
     std::sort(present.begin(), present.end());
@@ -392,6 +388,7 @@ std::vector<std::unique_ptr<CGenericItem>> CRUXIniFile::ReadItems(int numberOfIt
                 unknown("Field", "item type", field, field.empty() || item->field != -1);
                 unknown("Encoding", "encoding", encoding, encoding.empty() || item->encoding != -1);
                 unknown("Mask", "mask", mask, mask.empty() || mask == "NONE" || item->mask != 0);
+                report->read.push_back(n);
             }
             items.push_back(std::move(item));
         }
@@ -535,10 +532,19 @@ bool CRUXIniFile::WriteSection(const std::string& section, const KeyValues& valu
     if (!pending_)
         return WriteKeys(path_, section, values);
     auto* doc = static_cast<Rux::platform::ProfileDocument*>(pending_.get());
+    bool all = true;
     for (const auto& [key, value] : values)
-        if (!doc->Set(ToFile(section), ToFile(key), ToFile(value)))
-            return false;
-    return true;
+        if (ToFile(value).size() > kValueBuffer - 1 || !doc->Set(ToFile(section), ToFile(key), ToFile(value)))
+        {
+            refused_.push_back("[" + section + "] " + key);
+            all = false;
+        }
+    return all;
+}
+
+std::string CRUXIniFile::RewriteBytes() const
+{
+    return pending_ ? static_cast<const Rux::platform::ProfileDocument*>(pending_.get())->Serialize() : std::string();
 }
 
 void CRUXIniFile::BeginRewrite()
@@ -555,6 +561,7 @@ void CRUXIniFile::BeginRewrite()
     else if (!path_.empty() && path_.find(folder) == std::string::npos)
         path_ = folder + IniFileName(path_);
     pending_ = std::make_shared<Rux::platform::ProfileDocument>();
+    refused_.clear();
 }
 
 bool CRUXIniFile::Commit(std::error_code* error)
@@ -567,6 +574,13 @@ bool CRUXIniFile::Commit(std::error_code* error)
     }
     auto doc = std::static_pointer_cast<Rux::platform::ProfileDocument>(pending_);
     pending_.reset();
+    if (!refused_.empty())
+    {
+        // A file without the values it could not take is not the definition.
+        if (error)
+            *error = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
     if (path_.empty())
     {
         if (error)

@@ -74,6 +74,8 @@ public:
         // section of a name the file holds twice (the first is read) and a value
         // of any section longer than a read takes (it is read cut).
         std::vector<std::string> notHeld;
+        // The n of the [Item n] section of each item read, in order.
+        std::vector<int> read;
     };
     // The items of [Item 1] .. [Item numberOfItems] from one read of the file,
     // skipping those without a system. Only sections the file holds are read,
@@ -105,8 +107,17 @@ public:
     // folder cannot be had the rewrite has no path and Commit fails, so that a
     // definition of the installation is never written over.
     void BeginRewrite();
-    // On failure error (when given) tells why.
+    // On failure error (when given) tells why; a rewrite of which a value
+    // was refused (below) is not written.
     bool Commit(std::error_code* error = nullptr);
+    // The values the writes so far could not write as they stand, one
+    // "[section] key" each: a carriage return or line feed in a value would
+    // end its line for every reader, and a read takes no more than 259 bytes
+    // of a value (a real of 300 digits). The other values of a write are
+    // written.
+    const std::vector<std::string>& Refused() const { return refused_; }
+    // The bytes the rewrite holds so far (empty when none is open).
+    std::string RewriteBytes() const;
 
     // Generic key access; the reads are true when a value or default was copied.
     bool GetText(const std::string& section, const std::string& key, std::string& value,
@@ -152,4 +163,5 @@ private:
     std::shared_ptr<const Snapshot> held_;
     // The file being rewritten, while a rewrite is open.
     std::shared_ptr<void> pending_;
+    std::vector<std::string> refused_;
 };

@@ -154,6 +154,20 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
         path, [content](AtomicFileWriter& out) { return out.Write(content); }, error);
 }
 
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::error_code* error,
+                         const AtomicWriteOptions& options)
+{
+    struct stat target = {};
+    if (options.refuseReadOnlyTarget && ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+        (target.st_mode & 0222) == 0)
+    {
+        if (error)
+            *error = std::error_code(EACCES, std::generic_category());
+        return false;
+    }
+    return WriteFileAtomically(path, content, error);
+}
+
 void SetAtomicWriteObserverForTest(AtomicWriteObserver observer)
 {
     g_observer = observer;

@@ -53,6 +53,17 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(Atomi
                          std::error_code* error = nullptr);
 bool WriteFileAtomically(const std::string& path, std::string_view content, std::error_code* error = nullptr);
 
+// How a save treats the file it replaces.
+struct AtomicWriteOptions
+{
+    // A target that no one may write (no write bit in its mode) is left as
+    // it is and the save fails with EACCES, for the root user too: the rename
+    // would replace it, since only the folder's rights count for a rename.
+    bool refuseReadOnlyTarget = false;
+};
+bool WriteFileAtomically(const std::string& path, std::string_view content, std::error_code* error,
+                         const AtomicWriteOptions& options);
+
 // Test support: makes the given step of every following save fail with err
 // (0 clears it). Only the tests of the callers' failure paths use this; the
 // sequence itself is the same with and without it.

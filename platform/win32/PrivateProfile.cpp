@@ -54,6 +54,22 @@ bool HasLineBreak(std::string_view s)
 
 } // namespace
 
+std::optional<std::string> ProfileDocument::SectionOf(std::string_view text)
+{
+    std::string_view body = Trim(text);
+    if (body.empty() || body.front() != '[')
+        return std::nullopt;
+    body.remove_prefix(1);
+    std::string_view name = body.substr(0, body.find(']'));
+    // A carriage return alone ends a line for other readers: "[General\r"
+    // names the section General there, and so here.
+    while (!name.empty() && (IsBlank(name.front()) || name.front() == '\r'))
+        name.remove_prefix(1);
+    while (!name.empty() && (IsBlank(name.back()) || name.back() == '\r'))
+        name.remove_suffix(1);
+    return std::string(name);
+}
+
 ProfileDocument::Line ProfileDocument::MakeLine(std::string text, std::string end)
 {
     Line line;
@@ -62,12 +78,10 @@ ProfileDocument::Line ProfileDocument::MakeLine(std::string text, std::string en
     std::string_view body = Trim(line.text);
     if (body.empty() || body.front() == ';')
         return line;
-    if (body.front() == '[')
+    if (std::optional<std::string> section = SectionOf(body))
     {
-        body.remove_prefix(1);
-        const std::size_t close = body.find(']');
         line.kind = Kind::Section;
-        line.name = std::string(Trim(body.substr(0, close)));
+        line.name = std::move(*section);
         return line;
     }
     const std::size_t eq = body.find('=');
@@ -94,6 +108,12 @@ void ProfileDocument::Parse(std::string_view bytes)
 {
     lines_.clear();
     indexed_ = false;
+    mark_.clear();
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    {
+        mark_ = std::string(bytes.substr(0, 3));
+        bytes.remove_prefix(3);
+    }
     std::size_t pos = 0;
     while (pos < bytes.size())
     {
@@ -122,7 +142,7 @@ void ProfileDocument::Parse(std::string_view bytes)
 
 std::string ProfileDocument::Serialize() const
 {
-    std::string out;
+    std::string out = mark_;
     for (const Line& l : lines_)
     {
         out += l.text;
@@ -209,9 +229,11 @@ bool ProfileDocument::Set(std::string_view section, std::string_view key, std::s
         HasLineBreak(value) || sectionName.find(']') != std::string_view::npos ||
         keyName.find('=') != std::string_view::npos || keyName.front() == '[' || keyName.front() == ';')
         return false;
-    // A line added after a last line without an end must not join it.
+    // A line added after a last line without an end must not join it, nor
+    // after one that ends in a carriage return alone, which a reader of line
+    // feeds would join to it.
     auto terminateLast = [this] {
-        if (!lines_.empty() && lines_.back().end.empty())
+        if (!lines_.empty() && (lines_.back().end.empty() || lines_.back().end == "\r"))
             lines_.back().end = "\r\n";
     };
     std::size_t header, end;

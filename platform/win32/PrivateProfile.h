@@ -4,8 +4,11 @@
 //
 // Reading
 // - section and key names match without regard to ASCII case; blanks and tabs
-//   around names and values are trimmed; a value enclosed in a pair of equal
+//   around names and values are trimmed (and carriage returns around a
+//   section's name, which other readers take as line ends); a value enclosed in a pair of equal
 //   quotes (' or ") loses them;
+// - a UTF-8 byte-order mark at the start is no part of the first line (a
+//   rewrite keeps it);
 // - lines whose first non-blank character is ';' are comments; lines before
 //   the first section and lines without '=' are ignored;
 // - the first of duplicate sections and the first of duplicate keys win;
@@ -64,7 +67,6 @@ public:
     bool RemoveKey(std::string_view section, std::string_view key);
     bool RemoveSection(std::string_view section);
 
-private:
     enum class Kind
     {
         Other,
@@ -74,16 +76,27 @@ private:
     struct Line
     {
         std::string text; // the line without its end
-        std::string end;  // "\r\n", "\n" or "" for the last line
+        std::string end;  // "\r\n", "\n", "\r" or "" for the last line
         Kind kind = Kind::Other;
         std::string name;  // section name or key name, trimmed
         std::string value; // key value, trimmed and unquoted
     };
+    // The lines as read, for a reader that compares a file with what a
+    // rewrite of it would hold.
+    const std::vector<Line>& Lines() const { return lines_; }
+    // The section a line opens, none when it opens none: the one rule of
+    // section headers, for readers that look at a file's lines themselves.
+    static std::optional<std::string> SectionOf(std::string_view text);
+
+private:
     // [first, last) line range of the first matching section's body; none when missing.
     bool FindSection(std::string_view section, std::size_t& header, std::size_t& end) const;
     static Line MakeLine(std::string text, std::string end);
     static std::string IndexName(std::string_view name);
 
+    // A UTF-8 byte-order mark before the first line: not part of its text,
+    // and written back before it.
+    std::string mark_;
     std::vector<Line> lines_;
     // The header line of the first section of each name (ASCII lower case);
     // rebuilt on the next look-up after lines moved.

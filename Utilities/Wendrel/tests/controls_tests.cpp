@@ -287,13 +287,14 @@ TEST_F(ControlsTest, DecodingParametersPageShowsAndTakesBackTheCodes)
         {kOpcUa, "", 10, 0, 1, "OPC", 33, 59, 1, false},
         // One with start characters keeps its own terminator and separator.
         {kOpcUa, "$", 13, 44, 1, "$", 13, 44, 1, false},
-        // Codes the lists do not offer show "None" and come back as -1;
-        // "Decimal" cannot be chosen and comes back hexadecimal.
-        {kSerial, "", 7, 0, 2, "", -1, -1, -1, true},
+        // Codes the lists do not offer show "None", and "Decimal" shows no
+        // encoding: while the lists are left as shown, the codes are kept.
+        {kSerial, "", 7, 0, 2, "", 7, 0, 2, true},
     };
     for (const Case& c : cases)
     {
         CInputSheetSetup sheet;
+        sheet.SetOpenedFile("Read.ini");
         CInputDefinition& d = sheet.Definition();
         d.executable = c.executable;
         d.startChars = c.startChars;

@@ -4,6 +4,7 @@
 // written over unasked, a save that cannot be done says where and why and
 // keeps the wizard open, and the installation is never written.
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,18 +13,31 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <QSocketNotifier>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
 
+#include "Utilities/Wendrel/DiaEventSetup.h"
 #include "Utilities/Wendrel/InputSheetSetup.h"
+#include "Utilities/Wendrel/NodeDialogs.h"
+#include "Utilities/Wendrel/PropDecoding.h"
 #include "Utilities/Wendrel/PropGeneral.h"
 #include "Utilities/Wendrel/PropItems.h"
+#include "Utilities/Wendrel/PropOpc.h"
+#include "Utilities/Wendrel/WendrelApp.h"
 #include "Utilities/Wendrel/WendrelDlg.h"
 #include "Utilities/Wendrel/tests/wendrel_fixture.h"
 #include "libraries/drivers/DemoDriverDefinitions.h"
+#include "libraries/ui/DialogControls.h"
+#include "libraries/ui/MessageBoxWithCheck.h"
 #include "platform/kits/grid/GridCtrl.h"
 #include "platform/win32/AtomicFile.h"
 
@@ -71,6 +85,20 @@ std::string EditorFile(const std::string& description, const std::string& type, 
                 std::to_string(it.slot) + "\r\nObsName=" + it.obsName + "\r\nNode=\r\n";
     }
     return text;
+}
+
+// An echo sounder's two observations, Depth and Height, as the editor writes them.
+std::string EchoFile()
+{
+    Item depth, height;
+    depth.system = height.system = 10;
+    depth.field = height.field = "Value";
+    depth.obsName = "Depth";
+    height.obsName = "Height";
+    height.position = 3;
+    depth.slot = 0;
+    height.slot = 1;
+    return EditorFile("Echo", "10", "2", {depth, height});
 }
 
 std::string Gyro(const std::string& factor = "1.000000")
@@ -208,6 +236,12 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
     static void Next(CInputSheetSetup& sheet) { Click(sheet.button(QWizard::NextButton)); }
+    // Clicks an observation of the items page's tree, as the user chooses it.
+    static void ClickObservation(QTreeWidget* tree, int system, int child)
+    {
+        QTreeWidgetItem* entry = tree->topLevelItem(system)->child(child);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
+    }
     static void Finish(CInputSheetSetup& sheet) { Click(sheet.button(QWizard::FinishButton)); }
     // Through the pages to the last, then Finish.
     static void NextToFinish(CInputSheetSetup& sheet)
@@ -353,9 +387,7 @@ TEST_F(KeepingTest, FinishAsksBeforeWritingOverAFileChangedOnDisk)
 // What the open cannot take into the definition is named before any Finish
 // could drop it; Cancel leaves the file as it was and runs no wizard. A value
 // longer than a read takes is named by its section, key and length (Finish
-// would write it cut); one of the longest a read takes is held whole. A
-// system type the General page does not list is its own rule and is dropped
-// without a question.
+// would write it cut); one of the longest a read takes is held whole.
 TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
 {
     std::vector<Item> items(2);
@@ -368,7 +400,6 @@ TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
     cut.obsName = longName.c_str();
     held.obsName = longestHeld.c_str();
     const std::string heldFile = EditorFile("Held Gyro", "5", "-1", {held});
-    Write(SharedInput("SysGyro.ini"), EditorFile("Sys Gyro", "5,20", "-1,-1", {Item{}}));
     Write(SharedInput("HeldGyro.ini"), heldFile);
 
     struct Case
@@ -404,7 +435,7 @@ TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
         }
 
     boxes->answer = nullptr;
-    for (const char* file : {"SysGyro.ini", "HeldGyro.ini"})
+    for (const char* file : {"HeldGyro.ini"})
     {
         SCOPED_TRACE(file);
         messages.clear();
@@ -413,7 +444,6 @@ TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
         OpenWithKeys(dlg, SharedInput(file));
         EXPECT_TRUE(messages.empty()) << messages.front();
     }
-    EXPECT_EQ(Read(SharedInput("SysGyro.ini")), EditorFile("Sys Gyro", "5", "-1", {Item{}}));
     EXPECT_TRUE(SameBytes(Read(SharedInput("HeldGyro.ini")), heldFile));
 }
 
@@ -423,13 +453,7 @@ TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
 // stays; a name the file holds is written.
 TEST_F(KeepingTest, TheItemsPageRefusesAnObservationNameTheFileCannotHold)
 {
-    Item depth, height;
-    depth.system = height.system = 10;
-    depth.field = height.field = "Value";
-    depth.obsName = "Depth";
-    height.obsName = "Height";
-    height.position = 3;
-    Write(SharedInput("Echo.ini"), EditorFile("Echo", "10", "2", {depth, height}));
+    Write(SharedInput("Echo.ini"), EchoFile());
     CWendrelDlg dlg;
     bool stayed = false;
     WhenWizardRuns([&](CInputSheetSetup& sheet) {
@@ -437,10 +461,7 @@ TEST_F(KeepingTest, TheItemsPageRefusesAnObservationNameTheFileCannotHold)
             Next(sheet);
         CPropItems* page = sheet.Items();
         QTreeWidget* tree = page->Tree();
-        auto clickItem = [&](int child) {
-            QTreeWidgetItem* entry = tree->topLevelItem(0)->child(child);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
-        };
+        auto clickItem = [&](int child) { ClickObservation(tree, 0, child); };
         clickItem(0);
         ASSERT_NE(page->SelectedItem(), nullptr);
         const int first = page->SelectedItem()->number;
@@ -759,4 +780,501 @@ TEST_F(KeepingTest, TheDemonstrationsDefinitionsAreAsTheEditorWritesThem)
         EXPECT_EQ(Read(SharedInput(name)), Read(std::string(kInstalled) + name));
     }
     EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+namespace
+{
+// A definition as written by hand or by another tool: what the editor holds
+// (a gyro with one item) and, spliced in, what it does not.
+std::string HandFile(const std::string& general, const std::string& string, const std::string& checksum,
+                     const std::string& items, const char* end = "\r\n")
+{
+    std::string text = std::string("[General]") + end + "Revision=3" + end + "Version=1.0" + end +
+                       "Description=Hand Gyro" + end + "Name=HandGyro" + end + "Type=5" + end +
+                       "Executable=GenSerial.exe" + end + "Slots=-1" + end + "Endpoint=" + end + general + "[String]" +
+                       end + "StartChars=$HEHDT" + end + string + "[Checksum]" + end + "Enable=1" + end + checksum +
+                       "[Time tag]" + end + "ApplyGPS2UTC=0" + end + "UseSystemDate=1" + end + items;
+    return text;
+}
+
+std::string GyroItem(int n, const std::string& extra = "", const char* end = "\r\n")
+{
+    return "[Item " + std::to_string(n) + "]" + end + "SystemId=5" + end + "Field=Gyro Value" + end + "Encoding=ASCII" +
+           end + extra + "ObsName=Heading " + std::to_string(n) + end;
+}
+} // namespace
+
+// Whatever a definition holds, an open and a Finish that change nothing write
+// it back byte for byte, also when every page was passed and every item
+// selected; what a Finish after a change would not keep is named at the open
+// (section, key, value and why).
+TEST_F(KeepingTest, AnUnchangedFinishWritesTheFileItReadByteForByte)
+{
+    const std::string one = "NumberOfItems=1\r\n";
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> said; // in the open's box; none: no box
+    };
+    const Case cases[] = {
+        {"an item beyond NumberOfItems", HandFile("", one, "", GyroItem(1) + GyroItem(2)), {"[Item 2]: not read"}},
+        {"an item section named [Item 01]",
+         HandFile("", one, "", "[Item 01]\r\nSystemId=5\r\nField=Gyro Value\r\nObsName=Mine\r\n"),
+         {"[Item 01]: not read as an item"}},
+        {"a comment, an unknown key and section",
+         "; by hand\r\n" + HandFile("Colour=blue\r\n", one, "", GyroItem(1) + "[Mine]\r\nx=1\r\n"),
+         {"\"; by hand\": a comment line", "[General] Colour=blue: a key the editor does not know",
+          "[Mine]: a section the editor does not know"}},
+        {"a repeated key",
+         HandFile("Version=2.0\r\n", one, "", GyroItem(1)),
+         {"[General] Version=2.0: the key a second"}},
+        {"names that read as others",
+         HandFile("", one, "Method=XOR\r\nEncoding=Binary\r\n", GyroItem(1)),
+         {"[Checksum] Method=XOR: written as \"NMEA\"", "[Checksum] Encoding=Binary: written as \"Hexadecimal\""}},
+        {"codes and numbers the pages do not offer",
+         HandFile("", "TerminationChar=300\r\nMinimumLength=5000\r\n" + one, "",
+                  GyroItem(1, "Position=5000\r\nLength=2000\r\n")),
+         {"TerminationChar=300: no character of that code", "MinimumLength=5000: the page takes 0 to 999",
+          "Position=5000: the page takes 0 to 999", "Length=2000"}},
+        {"a place 1 after start characters", HandFile("", one, "", GyroItem(1, "Position=1\r\n")), {}},
+        {"a real as a person writes it",
+         HandFile("", one, "", GyroItem(1, "Factor=1.5\r\n")),
+         {"Factor=1.5: written as \"1.500000\""}},
+        {"a system type the General page does not offer",
+         HandFile("", one, "", GyroItem(1)).replace(HandFile("", one, "", "").find("Type=5"), 6, "Type=5,20"),
+         {"Type=5,20: the system type 20 is not offered"}},
+        {"a carriage return alone in a value",
+         HandFile("", one, "", GyroItem(1))
+             .replace(HandFile("", one, "", "").find("Version=1.0"), 11, "Version=1.0\r.0"),
+         {"[General] Version=1.0\\r.0: it holds a carriage return alone"}},
+        {"a NUL in a value",
+         HandFile("", one, "", GyroItem(1))
+             .replace(HandFile("", one, "", "").find("Version=1.0"), 11, std::string("Version=1\0.0", 12)),
+         {"[General] Version=1\\0.0: it holds a NUL character"}},
+        {"line feeds alone",
+         HandFile("", "NumberOfItems=1\n", "", GyroItem(1, "", "\n"), "\n"),
+         {"its lines end in a line feed alone"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Write(SharedInput("HandGyro.ini"), c.bytes);
+        messages.clear();
+        runs = 0;
+        boxes->answer = [](const Rux::MessageBoxRequest&) { return IDOK; };
+        CWendrelDlg dlg;
+        WhenWizardRuns([&](CInputSheetSetup& sheet) {
+            while (sheet.currentId() != CInputSheetSetup::PageItems)
+                Next(sheet);
+            // Every item chosen in turn, as a user looks at them.
+            QTreeWidget* tree = sheet.Items()->Tree();
+            for (int r = 0; r < tree->topLevelItemCount(); ++r)
+                for (int k = 0; k < tree->topLevelItem(r)->childCount(); ++k)
+                    ClickObservation(tree, r, k);
+            Finish(sheet);
+        });
+        OpenWithKeys(dlg, SharedInput("HandGyro.ini"));
+        EXPECT_EQ(runs, 1);
+        if (c.said.empty())
+            EXPECT_TRUE(messages.empty()) << messages.front();
+        else
+        {
+            ASSERT_FALSE(messages.empty());
+            for (const std::string& part : c.said)
+                EXPECT_NE(messages.front().find(part), std::string::npos) << part << " in " << messages.front();
+            EXPECT_NE(messages.front().find("Finish without a change writes the file as it is"), std::string::npos);
+        }
+        EXPECT_TRUE(SameBytes(Read(SharedInput("HandGyro.ini")), c.bytes));
+    }
+    boxes->answer = nullptr;
+}
+
+// A value that holds a line break cannot be written as it stands: a Finish
+// after a change names it and keeps the wizard, writing nothing; once the
+// page's text is replaced the whole definition is written.
+TEST_F(KeepingTest, AValueWithALineBreakIsNamedAndNeverWrittenHalf)
+{
+    std::string bytes = HandFile("", "NumberOfItems=1\r\n", "", GyroItem(1));
+    bytes.replace(bytes.find("Version=1.0"), 11, "Version=1.0\r.0");
+    Write(SharedInput("HandGyro.ini"), bytes);
+    boxes->answer = [](const Rux::MessageBoxRequest&) { return IDOK; };
+    CWendrelDlg dlg;
+    bool kept = false;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        Next(sheet);
+        for (QCheckBox* box : sheet.Decoding()->findChildren<QCheckBox*>())
+            if (box->text() == "Apply GPS to UTC correction") // on its box, not beyond its text
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        NextToFinish(sheet);
+        ASSERT_EQ(sheet.currentId(), CInputSheetSetup::PageItems);
+        kept = sheet.isVisible();
+        EXPECT_TRUE(Says(messages, {"Unable to save", "[General] Version", "line break"}))
+            << (messages.empty() ? "" : messages.back());
+        EXPECT_TRUE(SameBytes(Read(SharedInput("HandGyro.ini")), bytes));
+        sheet.back();
+        sheet.back();
+        QLineEdit* version = sheet.General()->VersionEdit();
+        version->selectAll();
+        QTest::keyClicks(version, "1.1");
+        NextToFinish(sheet);
+    });
+    OpenWithKeys(dlg, SharedInput("HandGyro.ini"));
+    EXPECT_TRUE(kept);
+    const std::string saved = Read(SharedInput("HandGyro.ini"));
+    EXPECT_NE(saved.find("[General]\r\nRevision=3\r\nVersion=1.1\r\nDescription=Hand Gyro\r\nName=HandGyro\r\nType=5"
+                         "\r\nExecutable=GenSerial.exe\r\nSlots=-1\r\nEndpoint=\r\n"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("ApplyGPS2UTC=1"), std::string::npos);
+    boxes->answer = nullptr;
+}
+
+// A definition file no one may write is left as it is by Finish, which names
+// the file and why and keeps the wizard; the same after a change.
+TEST_F(KeepingTest, AReadOnlyDefinitionIsNotWrittenOver)
+{
+    Write(SharedInput("DemoGyro.ini"), Gyro());
+    ::chmod(Path(SharedInput("DemoGyro.ini")).c_str(), 0444);
+    for (bool change : {false, true})
+    {
+        SCOPED_TRACE(change ? "changed" : "unchanged");
+        messages.clear();
+        CWendrelDlg dlg;
+        bool kept = false;
+        WhenWizardRuns([&](CInputSheetSetup& sheet) {
+            if (change)
+                sheet.Definition().items->GetAt(0)->factor = 7.0;
+            NextToFinish(sheet);
+            kept = sheet.isVisible();
+        });
+        OpenWithKeys(dlg, SharedInput("DemoGyro.ini"));
+        EXPECT_TRUE(kept);
+        EXPECT_TRUE(Says(messages, {"Unable to save", Path(SharedInput("DemoGyro.ini")), "is read-only", "0444"}))
+            << (messages.empty() ? "" : messages.back());
+        EXPECT_EQ(Read(SharedInput("DemoGyro.ini")), Gyro());
+    }
+}
+
+// Every text field that goes to the file refuses a character its code page
+// cannot hold, with the General page's message, and keeps its page: the
+// start characters, the OPC UA endpoint and a node typed in Add Node. What
+// is then typed instead is written.
+TEST_F(KeepingTest, EveryTextForTheFileRefusesWhatItsCodePageCannotHold)
+{
+    Write(SharedInput("Opc.ini"), Ini({"[General]",
+                                       "Revision=3",
+                                       "Version=1",
+                                       "Description=Opc",
+                                       "Name=Opc",
+                                       "Type=23",
+                                       "Executable=GenOpcUa.exe",
+                                       "Slots=1",
+                                       "Endpoint=opc.tcp://localhost:4840",
+                                       "[String]",
+                                       "StartChars=OPC",
+                                       "TerminationChar=33",
+                                       "SeparationChar=59",
+                                       "NumberOfItems=1",
+                                       "[Item 1]",
+                                       "SystemId=23",
+                                       "Field=Value",
+                                       "Encoding=ASCII",
+                                       "Position=2",
+                                       "Factor=1.000000",
+                                       "SlotNumber=0",
+                                       "ObsName=Value",
+                                       "Node=i=7;2"}));
+    boxes->answer = [](const Rux::MessageBoxRequest&) { return IDOK; };
+    CWendrelDlg dlg;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        auto retype = [](QWidget* widget, const QString& text) {
+            auto* edit = qobject_cast<QLineEdit*>(widget);
+            ASSERT_NE(edit, nullptr);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->selectAll();
+            Type(edit, text);
+        };
+        Next(sheet);
+        struct Step
+        {
+            QWidget* page;
+            int id;
+            const char* refused;
+            const char* character;
+            const char* taken;
+        };
+        const Step steps[] = {
+            {sheet.Decoding(), 1002, "$ΩHDTπ", "'Ω'", "$HDT"},
+            {sheet.Opc(), 1160, "opc.tcp://Ωmega:4840", "'Ω'", "opc.tcp://mega:4840"},
+        };
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(step.refused);
+            const int page = sheet.currentId();
+            retype(GetDlgItem(step.page, step.id), QString::fromUtf8(step.refused));
+            messages.clear();
+            Next(sheet);
+            EXPECT_EQ(sheet.currentId(), page);
+            EXPECT_TRUE(Says(messages, {step.character, "Windows-1252", "Please replace"}))
+                << (messages.empty() ? "" : messages.back());
+            EXPECT_EQ(sheet.focusWidget(), GetDlgItem(step.page, step.id));
+            retype(GetDlgItem(step.page, step.id), QString::fromUtf8(step.taken));
+            Next(sheet);
+            EXPECT_NE(sheet.currentId(), page);
+        }
+        ASSERT_EQ(sheet.currentId(), CInputSheetSetup::PageItems);
+        Finish(sheet);
+    });
+    OpenWithKeys(dlg, SharedInput("Opc.ini"));
+    const std::string saved = Read(SharedInput("Opc.ini"));
+    EXPECT_NE(saved.find("\r\nStartChars=$HDT\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\nEndpoint=opc.tcp://mega:4840\r\n"), std::string::npos) << saved;
+
+    CDiaAddNode add;
+    add.OnInitDialog();
+    add.show();
+    messages.clear();
+    for (QLineEdit* edit : {add.m_nameEdit, add.m_identifierEdit})
+    {
+        add.m_nameEdit->setText("Depth");
+        add.m_identifierEdit->setText("ns=2;s=Depth");
+        edit->selectAll();
+        Type(edit, QString::fromUtf8("Tiefe π"));
+        add.m_namespaceEdit->setText("2");
+        QTest::mouseClick(add.m_ok, Qt::LeftButton);
+        EXPECT_TRUE(add.isVisible());
+        EXPECT_EQ(add.result(), 0);
+        EXPECT_TRUE(Says(messages, {"'π'", "Windows-1252"})) << (messages.empty() ? "" : messages.back());
+    }
+    add.m_identifierEdit->setText("ns=2;s=Depth");
+    add.m_nameEdit->setText("Tiefe");
+    QTest::mouseClick(add.m_ok, Qt::LeftButton);
+    EXPECT_EQ(add.result(), int(QDialog::Accepted));
+    boxes->answer = nullptr;
+}
+
+// The items page takes a number only as a number: a factor typed "abc" and a
+// minimum above the maximum are refused by name, on the page, with the
+// focus on the field, also when another item is chosen; what is typed then
+// is written.
+TEST_F(KeepingTest, TheItemsPageRefusesATextThatIsNoNumberAndLimitsTheWrongWayRound)
+{
+    Write(SharedInput("Echo.ini"), EchoFile());
+    CWendrelDlg dlg;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        while (sheet.currentId() != CInputSheetSetup::PageItems)
+            Next(sheet);
+        CPropItems* page = sheet.Items();
+        QTreeWidget* tree = page->Tree();
+        auto clickItem = [&](int child) { ClickObservation(tree, 0, child); };
+        auto field = [&](int id) { return qobject_cast<QLineEdit*>(GetDlgItem(page, id)); };
+        auto tick = [&](int id) {
+            auto* box = qobject_cast<QCheckBox*>(GetDlgItem(page, id));
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        };
+        auto retype = [](QLineEdit* edit, const char* text) {
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        };
+        clickItem(0);
+        retype(field(1039), "abc");
+        messages.clear();
+        clickItem(1); // the item stays chosen
+        EXPECT_EQ(page->SelectedItem()->obsName, "Depth");
+        EXPECT_TRUE(Says(messages, {"multiplication factor \"abc\"", "\"Depth\"", "no number"}))
+            << (messages.empty() ? "" : messages.back());
+        EXPECT_EQ(sheet.focusWidget(), field(1039));
+        messages.clear();
+        Finish(sheet);
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_TRUE(Says(messages, {"multiplication factor \"abc\""}));
+        retype(field(1039), "2.5");
+
+        tick(1040);
+        tick(1041);
+        retype(field(1042), "10");
+        retype(field(1043), "20");
+        messages.clear();
+        Finish(sheet);
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_TRUE(Says(messages, {"minimum value 20", "\"Depth\"", "above its maximum value 10"}))
+            << (messages.empty() ? "" : messages.back());
+        EXPECT_EQ(sheet.focusWidget(), field(1043));
+        retype(field(1043), "-5");
+        messages.clear();
+        Finish(sheet);
+    });
+    OpenWithKeys(dlg, SharedInput("Echo.ini"));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    const std::string saved = Read(SharedInput("Echo.ini"));
+    EXPECT_NE(saved.find("Factor=2.500000\r\nMinimumValueFlag=1\r\nMaximumValueFlag=1\r\nMinimumValue=-5.000000\r\n"
+                         "MaximumValue=10.000000\r\n"),
+              std::string::npos)
+        << saved;
+}
+
+namespace
+{
+// The program's message boxes (windows of their own, not the test's record)
+// and its signal handling, for one test.
+class SignalCloseTest : public KeepingTest
+{
+protected:
+    void SetUp() override
+    {
+        KeepingTest::SetUp();
+        Rux::SetMessageBoxService(std::make_shared<Rux::QtMessageBoxService>());
+    }
+    void TearDown() override
+    {
+        struct sigaction original = {};
+        original.sa_handler = SIG_DFL;
+        ::sigaction(SIGTERM, &original, nullptr);
+        ::sigaction(SIGINT, &original, nullptr);
+        KeepingTest::TearDown();
+    }
+    // Sends the process SIGTERM once a box whose text holds part is shown.
+    void TerminateWhenShown(const std::string& part)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [this, poll, part] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* text = modal ? modal->findChild<QLabel*>("mbx_text") : nullptr;
+            if (!text || text->text().toStdString().find(part) == std::string::npos)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            shownBoxes.push_back(text->text().toStdString());
+            ::kill(::getpid(), SIGTERM);
+        });
+        poll->start();
+        polls.push_back(poll);
+    }
+    std::vector<std::string> shownBoxes;
+};
+} // namespace
+
+// SIGTERM closes the editor as its user closes it from every box: the
+// upgrade notice does not go on to open the wizard, and the question before
+// writing over a file changed on disk is answered No, so nothing is written.
+TEST_F(SignalCloseTest, ASignalClosesFromEveryBoxAndWritesNothing)
+{
+    const std::string old =
+        Ini({"[General]", "Revision=2", "Version=1", "Description=Demo Gyro", "Type=5", "Executable=GenSerial.exe",
+             "[String]", "NumberOfItems=1", "[Item 1]", "SystemId=5", "Field=Gyro Value", "Position=2"});
+    {
+        Write(SharedInput("DemoGyro.ini"), old);
+        CWendrelDlg dlg;
+        const auto closeOnSignals = CWendrelApp::CloseOnSignals(dlg);
+        ASSERT_NE(closeOnSignals, nullptr);
+        TerminateWhenShown("will be updated when the Wizard is finished");
+        WhenWizardRuns([](CInputSheetSetup& sheet) { NextToFinish(sheet); });
+        OpenWithKeys(dlg, SharedInput("DemoGyro.ini"));
+        EXPECT_EQ(shownBoxes.size(), 1u);
+        EXPECT_EQ(runs, 0);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(Read(SharedInput("DemoGyro.ini")), old);
+        EXPECT_FALSE(fs::exists(Path(SharedInput("backup upgrade to v3"))));
+    }
+    shownBoxes.clear();
+    Write(SharedInput("DemoGyro.ini"), Gyro());
+    CWendrelDlg dlg;
+    const auto closeOnSignals = CWendrelApp::CloseOnSignals(dlg);
+    bool closed = false;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        Write(SharedInput("DemoGyro.ini"), Gyro("7.000000")); // another editor's Finish
+        TerminateWhenShown("was changed on disk");
+        NextToFinish(sheet);
+        closed = !sheet.isVisible();
+    });
+    OpenWithKeys(dlg, SharedInput("DemoGyro.ini"));
+    EXPECT_EQ(shownBoxes.size(), 1u);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(Read(SharedInput("DemoGyro.ini")), Gyro("7.000000"));
+}
+
+// The list and its dialogs as their user expects: a definition deleted after
+// the list was read is said to be gone and the list is read anew; one saved
+// with a UTF-8 byte-order mark is listed, and its mark named at the open; an
+// installation folder without its Drivers folder is named once; the Event
+// Setup's buttons each answer to their own Alt key; a long description
+// does not push the other columns out of sight; and an arrow key in the list
+// chooses a row for Open when none was chosen.
+TEST_F(KeepingTest, TheListAndItsDialogsSayWhatTheyFind)
+{
+    Write(SharedInput("A.ini"), EditorFile("A", "5", "-1", {Item{}}));
+    Write(SharedInput("B.ini"), EditorFile("B", "5", "-1", {Item{}}));
+    const std::string marked = "\xEF\xBB\xBF" + EditorFile("Marked", "5", "-1", {Item{}});
+    Write(SharedInput("Marked.ini"), marked);
+    const std::string longName(250, 'n');
+    Write(SharedInput("Long.ini"), EditorFile(longName, "5", "-1", {Item{}}));
+    {
+        CWendrelDlg dlg;
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        std::set<std::string> names;
+        for (const FileInfo& row : dlg.DriverList())
+            if (row.driverType == 0)
+                names.insert(row.name);
+        EXPECT_EQ(names, (std::set<std::string>{"A", "B", "Marked", longName}));
+        Show(dlg);
+        const int width = dlg.Grid()->width();
+        int shown = 0;
+        for (int c = 2; c < dlg.Grid()->GetColumnCount(); ++c)
+        {
+            EXPECT_LE(dlg.Grid()->GetColumnWidth(c), std::max(120, width / 2)) << c;
+            shown += dlg.Grid()->GetColumnWidth(c);
+        }
+        EXPECT_LE(shown, width + 2 * std::max(120, width / 2));
+
+        // Deleted after the list was read.
+        fs::remove(Path(SharedInput("B.ini")));
+        WhenWizardRuns([](CInputSheetSetup&) {});
+        OpenWithKeys(dlg, SharedInput("B.ini"));
+        EXPECT_EQ(runs, 0);
+        EXPECT_TRUE(Says(messages, {Path(SharedInput("B.ini")), "is no longer there", "read anew"}))
+            << (messages.empty() ? "" : messages.back());
+        for (const FileInfo& row : dlg.DriverList())
+            EXPECT_NE(row.fileName, Path(SharedInput("B.ini")));
+
+        // The mark is named, and an unchanged Finish keeps it.
+        messages.clear();
+        boxes->answer = [](const Rux::MessageBoxRequest&) { return IDOK; };
+        WhenWizardRuns([](CInputSheetSetup& sheet) { NextToFinish(sheet); });
+        OpenWithKeys(dlg, SharedInput("Marked.ini"));
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(Says(messages, {"byte-order mark"})) << (messages.empty() ? "" : messages.front());
+        EXPECT_TRUE(SameBytes(Read(SharedInput("Marked.ini")), marked));
+        boxes->answer = nullptr;
+
+        // No row chosen while the list has the focus: an arrow chooses one.
+        TabToGrid(dlg);
+        dlg.Grid()->SetSelectedRange(-1, -1, -1, -1);
+        dlg.UpdateOpenButton();
+        ASSERT_FALSE(dlg.OpenButton()->isEnabled());
+        QTest::keyClick(dlg.Grid(),
+                        dlg.Grid()->GetFocusRow() + 1 < dlg.Grid()->GetRowCount() ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_FALSE(dlg.SelectedFile().empty());
+        EXPECT_TRUE(dlg.OpenButton()->isEnabled());
+    }
+
+    messages.clear();
+    SetEnv("RUX_INSTALL_DIR", Path("nowhere"));
+    {
+        CWendrelDlg dlg;
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(Says(messages, {"The installation " + Path("nowhere") + " is missing", "RUX_INSTALL_DIR"}))
+            << messages.front();
+    }
+    SetEnv("RUX_INSTALL_DIR", Path("install"));
+
+    CDiaEventSetup setup;
+    setup.show();
+    for (const auto& [letter, texts] : Mnemonics(setup))
+        if (texts.size() > 1)
+            ADD_FAILURE() << "Event Setup: Alt+" << QString(letter).toStdString() << " for "
+                          << texts.join(", ").toStdString();
 }

@@ -184,3 +184,43 @@ TEST_F(InputDefinitionTest, NodeReferences)
     EXPECT_EQ(n.GetKey(), "ns=2;s=Depth;2");
     EXPECT_EQ(n.Format(), "ns=2;s=Depth;2;Depth");
 }
+
+// What a save writes reads back as the same definition: a value that a read
+// would take otherwise (a line break in it, or a real of more digits than a
+// read takes) is refused by name, never written.
+TEST_F(InputDefinitionTest, ASaveWritesNothingThatReadsBackOtherwise)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CInputDefinition&)> change;
+        std::vector<std::string> refused;
+    } cases[] = {
+        {"as read", [](CInputDefinition&) {}, {}},
+        {"a real of 307 digits", [](CInputDefinition& d) { d.items->GetAt(0)->factor = 1e300; }, {"[Item 1] Factor"}},
+        {"a line break", [](CInputDefinition& d) { d.version = "1\r2"; }, {"[General] Version"}},
+        {"both",
+         [](CInputDefinition& d) {
+             d.startChars = "$\n";
+             d.items->GetAt(0)->maximumValue = -1e299;
+         },
+         {"[String] StartChars", "[Item 1] MaximumValue"}},
+    };
+    Write("def.ini", Ini({"[General]", "Revision=3", "Description=Gyro", "Type=5", "Executable=GenSerial.exe",
+                          "[String]", "NumberOfItems=1", "[Item 1]", "SystemId=5", "Field=Gyro Value", "Factor=2"}));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CInputDefinition d;
+        LoadInputDefinition(Path("def.ini"), d);
+        c.change(d);
+        const sInputDefinitionBytes saved = InputDefinitionBytes(d);
+        EXPECT_EQ(saved.refused, c.refused);
+        std::string path, why;
+        EXPECT_EQ(SaveInputDefinition(d, path, &why), c.refused.empty()) << why;
+        if (!c.refused.empty())
+        {
+            EXPECT_NE(why.find(c.refused.front()), std::string::npos) << why;
+        }
+    }
+}

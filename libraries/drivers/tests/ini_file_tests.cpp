@@ -453,6 +453,36 @@ TEST_F(IniFile, GeneralReadsTheFirstSectionOfItsNameWhereverItStands)
     EXPECT_EQ(g.description, "changed");
 }
 
+// The list's read of [General] alone and a read of the whole file take the
+// same section for the same header, however its line ends (a carriage return
+// alone ends a line for other readers), and a key added after a last line
+// that ends in a carriage return alone starts a line of its own.
+TEST_F(IniFile, EveryReadFindsTheSameGeneralAndAddedKeysStartTheirLine)
+{
+    const char* headers[] = {"[General]\r\n", "[General\r\r\n", "[General]\r\r\n", " [ General \r]\n", "[General\n"};
+    for (const char* header : headers)
+    {
+        SCOPED_TRACE(header);
+        Write("odd.ini", std::string(header) + "Description=Gyro\r\nExecutable=GenSerial.exe\r\n[String]\r\n");
+        CRUXIniFile::General listed, whole;
+        CRUXIniFile(Path("odd.ini"), false).ReadGeneral(listed); // the list's read, up to the next section
+        CRUXIniFile held(Path("odd.ini"), false);
+        held.Hold(); // the editor's read of the whole file
+        held.ReadGeneral(whole);
+        EXPECT_EQ(listed.description, whole.description);
+        EXPECT_EQ(listed.executable, whole.executable);
+        EXPECT_EQ(whole.description, "Gyro");
+    }
+
+    Write("cr.ini", "[General]\r\nVersion=1\r");
+    ASSERT_TRUE(Rux::platform::WritePrivateProfileString("General", "Name", "Gyro", Path("cr.ini")));
+    std::ifstream in(Path("cr.ini"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[General]\r\nVersion=1\r\nName=Gyro\r\n");
+    std::string version;
+    CRUXIniFile(Path("cr.ini"), false).GetText("General", "Version", version);
+    EXPECT_EQ(version, "1");
+}
+
 // The file is Windows-1252 text: the first character it cannot hold is named.
 TEST_F(IniFile, NamesTheFirstCharacterTheFileCannotHold)
 {

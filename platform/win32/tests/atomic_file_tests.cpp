@@ -191,3 +191,27 @@ TEST_F(AtomicFile, ObserverSeesTheStepsThatSucceeded)
     }
     Rux::SetAtomicWriteObserverForTest(nullptr);
 }
+
+// A save asked to honour a read-only target leaves it as it is, for every
+// owner (a rename is allowed by the folder's rights alone, and the root user
+// may write any file); without the ask the target is replaced as before.
+TEST_F(AtomicFile, AReadOnlyTargetIsRefusedWhenAskedAndReplacedOtherwise)
+{
+    const std::string path = Write("Gyro.ini", "old");
+    ::chmod(path.c_str(), 0444);
+    std::error_code ec;
+    EXPECT_FALSE(Rux::WriteFileAtomically(path, std::string_view("new"), &ec, Rux::AtomicWriteOptions{true}));
+    EXPECT_EQ(ec, std::error_code(EACCES, std::generic_category()));
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Gyro.ini"}));
+
+    // Writable by the group only is no read-only file; nor is a missing one.
+    ::chmod(path.c_str(), 0464);
+    EXPECT_TRUE(Rux::WriteFileAtomically(path, std::string_view("new"), &ec, Rux::AtomicWriteOptions{true}));
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_TRUE(Rux::WriteFileAtomically(Path("New.ini"), std::string_view("n"), &ec, Rux::AtomicWriteOptions{true}));
+
+    ::chmod(path.c_str(), 0444);
+    EXPECT_TRUE(Rux::WriteFileAtomically(path, std::string_view("other"), &ec)) << ec.message();
+    EXPECT_EQ(Read(path), "other");
+}
