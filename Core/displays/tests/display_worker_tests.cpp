@@ -407,6 +407,52 @@ TEST(DisplayWorker, AFoundWindowIsKeptUntilItGoesAway)
     }));
 }
 
+// A hidden window that is placed moves but stays hidden until it is shown,
+// as a withdrawn window does on a desktop: the frame hides a utility just
+// started while it moves that window beside itself, and the move must not
+// bring the window back.
+TEST(DisplayWorker, APlacedHiddenWindowStaysHiddenUntilShown)
+{
+    Installation inst("hidden", {12});
+    TestWorker worker(inst.programs, inst.displays);
+    worker.Change([&](dm::CSet& set) {
+        set = dm::CSet("Hidden", "", true);
+        set.AddDisplay(Display(12, "Nav", true, {100, 100, 600, 500}));
+        set.MarkAvailable(inst.catalogue);
+    });
+    ASSERT_TRUE(worker.PumpUntil([&] {
+        const sDspEntry* nav = worker.Running(12, "Nav");
+        return nav && nav->m_placementApplied && SameRect(Shown(worker, "Nav", 12).m_rcNormal, {100, 100, 600, 500});
+    }));
+    const auto window = Rux::WindowHandle(worker.Running(12, "Nav")->m_process->GetProcessId());
+    auto placedAt = [&](const RECT& rect) {
+        WINDOWPLACEMENT p{};
+        return inst.finder.GetPlacement(window, p) && SameRect(p.rcNormalPosition, rect);
+    };
+    auto waitFor = [](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    };
+
+    // The hide and the placement both wait for the display to take them.
+    WINDOWPLACEMENT placement{};
+    ASSERT_TRUE(inst.finder.GetPlacement(window, placement));
+    ASSERT_TRUE(inst.finder.IsWindowVisible(window));
+    placement.showCmd = dm::kShowNormal;
+    placement.rcNormalPosition = RECT{700, 100, 1200, 500};
+    ASSERT_TRUE(inst.finder.ShowWindow(window, 0));
+    ASSERT_TRUE(inst.finder.SetPlacement(window, placement));
+    ASSERT_TRUE(waitFor([&] { return placedAt({700, 100, 1200, 500}); }));
+    EXPECT_FALSE(inst.finder.IsWindowVisible(window)) << "the placement showed the hidden window";
+
+    // Shown, it stands where it was placed.
+    ASSERT_TRUE(inst.finder.ShowWindow(window, 5));
+    EXPECT_TRUE(waitFor([&] { return inst.finder.IsWindowVisible(window); }));
+    EXPECT_TRUE(placedAt({700, 100, 1200, 500}));
+}
+
 TEST(DisplayWorker, SwitchingSetsAndRestoringFromTheBackup)
 {
     Installation inst("switch");
