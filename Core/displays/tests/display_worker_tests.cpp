@@ -108,6 +108,21 @@ dm::CDisplay Shown(TestWorker& worker, const char* title, int kind)
     return d ? *d : dm::CDisplay();
 }
 
+// Makes a set of one display, "Nav" of kind 12 at (100, 100)-(600, 500), the
+// active one; true once it runs there.
+bool StartPlacedNav(TestWorker& worker, const Installation& inst, const char* setName)
+{
+    worker.Change([&](dm::CSet& set) {
+        set = dm::CSet(setName, "", true);
+        set.AddDisplay(Display(12, "Nav", true, {100, 100, 600, 500}));
+        set.MarkAvailable(inst.catalogue);
+    });
+    return worker.PumpUntil([&] {
+        const sDspEntry* nav = worker.Running(12, "Nav");
+        return nav && nav->m_placementApplied && SameRect(Shown(worker, "Nav", 12).m_rcNormal, {100, 100, 600, 500});
+    });
+}
+
 // Ended: no such process, or one that has ended and waits to be collected.
 bool ProcessGone(pid_t pid)
 {
@@ -364,15 +379,7 @@ TEST(DisplayWorker, AFoundWindowIsKeptUntilItGoesAway)
     ReplacedWindows finder(inst.finder);
     Rux::SetWindowFinder(&finder);
     TestWorker worker(inst.programs, inst.displays);
-    worker.Change([&](dm::CSet& set) {
-        set = dm::CSet("Kept", "", true);
-        set.AddDisplay(Display(12, "Nav", true, {100, 100, 600, 500}));
-        set.MarkAvailable(inst.catalogue);
-    });
-    ASSERT_TRUE(worker.PumpUntil([&] {
-        const sDspEntry* nav = worker.Running(12, "Nav");
-        return nav && nav->m_placementApplied && SameRect(Shown(worker, "Nav", 12).m_rcNormal, {100, 100, 600, 500});
-    }));
+    ASSERT_TRUE(StartPlacedNav(worker, inst, "Kept"));
     const pid_t nav = static_cast<pid_t>(worker.Running(12, "Nav")->m_process->GetProcessId());
 
     // Settled: passes read the placement of the window found before and look
@@ -415,15 +422,7 @@ TEST(DisplayWorker, APlacedHiddenWindowStaysHiddenUntilShown)
 {
     Installation inst("hidden", {12});
     TestWorker worker(inst.programs, inst.displays);
-    worker.Change([&](dm::CSet& set) {
-        set = dm::CSet("Hidden", "", true);
-        set.AddDisplay(Display(12, "Nav", true, {100, 100, 600, 500}));
-        set.MarkAvailable(inst.catalogue);
-    });
-    ASSERT_TRUE(worker.PumpUntil([&] {
-        const sDspEntry* nav = worker.Running(12, "Nav");
-        return nav && nav->m_placementApplied && SameRect(Shown(worker, "Nav", 12).m_rcNormal, {100, 100, 600, 500});
-    }));
+    ASSERT_TRUE(StartPlacedNav(worker, inst, "Hidden"));
     const auto window = Rux::WindowHandle(worker.Running(12, "Nav")->m_process->GetProcessId());
     auto placedAt = [&](const RECT& rect) {
         WINDOWPLACEMENT p{};
