@@ -383,6 +383,7 @@ bool CMenuCommands::ToggleTimeSyncDisplay()
         ApplyVisibility(m_timeSyncWindow, show);
         registry.WriteInt("HideTimeSyncDisplay", show ? 0 : 1);
     }
+    m_timeSyncAskedShown = show;
     return show;
 }
 
@@ -406,6 +407,7 @@ bool CMenuCommands::ToggleLogEditorDisplay()
     }
     if (m_logEditorWindow != 0)
         ApplyVisibility(m_logEditorWindow, show);
+    m_logEditorAskedShown = show;
     registry.WriteInt("HideLogEditorDisplay", show ? 0 : 1);
     return show;
 }

@@ -117,6 +117,11 @@ public:
     // Whether the display's window is known and visible.
     bool IsTimeSyncDisplayVisible() const;
     bool IsLogEditorVisible() const;
+    // Whether the last toggle asked the display's window to be shown (false
+    // before the first): the window may not have followed yet, and one that
+    // was asked hidden is no window to move for the operator.
+    bool IsTimeSyncDisplayAskedShown() const { return m_timeSyncAskedShown; }
+    bool IsLogEditorAskedShown() const { return m_logEditorAskedShown; }
     // What the Display Manager's links show: -1 while the display has no
     // window, else 1 shown and 0 hidden.
     int TimeSyncDisplayState() const;
@@ -151,6 +156,8 @@ private:
     // once found.
     Rux::WindowHandle m_timeSyncWindow = 0;
     Rux::WindowHandle m_logEditorWindow = 0;
+    bool m_timeSyncAskedShown = false;
+    bool m_logEditorAskedShown = false;
     std::string m_pelgraLocation;
     // Configuration: the program and arguments that power the computer off.
     std::vector<std::string> m_shutDownCommand{"/sbin/shutdown", "-P", "now"};

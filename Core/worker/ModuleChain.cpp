@@ -29,6 +29,38 @@ constexpr WORD kShowNormal = 5;
 // document mutex: it waits as long as it takes.
 constexpr std::chrono::hours kUnrefusedLockLimit{24};
 
+// What the operator is told when a module did not answer its start in time
+// and was ended: the module, its program and process, the time waited and the
+// setting that gives modules longer.
+constexpr const char* kStartUnansweredText =
+    "The %s ('%s', process %d) did not answer the Controller's start command within %d ms and was ended. "
+    "On a busy or slow computer modules may need longer to start: raise the setting \"Init Command Timeout [ms]\" "
+    "and restart the Controller.";
+
+// The modules as the operator knows them.
+const char* ModuleDescription(eModuleRole role)
+{
+    switch (role)
+    {
+    case eModuleRole::PreProcessor: return "pre-processor";
+    case eModuleRole::HeightAidingDriver: return "height-aiding driver";
+    case eModuleRole::DbInDriver: return "database-replay driver";
+    case eModuleRole::DbOutDriver: return "recording driver";
+    case eModuleRole::ResultOutDriver: return "result-output driver";
+    case eModuleRole::Adjustment: return "adjustment module";
+    case eModuleRole::PositionFilter: return "position filter";
+    case eModuleRole::PositionSkewer: return "position skewer";
+    case eModuleRole::FixGenerator: return "fix generator";
+    case eModuleRole::Heartbeat: return "heartbeat module";
+    case eModuleRole::Multibeam:
+    case eModuleRole::MultibeamOld: return "multibeam module";
+    case eModuleRole::PostProcessor: return "post-processor";
+    case eModuleRole::KvtOrganizer: return "processed-data organiser";
+    case eModuleRole::Proxy: return "proxy module";
+    default: return RoleName(role);
+    }
+}
+
 std::string ProgramOf(const CChildProcess* process)
 {
     const std::vector<std::string> argv = SplitCommandLine(process->GetCommandLine().GetString(), true);
@@ -129,7 +161,10 @@ bool CModuleChain::ControlProcess(CChildProcess* module, int command, DWORD time
         QLog::Log(QLog::Fatal, "%s %s Terminating process %d '%s' due to unhandled command %s (%d)", kFunction,
                   crashed ? "(Crashed process termination) NOT" : " ", int(pid), name.c_str(), commandName, command);
         if (!crashed)
+        {
             module->Terminate();
+            m_endedUnanswered = module;
+        }
         break;
     }
     case eMissedAnswer::Log:
@@ -141,6 +176,22 @@ bool CModuleChain::ControlProcess(CChildProcess* module, int command, DWORD time
         QLog::Log(QLog::Fatal, "%s Process %d '%s' failed to respond to unknown command %d within %d ms", kFunction,
                   int(pid), name.c_str(), command, int(wait));
         break;
+    }
+    return false;
+}
+
+bool CModuleChain::Initialise(CChildProcess* process, const std::string& module)
+{
+    m_endedUnanswered = nullptr;
+    if (ControlProcess(process, CMD_INIT))
+        return true;
+    if (process && m_endedUnanswered == process)
+    {
+        App::sModuleTimeouts timeouts = m_context.Document().runState.Timeouts();
+        CString text;
+        text.Format(kStartUnansweredText, module.c_str(), ProgramOf(process).c_str(), int(process->GetProcessId()),
+                    int(EffectiveTimeout(CMD_INIT, 0, timeouts)));
+        m_host.ShowOnce(text.GetString());
     }
     return false;
 }
@@ -390,7 +441,7 @@ bool CModuleChain::StartModule(eModuleRole role, const char* function, const std
         m_windowProcesses.push_back(slot.process->GetProcessId());
     }
     if (written || role == eModuleRole::PreProcessor)
-        ControlProcess(slot.process, CMD_INIT);
+        Initialise(slot.process, ModuleDescription(role));
     if (addEssential)
         AddProcess(slot.process, true);
     return slot.process != nullptr;
@@ -469,7 +520,7 @@ bool CModuleChain::StartDriver(sDriverEntry* entry)
               process->GetPrefix().GetString());
     CChildProcess* p = process.get();
     m_layouts.InitDriverSettingsBuffer(entry, p, p->GetPrefix().GetString());
-    ControlProcess(p, CMD_INIT);
+    Initialise(p, "driver of system \"" + SystemName(entry->systems.front()) + "\"");
     entry->process = std::move(process);
     entry->listed = true;
     try
@@ -510,7 +561,7 @@ bool CModuleChain::StartHeightAidingDriver()
     entry->commandLine = program->second;
     m_layouts.InitDriverSettingsBuffer(entry.get(), p, App::kHeightAidingResults);
     m_layouts.InitHeightAidingBuffers();
-    ControlProcess(p, CMD_INIT);
+    Initialise(p, ModuleDescription(eModuleRole::HeightAidingDriver));
     entry->process = std::move(process);
     try
     {
@@ -572,7 +623,7 @@ bool CModuleChain::StartDBInDriver()
             }
         }
         if (written)
-            ControlProcess(process.get(), CMD_INIT);
+            Initialise(process.get(), ModuleDescription(eModuleRole::DbInDriver));
         auto entry = std::make_unique<sDriverEntry>();
         CChildProcess* p = process.get();
         entry->process = std::move(process);

@@ -268,6 +268,10 @@ private:
     // The common start of a module of a role: creates the process, fills its
     // settings buffer with its start layout and sends CMD_INIT.
     bool StartModule(eModuleRole role, const char* function, const std::vector<std::string>& args, bool addEssential);
+    // CMD_INIT to a module just started (module: what the operator knows it
+    // as). One that does not answer in time is ended, and the operator is
+    // told which module it was and which setting gives modules longer.
+    bool Initialise(CChildProcess* process, const std::string& module);
 
     IWorkerContext& m_context;
     IModuleChainHost& m_host;
@@ -291,5 +295,8 @@ private:
     std::unique_ptr<CTimeSyncWrapper> m_timeSync;
     int m_prefixCounter = 0;
     bool m_crashHandled = false;
+    // The module ControlProcess last ended for not answering CMD_INIT or
+    // CMD_EXIT in time.
+    CChildProcess* m_endedUnanswered = nullptr;
 };
 } // namespace Rux::Worker

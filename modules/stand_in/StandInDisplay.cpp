@@ -160,11 +160,18 @@ int RunDisplay(const std::string& prefix, const std::string& program, const std:
                 files.Write(window.State());
                 continue;
             }
+            bool visible = true;
             if (request.showCmd == 9)
                 request.showCmd = 1;
+            else if (request.kind == dm::WREQ_PLACEMENT)
+                // A placement moves the window and sets its state; a hidden
+                // window stays hidden until it is shown, as a withdrawn one
+                // does on a desktop: a placement asked while the window
+                // still looked shown must not undo the hide before it.
+                visible = window.State().visible;
             if (request.showCmd < 1 || request.showCmd > 3)
                 continue;
-            window.Publish(true, request.showCmd, request.rect);
+            window.Publish(visible, request.showCmd, request.rect);
             files.Write(window.State());
         }
         if (x11 && x11->Closed())

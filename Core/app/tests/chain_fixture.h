@@ -56,7 +56,15 @@ using worker_fixture::sTranscriptLine;
 // document's own view for the worker.
 template <> struct worker_fixture::ChainDocument<Rux::App::CControllerDoc>
 {
-    static void Prepare(Rux::App::CControllerDoc& doc, int runMode) { chain_fixture::FillSurvey(doc, runMode); }
+    static void Prepare(Rux::App::CControllerDoc& doc, int runMode)
+    {
+        chain_fixture::FillSurvey(doc, runMode);
+        // A dozen sanitized stand-ins start at once: on a loaded machine one
+        // may take longer than the program's 8 s for its first answer, and
+        // the worker ends it. The wait ends at the answer; no chain here
+        // tests the missed first answer.
+        DocAccess::timeouts(doc).init = 60000;
+    }
     static const Rux::Worker::sWorkerDocument& View(Rux::App::CControllerDoc& doc) { return doc.Exchange().View(); }
 };
 

@@ -78,7 +78,11 @@ TEST(RecordingCommands, OnlineRecordPauseSplitStop)
     RunStateFrame frame;
     auto& worker = *chain.worker;
     worker.Hooks().frame = &frame;
+    std::vector<std::string> shown;
+    worker.Hooks().postMessageBox = [&shown](const Rux::MessageBoxRequest& request) { shown.push_back(request.text); };
     ASSERT_TRUE(worker.StartModules());
+    // The whole chain runs: a module ended at its start says so here.
+    ASSERT_EQ(shown, std::vector<std::string>());
     CommandLog log(chain.transcript);
     // The driver list holds the height-aiding driver too.
     const std::vector<std::string> drivers = {"Driver100", "Driver101", "Driver102", "HeightAiding"};

@@ -108,6 +108,21 @@ dm::CDisplay Shown(TestWorker& worker, const char* title, int kind)
     return d ? *d : dm::CDisplay();
 }
 
+// Makes a set of one display, "Nav" of kind 12 at (100, 100)-(600, 500), the
+// active one; true once it runs there.
+bool StartPlacedNav(TestWorker& worker, const Installation& inst, const char* setName)
+{
+    worker.Change([&](dm::CSet& set) {
+        set = dm::CSet(setName, "", true);
+        set.AddDisplay(Display(12, "Nav", true, {100, 100, 600, 500}));
+        set.MarkAvailable(inst.catalogue);
+    });
+    return worker.PumpUntil([&] {
+        const sDspEntry* nav = worker.Running(12, "Nav");
+        return nav && nav->m_placementApplied && SameRect(Shown(worker, "Nav", 12).m_rcNormal, {100, 100, 600, 500});
+    });
+}
+
 // Ended: no such process, or one that has ended and waits to be collected.
 bool ProcessGone(pid_t pid)
 {
@@ -364,15 +379,7 @@ TEST(DisplayWorker, AFoundWindowIsKeptUntilItGoesAway)
     ReplacedWindows finder(inst.finder);
     Rux::SetWindowFinder(&finder);
     TestWorker worker(inst.programs, inst.displays);
-    worker.Change([&](dm::CSet& set) {
-        set = dm::CSet("Kept", "", true);
-        set.AddDisplay(Display(12, "Nav", true, {100, 100, 600, 500}));
-        set.MarkAvailable(inst.catalogue);
-    });
-    ASSERT_TRUE(worker.PumpUntil([&] {
-        const sDspEntry* nav = worker.Running(12, "Nav");
-        return nav && nav->m_placementApplied && SameRect(Shown(worker, "Nav", 12).m_rcNormal, {100, 100, 600, 500});
-    }));
+    ASSERT_TRUE(StartPlacedNav(worker, inst, "Kept"));
     const pid_t nav = static_cast<pid_t>(worker.Running(12, "Nav")->m_process->GetProcessId());
 
     // Settled: passes read the placement of the window found before and look
@@ -405,6 +412,44 @@ TEST(DisplayWorker, AFoundWindowIsKeptUntilItGoesAway)
         WINDOWPLACEMENT p{};
         return inst.finder.GetPlacement(Rux::WindowHandle(nav), p) && p.showCmd == dm::kShowMaximized;
     }));
+}
+
+// A hidden window that is placed moves but stays hidden until it is shown,
+// as a withdrawn window does on a desktop: the frame hides a utility just
+// started while it moves that window beside itself, and the move must not
+// bring the window back.
+TEST(DisplayWorker, APlacedHiddenWindowStaysHiddenUntilShown)
+{
+    Installation inst("hidden", {12});
+    TestWorker worker(inst.programs, inst.displays);
+    ASSERT_TRUE(StartPlacedNav(worker, inst, "Hidden"));
+    const auto window = Rux::WindowHandle(worker.Running(12, "Nav")->m_process->GetProcessId());
+    auto placedAt = [&](const RECT& rect) {
+        WINDOWPLACEMENT p{};
+        return inst.finder.GetPlacement(window, p) && SameRect(p.rcNormalPosition, rect);
+    };
+    auto waitFor = [](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    };
+
+    // The hide and the placement both wait for the display to take them.
+    WINDOWPLACEMENT placement{};
+    ASSERT_TRUE(inst.finder.GetPlacement(window, placement));
+    ASSERT_TRUE(inst.finder.IsWindowVisible(window));
+    placement.showCmd = dm::kShowNormal;
+    placement.rcNormalPosition = RECT{700, 100, 1200, 500};
+    ASSERT_TRUE(inst.finder.ShowWindow(window, 0));
+    ASSERT_TRUE(inst.finder.SetPlacement(window, placement));
+    ASSERT_TRUE(waitFor([&] { return placedAt({700, 100, 1200, 500}); }));
+    EXPECT_FALSE(inst.finder.IsWindowVisible(window)) << "the placement showed the hidden window";
+
+    // Shown, it stands where it was placed.
+    ASSERT_TRUE(inst.finder.ShowWindow(window, 5));
+    EXPECT_TRUE(waitFor([&] { return inst.finder.IsWindowVisible(window); }));
+    EXPECT_TRUE(placedAt({700, 100, 1200, 500}));
 }
 
 TEST(DisplayWorker, SwitchingSetsAndRestoringFromTheBackup)

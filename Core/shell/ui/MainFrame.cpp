@@ -308,14 +308,20 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
         m_socketServerAvailable = socketServer != programs.end() &&
                                   Worker::ResolveProgram(m_app.m_launch.config, socketServer->second, {}).has_value();
     }
-    // The utilities' windows open beside this one.
+    // The utilities' windows open beside this one. The two displays that
+    // start shown and are then shown or hidden as the operator last chose
+    // are moved once they were asked shown: a window just asked hidden may
+    // still look shown, and the move would land after the hide.
     new CUtilityWindowPlacer(this, [this]() {
         std::vector<DWORD> processes;
+        const App::CMenuCommands& commands = m_doc->Commands();
         App::CDocumentLock lock(m_doc->Mutex(), false);
         if (!lock)
             return processes;
         const App::sWorkerRequestData& r = m_doc->Exchange().Requests();
-        return std::vector<DWORD>{r.socketServer.processId, r.timeSyncDisplay.processId, r.logEditor.processId};
+        return std::vector<DWORD>{r.socketServer.processId,
+                                  commands.IsTimeSyncDisplayAskedShown() ? r.timeSyncDisplay.processId : 0,
+                                  commands.IsLogEditorAskedShown() ? r.logEditor.processId : 0};
     });
     m_hotKeys = std::make_unique<CHotKeyFilter>();
     QCoreApplication::instance()->installEventFilter(m_hotKeys.get());

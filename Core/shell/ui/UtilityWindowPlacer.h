@@ -31,7 +31,7 @@ class CUtilityWindowPlacer : public QObject
 {
 public:
     // processes: the utilities' process ids as the document knows them now
-    // (0 where none runs).
+    // (0 where none runs, or where its window is not to be shown).
     CUtilityWindowPlacer(QWidget* frame, std::function<std::vector<DWORD>()> processes);
     // One look for windows not placed yet (the timer's; tests call it too).
     void Poll();

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 
 namespace
 {
@@ -152,4 +154,47 @@ TEST(ModuleCommands, AfterACrashAMissedExitEndsNothing)
     EXPECT_NE(fatal[1].find("(Crashed process termination) NOT Terminating"), std::string::npos) << fatal[1];
     EXPECT_TRUE(module->GetProcess().IsRunning());
     module->Terminate();
+}
+
+// A module that does not answer its start in time is ended, and the operator
+// is told which module it was, how long it was waited for and which setting
+// gives modules longer; the modules after it start as ever.
+TEST(ModuleCommands, AModuleEndedAtItsStartIsNamedToTheOperator)
+{
+    using Rux::Worker::eModuleRole;
+    worker_fixture::FakeChain chain(Rux::App::RunModeOnline);
+    Rux::Worker::sModuleConfig config = Rux::Worker::UniformModuleConfig(
+        worker_fixture::StandInFolder(), worker_fixture::StandInName(), "--transcript " + chain.transcript);
+    config.programs[eModuleRole::ResultOutDriver] += " --mute";
+    chain.worker = std::make_unique<Rux::Worker::CWorker>(chain.doc.View(), config, chain.catalogue);
+    std::vector<std::string> shown;
+    std::mutex shownMutex;
+    chain.worker->Hooks().postMessageBox = [&](const Rux::MessageBoxRequest& request) {
+        std::lock_guard<std::mutex> g(shownMutex);
+        shown.push_back(request.text);
+    };
+    chain.doc.runState.timeouts.init = 2000;
+    worker_fixture::LogCapture log;
+    ASSERT_TRUE(chain.worker->StartModules());
+
+    CChildProcess* resultOut = chain.worker->Chain().Slot(eModuleRole::ResultOutDriver);
+    ASSERT_NE(resultOut, nullptr);
+    EXPECT_TRUE(resultOut->GetProcess().Wait(10000)) << "the silent module was not ended";
+    std::lock_guard<std::mutex> g(shownMutex);
+    // (On a loaded machine another module may miss the short wait too.)
+    const auto told = std::find_if(shown.begin(), shown.end(), [](const std::string& text) {
+        return text.find("result-output driver") != std::string::npos;
+    });
+    ASSERT_NE(told, shown.end()) << ::testing::PrintToString(shown);
+    EXPECT_NE(
+        told->find("'" + worker_fixture::StandInName() + "', process " + std::to_string(resultOut->GetProcessId())),
+        std::string::npos)
+        << *told;
+    EXPECT_NE(told->find("within 2000 ms"), std::string::npos) << *told;
+    EXPECT_NE(told->find("\"Init Command Timeout [ms]\""), std::string::npos) << *told;
+    EXPECT_EQ(log.CountContaining(*told), 1u) << "the box is in the log too";
+    // The modules after it were started (whether they answered in the short
+    // wait is the load's business).
+    EXPECT_NE(chain.worker->Chain().Slot(eModuleRole::PostProcessor), nullptr);
+    EXPECT_NE(chain.worker->Chain().Slot(eModuleRole::Proxy), nullptr);
 }

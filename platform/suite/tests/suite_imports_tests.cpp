@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -166,10 +167,13 @@ TEST(SuiteKeyHook, PressesRacingTheTakerAreNeitherLostNorTakenTwice)
     HookedFixture f;
     ASSERT_TRUE(f.made);
     constexpr unsigned kWriters = 4, kPresses = 200;
+    // The writers give up with the taker: a ring that loses presses or stays
+    // full fails the test within its limit instead of holding it forever.
+    std::atomic<bool> givenUp{false};
     std::vector<std::thread> writers;
     for (unsigned w = 0; w < kWriters; ++w)
-        writers.emplace_back([w] {
-            for (unsigned n = 0; n < kPresses;)
+        writers.emplace_back([w, &givenUp] {
+            for (unsigned n = 0; n < kPresses && !givenUp;)
                 if (Rux::Suite::PressHotKey(0x21 + (n % 2), w * kPresses + n))
                     ++n;
                 else
@@ -193,6 +197,7 @@ TEST(SuiteKeyHook, PressesRacingTheTakerAreNeitherLostNorTakenTwice)
             ++next[w];
         ++taken;
     }
+    givenUp = true;
     for (std::thread& t : writers)
         t.join();
     EXPECT_EQ(duplicatesOrGaps, 0u);

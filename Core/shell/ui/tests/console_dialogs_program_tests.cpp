@@ -623,7 +623,10 @@ bool ShownBesideTheFrame(controller_in_process::RunningController& c, const std:
 // screen, so that there is room beside it.)
 TEST(ConsoleDialogsProgram, UtilityWindowsSayWhatTheyAreAndOpenBesideTheMainWindow)
 {
-    const std::string folder = "console-utility-windows";
+    // Each run of this process on a folder of its own: a run before left the
+    // socket server on in its settings, and the program would start it.
+    static int s_runs = 0;
+    const std::string folder = "console-utility-windows-" + std::to_string(++s_runs);
     Rux::Shell::InstallDisplayWindowFinder("offscreen");
     {
         controller_in_process::RunningController c{folder};
