@@ -82,8 +82,11 @@ TEST(ControllerRemote, HelpListsTheCommandsAndTheExitCodes)
             << said;
     // Code 17 names every later recording (not only the next one); the
     // reset of the line offset is Ctrl + F12.
-    for (const char* text : {"14  close the program", "120 (0x78)  F9", "3 the controller refused the command",
-                             "17  set the naming of every later recording: naming type 2", "123 (0x7B)  Ctrl + F12"})
+    for (const char* text :
+         {"14  close the program", "120 (0x78)  F9", "  3  the controller refused the command",
+          "  0  the command was taken and carried out", "  4  taken, but not carried out within its wait",
+          "  5  taken, but the controller ended before the command was done",
+          "17  set the naming of every later recording: naming type 2", "123 (0x7B)  Ctrl + F12"})
         EXPECT_NE(said.find(text), std::string::npos) << text << "\n" << said;
     EXPECT_EQ(Remote({"cmd"}, &said), 2) << "a command without its code";
     EXPECT_NE(said.find("usage: rux-remote"), std::string::npos) << said;
