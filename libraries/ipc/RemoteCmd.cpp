@@ -62,6 +62,7 @@ void CRemoteCmd::Close()
     m_buffer.reset();
     m_event.reset();
     m_reply.reset();
+    m_replyView.reset();
     m_looked.reset();
     m_state = Closed;
 }
@@ -523,17 +524,35 @@ void CRemoteCmd::ClearQueue()
     m_queue.clear();
 }
 
-BOOL CRemoteCmd::ReadReply(sReply* out)
+CIpcBuffer* CRemoteCmd::ReplyView()
 {
-    if (!out || !m_looked || !CIpcBuffer::Exists(m_replyName))
-        return FALSE;
+    // One view for the writer's life: a sender polls its answer, and every
+    // new view of a buffer takes its lock exclusively while it maps it.
+    if (m_replyView)
+        return m_replyView.get();
     try
     {
-        CIpcBuffer reply(m_replyName, 0);
-        if (!reply.Lock())
-            return FALSE;
-        const Rux::MultiIPCBuffer& b = reply.GetBuffer();
-        bool found = false;
+        if (CIpcBuffer::Exists(m_replyName))
+            m_replyView = std::make_unique<CIpcBuffer>(m_replyName, 0);
+    }
+    catch (const std::exception&)
+    {
+        m_replyView.reset();
+    }
+    return m_replyView.get();
+}
+
+BOOL CRemoteCmd::ReadReply(sReply* out)
+{
+    if (!out || !m_looked)
+        return FALSE;
+    CIpcBuffer* view = ReplyView();
+    if (!view || !view->Lock())
+        return FALSE;
+    bool found = false;
+    try
+    {
+        const Rux::MultiIPCBuffer& b = view->GetBuffer();
         if (HasReplyLayout(b))
             for (uint32_t i = 0; i < kReplySlots && !found; ++i)
             {
@@ -545,42 +564,40 @@ BOOL CRemoteCmd::ReadReply(sReply* out)
                     found = true;
                 }
             }
-        reply.Unlock();
-        // Outside input: the reason ends inside its field.
-        out->reason[sizeof out->reason - 1] = '\0';
-        return found ? TRUE : FALSE;
     }
     catch (const std::exception&)
     {
-        return FALSE;
+        found = false;
     }
+    view->Unlock();
+    // Outside input: the reason ends inside its field.
+    out->reason[sizeof out->reason - 1] = '\0';
+    return found ? TRUE : FALSE;
 }
 
 std::optional<CRemoteCmd::sReaderInfo> CRemoteCmd::ReadReaderInfo()
 {
-    if (!CIpcBuffer::Exists(m_replyName))
+    CIpcBuffer* view = ReplyView();
+    if (!view || !view->Lock())
         return std::nullopt;
+    std::optional<sReaderInfo> info;
     try
     {
-        CIpcBuffer reply(m_replyName, 0);
-        if (!reply.Lock())
-            return std::nullopt;
-        const Rux::MultiIPCBuffer& b = reply.GetBuffer();
-        std::optional<sReaderInfo> info;
+        const Rux::MultiIPCBuffer& b = view->GetBuffer();
         if (HasReplyLayout(b) && b.GetRecordCount(0) >= 1)
         {
             info.emplace();
             std::memcpy(&*info, b.GetRecordData(0, 0), sizeof *info);
         }
-        reply.Unlock();
-        if (info && info->pid <= 0)
-            info.reset();
-        return info;
     }
     catch (const std::exception&)
     {
-        return std::nullopt;
+        info.reset();
     }
+    view->Unlock();
+    if (info && info->pid <= 0)
+        info.reset();
+    return info;
 }
 
 uint64_t CRemoteCmd::ProcessStartTicks(int32_t pid)

@@ -202,6 +202,8 @@ private:
     // The reply buffer, laid out as the reader keeps it (under its lock).
     void LayOutReplies(Rux::MultiIPCBuffer& b);
     void PublishReader(bool open);
+    // Writer: its view of the reply buffer, opened once it is there.
+    CIpcBuffer* ReplyView();
 
     int m_state = Closed;
     CString m_bufferName;
@@ -219,6 +221,7 @@ private:
     // handed over last (its time, code and block 1's write count).
     std::optional<sReply> m_looked;
     std::unique_ptr<CIpcBuffer> m_reply;
+    std::unique_ptr<CIpcBuffer> m_replyView;
     // Reader: the slot the next new answer goes to.
     uint32_t m_nextSlot = 0;
     std::unique_ptr<Rux::Win32::NamedMutex> m_writers;

@@ -35,6 +35,7 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -191,7 +192,7 @@ int AwaitReply(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command, std::opt
                              command.code, kReplyWaitMs / 1000);
             return Exit(eRemoteExit::NotDone);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
@@ -315,7 +316,17 @@ int AwaitRecordSizeReply(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command
     SYSTEMTIME sent{};
     IpcTimeToSystemTime(IpcSystemTimeToTime(command.time), &sent);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyWaitMs);
-    CIpcBuffer replies(writer.GetReplyName(), 0);
+    std::unique_ptr<CIpcBuffer> view;
+    try
+    {
+        view = std::make_unique<CIpcBuffer>(writer.GetReplyName(), 0);
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "rux-remote: the controller's answers cannot be read: %s\n", e.what());
+        return Exit(eRemoteExit::NotDone);
+    }
+    CIpcBuffer& replies = *view;
     while (std::chrono::steady_clock::now() < until)
     {
         std::optional<CRemoteCmd::sReply> found;
@@ -450,7 +461,7 @@ int SendCommand(int argc, char** argv)
         const std::optional<CRemoteCmd::sReaderInfo> reader = writer.ReadReaderInfo();
         if (!reader || !CRemoteCmd::ReaderRuns(reader->pid, reader->startTicks))
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (!writer.IsFree() && remainingMs() == 0)
         return TellNotTaken(writer, waitMs, "the command before it was not taken");
@@ -471,6 +482,7 @@ int SendCommand(int argc, char** argv)
     // unless it was taken meanwhile.
     std::optional<CRemoteCmd::sReaderInfo> reader = writer.ReadReaderInfo();
     bool taken = false;
+    auto nextLook = Clock::now() + std::chrono::milliseconds(kLivenessMs);
     while (!taken)
     {
         if (writer.IsFree())
@@ -478,10 +490,16 @@ int SendCommand(int argc, char** argv)
             taken = true;
             break;
         }
-        const std::optional<CRemoteCmd::sReaderInfo> runs = writer.ReadReaderInfo();
-        if (runs)
-            reader = runs;
-        const bool readerEnded = reader && !CRemoteCmd::ReaderRuns(reader->pid, reader->startTicks);
+        // Whether the reader still runs is looked at now and then; the slot
+        // (an event word) on every turn.
+        bool readerEnded = false;
+        if (Clock::now() >= nextLook)
+        {
+            nextLook = Clock::now() + std::chrono::milliseconds(kLivenessMs);
+            if (const std::optional<CRemoteCmd::sReaderInfo> runs = writer.ReadReaderInfo())
+                reader = runs;
+            readerEnded = reader && !CRemoteCmd::ReaderRuns(reader->pid, reader->startTicks);
+        }
         if (remainingMs() == 0 || readerEnded)
         {
             if (recordSize > 0 || writer.Withdraw())
