@@ -344,6 +344,15 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command,
         doc.remote.SetShutDownAtExit(d.shutDownValue);
         m_context.UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
     }
+    // A man over board is marked at the time it was sent, also when the
+    // worker was held in a module's wait meanwhile.
+    if (std::find(d.notifications.begin(), d.notifications.end(), eFrameNotification::ManOverBoardRemote) !=
+        d.notifications.end())
+    {
+        const auto* sent = reinterpret_cast<const uint8_t*>(&command.time);
+        doc.runState.PushFrameNotification(
+            {eFrameNotification::ManOverBoardRemote, 0, std::vector<uint8_t>(sent, sent + sizeof command.time)});
+    }
     if (d.queuePayload)
     {
         // Each notification that carries the payload gets its own entry, taken

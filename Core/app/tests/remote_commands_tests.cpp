@@ -394,6 +394,7 @@ TEST_F(RemoteWorker, CommandsFromAnotherProcessReachTheFrameAndTheDocument)
     EXPECT_EQ(Send("5"), std::vector<int>{135});
     // 11: man over board.
     EXPECT_EQ(Send("11"), std::vector<int>{139});
+    EXPECT_EQ(TakeEntry(139).size(), sizeof(SYSTEMTIME)) << "the time it was sent goes with it";
     chain.doc.RunState().SetRecording(false);
     // 17: the recording name travels in the queue.
     EXPECT_EQ(Send("17 --text Line_0042"), std::vector<int>{154});

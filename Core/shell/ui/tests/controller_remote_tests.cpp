@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -622,4 +623,66 @@ TEST(ControllerRemoteClients, ASenderWhoseControllerEndsIsToldAtOnce)
         }
         EXPECT_TRUE(online.controller->Wait(60000));
     }
+}
+
+namespace
+{
+// Seconds of the UTC day of an "HH:MM:SS.mmm" text at `at`; -1 when none.
+double SecondsOfDay(const std::string& text, size_t at)
+{
+    unsigned h = 0, m = 0, sec = 0, ms = 0;
+    if (at == std::string::npos || std::sscanf(text.c_str() + at, "%u:%u:%u.%u", &h, &m, &sec, &ms) != 4)
+        return -1;
+    return h * 3600.0 + m * 60.0 + sec + ms / 1000.0;
+}
+
+double NowSecondsOfDay()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return double(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 86400000) / 1000.0;
+}
+} // namespace
+
+// A man over board sent while the worker waits for a module (a split that
+// waits for a raw-database output that answers nothing) is not held behind
+// the split's sender, is carried out once the worker is free, and is marked
+// at the time it was sent, not at the time it was carried out.
+TEST(ControllerRemoteClients, AManOverBoardHeldByAModuleWaitIsMarkedAtItsSendingTime)
+{
+    sOnline online("remote-mob-held");
+    ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+    std::string said;
+    ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    pid_t dbOut = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (dbOut == 0 && std::chrono::steady_clock::now() < until)
+    {
+        std::set<pid_t> children;
+        ControllerRun::CollectChildren(*online.controller, children);
+        for (pid_t pid : children)
+            if (ReadAll("/proc/" + std::to_string(pid) + "/cmdline").find("DbOut") != std::string::npos)
+                dbOut = pid;
+    }
+    ASSERT_NE(dbOut, 0);
+    ::kill(dbOut, SIGSTOP);
+    sSender split = sSender::Start({"cmd", "6", "--wait-ms", "60000"}, online.root + "/split-sender.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double sentAt = NowSecondsOfDay();
+    sSender mob = sSender::Start({"cmd", "11", "--wait-ms", "60000"}, online.root + "/mob-sender.txt");
+    const std::string marked = "Man over board sent from outside at ";
+    EXPECT_TRUE(online.log.WaitFor(marked, 1, std::chrono::seconds(40)));
+    const double doneAt = NowSecondsOfDay();
+    EXPECT_EQ(mob.Wait(std::chrono::seconds(60)), 0) << mob.Said();
+    ::kill(dbOut, SIGCONT);
+    split.Wait(std::chrono::seconds(90));
+    const std::string text = online.log.Text();
+    const size_t at = text.find(marked);
+    const double markedAt = SecondsOfDay(text, at == std::string::npos ? at : at + marked.size());
+    // The clock of the test and of the sender are one: the mark is the
+    // sender's time, within its start-up, though it was carried out later
+    // (seconds apart across midnight too).
+    ASSERT_GE(markedAt, 0.0) << text;
+    const double after = std::fmod(markedAt - sentAt + 86400.0 + 43200.0, 86400.0) - 43200.0;
+    EXPECT_GE(after, -0.5) << text.substr(at, 80);
+    EXPECT_LE(after, 1.0) << text.substr(at, 80) << " carried out " << doneAt - sentAt << " s after it was sent";
 }
