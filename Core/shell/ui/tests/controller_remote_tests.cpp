@@ -678,11 +678,14 @@ TEST(ControllerRemoteClients, AManOverBoardHeldByAModuleWaitIsMarkedAtItsSending
     const std::string text = online.log.Text();
     const size_t at = text.find(marked);
     const double markedAt = SecondsOfDay(text, at == std::string::npos ? at : at + marked.size());
-    // The clock of the test and of the sender are one: the mark is the
-    // sender's time, within its start-up, though it was carried out later
-    // (seconds apart across midnight too).
+    // The mark is the command's own time stamp (the worker logs it as it
+    // takes it), which the sender gave after the test's clock read; it was
+    // carried out later (seconds apart across midnight too).
     ASSERT_GE(markedAt, 0.0) << text;
+    const std::string taken = "Remote command 11 (parameter 0, ";
+    const size_t logged = text.find(taken);
+    const double stamped = SecondsOfDay(text, logged == std::string::npos ? logged : logged + taken.size());
+    EXPECT_NEAR(markedAt, stamped, 0.0015) << text.substr(at, 80);
     const double after = std::fmod(markedAt - sentAt + 86400.0 + 43200.0, 86400.0) - 43200.0;
-    EXPECT_GE(after, -0.5) << text.substr(at, 80);
-    EXPECT_LE(after, 1.0) << text.substr(at, 80) << " carried out " << doneAt - sentAt << " s after it was sent";
+    EXPECT_GE(after, -0.5) << text.substr(at, 80) << " carried out " << doneAt - sentAt << " s after it was sent";
 }
