@@ -57,11 +57,14 @@ void ReportFileError(const std::string& path)
 }
 } // namespace
 
-bool CManOverBoard::Run(bool /*ask*/)
+bool CManOverBoard::Run(bool /*ask*/, const SYSTEMTIME* sent)
 {
     SYSTEMTIME pps{};
     Rux::Suite::GetPpsTime(&pps);
-    m_time = CRUXTime(SystemTimeToMjdTime(pps));
+    m_time = CRUXTime(SystemTimeToMjdTime(sent ? *sent : pps));
+    if (sent)
+        QLog::Log(QLog::Info, "Man over board sent from outside at %02u:%02u:%02u.%03u UTC", sent->wHour, sent->wMinute,
+                  sent->wSecond, sent->wMilliseconds);
     // The dialog, the report and the file give the position in both kinds.
     if (!m_host.TakeSteeredPosition(m_position))
         return false;

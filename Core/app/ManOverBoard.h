@@ -63,7 +63,8 @@ public:
 
     // Freezes the time and position, logs the event and runs the dialog's
     // actions on OK. True for OK.
-    bool Run(bool ask);
+    // `sent`: the time a remote command asked for it (UTC); null marks now.
+    bool Run(bool ask, const SYSTEMTIME* sent = nullptr);
     // Appends the frozen position to "MOB.txt" in the log-file folder.
     bool WriteText();
     // Stores the frozen position as a point of the line-planning geometry

@@ -248,21 +248,22 @@ std::string PreviewStorageDatabaseName(const sNamingInput& naming, CRecordingNam
 std::string RecordingFileNameProblem(const std::string& path)
 {
     // What every file system here takes: a name of at most NAME_MAX bytes in
-    // a path below PATH_MAX.
+    // a path below PATH_MAX. Bytes, not characters: a letter of UTF-8 may
+    // take two or more.
     const std::size_t slash = path.find_last_of('/');
     const std::size_t nameLength = slash == std::string::npos ? path.size() : path.size() - slash - 1;
     char text[160];
     if (nameLength > std::size_t(NAME_MAX))
     {
         std::snprintf(text, sizeof text,
-                      "the recording's file name would have %zu characters, more than the %d a file name may have",
+                      "the recording's file name would have %zu bytes, more than the %d bytes a file name may have",
                       nameLength, NAME_MAX);
         return text;
     }
     if (path.size() >= std::size_t(PATH_MAX))
     {
         std::snprintf(text, sizeof text,
-                      "the recording's path would have %zu characters, more than the %d a path may have", path.size(),
+                      "the recording's path would have %zu bytes, more than the %d bytes a path may have", path.size(),
                       PATH_MAX - 1);
         return text;
     }

@@ -80,6 +80,15 @@ void CRunState::SetRemoteOutcome(int code, bool taken, const std::string& reason
     m_remoteOutcome = Worker::sRemoteOutcome{code, taken, reason};
 }
 
+void CRunState::SetRemoteOutcomeLate(int code, const std::string& reason)
+{
+    std::lock_guard<std::mutex> lock(m_unwrittenMutex);
+    if (code == 0 || code != m_awaitedRemoteCode)
+        return;
+    m_awaitedRemoteCode = 0;
+    m_remoteOutcome = Worker::sRemoteOutcome{code, false, reason, true};
+}
+
 std::optional<Worker::sRemoteOutcome> CRunState::TakeRemoteOutcome()
 {
     std::lock_guard<std::mutex> lock(m_unwrittenMutex);

@@ -77,6 +77,8 @@ public:
     // takes it to answer the sender (code 0: nothing is awaited).
     void AwaitRemoteOutcome(int code);
     void SetRemoteOutcome(int code, bool taken, const std::string& reason);
+    // The awaited command was taken but not carried out within its wait.
+    void SetRemoteOutcomeLate(int code, const std::string& reason);
     std::optional<Worker::sRemoteOutcome> TakeRemoteOutcome();
     // Whether the last keep of the settings in the store was refused (the
     // keeper says so after each keep); the close reports it.

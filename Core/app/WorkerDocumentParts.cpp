@@ -64,6 +64,10 @@ public:
     {
         m_state.SetRemoteOutcome(code, taken, reason);
     }
+    void SetRemoteOutcomeLate(int code, const std::string& reason) override
+    {
+        m_state.SetRemoteOutcomeLate(code, reason);
+    }
     std::optional<Worker::sRemoteOutcome> TakeRemoteOutcome() override { return m_state.TakeRemoteOutcome(); }
     void SetLastRecordingRequest(Worker::WorkerRequest request) override { m_state.SetLastRecordingRequest(request); }
     Worker::WorkerRequest TakeRequests() override { return m_state.TakeRequests(); }

@@ -123,6 +123,25 @@ constexpr int32_t RemoteOutcomeCode(int32_t code)
     return code == 15 ? 3 : code;
 }
 
+// What rux-remote's exit status says of a command (its --help lists them):
+// 0 only when the sender saw its own command taken and carried out.
+enum class eRemoteExit : int
+{
+    Done = 0,            // taken and carried out
+    NotTaken = 1,        // no controller took it within the wait
+    Usage = 2,           // a command line the tool cannot use
+    Refused = 3,         // refused, or could not be carried out (the reason follows)
+    NotDone = 4,         // taken, but not carried out within its wait (a module answered late)
+    ControllerEnded = 5, // taken, but the controller ended before it was done
+};
+
+// The codes the worker takes in every run state: they never wait behind
+// another command whose outcome or window is awaited.
+constexpr bool RemoteTakenAlways(int32_t code)
+{
+    return code == 10 || code == 11 || code == 12 || code == 14 || code == 16 || code == 18 || code == 20;
+}
+
 // One remote command code as a sender's help lists it: what it does and
 // when the worker takes it.
 struct sRemoteCommandInfo

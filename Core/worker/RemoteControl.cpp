@@ -124,29 +124,32 @@ void CRemoteControl::InitRemoteCommandBuffer()
         m_remoteCommands = std::move(reader);
 }
 
-bool CRemoteControl::AnswerPendingCommand()
+void CRemoteControl::AnswerPendingCommand()
 {
     if (!m_pending)
-        return false;
+        return;
     const sWorkerDocument& doc = m_context.Document();
     std::optional<sRemoteOutcome> outcome = doc.reports.TakeRemoteOutcome();
     if (!outcome)
     {
         if (std::chrono::steady_clock::now() < m_pending->until)
-            return true;
-        // Nobody said what became of it: it was taken, as it was answered.
-        outcome = sRemoteOutcome{m_pending->reply.code, true, "no outcome was reported in time"};
+            return;
+        // Nobody said what became of it within its wait: not done.
+        outcome = sRemoteOutcome{m_pending->reply.code, false,
+                                 "no outcome was reported within " + std::to_string(kOutcomeWait.count()) + " s", true};
         doc.reports.AwaitRemoteOutcome(0); // no longer awaited
     }
-    if (!outcome->taken)
+    const int32_t state = outcome->late    ? CRemoteCmd::kReplyNotDone
+                          : outcome->taken ? CRemoteCmd::kReplyDone
+                                           : CRemoteCmd::kReplyRefused;
+    if (state != CRemoteCmd::kReplyDone)
         QLog::Log(QLog::Warning, "Remote command %d not carried out: %s", m_pending->reply.code,
                   outcome->reason.c_str());
     else if (!outcome->reason.empty())
         QLog::Log(QLog::Warning, "Remote command %d: %s", m_pending->reply.code, outcome->reason.c_str());
     if (m_remoteCommands)
-        m_remoteCommands->ReplyTo(m_pending->reply, outcome->taken ? 1 : 0, outcome->reason);
+        m_remoteCommands->ReplyTo(m_pending->reply, state, outcome->reason);
     m_pending.reset();
-    return false;
 }
 
 void CRemoteControl::HandleRemoteCommands()
@@ -155,41 +158,118 @@ void CRemoteControl::HandleRemoteCommands()
     if (doc.runState.GetRunMode() != App::RunModeOnline)
         return;
     InitRemoteCommandBuffer();
-    // One command at a time: the next waits in the mailbox until the one
-    // being carried out is answered.
-    if (AnswerPendingCommand())
+    AnswerPendingCommand();
+    ReplyWhenHandled();
+    if (!m_remoteCommands)
         return;
-    if (!m_remoteCommands || !ReplyWhenHandled() || !m_remoteCommands->HasCommand())
-        return;
-    CRemoteCmd::sCmdData command;
-    if (!m_remoteCommands->ReadCommand(&command))
+    // The slot is read on every pass, whatever is being carried out, so that
+    // its next sender is never held: a command that acts in every run state
+    // is carried out at once, any other waits its turn behind the ones
+    // taken before it (its condition is decided on the state they leave).
+    if (m_remoteCommands->HasCommand())
     {
-        if (const std::string why = m_remoteCommands->TakeRefusal(); !why.empty())
+        CRemoteCmd::sCmdData command;
+        if (!m_remoteCommands->ReadCommand(&command))
         {
-            QLog::Log(QLog::Warning, "Remote command refused: %s", why.c_str());
-            m_remoteCommands->Reply(false, why);
+            if (const std::string why = m_remoteCommands->TakeRefusal(); !why.empty())
+            {
+                QLog::Log(QLog::Warning, "Remote command refused: %s", why.c_str());
+                m_remoteCommands->Reply(false, why);
+            }
         }
+        else
+        {
+            const std::optional<CRemoteCmd::sReply> to = m_remoteCommands->TakeLooked();
+            if (RemoteTakenAlways(command.code) || (!Busy() && m_queued.empty()))
+                ExecuteRemoteCommand(command, to);
+            else if (m_queued.size() >= kQueueLimit)
+            {
+                const std::string why = std::to_string(m_queued.size()) + " commands wait their turn already";
+                QLog::Log(QLog::Warning, "Remote command %d not executed: %s", command.code, why.c_str());
+                if (to)
+                    m_remoteCommands->ReplyTo(*to, CRemoteCmd::kReplyRefused, why);
+            }
+            else if (to)
+            {
+                m_queued.push_back({command, *to});
+                m_remoteCommands->ReplyTo(*to, CRemoteCmd::kReplyReceived,
+                                          "waits its turn behind " + std::to_string(m_queued.size()) +
+                                              " command(s) taken before it");
+            }
+        }
+    }
+    if (!Busy() && !m_queued.empty())
+    {
+        const sQueuedCommand next = m_queued.front();
+        m_queued.pop_front();
+        ExecuteRemoteCommand(next.command, next.to);
+    }
+}
+
+void CRemoteControl::ReplyWhenHandled()
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = m_pendingReplies.begin(); it != m_pendingReplies.end();)
+    {
+        const bool handled = it->unhandled->load() <= 0;
+        if (!handled && now - it->since < kHandledLimit)
+        {
+            ++it;
+            continue;
+        }
+        if (handled)
+        {
+            if (m_remoteCommands)
+                m_remoteCommands->ReplyTo(it->to, CRemoteCmd::kReplyDone, it->text);
+        }
+        else
+        {
+            const std::string why =
+                "the main window did not carry it out within " + std::to_string(kHandledLimit.count()) + " s";
+            QLog::Log(QLog::Warning, "Remote command %d not carried out: %s", it->to.code, why.c_str());
+            if (m_remoteCommands)
+                m_remoteCommands->ReplyTo(it->to, CRemoteCmd::kReplyNotDone, why);
+        }
+        it = m_pendingReplies.erase(it);
+    }
+}
+
+void CRemoteControl::AnswerAllAtClose()
+{
+    if (!m_remoteCommands)
+    {
+        m_pending.reset();
+        m_pendingReplies.clear();
+        m_queued.clear();
         return;
     }
-    ExecuteRemoteCommand(command);
+    auto closed = [this](const CRemoteCmd::sReply& to) {
+        QLog::Log(QLog::Warning, "Remote command %d not carried out: the program closes", to.code);
+        m_remoteCommands->ReplyTo(to, CRemoteCmd::kReplyClosed,
+                                  "the controller closed before the command was carried out");
+    };
+    // What was told meanwhile is its answer.
+    AnswerPendingCommand();
+    if (m_pending)
+        closed(m_pending->reply);
+    m_pending.reset();
+    for (const sPendingReply& p : m_pendingReplies)
+    {
+        if (p.unhandled->load() <= 0)
+            m_remoteCommands->ReplyTo(p.to, CRemoteCmd::kReplyDone, p.text);
+        else
+            closed(p.to);
+    }
+    m_pendingReplies.clear();
+    for (const sQueuedCommand& q : m_queued)
+        closed(q.to);
+    m_queued.clear();
+    // The reader's record goes with it: a sender now sees that none runs.
+    m_remoteCommands.reset();
 }
 
-bool CRemoteControl::ReplyWhenHandled()
-{
-    if (!m_pendingReply)
-        return true;
-    if (m_pendingReply->unhandled->load() > 0 &&
-        std::chrono::steady_clock::now() - m_pendingReply->since < kHandledLimit)
-        return false;
-    if (m_pendingReply->unhandled->load() > 0)
-        QLog::Log(QLog::Warning, "Remote command answered before the main window had carried it out");
-    if (m_remoteCommands)
-        m_remoteCommands->Reply(m_pendingReply->taken, m_pendingReply->text);
-    m_pendingReply.reset();
-    return true;
-}
-
-void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
+void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command,
+                                          const std::optional<CRemoteCmd::sReply>& to)
 {
     const sWorkerDocument& doc = m_context.Document();
     sRemoteDecision d = DecideRemoteCommand(command.code, command.data, command.argument, CurrentRunFlags(),
@@ -207,6 +287,10 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
         }
     }
     const SYSTEMTIME& t = command.time;
+    auto reply = [this, &to](int32_t state, const std::string& text) {
+        if (m_remoteCommands && to)
+            m_remoteCommands->ReplyTo(*to, state, text);
+    };
     // The sender learns at once why a command was not taken; of a command
     // whose outcome comes later (a recording command), that it is under way,
     // and its outcome once it is told; any other taken one is answered once
@@ -217,18 +301,16 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
                         d.notifications.end();
     const bool outcomeFollows = d.taken && RemoteOutcomeFollows(command.code);
     const bool answerNow = outcomeFollows || !d.taken || d.notifications.empty() || closes;
-    if (m_remoteCommands)
+    if (outcomeFollows)
     {
-        if (outcomeFollows)
-        {
-            doc.reports.AwaitRemoteOutcome(RemoteOutcomeCode(command.code));
-            if (std::optional<CRemoteCmd::sReply> reply = m_remoteCommands->DeferReply("under way"))
-                m_pending = sPendingCommand{*reply, std::chrono::steady_clock::now() + kOutcomeWait};
-        }
-        else if (answerNow)
-        {
-            m_remoteCommands->Reply(d.taken, d.taken ? d.warning : d.reason);
-        }
+        doc.reports.AwaitRemoteOutcome(RemoteOutcomeCode(command.code));
+        reply(CRemoteCmd::kReplyUnderWay, "under way");
+        if (to)
+            m_pending = sPendingCommand{*to, std::chrono::steady_clock::now() + kOutcomeWait};
+    }
+    else if (answerNow)
+    {
+        reply(d.taken ? CRemoteCmd::kReplyDone : CRemoteCmd::kReplyRefused, d.taken ? d.warning : d.reason);
     }
     if (!d.taken)
     {
@@ -249,9 +331,9 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
     {
         if (!m_context.LockDocument("CWorker::HandleRemoteCommands", __LINE__, true))
         {
-            // Nothing changed, nothing to tell (but the answer not given yet).
-            if (m_remoteCommands && !answerNow)
-                m_remoteCommands->Reply(true, d.warning);
+            // Nothing changed: the sender hears it was not done.
+            if (!answerNow)
+                reply(CRemoteCmd::kReplyNotDone, "the document was busy: the profile's system was not set");
             return;
         }
         doc.remote.SetSoundVelocitySystem(command.argument);
@@ -262,6 +344,15 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
         doc.remote.SetShutDownAtExit(d.shutDownValue);
         m_context.UnlockDocument("CWorker::HandleRemoteCommands", __LINE__, true);
     }
+    // A man over board is marked at the time it was sent, also when the
+    // worker was held in a module's wait meanwhile.
+    if (std::find(d.notifications.begin(), d.notifications.end(), eFrameNotification::ManOverBoardRemote) !=
+        d.notifications.end())
+    {
+        const auto* sent = reinterpret_cast<const uint8_t*>(&command.time);
+        doc.runState.PushFrameNotification(
+            {eFrameNotification::ManOverBoardRemote, 0, std::vector<uint8_t>(sent, sent + sizeof command.time)});
+    }
     if (d.queuePayload)
     {
         // Each notification that carries the payload gets its own entry, taken
@@ -271,14 +362,14 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command)
             if (NotificationCarriesEntry(id))
                 doc.runState.PushFrameNotification({id, 0, payload});
     }
-    if (answerNow)
+    if (answerNow || !to)
     {
         for (eFrameNotification id : d.notifications)
             m_context.PostMessageToFrame(id, 0);
         return;
     }
     auto unhandled = std::make_shared<std::atomic<int>>(int(d.notifications.size()));
-    m_pendingReply = sPendingReply{true, d.warning, unhandled, std::chrono::steady_clock::now()};
+    m_pendingReplies.push_back(sPendingReply{*to, d.warning, unhandled, std::chrono::steady_clock::now()});
     for (eFrameNotification id : d.notifications)
         m_context.PostMessageToFrameThen(id, [unhandled] { unhandled->fetch_sub(1); });
     // A window that handled them as they were posted is answered for now.

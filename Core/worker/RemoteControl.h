@@ -16,9 +16,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Rux::Worker
 {
@@ -40,30 +42,37 @@ public:
     void InitRemoteCommandBuffer();
     // The run state the hot keys and remote commands are decided on.
     sRunFlags CurrentRunFlags() const;
-    // Applies one remote command record (taken from the reader).
-    void ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command);
+    // Applies one remote command record taken from the reader; `to` names
+    // it for its answer (none: nobody is answered).
+    void ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command, const std::optional<CRemoteCmd::sReply>& to);
+    // Answers every command taken and not yet done (the program closes),
+    // and closes the mailbox, so that no sender waits for an answer that
+    // cannot come.
+    void AnswerAllAtClose();
+    ~CRemoteControl() { AnswerAllAtClose(); }
     // How long a command under way may take to tell its outcome before it
-    // is answered as taken.
+    // is answered as not carried out in its wait.
     static constexpr std::chrono::seconds kOutcomeWait{30};
+    // How many commands may wait their turn behind the one being carried out.
+    static constexpr size_t kQueueLimit = 48;
 
 private:
     // The answer to a command that the main window carries out: given once
     // the window has handled each notification the command posted (a remote
     // naming, a line, a Record ... is then done and kept in the settings
-    // store), so that a sender that reads "taken" may rely on it. The next
-    // command waits in its slot until then.
+    // store), so that a sender that reads "done" may rely on it.
     struct sPendingReply
     {
-        bool taken = false;
+        CRemoteCmd::sReply to;
         std::string text;
         std::shared_ptr<std::atomic<int>> unhandled;
         std::chrono::steady_clock::time_point since;
     };
-    // Gives the pending answer once the window has handled the command (or
-    // has not within the limit); false while it still waits.
-    bool ReplyWhenHandled();
+    // Gives each pending answer whose command the window has handled (or has
+    // not within the limit: not done).
+    void ReplyWhenHandled();
     // How long an answer waits for a window that handles nothing (one that
-    // is closing): the sender is answered all the same.
+    // is closing, or a box in the way): the sender hears it was not done.
     static constexpr std::chrono::seconds kHandledLimit{8};
     // A command that was taken and is being carried out: its sender has
     // been told so and waits for the outcome.
@@ -73,13 +82,23 @@ private:
         std::chrono::steady_clock::time_point until;
     };
     // Answers the command under way once its outcome is told (or its time is
-    // up); true while it still waits.
-    bool AnswerPendingCommand();
+    // up).
+    void AnswerPendingCommand();
+    // A command taken from the slot that waits until the ones before it are
+    // done (its run-state condition is decided then).
+    struct sQueuedCommand
+    {
+        CRemoteCmd::sCmdData command;
+        CRemoteCmd::sReply to;
+    };
+    // True while a command taken before is still being carried out.
+    bool Busy() const { return m_pending.has_value() || !m_pendingReplies.empty(); }
     std::optional<sPendingCommand> m_pending;
+    std::vector<sPendingReply> m_pendingReplies;
+    std::deque<sQueuedCommand> m_queued;
 
     IWorkerContext& m_context;
     IRemoteControlChain& m_chain;
-    std::optional<sPendingReply> m_pendingReply;
     std::unique_ptr<CRemoteCmd> m_remoteCommands;
     std::unique_ptr<Rux::Win32::NamedEvent> m_keyEvent;
 };

@@ -735,6 +735,9 @@ bool CWorker::CheckExit()
                  : !IsSet(m_cycleExitEvent.get(), (m_recording.Run().playing && !m_recording.Run().paused) ? 0 : 500))
         return false;
     Reset(m_cycleExitEvent.get());
+    // No remote command is carried out from here on: its senders hear so
+    // now, not at the end of the modules' exit.
+    m_remote.AnswerAllAtClose();
     SendExitSequence();
     // The raw-database output made its last try at CMD_EXIT: what it could
     // not write is what the program's exit reports.

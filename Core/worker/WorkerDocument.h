@@ -79,6 +79,9 @@ struct sRemoteOutcome
     int code = 0;
     bool taken = false;
     std::string reason; // why not, or a warning
+    // Taken, but not carried out within its wait (a module answered late):
+    // the sender hears "not done", never "done" or "refused".
+    bool late = false;
 };
 
 class IWorkerRunState
@@ -136,6 +139,8 @@ public:
     // by the worker to answer the sender.
     virtual void AwaitRemoteOutcome(int code) = 0;
     virtual void SetRemoteOutcome(int code, bool taken, const std::string& reason) = 0;
+    // The awaited command was not carried out within its wait.
+    virtual void SetRemoteOutcomeLate(int code, const std::string& reason) = 0;
     virtual std::optional<sRemoteOutcome> TakeRemoteOutcome() = 0;
 
 protected:

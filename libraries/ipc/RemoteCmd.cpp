@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sched.h>
+#include <unistd.h>
 
 namespace
 {
@@ -18,12 +21,14 @@ CString CRemoteCmd::CutName(const CString& name)
     return name.Left(kNameLength);
 }
 
-CRemoteCmd::CRemoteCmd() : m_bufferName("REMOTE_CMDBUF"), m_eventName("REMOTE_EVENT"), m_replyName("REMOTE_REPLY")
+CRemoteCmd::CRemoteCmd()
+    : m_bufferName("REMOTE_CMDBUF"), m_eventName("REMOTE_EVENT"), m_replyName("REMOTE_REPLY"),
+      m_writersName("REMOTE_WLOCK")
 {}
 
 CRemoteCmd::CRemoteCmd(const CString& prefix)
     : m_bufferName(CutName(prefix.Left(6) + "_CMDBUF")), m_eventName(CutName(prefix.Left(6) + "_EVENT")),
-      m_replyName(CutName(prefix.Left(6) + "_REPLY"))
+      m_replyName(CutName(prefix.Left(6) + "_REPLY")), m_writersName(CutName(prefix.Left(6) + "_WLOCK"))
 {}
 
 CRemoteCmd::CRemoteCmd(int number)
@@ -38,20 +43,26 @@ CRemoteCmd::~CRemoteCmd()
 
 void CRemoteCmd::SetNames(int number)
 {
-    CString buffer, event, reply;
+    CString buffer, event, reply, writers;
     buffer.Format("%d_RCMDBUF", number);
     event.Format("%d_REVT", number);
     reply.Format("%d_RREPLY", number);
+    writers.Format("%d_RWLOCK", number);
     m_bufferName = CutName(buffer);
     m_eventName = CutName(event);
     m_replyName = CutName(reply);
+    m_writersName = CutName(writers);
 }
 
 void CRemoteCmd::Close()
 {
+    if (m_state == OpenReaderState)
+        PublishReader(false);
+    UnlockWriters();
     m_buffer.reset();
     m_event.reset();
     m_reply.reset();
+    m_replyView.reset();
     m_looked.reset();
     m_state = Closed;
 }
@@ -104,6 +115,7 @@ BOOL CRemoteCmd::OpenReader()
         return FALSE;
     }
     m_state = OpenReaderState;
+    PublishReader(true);
     return TRUE;
 }
 
@@ -133,6 +145,13 @@ BOOL CRemoteCmd::ReadCommand(sCmdData* out)
     bool shaped = false, codeReadable = false;
     m_refusal.clear();
     m_looked.reset();
+    // A writer that gave up took its command back under this lock: only a
+    // command still signalled now is looked at.
+    if (!m_event || Rux::Win32::WaitForSingleObject(m_event->GetHandle(), 0) != WAIT_OBJECT_0)
+    {
+        m_buffer->Unlock();
+        return FALSE;
+    }
     try
     {
         const Rux::MultiIPCBuffer& b = m_buffer->GetBuffer();
@@ -157,7 +176,6 @@ BOOL CRemoteCmd::ReadCommand(sCmdData* out)
         m_buffer->Unlock();
         throw;
     }
-    m_buffer->Unlock();
     auto look = [&]() {
         sReply r{};
         IpcTimeToSystemTime(time, &r.time);
@@ -165,12 +183,15 @@ BOOL CRemoteCmd::ReadCommand(sCmdData* out)
         r.writeCount = writeCount;
         m_looked = r;
     };
+    // Whatever is signalled is settled now, taken or not, so that the slot
+    // never stays blocked: the event is reset under the buffer's lock (the
+    // writer's withdrawal looks at it under the same lock).
+    Rux::Win32::ResetEvent(m_event->GetHandle());
+    m_buffer->Unlock();
     if (!shaped)
     {
         // Nothing here can be read as a command: it is refused once, not
         // looked at again on every pass until the next one is signalled.
-        if (m_event)
-            Rux::Win32::ResetEvent(m_event->GetHandle());
         if (codeReadable)
             look();
         return FALSE;
@@ -180,12 +201,19 @@ BOOL CRemoteCmd::ReadCommand(sCmdData* out)
     // the same millisecond are both taken.
     // The buffer stores an invalid time as day 0, second 0.
     const bool timeValid = time.IsValid() && !(time.m_day == 0 && time.m_seconds == 0.0);
-    const bool isNew =
-        shaped && command.code != 0 && timeValid &&
-        (!m_lastWriteCount || *m_lastWriteCount != writeCount || !m_lastTime.IsValid() || time - m_lastTime > 0.0);
-    if (!isNew)
+    const bool again =
+        m_lastWriteCount && *m_lastWriteCount == writeCount && m_lastTime.IsValid() && !(time - m_lastTime > 0.0);
+    if (command.code == 0 || !timeValid || again)
+    {
+        // The command taken last, signalled once more, needs no answer; any
+        // other is refused, so that its writer hears why.
+        if (!again)
+        {
+            m_refusal = command.code == 0 ? "its code is 0, which is no command" : "its time stamp is not valid";
+            look();
+        }
         return FALSE;
-    Rux::Win32::ResetEvent(m_event->GetHandle());
+    }
     m_lastTime = time;
     m_lastWriteCount = writeCount;
     IpcTimeToSystemTime(time, &command.time);
@@ -213,12 +241,79 @@ std::optional<CRemoteCmd::sReply> CRemoteCmd::DeferReply(const std::string& note
     return to;
 }
 
+std::optional<CRemoteCmd::sReply> CRemoteCmd::TakeLooked()
+{
+    if (m_state != OpenReaderState)
+        return std::nullopt;
+    return std::exchange(m_looked, std::nullopt);
+}
+
+namespace
+{
+bool SameCommand(const CRemoteCmd::sReply& a, const CRemoteCmd::sReply& b)
+{
+    return a.code == b.code && a.writeCount == b.writeCount && std::memcmp(&a.time, &b.time, sizeof a.time) == 0;
+}
+
+bool HasReplyLayout(const Rux::MultiIPCBuffer& b)
+{
+    return b.GetBlockCount() == 2 && b.GetBlockType(0) == CRemoteCmd::kReaderBlockType &&
+           b.GetRecordSize(0) == sizeof(CRemoteCmd::sReaderInfo) && b.GetCapacity(0) >= 1 &&
+           b.GetBlockType(1) == CRemoteCmd::kReplyBlockType && b.GetRecordSize(1) == sizeof(CRemoteCmd::sReply) &&
+           b.GetCapacity(1) >= CRemoteCmd::kReplySlots;
+}
+} // namespace
+
+void CRemoteCmd::LayOutReplies(Rux::MultiIPCBuffer& b)
+{
+    // The reader owns this buffer: any other layout is laid out anew.
+    if (HasReplyLayout(b))
+        return;
+    b.RemoveBlocksFrom(0);
+    b.AddBlock(kReaderBlockType, sizeof(sReaderInfo), sizeof(sReaderInfo));
+    b.AddBlock(kReplyBlockType, sizeof(sReply) * kReplySlots, sizeof(sReply));
+    b.SetRecordCount(1, kReplySlots);
+}
+
+void CRemoteCmd::PublishReader(bool open)
+{
+    sReaderInfo info{};
+    if (open)
+    {
+        info.pid = int32_t(::getpid());
+        info.startTicks = ProcessStartTicks(info.pid);
+    }
+    try
+    {
+        if (!m_reply)
+            m_reply = std::make_unique<CIpcBuffer>(m_replyName, 1);
+        if (!m_reply->Lock())
+            return;
+        Rux::MultiIPCBuffer& b = m_reply->GetBuffer();
+        LayOutReplies(b);
+        // Another reader's record is left to it.
+        sReaderInfo was{};
+        std::memcpy(&was, b.GetRecordData(0, 0), sizeof was);
+        if (open || was.pid == info.pid || was.pid == int32_t(::getpid()))
+        {
+            std::memcpy(b.GetRecordData(0, 0), &info, sizeof info);
+            b.SetRecordCount(0, 1);
+        }
+        m_reply->Unlock();
+    }
+    catch (const std::exception&)
+    {
+        m_reply.reset();
+    }
+}
+
 BOOL CRemoteCmd::ReplyTo(const sReply& to, int32_t taken, const std::string& reason)
 {
     if (m_state != OpenReaderState)
         return FALSE;
     sReply reply = to;
     reply.taken = taken;
+    reply.readerPid = int32_t(::getpid());
     std::memset(reply.reason, 0, sizeof reply.reason);
     std::strncpy(reply.reason, reason.c_str(), sizeof reply.reason - 1);
     try
@@ -228,16 +323,24 @@ BOOL CRemoteCmd::ReplyTo(const sReply& to, int32_t taken, const std::string& rea
         if (!m_reply->Lock())
             return FALSE;
         Rux::MultiIPCBuffer& b = m_reply->GetBuffer();
-        // The reader owns this buffer: any other layout is laid out anew.
-        if (b.GetBlockCount() != 1 || b.GetBlockType(0) != kReplyBlockType || b.GetRecordSize(0) != sizeof reply ||
-            b.GetCapacity(0) < 1)
+        LayOutReplies(b);
+        // A command answered before (under way, waiting its turn) keeps its
+        // slot; a new one takes the next, round the slots.
+        uint32_t slot = kReplySlots;
+        for (uint32_t i = 0; i < kReplySlots && slot == kReplySlots; ++i)
         {
-            b.RemoveBlocksFrom(0);
-            b.AddBlock(kReplyBlockType, sizeof reply, sizeof reply);
+            sReply there;
+            std::memcpy(&there, b.GetRecordData(1, i), sizeof there);
+            if (SameCommand(there, reply))
+                slot = i;
         }
-        std::memcpy(b.GetRecordData(0, 0), &reply, sizeof reply);
-        b.SetBlockTime(0, IpcSystemTimeToTime(reply.time));
-        b.SetRecordCount(0, 1);
+        if (slot == kReplySlots)
+        {
+            slot = m_nextSlot;
+            m_nextSlot = (m_nextSlot + 1) % kReplySlots;
+        }
+        std::memcpy(b.GetRecordData(1, slot), &reply, sizeof reply);
+        b.SetBlockTime(1, IpcSystemTimeToTime(reply.time));
         m_reply->Unlock();
     }
     catch (const std::exception&)
@@ -421,29 +524,189 @@ void CRemoteCmd::ClearQueue()
     m_queue.clear();
 }
 
-BOOL CRemoteCmd::ReadReply(sReply* out)
+CIpcBuffer* CRemoteCmd::ReplyView()
 {
-    if (!out || !CIpcBuffer::Exists(m_replyName))
-        return FALSE;
+    // One view for the writer's life: a sender polls its answer, and every
+    // new view of a buffer takes its lock exclusively while it maps it.
+    if (m_replyView)
+        return m_replyView.get();
     try
     {
-        CIpcBuffer reply(m_replyName, 0);
-        if (!reply.Lock())
-            return FALSE;
-        const Rux::MultiIPCBuffer& b = reply.GetBuffer();
-        const bool shaped = b.GetBlockCount() >= 1 && b.GetBlockType(0) == kReplyBlockType &&
-                            b.GetRecordSize(0) == sizeof(sReply) && b.GetRecordCount(0) >= 1;
-        if (shaped)
-            std::memcpy(out, b.GetRecordData(0, 0), sizeof(sReply));
-        reply.Unlock();
-        // Outside input: the reason ends inside its field.
-        out->reason[sizeof out->reason - 1] = '\0';
-        return shaped ? TRUE : FALSE;
+        if (CIpcBuffer::Exists(m_replyName))
+            m_replyView = std::make_unique<CIpcBuffer>(m_replyName, 0);
     }
     catch (const std::exception&)
     {
-        return FALSE;
+        m_replyView.reset();
     }
+    return m_replyView.get();
+}
+
+BOOL CRemoteCmd::ReadReply(sReply* out)
+{
+    if (!out || !m_looked)
+        return FALSE;
+    CIpcBuffer* view = ReplyView();
+    if (!view || !view->Lock())
+        return FALSE;
+    bool found = false;
+    try
+    {
+        const Rux::MultiIPCBuffer& b = view->GetBuffer();
+        if (HasReplyLayout(b))
+            for (uint32_t i = 0; i < kReplySlots && !found; ++i)
+            {
+                sReply there;
+                std::memcpy(&there, b.GetRecordData(1, i), sizeof there);
+                if (SameCommand(there, *m_looked))
+                {
+                    *out = there;
+                    found = true;
+                }
+            }
+    }
+    catch (const std::exception&)
+    {
+        found = false;
+    }
+    view->Unlock();
+    // Outside input: the reason ends inside its field.
+    out->reason[sizeof out->reason - 1] = '\0';
+    return found ? TRUE : FALSE;
+}
+
+std::optional<CRemoteCmd::sReaderInfo> CRemoteCmd::ReadReaderInfo()
+{
+    CIpcBuffer* view = ReplyView();
+    if (!view || !view->Lock())
+        return std::nullopt;
+    std::optional<sReaderInfo> info;
+    try
+    {
+        const Rux::MultiIPCBuffer& b = view->GetBuffer();
+        if (HasReplyLayout(b) && b.GetRecordCount(0) >= 1)
+        {
+            info.emplace();
+            std::memcpy(&*info, b.GetRecordData(0, 0), sizeof *info);
+        }
+    }
+    catch (const std::exception&)
+    {
+        info.reset();
+    }
+    view->Unlock();
+    if (info && info->pid <= 0)
+        info.reset();
+    return info;
+}
+
+uint64_t CRemoteCmd::ProcessStartTicks(int32_t pid)
+{
+    if (pid <= 0)
+        return 0;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The name in parentheses may hold spaces: the fields count from its end.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    size_t at = close + 2;
+    // Field 3 is the state; the start time is field 22.
+    for (int field = 3; field < 22 && at < text.size(); ++field)
+    {
+        at = text.find(' ', at);
+        if (at == std::string::npos)
+            return 0;
+        ++at;
+    }
+    return std::strtoull(text.c_str() + std::min(at, text.size()), nullptr, 10);
+}
+
+bool CRemoteCmd::ReaderRuns(int32_t pid, uint64_t startTicks)
+{
+    if (pid <= 0)
+        return false;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    // An ended process that nobody reaped yet has ended all the same.
+    if (close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' || text[close + 2] == 'X')
+        return false;
+    return startTicks == 0 || ProcessStartTicks(pid) == startTicks;
+}
+
+DWORD CRemoteCmd::LockWriters(DWORD milliseconds)
+{
+    if (m_holdsWriters)
+        return WAIT_OBJECT_0;
+    try
+    {
+        if (!m_writers)
+            m_writers = std::make_unique<Rux::Win32::NamedMutex>(m_writersName.GetString(), false);
+    }
+    catch (const std::exception&)
+    {
+        return WAIT_FAILED;
+    }
+    const DWORD result = m_writers->Lock(milliseconds);
+    m_holdsWriters = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED_0;
+    return result;
+}
+
+void CRemoteCmd::UnlockWriters()
+{
+    if (m_holdsWriters && m_writers)
+        m_writers->Release();
+    m_holdsWriters = false;
+}
+
+BOOL CRemoteCmd::Hand(const sCmdData& command)
+{
+    if (m_state != OpenWriterState || !m_buffer || !m_event || !m_buffer->Lock())
+        return FALSE;
+    bool written = false;
+    try
+    {
+        if (HasLayout())
+        {
+            WriteLocked(command);
+            Rux::Win32::SetEvent(m_event->GetHandle());
+            written = true;
+        }
+    }
+    catch (...)
+    {
+        m_buffer->Unlock();
+        throw;
+    }
+    m_buffer->Unlock();
+    return written ? TRUE : FALSE;
+}
+
+BOOL CRemoteCmd::Withdraw()
+{
+    if (m_state != OpenWriterState || !m_buffer || !m_event || !m_looked || !m_buffer->Lock())
+        return FALSE;
+    bool withdrawn = false;
+    try
+    {
+        // Still signalled and still this writer's command: the reader has
+        // not looked at it, and now never will.
+        const Rux::MultiIPCBuffer& b = m_buffer->GetBuffer();
+        if (Rux::Win32::WaitForSingleObject(m_event->GetHandle(), 0) == WAIT_OBJECT_0 && HasLayout() &&
+            b.GetBlockWriteCount(kCodeBlock) == m_looked->writeCount)
+        {
+            Rux::Win32::ResetEvent(m_event->GetHandle());
+            withdrawn = true;
+        }
+    }
+    catch (...)
+    {
+        m_buffer->Unlock();
+        throw;
+    }
+    m_buffer->Unlock();
+    return withdrawn ? TRUE : FALSE;
 }
 
 bool CRemoteCmd::AnswersLastSent(const sReply& reply) const

@@ -6,12 +6,23 @@
 // The reader answers every command it looked at in a reply buffer of its own
 // beside the mailbox ("REMOTE_REPLY" beside "REMOTE_CMDBUF"): which command
 // (its time and the code block's write count), whether it was taken and why
-// not. The mailbox's blocks stay as they are, so a writer that never reads
-// the reply sees the protocol it always had.
+// not, in a slot of its own, so that commands carried out side by side are
+// each answered; the same buffer names the reader's process, so that a
+// writer learns at once that the reader has ended. The mailbox's blocks stay
+// as they are, so a writer that never reads the reply sees the protocol it
+// always had.
+//
+// Writers share the one slot through a writers' lock ("REMOTE_WLOCK"): a
+// writer holds it from the moment it looks whether the slot is free until
+// its command was taken or it took it back, so that no two writers pass the
+// check together and overwrite each other. The reader resets the event under
+// the buffer's lock, and a writer takes its command back under the same
+// lock: a command is either taken or withdrawn, never both.
 #include "libraries/core/RUXTime.h"
 #include "libraries/ipc/IpcBuffer.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "platform/mfc/CString.h"
+#include "platform/win32/NamedMutex.h"
 #include "platform/win32/SystemTime.h"
 #include "platform/win32/Types.h"
 
@@ -51,21 +62,42 @@ public:
         int32_t reserved2;
     };
 
-    // The reader's answer to one command, the one record of the reply
-    // buffer's only block.
+    // The reader's answer to one command, a record of the reply buffer's
+    // second block.
     struct sReply
     {
         SYSTEMTIME time;     // the command's time (block 1's time), UTC
         int32_t code;        // the command's code
         uint32_t writeCount; // block 1's write count when the command was read
-        int32_t taken;       // 1 taken, 0 refused, kReplyUnderWay
-        char reason[228];    // why not taken (or a warning), zero-terminated
+        int32_t taken;       // eReplyState
+        int32_t readerPid;   // the process that answered
+        char reason[224];    // why not taken (or a warning), zero-terminated
     };
+    // What became of a command. Under way and received are not final: the
+    // same command's record is answered again.
+    enum eReplyState : int32_t
+    {
+        kReplyRefused = 0,  // not taken (the reason says why)
+        kReplyDone = 1,     // taken and carried out
+        kReplyUnderWay = 2, // taken and being carried out: the outcome follows
+        kReplyReceived = 3, // taken from the slot; waits its turn behind others
+        kReplyNotDone = 4,  // taken, but not carried out within its wait
+        kReplyClosed = 5,   // taken, but the reader closed before it was done
+    };
+    static constexpr bool IsFinal(int32_t state) { return state != kReplyUnderWay && state != kReplyReceived; }
+    // The reader's process, the reply buffer's first block: a writer whose
+    // reader has ended need not wait for its answer.
+    struct sReaderInfo
+    {
+        int32_t pid; // 0 while no reader has the mailbox open
+        uint32_t reserved;
+        uint64_t startTicks; // the process's start time (clock ticks since boot)
+    };
+    static constexpr uint32_t kReaderBlockType = 39;
     static constexpr uint32_t kReplyBlockType = 38;
-    // The command was taken and is being carried out: what became of it
-    // follows in the same record (same command, taken 1 or 0). A sender
-    // that reads only "not 0" takes it as taken, as before.
-    static constexpr int32_t kReplyUnderWay = 2;
+    // Answers kept side by side: more than the commands the reader holds at
+    // once, so that an answer stays until its writer has read it.
+    static constexpr uint32_t kReplySlots = 64;
 
     enum eState
     {
@@ -104,8 +136,11 @@ public:
     // back what names it, for the final answer by ReplyTo; none when there
     // was no command to answer.
     std::optional<sReply> DeferReply(const std::string& note);
-    // Answers the command `to` names (taken, refused or under way).
+    // Answers the command `to` names (an eReplyState and its reason).
     BOOL ReplyTo(const sReply& to, int32_t taken, const std::string& reason);
+    // What names the command the last ReadCommand looked at (for a reply
+    // given later by ReplyTo); none when there was none.
+    std::optional<sReply> TakeLooked();
 
     // Writer (a remote-control module).
     BOOL OpenWriter();
@@ -119,16 +154,40 @@ public:
     BOOL IsFree();
     int SendNow(const sCmdData& command);
     void ClearQueue();
-    // The latest answer in the reply buffer; false while there is none (no
-    // reply buffer yet, or one of another layout).
+    // The answer to the command this writer handed over last; false while
+    // there is none (no reply buffer yet, one of another layout, or no
+    // answer to that command yet).
     BOOL ReadReply(sReply* out);
     // True when the answer is to the command this writer handed over last.
     bool AnswersLastSent(const sReply& reply) const;
+
+    // The writers' turn: WAIT_OBJECT_0 (or WAIT_ABANDONED_0 when the writer
+    // before ended holding it) once this writer may use the slot, WAIT_TIMEOUT
+    // when the wait ran out. Give it back with UnlockWriters once the command
+    // was taken or withdrawn.
+    DWORD LockWriters(DWORD milliseconds);
+    void UnlockWriters();
+    // Writes the command into the slot and signals it, in one hold of the
+    // buffer's lock; false when the buffer could not be locked or has
+    // another layout.
+    BOOL Hand(const sCmdData& command);
+    // Takes the command handed over last back when the reader has not taken
+    // it (true); false when it was taken meanwhile.
+    BOOL Withdraw();
+    // The reader that has the mailbox open; none when no reader has (or the
+    // reply buffer is not there or of another layout).
+    std::optional<sReaderInfo> ReadReaderInfo();
+    // True while the process the record names runs (the same process: its
+    // start time matches).
+    static bool ReaderRuns(int32_t pid, uint64_t startTicks);
+    // This process's start time, as sReaderInfo keeps it (0 when unknown).
+    static uint64_t ProcessStartTicks(int32_t pid);
 
     int GetState() const { return m_state; }
     const CString& GetBufferName() const { return m_bufferName; }
     const CString& GetEventName() const { return m_eventName; }
     const CString& GetReplyName() const { return m_replyName; }
+    const CString& GetWritersName() const { return m_writersName; }
     size_t GetQueueSize();
 
     static CString CutName(const CString& name);
@@ -140,11 +199,17 @@ private:
     // given, it says which block differs.
     bool HasLayout(std::string* why = nullptr) const;
     void WriteLocked(const sCmdData& command);
+    // The reply buffer, laid out as the reader keeps it (under its lock).
+    void LayOutReplies(Rux::MultiIPCBuffer& b);
+    void PublishReader(bool open);
+    // Writer: its view of the reply buffer, opened once it is there.
+    CIpcBuffer* ReplyView();
 
     int m_state = Closed;
     CString m_bufferName;
     CString m_eventName;
     CString m_replyName;
+    CString m_writersName;
     std::unique_ptr<CIpcBuffer> m_buffer;
     std::unique_ptr<CIpcEvent> m_event;
     std::mutex m_queueLock;
@@ -156,6 +221,11 @@ private:
     // handed over last (its time, code and block 1's write count).
     std::optional<sReply> m_looked;
     std::unique_ptr<CIpcBuffer> m_reply;
+    std::unique_ptr<CIpcBuffer> m_replyView;
+    // Reader: the slot the next new answer goes to.
+    uint32_t m_nextSlot = 0;
+    std::unique_ptr<Rux::Win32::NamedMutex> m_writers;
+    bool m_holdsWriters = false;
 };
 
 static_assert(sizeof(CRemoteCmd::sCmdData) == 496);
@@ -166,4 +236,7 @@ static_assert(sizeof(CRemoteCmd::sReply) == 256);
 static_assert(offsetof(CRemoteCmd::sReply, code) == 16);
 static_assert(offsetof(CRemoteCmd::sReply, writeCount) == 20);
 static_assert(offsetof(CRemoteCmd::sReply, taken) == 24);
-static_assert(offsetof(CRemoteCmd::sReply, reason) == 28);
+static_assert(offsetof(CRemoteCmd::sReply, readerPid) == 28);
+static_assert(offsetof(CRemoteCmd::sReply, reason) == 32);
+static_assert(sizeof(CRemoteCmd::sReaderInfo) == 16);
+static_assert(offsetof(CRemoteCmd::sReaderInfo, startTicks) == 8);

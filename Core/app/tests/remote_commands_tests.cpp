@@ -361,7 +361,7 @@ protected:
             // The fake frame carries out at once what it is told: a command
             // whose outcome the sender waits for is done.
             if (!frame.posts.empty())
-                for (int code : {6, 17})
+                for (int code : {3, 6, 17})
                     chain.doc.RunState().SetRemoteOutcome(code, true, {});
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -394,6 +394,7 @@ TEST_F(RemoteWorker, CommandsFromAnotherProcessReachTheFrameAndTheDocument)
     EXPECT_EQ(Send("5"), std::vector<int>{135});
     // 11: man over board.
     EXPECT_EQ(Send("11"), std::vector<int>{139});
+    EXPECT_EQ(TakeEntry(139).size(), sizeof(SYSTEMTIME)) << "the time it was sent goes with it";
     chain.doc.RunState().SetRecording(false);
     // 17: the recording name travels in the queue.
     EXPECT_EQ(Send("17 --text Line_0042"), std::vector<int>{154});

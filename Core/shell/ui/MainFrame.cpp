@@ -258,7 +258,9 @@ bool CMainFrame::Create(App::CControllerDoc& doc)
     m_notificationHooks.checkSurveyLine = [this]() { CheckSurveyLine(); };
     m_notificationHooks.checkLineDatabaseFiles = [this]() { m_doc->Lines().CheckLineDatabaseFiles(); };
     // Man over board and the quality entries of the worker's notifications.
-    m_notificationHooks.manOverBoard = [this](bool ask) { return m_doc->ManOverBoard().Run(ask); };
+    m_notificationHooks.manOverBoard = [this](bool ask, const SYSTEMTIME* sent) {
+        return m_doc->ManOverBoard().Run(ask, sent);
+    };
     m_notificationHooks.qualityReportEntry = [this](int kind) { m_doc->Quality().QualityReportEntryNow(kind); };
     m_notificationHooks.dailyQualityEvent = [this](int kind) { m_doc->Quality().LogDailyQualityEventNow(kind); };
     m_documentPrintView = std::make_unique<Reports::CDocumentPrintView>(this);

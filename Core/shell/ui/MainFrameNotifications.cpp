@@ -254,7 +254,10 @@ public:
     }
     void ResetLineOffset() override { Doc().Lines().OnResetLineOffset(); }
 
-    bool ManOverBoard(bool ask) override { return Hooks().manOverBoard ? Hooks().manOverBoard(ask) : false; }
+    bool ManOverBoard(bool ask, const SYSTEMTIME* sent) override
+    {
+        return Hooks().manOverBoard ? Hooks().manOverBoard(ask, sent) : false;
+    }
     void HandleLocalAnchorSettings() override
     {
         if (Hooks().handleLocalAnchorSettings)

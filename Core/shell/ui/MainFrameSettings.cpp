@@ -28,6 +28,8 @@
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/Registry.h"
 
+#include <QTimer>
+
 namespace Rux::Shell
 {
 namespace
@@ -278,30 +280,45 @@ void CMainFrame::KeepSettingsConfirmed()
 {
     if (!m_doc || m_destroyed)
         return;
-    // The worker writes into the session (the wing lines' offsets): what is
-    // kept is read in one hold. A busy document is kept with the next
-    // request.
-    App::CDocumentLock lock(m_doc->Mutex(), false);
-    if (!lock.Owns())
+    bool tell = false;
     {
-        QLog::Log(QLog::Warning, "The confirmed settings could not be kept now: the document is busy");
-        return;
+        // The worker writes into the session (the wing lines' offsets): what
+        // is kept is read in one hold. A busy document is kept with the next
+        // request.
+        App::CDocumentLock lock(m_doc->Mutex(), false);
+        if (!lock.Owns())
+        {
+            QLog::Log(QLog::Warning, "The confirmed settings could not be kept now: the document is busy");
+            return;
+        }
+        // The document's settings and the frame's in one transaction of the store.
+        Rux::Registry::Batch batch(HKEY_CURRENT_USER);
+        m_doc->Settings().WriteRegistrySettings();
+        KeepSettings();
+        const bool refused = batch.Refused() || (batch.IsOpen() && !batch.Commit());
+        if (refused)
+            QLog::Log(QLog::Error, "%s", kSettingsNotStored);
+        // The operator hears of it once until the store keeps them again:
+        // what was confirmed applies now, but the next start will not have it.
+        const bool before = m_doc->RunState().SettingsKeepRefused();
+        m_doc->RunState().SetSettingsKeepRefused(refused);
+        tell = refused && !before;
+        if (!refused && before)
+            QLog::Log(QLog::Info, "The settings store keeps the confirmed settings again");
     }
-    // The document's settings and the frame's in one transaction of the store.
-    Rux::Registry::Batch batch(HKEY_CURRENT_USER);
-    m_doc->Settings().WriteRegistrySettings();
-    KeepSettings();
-    const bool refused = batch.Refused() || (batch.IsOpen() && !batch.Commit());
-    if (refused)
-        QLog::Log(QLog::Error, "%s", kSettingsNotStored);
-    // The operator hears of it once until the store keeps them again: what
-    // was confirmed applies now, but the next start will not have it.
-    const bool before = m_doc->RunState().SettingsKeepRefused();
-    m_doc->RunState().SetSettingsKeepRefused(refused);
-    if (refused && !before)
-        QLog::LogTextEx(QLog::MaskMessageBox, QLog::Error, SettingsNotKeptText());
-    else if (!refused && before)
-        QLog::Log(QLog::Info, "The settings store keeps the confirmed settings again");
+    // The log has it now; the box, which waits for the operator, is shown
+    // once the document is given back and the command that confirmed the
+    // settings has been answered, so that neither the worker nor a remote
+    // sender waits for the operator.
+    if (tell)
+    {
+        const std::string text = SettingsNotKeptText();
+        QLog::LogTextEx(QLog::MaskConsole, QLog::Error, text);
+        QTimer::singleShot(0, this, [text] {
+            QLog::LogTextEx(QLog::MaskMessageBox | QLog::MaskNoFile | QLog::MaskNoSignal | QLog::MaskNoDebugger,
+                            QLog::Error, text);
+        });
+    }
 }
 
 bool CMainFrame::KeepSettings()

@@ -175,8 +175,17 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
             m_runState.SetRemoteOutcome(kRemoteSplitCode, false,
                                         "the recording was not split: it is not recording, or it is paused");
         return;
-    case eFrameNotification::ManOverBoardKey: m_survey.ManOverBoard(true); return;
-    case eFrameNotification::ManOverBoardRemote: m_survey.ManOverBoard(false); return;
+    case eFrameNotification::ManOverBoardKey: m_survey.ManOverBoard(true, nullptr); return;
+    case eFrameNotification::ManOverBoardRemote: {
+        // The time the command was sent, when the worker gave it.
+        const auto entry = m_queue.Take(eFrameNotification::ManOverBoardRemote);
+        SYSTEMTIME sent{};
+        const bool timed = entry && entry->payload.size() == sizeof sent;
+        if (timed)
+            std::memcpy(&sent, entry->payload.data(), sizeof sent);
+        m_survey.ManOverBoard(false, timed ? &sent : nullptr);
+        return;
+    }
     case eFrameNotification::DisplayActive:
         m_window.ShowMessageOnce(NoteText::kDisplayActive, MB_ICONINFORMATION);
         return;

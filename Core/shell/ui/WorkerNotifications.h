@@ -23,6 +23,7 @@
 #include "Core/app/DocumentPort.h"
 #include "Core/worker/FrameNotifications.h"
 #include "Core/worker/RemoteCommands.h"
+#include "platform/win32/SystemTime.h"
 
 namespace Rux::Shell
 {
@@ -241,7 +242,8 @@ public:
     virtual void ResetLineOffset() = 0;
 
     // Other document commands.
-    virtual bool ManOverBoard(bool ask) = 0;
+    // `sent`: the time a remote command asked for it (UTC), or null for now.
+    virtual bool ManOverBoard(bool ask, const SYSTEMTIME* sent) = 0;
     virtual void HandleLocalAnchorSettings() = 0;
     virtual void ExecuteAnchorCommand(const std::vector<uint8_t>& record) = 0;
     virtual bool RecommendComputationHeights(bool priorityOnly) = 0;
@@ -264,7 +266,7 @@ struct sNotificationHooks
     std::function<void(int)> updateViews;
     std::function<void(int)> qualityReportEntry;
     std::function<void(int)> dailyQualityEvent;
-    std::function<bool(bool)> manOverBoard;
+    std::function<bool(bool, const SYSTEMTIME*)> manOverBoard;
     std::function<void()> handleLocalAnchorSettings;
     std::function<void(const std::vector<uint8_t>&)> executeAnchorCommand;
     // Throws RemoteCommandDecodeError for an archive that does not decode.

@@ -52,6 +52,14 @@ public:
         awaitedRemoteCode = code;
         remoteOutcome.reset();
     }
+    void SetRemoteOutcomeLate(int code, const std::string& reason) override
+    {
+        if (code != 0 && code == awaitedRemoteCode)
+        {
+            awaitedRemoteCode = 0;
+            remoteOutcome = W::sRemoteOutcome{code, false, reason, true};
+        }
+    }
     void SetRemoteOutcome(int code, bool taken, const std::string& reason) override
     {
         if (code != 0 && code == awaitedRemoteCode)

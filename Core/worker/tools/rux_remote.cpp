@@ -8,10 +8,12 @@
 //   rux-remote --help         the commands, the keys and the exit codes
 //
 // Remote commands reach a controller running online only; keys reach it in
-// every mode. A command waits until the controller has taken it (--wait-ms, default
-// 10000; 0 does not wait) and reads the controller's answer: exit status 0
-// when it was taken, 3 with the reason on the terminal when the controller
-// refused it, 1 when nobody took it, 2 for a command line it cannot use.
+// every mode. Senders share the controller's one command slot: each waits
+// its turn (the writers' lock), hands its command over, and holds the turn
+// until the controller took it (--wait-ms, default 10000, counts from the
+// start, the turn included); then it waits for the controller's answer to
+// its own command. The exit status says what became of it (eRemoteExit,
+// listed by --help); 0 only when the answer said it was carried out.
 // --record-size writes the command as a writer that disagrees on the payload
 // record's length would: the buffer's blocks are laid out anew with payload
 // records of N bytes, which the controller must refuse; once it has, the
@@ -33,20 +35,31 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace
 {
-constexpr int kExitRefused = 3;
-// How long the controller's answer may follow its taking the command: a
-// command its main window carries out is answered once it was carried out
-// (the controller gives it up to 8 s).
-constexpr long kReplyWaitMs = 10000;
-// How long the outcome of a command under way may take (a split waits for
-// every module's answer, a confirmation for the settings store).
-constexpr long kOutcomeWaitMs = 60000;
+using Rux::Worker::eRemoteExit;
+
+int Exit(eRemoteExit e)
+{
+    return static_cast<int>(e);
+}
+
+// How long the controller's first answer may follow its taking the command:
+// it answers a command it took at once (taken, refused, or waiting its turn),
+// but may be held in a module's wait meanwhile.
+constexpr long kReplyWaitMs = 15000;
+// How long an answer that is not final (under way, waiting its turn) may
+// stay unchanged: the controller answers within its own waits (30 s for an
+// outcome, 8 s for its window), so this is reached only when it hangs.
+constexpr long kOutcomeWaitMs = 90000;
+// How often a waiting sender looks whether the controller still runs.
+constexpr long kLivenessMs = 50;
 
 constexpr const char* kUsage =
     "usage: rux-remote key <controller-pid> <virtual-key> [focus-pid]\n"
@@ -57,7 +70,15 @@ constexpr const char* kUsage =
 int Usage()
 {
     std::fputs(kUsage, stderr);
-    return 2;
+    return Exit(eRemoteExit::Usage);
+}
+
+// A value that does not fit its field is refused, never cut.
+int TooLong(const char* what, size_t bytes, size_t limit)
+{
+    std::fprintf(stderr, "rux-remote: the %s has %zu bytes; the command's record holds at most %zu\n", what, bytes,
+                 limit);
+    return Exit(eRemoteExit::Usage);
 }
 
 int Help()
@@ -72,53 +93,107 @@ int Help()
     for (unsigned long key = 1; key <= 0xFF; ++key)
         if (const char* name = Rux::Worker::HotKeyName(key))
             std::printf("  %3lu (0x%02lX)  %s\n", key, key, name);
-    std::puts("\nExit status: 0 taken; 1 not taken (no controller took it in time, and it says so when one waits\n"
-              "at a box; or the key hook was not there, or 16 keys already wait for it); 2 a command line\n"
-              "rux-remote cannot use;\n"
-              "3 the controller refused the command, or it could not be carried out (the reason follows on the\n"
-              "terminal). A command whose outcome comes later (a Record, a split, a recording name) is answered once\n"
-              "it is known.");
+    std::puts("\nSenders share the controller's one command slot: each waits its turn (however many send at\n"
+              "once), holds it until the controller took its command, and then waits for the answer to its own\n"
+              "command. --wait-ms N (default 10000, at least 1) bounds the wait until it is taken, the turn\n"
+              "included; the answer is then awaited as long as the controller runs and says the command is under\n"
+              "way. A command a controller cannot take is cleared from the slot and its sender told.");
+    std::puts("\nExit status:\n"
+              "  0  the command was taken and carried out (the controller's answer to this command said so)\n"
+              "  1  not taken: no controller took it within the wait (none runs online with these named objects,\n"
+              "     it waits at a box, or it ended first), or the key hook was not there or 16 keys wait for it\n"
+              "  2  a command line rux-remote cannot use (the message names the value and the limit)\n"
+              "  3  the controller refused the command, or it could not be carried out (the reason follows)\n"
+              "  4  taken, but not carried out within its wait (a module or the main window answered too late);\n"
+              "     the reason follows\n"
+              "  5  taken, but the controller ended before the command was done\n"
+              "A command whose outcome comes later (a Record, a split, a recording name) is answered once it is\n"
+              "known.");
     return 0;
 }
 
-// Waits for the controller's answer to the command; its exit status.
-int AwaitReply(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command, bool ownLayout)
+// The answer to a command as its exit status; the reason goes to the
+// terminal.
+int ExitFor(const CRemoteCmd::sReply& reply, int32_t code)
 {
-    SYSTEMTIME sent{};
-    IpcTimeToSystemTime(IpcSystemTimeToTime(command.time), &sent);
-    auto answers = [&](const CRemoteCmd::sReply& r) {
-        if (ownLayout)
-            return r.code == command.code && std::memcmp(&r.time, &sent, sizeof sent) == 0;
-        return writer.AnswersLastSent(r);
-    };
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyWaitMs);
-    CRemoteCmd::sReply reply{};
-    bool underWay = false;
-    while (!(writer.ReadReply(&reply) && answers(reply) && reply.taken != CRemoteCmd::kReplyUnderWay))
+    switch (reply.taken)
     {
-        if (!underWay && reply.taken == CRemoteCmd::kReplyUnderWay && answers(reply))
-        {
-            // Taken and being carried out: the outcome follows.
-            underWay = true;
-            until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOutcomeWaitMs);
-        }
-        if (std::chrono::steady_clock::now() > until)
-        {
-            // A controller that does not answer took it all the same.
-            std::fprintf(stderr, "rux-remote: command %d was taken; the controller gave no %s\n", command.code,
-                         underWay ? "outcome" : "answer");
-            return 0;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    case CRemoteCmd::kReplyDone:
+        if (reply.reason[0] != '\0')
+            std::fprintf(stderr, "rux-remote: command %d: %s\n", code, reply.reason);
+        return Exit(eRemoteExit::Done);
+    case CRemoteCmd::kReplyRefused:
+        std::fprintf(stderr, "rux-remote: command %d refused: %s\n", code, reply.reason);
+        return Exit(eRemoteExit::Refused);
+    case CRemoteCmd::kReplyNotDone:
+        std::fprintf(stderr, "rux-remote: command %d was taken but not carried out in its wait: %s\n", code,
+                     reply.reason);
+        return Exit(eRemoteExit::NotDone);
+    case CRemoteCmd::kReplyClosed:
+        std::fprintf(stderr, "rux-remote: command %d was taken but not done: %s\n", code, reply.reason);
+        return Exit(eRemoteExit::ControllerEnded);
+    default:
+        std::fprintf(stderr, "rux-remote: command %d: the controller gave an answer this tool does not know (%d)\n",
+                     code, int(reply.taken));
+        return Exit(eRemoteExit::NotDone);
     }
-    if (!reply.taken)
+}
+
+// Waits for the controller's answer to the command it took; its exit status.
+int AwaitReply(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command, std::optional<CRemoteCmd::sReaderInfo> reader)
+{
+    using Clock = std::chrono::steady_clock;
+    auto until = Clock::now() + std::chrono::milliseconds(kReplyWaitMs);
+    auto nextLook = Clock::now();
+    CRemoteCmd::sReply reply{}, last{};
+    bool answered = false;
+    for (;;)
     {
-        std::fprintf(stderr, "rux-remote: command %d refused: %s\n", command.code, reply.reason);
-        return kExitRefused;
+        if (writer.ReadReply(&reply))
+        {
+            if (CRemoteCmd::IsFinal(reply.taken))
+                return ExitFor(reply, command.code);
+            // Under way or waiting its turn: every change of the answer
+            // starts the wait anew.
+            if (!answered || reply.taken != last.taken || std::strcmp(reply.reason, last.reason) != 0)
+                until = Clock::now() + std::chrono::milliseconds(kOutcomeWaitMs);
+            answered = true;
+            last = reply;
+        }
+        const auto now = Clock::now();
+        if (now >= nextLook)
+        {
+            nextLook = now + std::chrono::milliseconds(kLivenessMs);
+            const int32_t pid = answered ? reply.readerPid : reader ? reader->pid : 0;
+            const uint64_t start = reader && reader->pid == pid ? reader->startTicks : 0;
+            if (pid > 0 && !CRemoteCmd::ReaderRuns(pid, start))
+            {
+                // Its last answer may have come just before it ended.
+                if (writer.ReadReply(&reply) && CRemoteCmd::IsFinal(reply.taken))
+                    return ExitFor(reply, command.code);
+                std::fprintf(stderr,
+                             "rux-remote: command %d was taken, but the controller (process %d) ended before "
+                             "it was done\n",
+                             command.code, int(pid));
+                return Exit(eRemoteExit::ControllerEnded);
+            }
+        }
+        if (now > until)
+        {
+            if (answered)
+                std::fprintf(stderr,
+                             "rux-remote: command %d was taken but not carried out in its wait: the controller said "
+                             "\"%s\" and nothing more for %ld s\n",
+                             command.code, last.reason, kOutcomeWaitMs / 1000);
+            else
+                std::fprintf(stderr,
+                             "rux-remote: command %d was taken but not carried out in its wait: the controller gave "
+                             "no answer to it within %ld s\n",
+                             command.code, kReplyWaitMs / 1000);
+            return Exit(eRemoteExit::NotDone);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (reply.reason[0] != '\0')
-        std::fprintf(stderr, "rux-remote: command %d: %s\n", command.code, reply.reason);
-    return 0;
 }
 
 bool ParseLong(const char* text, long& value)
@@ -143,14 +218,14 @@ int PressKey(int argc, char** argv)
     {
         std::fprintf(stderr, "rux-remote: the hot-key hook of process %ld did not take key %ld: %s\n", pid, key,
                      refusal.c_str());
-        return 1;
+        return Exit(eRemoteExit::NotTaken);
     }
     return 0;
 }
 
 // Says which controllers of this folder of named objects wait at a box (the
 // box's caption and first line); false when none does.
-bool TellControllersAtABox(long waitMs)
+bool TellControllersAtABox(long waitMs, const std::string& also)
 {
     bool told = false;
     for (const Rux::Win32::sOpenBox& box : Rux::Win32::OpenBoxes())
@@ -159,9 +234,9 @@ bool TellControllersAtABox(long waitMs)
             continue;
         const std::string first = box.text.substr(0, box.text.find('\n'));
         std::fprintf(stderr,
-                     "rux-remote: the command was not taken within %ld ms: the controller (process %d) waits at its "
+                     "rux-remote: the command was not taken within %ld ms%s: the controller (process %d) waits at its "
                      "box \"%s\": \"%s\"; it takes commands once the box is answered and it runs online\n",
-                     waitMs, int(box.pid), box.caption.c_str(), first.c_str());
+                     waitMs, also.c_str(), int(box.pid), box.caption.c_str(), first.c_str());
         told = true;
     }
     return told;
@@ -199,6 +274,88 @@ bool WriteWithRecordSize(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command
     return true;
 }
 
+// Says why the command was not taken within the wait: the controller that
+// runs waits at a box or is busy, or none runs with this folder of named
+// objects. Its exit status.
+int TellNotTaken(CRemoteCmd& writer, long waitMs, const char* why)
+{
+    const std::string also = why ? std::string(" (") + why + ")" : std::string();
+    if (TellControllersAtABox(waitMs, also))
+        return Exit(eRemoteExit::NotTaken);
+    if (const std::optional<CRemoteCmd::sReaderInfo> reader = writer.ReadReaderInfo();
+        reader && CRemoteCmd::ReaderRuns(reader->pid, reader->startTicks))
+    {
+        std::fprintf(stderr,
+                     "rux-remote: the command was not taken within %ld ms%s: the controller (process %d) runs online "
+                     "but did not take it in time (it is busy; try a longer --wait-ms)\n",
+                     waitMs, also.c_str(), int(reader->pid));
+        return Exit(eRemoteExit::NotTaken);
+    }
+    // Most often no controller shares this process's folder of named objects.
+    std::string folder;
+    try
+    {
+        folder = Rux::Win32::IpcFolder();
+    }
+    catch (const std::exception& e)
+    {
+        folder = e.what();
+    }
+    std::fprintf(stderr,
+                 "rux-remote: the command was not taken within %ld ms%s: no controller runs online with its named "
+                 "objects in %s ($RUX_IPC_DIR, else $XDG_RUNTIME_DIR/rux-ipc; scripts/demo prints the ones of the "
+                 "controller it runs); a replaying controller takes keys only (rux-remote key)\n",
+                 waitMs, also.c_str(), folder.c_str());
+    return Exit(eRemoteExit::NotTaken);
+}
+
+// The answer to a command written in another layout: the refusal names
+// the block; the command is known by its code and time only.
+int AwaitRecordSizeReply(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command)
+{
+    SYSTEMTIME sent{};
+    IpcTimeToSystemTime(IpcSystemTimeToTime(command.time), &sent);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyWaitMs);
+    std::unique_ptr<CIpcBuffer> view;
+    try
+    {
+        view = std::make_unique<CIpcBuffer>(writer.GetReplyName(), 0);
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "rux-remote: the controller's answers cannot be read: %s\n", e.what());
+        return Exit(eRemoteExit::NotDone);
+    }
+    CIpcBuffer& replies = *view;
+    while (std::chrono::steady_clock::now() < until)
+    {
+        std::optional<CRemoteCmd::sReply> found;
+        if (replies.Lock())
+        {
+            const Rux::MultiIPCBuffer& b = replies.GetBuffer();
+            if (b.GetBlockCount() == 2 && b.GetRecordSize(1) == sizeof(CRemoteCmd::sReply))
+                for (uint32_t i = 0; i < b.GetRecordCount(1) && !found; ++i)
+                {
+                    CRemoteCmd::sReply r;
+                    std::memcpy(&r, b.GetRecordData(1, i), sizeof r);
+                    if (r.code == command.code && std::memcmp(&r.time, &sent, sizeof sent) == 0 &&
+                        CRemoteCmd::IsFinal(r.taken))
+                        found = r;
+                }
+            replies.Unlock();
+        }
+        if (found)
+        {
+            found->reason[sizeof found->reason - 1] = '\0';
+            return ExitFor(*found, command.code);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::fprintf(stderr, "rux-remote: command %d was taken but the controller gave no answer to it within %ld s\n",
+                 command.code, kReplyWaitMs / 1000);
+    return Exit(eRemoteExit::NotDone);
+}
+
 int SendCommand(int argc, char** argv)
 {
     long code = 0, parameter = 0, waitMs = 10000, recordSize = 0;
@@ -215,18 +372,27 @@ int SendCommand(int argc, char** argv)
         }
         else if (a == "--wait-ms" && i + 1 < argc)
         {
-            if (!ParseLong(argv[++i], waitMs))
+            if (!ParseLong(argv[++i], waitMs) || waitMs < 1)
+            {
+                std::fprintf(stderr, "rux-remote: --wait-ms takes a number of milliseconds of at least 1\n");
                 return Usage();
+            }
         }
         else if (a == "--text" && i + 1 < argc)
         {
-            std::strncpy(reinterpret_cast<char*>(payload), argv[++i], sizeof payload - 1);
+            const size_t length = std::strlen(argv[++i]);
+            if (length > sizeof payload - 1)
+                return TooLong("text", length, sizeof payload - 1);
+            std::memcpy(payload, argv[i], length);
         }
         else if (a == "--line" && i + 3 < argc)
         {
             Rux::Worker::sLineSelectionRecord line{};
             long number = 0, slot = 0, reversed = 0, kind = 0;
-            std::strncpy(line.path, argv[++i], sizeof line.path - 1);
+            const size_t length = std::strlen(argv[++i]);
+            if (length > sizeof line.path - 1)
+                return TooLong("line-database path", length, sizeof line.path - 1);
+            std::memcpy(line.path, argv[i], length);
             if (!ParseLong(argv[++i], number) || !ParseLong(argv[++i], slot))
                 return Usage();
             if (i + 1 < argc && argv[i + 1][0] != '-' && !ParseLong(argv[++i], reversed))
@@ -261,12 +427,25 @@ int SendCommand(int argc, char** argv)
         }
     }
 
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+    auto remainingMs = [&deadline] {
+        return std::max<long>(
+            0, long(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+    };
     CRemoteCmd writer;
     if (!writer.OpenWriter())
     {
         std::fprintf(stderr, "rux-remote: the remote command buffer could not be opened\n");
-        return 1;
+        return Exit(eRemoteExit::NotTaken);
     }
+    // Wait the turn: no other sender looks at the slot or writes into it
+    // until this one's command was taken or taken back.
+    const DWORD turn = writer.LockWriters(DWORD(remainingMs()));
+    if (turn != WAIT_OBJECT_0 && turn != WAIT_ABANDONED_0)
+        return TellNotTaken(writer, waitMs,
+                            turn == WAIT_TIMEOUT ? "it waited its turn behind other senders"
+                                                 : "the senders' lock could not be had");
     SYSTEMTIME now{};
     GetSystemTime(&now);
     CRemoteCmd::sCmdData command{};
@@ -274,65 +453,88 @@ int SendCommand(int argc, char** argv)
     command.code = static_cast<int32_t>(code);
     command.argument = static_cast<int32_t>(parameter);
     std::memcpy(command.data, payload, sizeof payload);
-    if (recordSize > 0 && !WriteWithRecordSize(writer, command, static_cast<uint32_t>(recordSize)))
-        return 1;
-    // The slot holds one command: wait until the previous one was taken.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 1000L));
-    while (!writer.IsFree())
+    // The slot is free once the previous command was taken: a live reader
+    // settles whatever is signalled within its pass. What nobody is there to
+    // take (a sender that ended before its command was taken) is replaced.
+    while (!writer.IsFree() && remainingMs() > 0)
     {
-        if (std::chrono::steady_clock::now() > deadline)
-        {
-            std::fprintf(stderr, "rux-remote: the previous command was not taken\n");
-            return 1;
-        }
+        const std::optional<CRemoteCmd::sReaderInfo> reader = writer.ReadReaderInfo();
+        if (!reader || !CRemoteCmd::ReaderRuns(reader->pid, reader->startTicks))
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (recordSize == 0)
-        writer.SendNow(command);
-    // SendNow leaves the event alone; the reader looks at it first.
-    CIpcEvent event(writer.GetEventName());
-    Rux::Win32::SetEvent(event.GetHandle());
-    if (waitMs <= 0)
-        return 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    while (!writer.IsFree())
-    {
-        if (std::chrono::steady_clock::now() > until)
-        {
-            // A controller that waits at a box takes nothing until it is answered.
-            if (TellControllersAtABox(waitMs))
-                return 1;
-            // Most often no controller shares this process's folder of named objects.
-            std::string folder;
-            try
-            {
-                folder = Rux::Win32::IpcFolder();
-            }
-            catch (const std::exception& e)
-            {
-                folder = e.what();
-            }
-            std::fprintf(stderr,
-                         "rux-remote: the command was not taken within %ld ms: no controller runs online with its "
-                         "named objects in %s ($RUX_IPC_DIR, else $XDG_RUNTIME_DIR/rux-ipc; scripts/demo prints "
-                         "the ones of the controller it runs); a replaying controller takes keys only (rux-remote "
-                         "key)\n",
-                         waitMs, folder.c_str());
-            return 1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    const int status = AwaitReply(writer, command, recordSize > 0);
+    if (!writer.IsFree() && remainingMs() == 0)
+        return TellNotTaken(writer, waitMs, "the command before it was not taken");
     if (recordSize > 0)
     {
+        if (!WriteWithRecordSize(writer, command, static_cast<uint32_t>(recordSize)))
+            return Exit(eRemoteExit::NotTaken);
+        CIpcEvent event(writer.GetEventName());
+        Rux::Win32::SetEvent(event.GetHandle());
+    }
+    else if (!writer.Hand(command))
+    {
+        std::fprintf(stderr, "rux-remote: the remote command buffer could not be written\n");
+        return Exit(eRemoteExit::NotTaken);
+    }
+    // Hold the turn until the command was taken: the reader resets the
+    // event when it takes it; at the end of the wait it is taken back,
+    // unless it was taken meanwhile.
+    std::optional<CRemoteCmd::sReaderInfo> reader = writer.ReadReaderInfo();
+    bool taken = false;
+    auto nextLook = Clock::now() + std::chrono::milliseconds(kLivenessMs);
+    while (!taken)
+    {
+        if (writer.IsFree())
+        {
+            taken = true;
+            break;
+        }
+        // Whether the reader still runs is looked at now and then; the slot
+        // (an event word) on every turn.
+        bool readerEnded = false;
+        if (Clock::now() >= nextLook)
+        {
+            nextLook = Clock::now() + std::chrono::milliseconds(kLivenessMs);
+            if (const std::optional<CRemoteCmd::sReaderInfo> runs = writer.ReadReaderInfo())
+                reader = runs;
+            readerEnded = reader && !CRemoteCmd::ReaderRuns(reader->pid, reader->startTicks);
+        }
+        if (remainingMs() == 0 || readerEnded)
+        {
+            if (recordSize > 0 || writer.Withdraw())
+            {
+                if (readerEnded)
+                {
+                    std::fprintf(stderr,
+                                 "rux-remote: command %d was not taken: the controller (process %d) ended before it "
+                                 "took it\n",
+                                 command.code, int(reader->pid));
+                    return Exit(eRemoteExit::NotTaken);
+                }
+                return TellNotTaken(writer, waitMs, nullptr);
+            }
+            taken = true;
+        }
+        else
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    writer.UnlockWriters();
+    if (recordSize > 0)
+    {
+        // The controller answers a layout it refuses at once.
+        const int status = AwaitRecordSizeReply(writer, command);
         CIpcBuffer buffer(writer.GetBufferName(), 1);
         if (buffer.Lock())
         {
             buffer.GetBuffer().RemoveBlocksFrom(0);
             buffer.Unlock();
         }
+        return status;
     }
-    return status;
+    return AwaitReply(writer, command, reader);
 }
 } // namespace
 

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 
@@ -60,6 +64,30 @@ bool SendInForeignLayout(const CRemoteCmd& writer, int32_t code, const SYSTEMTIM
     shared.Unlock();
     Rux::Win32::SetEvent(CIpcEvent(writer.GetEventName()).GetHandle());
     return true;
+}
+
+// The reader's latest answer to a command of this code, read from the reply
+// buffer as a sender of another layout finds it.
+bool FindReply(const CRemoteCmd& writer, int32_t code, CRemoteCmd::sReply* out)
+{
+    CIpcBuffer replies(writer.GetReplyName(), 0);
+    if (!replies.Lock())
+        return false;
+    const Rux::MultiIPCBuffer& b = replies.GetBuffer();
+    bool found = false;
+    if (b.GetBlockCount() == 2 && b.GetRecordSize(1) == sizeof(CRemoteCmd::sReply))
+        for (uint32_t i = 0; i < b.GetRecordCount(1); ++i)
+        {
+            CRemoteCmd::sReply r;
+            std::memcpy(&r, b.GetRecordData(1, i), sizeof r);
+            if (r.code == code)
+            {
+                *out = r;
+                found = true;
+            }
+        }
+    replies.Unlock();
+    return found;
 }
 
 } // namespace
@@ -170,18 +198,31 @@ TEST(RemoteCmd, ZeroCodeOrInvalidTimeIsNotTaken)
     ASSERT_TRUE(writer.OpenWriter());
     ASSERT_TRUE(reader.OpenReader());
     CRemoteCmd::sCmdData out;
+    // Each is refused with its reason and cleared from the slot, which is
+    // free for the next writer at once.
     writer.QueueCommand(0, At(4, 0), 1);
     ASSERT_EQ(writer.SendNext(), 1);
     EXPECT_FALSE(reader.ReadCommand(&out));
-    EXPECT_TRUE(reader.HasCommand()); // stays signalled
-    // The writer frees the slot it was never acknowledged.
-    writer.ClearQueue();
+    EXPECT_EQ(reader.TakeRefusal(), "its code is 0, which is no command");
+    EXPECT_FALSE(reader.HasCommand());
     EXPECT_TRUE(writer.IsFree());
 
     writer.QueueCommand(5, SYSTEMTIME{}, 1);
     ASSERT_EQ(writer.SendNext(), 1);
     EXPECT_FALSE(reader.ReadCommand(&out));
     EXPECT_TRUE(AllZero(out));
+    EXPECT_EQ(reader.TakeRefusal(), "its time stamp is not valid");
+    EXPECT_TRUE(writer.IsFree());
+
+    // The command taken last, signalled once more, is cleared without an
+    // answer (its writer has had its own).
+    writer.QueueCommand(6, At(5, 0), 1);
+    ASSERT_EQ(writer.SendNext(), 1);
+    ASSERT_TRUE(reader.ReadCommand(&out));
+    Rux::Win32::SetEvent(CIpcEvent(writer.GetEventName()).GetHandle());
+    EXPECT_FALSE(reader.ReadCommand(&out));
+    EXPECT_EQ(reader.TakeRefusal(), "");
+    EXPECT_TRUE(writer.IsFree());
 }
 
 TEST(RemoteCmd, SendNowBypassesQueueAndEvent)
@@ -197,7 +238,10 @@ TEST(RemoteCmd, SendNowBypassesQueueAndEvent)
     cmd.argument = 5;
     EXPECT_EQ(writer.SendNow(cmd), 1);
     EXPECT_FALSE(reader.HasCommand());
+    // Only a signalled command is taken.
     CRemoteCmd::sCmdData out;
+    EXPECT_FALSE(reader.ReadCommand(&out));
+    Rux::Win32::SetEvent(CIpcEvent(writer.GetEventName()).GetHandle());
     ASSERT_TRUE(reader.ReadCommand(&out));
     EXPECT_EQ(out.code, 77);
     EXPECT_EQ(out.argument, 5);
@@ -290,7 +334,7 @@ TEST(RemoteCmd, TheReaderAnswersEachCommandItLookedAt)
     // An answer to another writer's command is not this writer's.
     CRemoteCmd other(n);
     ASSERT_TRUE(other.OpenWriter());
-    EXPECT_TRUE(other.ReadReply(&reply));
+    EXPECT_FALSE(other.ReadReply(&reply)) << "it sent nothing";
     EXPECT_FALSE(other.AnswersLastSent(reply));
 
     // A layout the reader refuses is answered by the code block's command.
@@ -298,10 +342,107 @@ TEST(RemoteCmd, TheReaderAnswersEachCommandItLookedAt)
     CRemoteCmd::sCmdData out;
     EXPECT_FALSE(reader.ReadCommand(&out));
     ASSERT_TRUE(reader.Reply(false, reader.TakeRefusal()));
-    ASSERT_TRUE(writer.ReadReply(&reply));
+    ASSERT_TRUE(FindReply(writer, 5, &reply));
     EXPECT_EQ(reply.code, 5);
     EXPECT_EQ(reply.taken, 0);
     EXPECT_EQ(reply.time.wSecond, 9);
     EXPECT_EQ(std::string(reply.reason),
               "block 3 has type 34 and records of 400 bytes instead of type 34 and 464 bytes");
+}
+
+// Writers wait their turn: while one holds it (from its look at the slot
+// until its command was taken) no other writes; each finds the answer to its
+// own command, also when the reader answers them side by side and out of
+// order.
+TEST(RemoteCmd, WritersTakeTurnsAndEachFindsItsOwnAnswer)
+{
+    const int n = NextNumber();
+    CRemoteCmd first(n), second(n), reader(n);
+    ASSERT_TRUE(first.OpenWriter());
+    ASSERT_TRUE(second.OpenWriter());
+    ASSERT_TRUE(reader.OpenReader());
+    CRemoteCmd::sCmdData a{}, b{}, out{};
+    a.time = At(1, 0);
+    a.code = 3;
+    b.time = At(1, 0); // the same millisecond
+    b.code = 10;
+
+    ASSERT_EQ(first.LockWriters(1000), DWORD(WAIT_OBJECT_0));
+    ASSERT_TRUE(first.Hand(a));
+    DWORD secondTurn = WAIT_FAILED;
+    std::thread other([&] { secondTurn = second.LockWriters(0); });
+    other.join();
+    EXPECT_EQ(secondTurn, DWORD(WAIT_TIMEOUT)) << "the turn is the first writer's";
+    EXPECT_FALSE(first.IsFree());
+    ASSERT_TRUE(reader.ReadCommand(&out));
+    EXPECT_EQ(out.code, 3);
+    const std::optional<CRemoteCmd::sReply> toFirst = reader.TakeLooked();
+    ASSERT_TRUE(toFirst);
+    EXPECT_TRUE(first.IsFree());
+    EXPECT_FALSE(first.Withdraw()) << "taken: nothing to take back";
+    first.UnlockWriters();
+
+    std::thread turn([&] {
+        ASSERT_EQ(second.LockWriters(1000), DWORD(WAIT_OBJECT_0));
+        ASSERT_TRUE(second.Hand(b));
+    });
+    turn.join();
+    ASSERT_TRUE(reader.ReadCommand(&out));
+    EXPECT_EQ(out.code, 10);
+    const std::optional<CRemoteCmd::sReply> toSecond = reader.TakeLooked();
+    ASSERT_TRUE(toSecond);
+
+    // The first waits for its outcome while the second is done.
+    ASSERT_TRUE(reader.ReplyTo(*toFirst, CRemoteCmd::kReplyUnderWay, "under way"));
+    ASSERT_TRUE(reader.ReplyTo(*toSecond, CRemoteCmd::kReplyDone, ""));
+    CRemoteCmd::sReply reply{};
+    ASSERT_TRUE(first.ReadReply(&reply));
+    EXPECT_EQ(reply.taken, CRemoteCmd::kReplyUnderWay);
+    EXPECT_EQ(reply.code, 3);
+    EXPECT_EQ(reply.readerPid, int32_t(::getpid()));
+    ASSERT_TRUE(second.ReadReply(&reply));
+    EXPECT_EQ(reply.taken, CRemoteCmd::kReplyDone);
+    EXPECT_EQ(reply.code, 10);
+    ASSERT_TRUE(reader.ReplyTo(*toFirst, CRemoteCmd::kReplyNotDone, "late"));
+    ASSERT_TRUE(first.ReadReply(&reply));
+    EXPECT_EQ(reply.taken, CRemoteCmd::kReplyNotDone);
+    EXPECT_STREQ(reply.reason, "late");
+    ASSERT_TRUE(second.ReadReply(&reply));
+    EXPECT_EQ(reply.taken, CRemoteCmd::kReplyDone) << "its answer stays";
+    second.UnlockWriters();
+}
+
+// A writer that gives up takes its command back: the reader, looking later,
+// takes nothing, and the slot is free; the reader names its process while it
+// has the mailbox open, and no longer once it closed.
+TEST(RemoteCmd, AWithdrawnCommandIsNeverTakenAndTheReaderNamesItself)
+{
+    const int n = NextNumber();
+    CRemoteCmd writer(n);
+    ASSERT_TRUE(writer.OpenWriter());
+    EXPECT_FALSE(writer.ReadReaderInfo()) << "no reader yet";
+    auto reader = std::make_unique<CRemoteCmd>(n);
+    ASSERT_TRUE(reader->OpenReader());
+    const std::optional<CRemoteCmd::sReaderInfo> info = writer.ReadReaderInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->pid, int32_t(::getpid()));
+    EXPECT_TRUE(CRemoteCmd::ReaderRuns(info->pid, info->startTicks));
+    EXPECT_FALSE(CRemoteCmd::ReaderRuns(info->pid, info->startTicks + 1)) << "another process of the same id";
+
+    CRemoteCmd::sCmdData c{}, out{};
+    c.time = At(2, 0);
+    c.code = 11;
+    ASSERT_TRUE(writer.Hand(c));
+    ASSERT_TRUE(reader->HasCommand());
+    EXPECT_TRUE(writer.Withdraw());
+    EXPECT_TRUE(writer.IsFree());
+    EXPECT_FALSE(reader->ReadCommand(&out));
+    EXPECT_EQ(reader->TakeRefusal(), "");
+    c.time = At(2, 1);
+    ASSERT_TRUE(writer.Hand(c));
+    ASSERT_TRUE(reader->ReadCommand(&out));
+    EXPECT_EQ(out.code, 11);
+
+    reader.reset();
+    EXPECT_FALSE(writer.ReadReaderInfo()) << "the reader closed";
 }

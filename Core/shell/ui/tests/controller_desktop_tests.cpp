@@ -4,6 +4,7 @@
 #include "Core/app/DatabaseLock.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "libraries/core/RUXRegistry.h"
 #include "platform/win32/BoxNotice.h"
 #include "platform/win32/x11/X11WindowFinder.h"
 #include "platform/win32/x11/tests/private_desktop.h"
@@ -201,5 +202,67 @@ TEST_F(ControllerOnDesktop, ARemoteCommandToAControllerAtItsBoxSaysSo)
     ::kill(controller.Pid(), SIGTERM);
     if (!controller.Wait(30000))
         ::kill(controller.Pid(), SIGKILL);
+    controller.Wait(10000);
+}
+
+// The settings store on a full disk, on a desktop where the operator's box
+// waits for an answer: a recording name from outside is refused with the
+// store's reason at once (exit 3), not when the box is answered; while the
+// box stands a manual fix and a Record from outside are carried out, since
+// the box holds nothing the worker needs.
+TEST_F(ControllerOnDesktop, TheStoresRefusalBoxHoldsNeitherTheAnswerNorTheWorker)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/store-box-remote";
+    std::filesystem::remove_all(root);
+    ControllerRun run(root);
+    {
+        CRUXRegistry program("Controller", 2, 1);
+        program.WriteInt("Logging Mode", 1);
+        program.WriteInt("Logging Level", 3);
+    }
+    const std::string full = root + "/store-full";
+    auto environment = controller_desktop::DesktopEnvironment();
+    environment.emplace_back("LD_PRELOAD", RUX_FULL_DISK_LIBRARY);
+    environment.emplace_back("RUX_FULL_DISK_FOLDERS",
+                             std::filesystem::weakly_canonical(ControllerRun::SettingsStoreOf(root)).string());
+    environment.emplace_back("RUX_FULL_DISK_WHILE", full);
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    for (auto& [name, value] : environment)
+        if (name == "ASAN_OPTIONS")
+            value += std::string(sanitizer || !value.empty() ? ":" : "") + "verify_asan_link_order=0";
+    Rux::Process controller = run.Start(run.OnlineArgs(), environment);
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    std::string said;
+    ASSERT_EQ(controller_run::Remote({"cmd", "10"}, &said), 0) << said << controller_desktop::ReadLog(run.Log());
+
+    std::ofstream(full).put('x');
+    auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(controller_run::Remote({"cmd", "17", "--text", "DiskFull"}, &said), 3) << said;
+    EXPECT_NE(said.find("the settings store refused the change"), std::string::npos) << said;
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10)) << "answered only later";
+    auto atTheBox = [&] {
+        for (const Rux::Win32::sOpenBox& box : Rux::Win32::OpenBoxes())
+            if (box.pid == controller.Pid() && box.text.find("The settings could not be stored") != std::string::npos)
+                return true;
+        return false;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!atTheBox() && controller.IsRunning() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(atTheBox()) << "the operator was not told in a box; its windows:\n"
+                            << controller_desktop::Titles(*finder, controller.Pid());
+
+    // The box stands: the worker carries out what comes meanwhile.
+    sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(controller_run::Remote({"cmd", "10"}, &said), 0) << said;
+    EXPECT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(15));
+    EXPECT_TRUE(atTheBox());
+    const controller_run::ProgramLog log(root);
+    EXPECT_TRUE(log.WaitFor(controller_run::Notification(109))) << "recording started";
+    EXPECT_EQ(log.Count("Document mutex could not be acquired"), 0u) << log.Text();
+
+    ::kill(controller.Pid(), SIGKILL);
     controller.Wait(10000);
 }

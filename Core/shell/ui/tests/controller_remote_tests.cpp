@@ -21,10 +21,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -80,8 +83,11 @@ TEST(ControllerRemote, HelpListsTheCommandsAndTheExitCodes)
             << said;
     // Code 17 names every later recording (not only the next one); the
     // reset of the line offset is Ctrl + F12.
-    for (const char* text : {"14  close the program", "120 (0x78)  F9", "3 the controller refused the command",
-                             "17  set the naming of every later recording: naming type 2", "123 (0x7B)  Ctrl + F12"})
+    for (const char* text :
+         {"14  close the program", "120 (0x78)  F9", "  3  the controller refused the command",
+          "  0  the command was taken and carried out", "  4  taken, but not carried out within its wait",
+          "  5  taken, but the controller ended before the command was done",
+          "17  set the naming of every later recording: naming type 2", "123 (0x7B)  Ctrl + F12"})
         EXPECT_NE(said.find(text), std::string::npos) << text << "\n" << said;
     EXPECT_EQ(Remote({"cmd"}, &said), 2) << "a command without its code";
     EXPECT_NE(said.find("usage: rux-remote"), std::string::npos) << said;
@@ -396,4 +402,290 @@ TEST(ControllerRemote, AnAnchorCommandChangesTheAnchorStoresItAndReachesTheModul
     if (::testing::Test::HasFailure())
         std::fprintf(stderr, "The program's log:\n%s\nWhat it wrote on its terminal:\n%s\n", log.Text().c_str(),
                      ReadAll(run.Log()).c_str());
+}
+
+// Many remote senders at once against the running program: each rux-remote
+// process waits its turn for the one command slot, is answered for its own
+// command, and exits 0 only when that answer said the command was carried
+// out; the log holds every command answered so, and the slot is never left
+// blocked. A sender whose controller ends is told at once.
+namespace
+{
+using Rux::Worker::eRemoteExit;
+
+// One rux-remote process started and left to run; its exit code and what it
+// said once it ended.
+struct sSender
+{
+    Rux::Process process;
+    std::string output;
+    std::chrono::steady_clock::time_point started;
+
+    static sSender Start(const std::vector<std::string>& args, const std::string& output)
+    {
+        Rux::SpawnOptions options;
+        options.program = RUX_REMOTE_TOOL;
+        options.args = args;
+        options.output_log = output;
+        return sSender{Rux::Process::Spawn(options), output, std::chrono::steady_clock::now()};
+    }
+    // -1 when it did not end within the limit.
+    int Wait(std::chrono::milliseconds limit)
+    {
+        if (!process.Valid() || !process.Wait(uint32_t(limit.count())))
+            return -1;
+        return int(process.ExitCode().value_or(99));
+    }
+    std::string Said() const { return ReadAll(output); }
+};
+
+// The program online on the demonstration project, its debug log kept.
+struct sOnline
+{
+    explicit sOnline(const std::string& name)
+        : root(shell_test::PrivateHome::Dir() + "/" + name), run((std::filesystem::remove_all(root), root)), log(root)
+    {
+        CRUXRegistry program("Controller", 2, 1);
+        program.WriteInt("Logging Mode", 1);
+        program.WriteInt("Logging Level", 3);
+        CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(run.ProjectSettings().c_str()));
+        controller = std::make_unique<Rux::Process>(run.Start(run.OnlineArgs()));
+        std::set<pid_t> children;
+        started = ControllerRun::WaitForFirstModule(*controller, children) &&
+                  ControllerRun::WaitForTheStartsEnd(*controller, run.Log());
+    }
+    ~sOnline()
+    {
+        if (controller && controller->IsRunning())
+        {
+            ::kill(controller->Pid(), SIGTERM);
+            if (!controller->Wait(60000))
+                ::kill(controller->Pid(), SIGKILL);
+        }
+        if (::testing::Test::HasFailure())
+            std::fprintf(stderr, "The program's log:\n%s\nIts terminal:\n%s\n", log.Text().c_str(),
+                         ReadAll(run.Log()).c_str());
+    }
+    // Sends the commands at once, each from a process of its own; their exit
+    // codes in the order given, what each said beside it.
+    std::vector<int> SendAtOnce(const std::vector<std::vector<std::string>>& commands,
+                                std::vector<std::string>* said = nullptr)
+    {
+        std::vector<sSender> senders;
+        for (size_t i = 0; i < commands.size(); ++i)
+        {
+            std::vector<std::string> args = {"cmd"};
+            args.insert(args.end(), commands[i].begin(), commands[i].end());
+            args.insert(args.end(), {"--wait-ms", "60000"});
+            senders.push_back(sSender::Start(args, root + "/sender-" + std::to_string(++sent) + ".txt"));
+        }
+        std::vector<int> codes;
+        for (sSender& s : senders)
+        {
+            codes.push_back(s.Wait(std::chrono::seconds(120)));
+            if (said)
+                said->push_back(s.Said());
+        }
+        return codes;
+    }
+
+    std::string root;
+    ControllerRun run;
+    ProgramLog log;
+    std::unique_ptr<Rux::Process> controller;
+    bool started = false;
+    int sent = 0;
+};
+
+size_t Count(const std::vector<int>& codes, int code)
+{
+    return size_t(std::count(codes.begin(), codes.end(), code));
+}
+} // namespace
+
+// 1, 2, 10 and 50 senders of a manual fix at once, online and idle: every
+// one waits its turn, is answered for its own command and exits 0; the log
+// holds one manual fix for each; after each burst the slot takes the next
+// command at once (it is never left blocked).
+TEST(ControllerRemoteClients, EverySenderOfABurstIsAnsweredForItsOwnCommand)
+{
+    sOnline online("remote-burst");
+    ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+    size_t fixes = 0;
+    for (const size_t clients : {1u, 2u, 10u, 50u})
+    {
+        SCOPED_TRACE(std::to_string(clients) + " senders");
+        std::vector<std::string> said;
+        const std::vector<int> codes = online.SendAtOnce(std::vector<std::vector<std::string>>(clients, {"10"}), &said);
+        EXPECT_EQ(Count(codes, 0), clients);
+        for (size_t i = 0; i < codes.size(); ++i)
+            EXPECT_EQ(codes[i], 0) << said[i];
+        fixes += clients;
+        EXPECT_TRUE(online.log.WaitFor("Remote command 10 (parameter", fixes)) << "each fix is in the log";
+        EXPECT_EQ(online.log.Count("Remote command 10 (parameter"), fixes);
+        // The slot is free for the next sender.
+        const auto before = std::chrono::steady_clock::now();
+        std::string next;
+        EXPECT_EQ(controller_run::Remote({"cmd", "18"}, &next), 0) << next;
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(15));
+    }
+    EXPECT_EQ(online.log.Count("not executed"), 0u);
+}
+
+// Two senders at the same moment, of the same code and of two codes: both
+// commands reach the program (both are in the log) and each sender is
+// answered for its own: the two namings are both applied, the Record and the
+// manual fix both carried out (the recording started), the refused one told
+// with its reason.
+TEST(ControllerRemoteClients, TwoSendersAtOnceAreEachAnsweredForTheirOwn)
+{
+    sOnline online("remote-pairs");
+    ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const size_t names = online.log.Count("Remote command 17 (parameter");
+        std::vector<std::string> said;
+        const std::vector<int> codes = online.SendAtOnce(
+            {{"17", "--text", "PairX" + std::to_string(round)}, {"17", "--text", "PairY" + std::to_string(round)}},
+            &said);
+        EXPECT_EQ(codes, (std::vector<int>{0, 0})) << said[0] << said[1];
+        EXPECT_EQ(online.log.Count("Remote command 17 (parameter"), names + 2);
+    }
+    // A Record and a manual fix: both done; then, recording, a Record and a
+    // naming are refused with their reasons while a fix is carried out.
+    const size_t fixes = online.log.Count("Remote command 10 (parameter");
+    std::vector<std::string> said;
+    EXPECT_EQ(online.SendAtOnce({{"3"}, {"10"}}, &said), (std::vector<int>{0, 0})) << said[0] << said[1];
+    EXPECT_TRUE(online.log.WaitFor(Notification(109))) << "recording started";
+    EXPECT_EQ(online.log.Count("Remote command 10 (parameter"), fixes + 1);
+    said.clear();
+    EXPECT_EQ(online.SendAtOnce({{"3"}, {"17", "--text", "Late"}, {"10"}}, &said),
+              (std::vector<int>{int(eRemoteExit::Refused), int(eRemoteExit::Refused), 0}))
+        << said[0] << said[1] << said[2];
+    EXPECT_NE(said[0].find("command 3 refused: already recording"), std::string::npos) << said[0];
+    EXPECT_NE(said[1].find("command 17 refused: not while recording or paused"), std::string::npos) << said[1];
+    std::string stop;
+    EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &stop), 0) << stop;
+    EXPECT_TRUE(online.log.WaitFor(Notification(110))) << "recording stopped";
+}
+
+// A sender whose controller ends while its command is under way is told at
+// once and never answered "done": the program killed outright (its Record
+// waits for a raw-database output that answers nothing), or closed by the
+// desktop while a split waits for it.
+TEST(ControllerRemoteClients, ASenderWhoseControllerEndsIsToldAtOnce)
+{
+    for (const int signal : {SIGKILL, SIGTERM})
+    {
+        SCOPED_TRACE(signal == SIGKILL ? "killed" : "closed");
+        sOnline online(signal == SIGKILL ? "remote-ends-killed" : "remote-ends-closed");
+        ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+        // The worker starts the modules one after another.
+        pid_t dbOut = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (dbOut == 0 && std::chrono::steady_clock::now() < until)
+        {
+            std::set<pid_t> children;
+            ControllerRun::CollectChildren(*online.controller, children);
+            for (pid_t pid : children)
+                if (ReadAll("/proc/" + std::to_string(pid) + "/cmdline").find("DbOut") != std::string::npos)
+                    dbOut = pid;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_NE(dbOut, 0) << "no raw-database output among the modules";
+        // The worker takes commands (its modules have started): a manual
+        // fix, and the Record the split needs.
+        std::string first;
+        ASSERT_EQ(controller_run::Remote({"cmd", signal == SIGKILL ? "10" : "3"}, &first), 0) << first;
+        // The raw-database output answers nothing from now on.
+        ::kill(dbOut, SIGSTOP);
+        sSender sender = sSender::Start({"cmd", signal == SIGKILL ? "3" : "6", "--wait-ms", "30000"},
+                                        online.root + "/ends-sender.txt");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ::kill(online.controller->Pid(), signal);
+        const auto ended = std::chrono::steady_clock::now();
+        const int code = sender.Wait(std::chrono::seconds(90));
+        const auto waited = std::chrono::steady_clock::now() - ended;
+        ::kill(dbOut, SIGCONT);
+        const std::string said = sender.Said();
+        EXPECT_NE(code, 0) << said;
+        EXPECT_NE(code, -1) << said;
+        if (signal == SIGKILL)
+        {
+            EXPECT_EQ(code, int(eRemoteExit::ControllerEnded)) << said;
+            EXPECT_NE(said.find("ended before it was done"), std::string::npos) << said;
+            EXPECT_LT(waited, std::chrono::seconds(3)) << said;
+        }
+        else
+        {
+            EXPECT_LT(waited, std::chrono::seconds(30)) << said;
+        }
+        EXPECT_TRUE(online.controller->Wait(60000));
+    }
+}
+
+namespace
+{
+// Seconds of the UTC day of an "HH:MM:SS.mmm" text at `at`; -1 when none.
+double SecondsOfDay(const std::string& text, size_t at)
+{
+    unsigned h = 0, m = 0, sec = 0, ms = 0;
+    if (at == std::string::npos || std::sscanf(text.c_str() + at, "%u:%u:%u.%u", &h, &m, &sec, &ms) != 4)
+        return -1;
+    return h * 3600.0 + m * 60.0 + sec + ms / 1000.0;
+}
+
+double NowSecondsOfDay()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return double(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 86400000) / 1000.0;
+}
+} // namespace
+
+// A man over board sent while the worker waits for a module (a split that
+// waits for a raw-database output that answers nothing) is not held behind
+// the split's sender, is carried out once the worker is free, and is marked
+// at the time it was sent, not at the time it was carried out.
+TEST(ControllerRemoteClients, AManOverBoardHeldByAModuleWaitIsMarkedAtItsSendingTime)
+{
+    sOnline online("remote-mob-held");
+    ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+    std::string said;
+    ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    pid_t dbOut = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (dbOut == 0 && std::chrono::steady_clock::now() < until)
+    {
+        std::set<pid_t> children;
+        ControllerRun::CollectChildren(*online.controller, children);
+        for (pid_t pid : children)
+            if (ReadAll("/proc/" + std::to_string(pid) + "/cmdline").find("DbOut") != std::string::npos)
+                dbOut = pid;
+    }
+    ASSERT_NE(dbOut, 0);
+    ::kill(dbOut, SIGSTOP);
+    sSender split = sSender::Start({"cmd", "6", "--wait-ms", "60000"}, online.root + "/split-sender.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double sentAt = NowSecondsOfDay();
+    sSender mob = sSender::Start({"cmd", "11", "--wait-ms", "60000"}, online.root + "/mob-sender.txt");
+    const std::string marked = "Man over board sent from outside at ";
+    EXPECT_TRUE(online.log.WaitFor(marked, 1, std::chrono::seconds(40)));
+    const double doneAt = NowSecondsOfDay();
+    EXPECT_EQ(mob.Wait(std::chrono::seconds(60)), 0) << mob.Said();
+    ::kill(dbOut, SIGCONT);
+    split.Wait(std::chrono::seconds(90));
+    const std::string text = online.log.Text();
+    const size_t at = text.find(marked);
+    const double markedAt = SecondsOfDay(text, at == std::string::npos ? at : at + marked.size());
+    // The mark is the command's own time stamp (the worker logs it as it
+    // takes it), which the sender gave after the test's clock read; it was
+    // carried out later (seconds apart across midnight too).
+    ASSERT_GE(markedAt, 0.0) << text;
+    const std::string taken = "Remote command 11 (parameter 0, ";
+    const size_t logged = text.find(taken);
+    const double stamped = SecondsOfDay(text, logged == std::string::npos ? logged : logged + taken.size());
+    EXPECT_NEAR(markedAt, stamped, 0.0015) << text.substr(at, 80);
+    const double after = std::fmod(markedAt - sentAt + 86400.0 + 43200.0, 86400.0) - 43200.0;
+    EXPECT_GE(after, -0.5) << text.substr(at, 80) << " carried out " << doneAt - sentAt << " s after it was sent";
 }

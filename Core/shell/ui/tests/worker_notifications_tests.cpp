@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,6 +61,7 @@ public:
     bool importResult = true;
     bool beginBackupResult = true;
     std::vector<std::vector<uint8_t>> appliedArchives;
+    std::optional<SYSTEMTIME> mobSent;
 
     void Add(std::string text) { calls.push_back(std::move(text)); }
     static std::string B(bool v) { return v ? "1" : "0"; }
@@ -207,9 +209,10 @@ public:
     void CheckSurveyLine() override { Add("CheckSurveyLine"); }
     void CheckLineDatabaseFiles() override { Add("CheckLineDatabaseFiles"); }
     void ResetLineOffset() override { Add("ResetLineOffset"); }
-    bool ManOverBoard(bool ask) override
+    bool ManOverBoard(bool ask, const SYSTEMTIME* sent) override
     {
         Add("ManOverBoard(" + B(ask) + ")");
+        mobSent = sent ? std::optional<SYSTEMTIME>(*sent) : std::nullopt;
         return true;
     }
     void HandleLocalAnchorSettings() override { Add("LocalAnchor"); }
@@ -506,6 +509,30 @@ TEST_F(NotificationFixture, EntriesAreTakenByTheirOwnIdOnce)
     const std::string why = "F4: nothing is recording.";
     queue.Push({eFrameNotification::HotKeyRefused, 0, std::vector<uint8_t>(why.begin(), why.end())});
     EXPECT_EQ(Run(172), Calls{"Log(0," + why + ",1)"});
+}
+
+// A man over board from outside is marked at the time its command was sent
+// (the worker queues it); one without that entry, and the key's, now.
+TEST_F(NotificationFixture, ARemoteManOverBoardIsMarkedAtTheTimeItWasSent)
+{
+    SYSTEMTIME sent{};
+    sent.wYear = 2026;
+    sent.wMonth = 12;
+    sent.wDay = 31;
+    sent.wHour = 14;
+    sent.wMinute = 3;
+    sent.wSecond = 7;
+    sent.wMilliseconds = 250;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&sent);
+    queue.Push({eFrameNotification::ManOverBoardRemote, 0, std::vector<uint8_t>(bytes, bytes + sizeof sent)});
+    EXPECT_EQ(Run(139), Calls{"ManOverBoard(0)"});
+    ASSERT_TRUE(frame.mobSent);
+    EXPECT_EQ(std::memcmp(&*frame.mobSent, &sent, sizeof sent), 0);
+    EXPECT_EQ(queue.Size(), 0u);
+    EXPECT_EQ(Run(139), Calls{"ManOverBoard(0)"});
+    EXPECT_FALSE(frame.mobSent) << "no entry: now";
+    EXPECT_EQ(Run(138), Calls{"ManOverBoard(1)"});
+    EXPECT_FALSE(frame.mobSent);
 }
 
 TEST_F(NotificationFixture, LineSelectionAsksForTheSessionOnceMoreByDatabaseKind)
