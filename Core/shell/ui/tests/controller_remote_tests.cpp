@@ -604,6 +604,12 @@ TEST(ControllerRemoteClients, ASenderWhoseControllerEndsIsToldAtOnce)
                                         online.root + "/ends-sender.txt");
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         ::kill(online.controller->Pid(), signal);
+        // Killed, the program ends at once. Closed, it first waits for its
+        // modules' answers to the exit (the stopped output's among them),
+        // which takes longer the busier the machine: the sender is to be told
+        // no later than the program has ended.
+        if (signal == SIGTERM)
+            EXPECT_TRUE(online.controller->Wait(90000)) << "the closed controller did not end";
         const auto ended = std::chrono::steady_clock::now();
         const int code = sender.Wait(std::chrono::seconds(90));
         const auto waited = std::chrono::steady_clock::now() - ended;
@@ -619,7 +625,7 @@ TEST(ControllerRemoteClients, ASenderWhoseControllerEndsIsToldAtOnce)
         }
         else
         {
-            EXPECT_LT(waited, std::chrono::seconds(30)) << said;
+            EXPECT_LT(waited, std::chrono::seconds(3)) << said;
         }
         EXPECT_TRUE(online.controller->Wait(60000));
     }
