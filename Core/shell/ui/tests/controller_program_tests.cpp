@@ -5,6 +5,7 @@
 #include "libraries/core/SettingsProvider.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/cad/TMProjectFile.h"
+#include "libraries/svp/VelocityProfile.h"
 #include "libraries/ui/AboutBox.h"
 #include "platform/win32/Process.h"
 
