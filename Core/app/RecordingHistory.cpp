@@ -22,8 +22,14 @@ bool CRecordingHistory::Open(const std::string& storagePath, bool splits, const 
     if (!m_historyFile.Open(name, existed ? SessionHistory::CHistoryFile::Append : SessionHistory::CHistoryFile::Write,
                             start, startFix, databasePath))
     {
-        QLog::LogEx(0, QLog::Warning, "History file '%s' could not be created: %s", name.c_str(),
-                    m_historyFile.LastError().message().c_str());
+        if (existed)
+            QLog::Log(QLog::Warning,
+                      "History file '%s' cannot be read (%s): it is kept as it is, and this recording has no "
+                      "history file",
+                      name.c_str(), m_historyFile.LastError().message().c_str());
+        else
+            QLog::LogEx(0, QLog::Warning, "History file '%s' could not be created: %s", name.c_str(),
+                        m_historyFile.LastError().message().c_str());
         return false;
     }
     m_historyFileName = name;
