@@ -349,9 +349,8 @@ TEST(HistoryFile, AppendKeepsAFileItCannotRead)
         {"empty", "", true},
         {"a cut header", std::string("\x01\x00\x00\x00\x23\x00\x00\x00\x38\x01", 10), false},
         {"text", std::string(1000, 'x'), false},
-        {"a header of another block", std::string("\x01\x00\x00\x00\x05\x00\x00\x00\x38\x01\x00\x00", 12) +
-                                          std::string(400, '\0'),
-         false},
+        {"a header of another block",
+         std::string("\x01\x00\x00\x00\x05\x00\x00\x00\x38\x01\x00\x00", 12) + std::string(400, '\0'), false},
     };
     for (const auto& c : cases)
     {

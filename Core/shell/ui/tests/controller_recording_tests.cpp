@@ -521,14 +521,14 @@ TEST(ControllerRecording, AHistoryFileThatCannotBeReadIsNeitherReplacedNorDelete
     const sEndsWithTest guard{controller};
     std::set<pid_t> children;
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-    ASSERT_TRUE(WaitFor(controller, transcript,
-                        [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT") != nullptr; }));
+    ASSERT_TRUE(
+        WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT") != nullptr; }));
     ASSERT_TRUE(SendRemote(3)); // Record
     ASSERT_TRUE(WaitFor(controller, transcript,
                         [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD") != nullptr; }));
     ASSERT_TRUE(SendRemote(5)); // Stop
-    ASSERT_TRUE(WaitFor(controller, transcript,
-                        [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP") != nullptr; }));
+    ASSERT_TRUE(
+        WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP") != nullptr; }));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     ASSERT_TRUE(fs::exists(history)) << "deleted";
     EXPECT_EQ(ReadAll(history), planted) << "written over";
