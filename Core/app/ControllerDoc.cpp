@@ -357,10 +357,7 @@ bool CControllerDoc::SaveDatabase(const std::string& path, bool report)
                              report))
         return false;
     // The profiles of a template with echosounders go beside the project settings.
-    if (const std::string profiles = m_parts->profiles.VelocityProfileFile();
-        m_parts->echosounderLists.EchosounderDefinitions().GetCount() > 0 && !profiles.empty() &&
-        !m_parts->profiles.SoundVelocity().profiles.SaveToFile(profiles))
-        QLog::LogEx(0, QLog::Warning, "The velocity profiles could not be written to %s", profiles.c_str());
+    m_parts->profiles.SaveVelocityProfiles();
     m_parts->file.SetModified(false);
     return true;
 }

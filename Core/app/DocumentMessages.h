@@ -212,4 +212,8 @@ inline constexpr const char* kPressureToDepthCaption = "Pressure to Depth Conver
 inline constexpr const char* kHistoryFileNotWritten =
     "The session history file could not be written:\n%s\n\nCheck that the project's folder exists, is writable "
     "and has free space.";
+// A session history file there that cannot be read, kept as it is; %s is its path.
+inline constexpr const char* kHistoryFileUnreadable =
+    "The session history file cannot be read (it is cut short or damaged):\n%s\n\nIt is kept as it is, and this "
+    "pass is not added to it. Move it aside (the next pass then starts a new file), or put back a copy of it.";
 } // namespace Rux::App::DocText

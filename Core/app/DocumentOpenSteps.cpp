@@ -393,9 +393,16 @@ void CDocumentOpenSteps::LoadSessionHistoryFile()
     if (!project)
         return;
     CSessionHistoryXml file(project);
-    // A missing or unreadable file leaves the history as it is.
+    // A missing or unreadable file leaves the history as it is; one that is
+    // there but cannot be read is told now: it is kept, and no pass is added
+    // to it until it is moved aside.
     if (file.Load())
         m_history = static_cast<const SessionHistory::CHistory&>(file);
+    else if (const CString path = file.GetDefaultFileName(); CSessionHistoryXml::IsUnreadable(path))
+        QLog::Log(QLog::Warning,
+                  "The session history file %s cannot be read (cut short or damaged): it is kept as it is, and no "
+                  "pass is added to it until it is moved aside",
+                  path.GetString());
 }
 
 void CDocumentOpenSteps::CheckTransferFolders()

@@ -121,9 +121,13 @@ std::vector<int32_t> CQualityReports::PendingDailyEvents() const
 
 void TellSessionHistoryNotWritten(const std::string& path)
 {
-    if (!path.empty())
-        QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "%s",
-                    DocText::FormatText(DocText::kHistoryFileNotWritten, path).c_str());
+    if (path.empty())
+        return;
+    // A file that could not be read was kept, not written over: that is
+    // what the operator acts on, not the folder.
+    const char* text = CSessionHistoryXml::IsUnreadable(CString(path.c_str())) ? DocText::kHistoryFileUnreadable
+                                                                               : DocText::kHistoryFileNotWritten;
+    QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "%s", DocText::FormatText(text, path).c_str());
 }
 
 void CQualityReports::QualityReportEntryNow(int kind)

@@ -4,6 +4,7 @@
 #include "libraries/core/QLog.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace Rux::App
@@ -22,8 +23,19 @@ bool CRecordingHistory::Open(const std::string& storagePath, bool splits, const 
     if (!m_historyFile.Open(name, existed ? SessionHistory::CHistoryFile::Append : SessionHistory::CHistoryFile::Write,
                             start, startFix, databasePath))
     {
-        QLog::LogEx(0, QLog::Warning, "History file '%s' could not be created: %s", name.c_str(),
-                    m_historyFile.LastError().message().c_str());
+        if (existed)
+        {
+            const std::error_code why = m_historyFile.LastError();
+            const std::string reason =
+                why == std::errc::illegal_byte_sequence ? "not a history file, or damaged" : why.message();
+            QLog::Log(QLog::Warning,
+                      "History file '%s' cannot be read (%s): it is kept as it is, and this recording has no "
+                      "history file",
+                      name.c_str(), reason.c_str());
+        }
+        else
+            QLog::LogEx(0, QLog::Warning, "History file '%s' could not be created: %s", name.c_str(),
+                        m_historyFile.LastError().message().c_str());
         return false;
     }
     m_historyFileName = name;

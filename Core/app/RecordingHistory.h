@@ -3,7 +3,8 @@
 // recording (record, pause, stop, line changes, manual fixes) after the
 // survey's definitions, in a file beside the recording's data file. A history
 // file that outlives the splits may already hold an earlier recording's
-// events: it is continued, never replaced. It is the only account of a
+// events: it is continued, never replaced (one that cannot be read is left as
+// it is, and the recording keeps none). It is the only account of a
 // recording that ended badly, so the stop deletes it only after a normal end,
 // and only when it is not to be kept.
 #include "Core/session/HistoryFile.h"

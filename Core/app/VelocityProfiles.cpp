@@ -129,12 +129,7 @@ bool CVelocityProfiles::OnNewVelocityProfile()
     // A new profile applies from a fresh recording file.
     if (m_host.IsRecording() && !m_host.IsPaused())
         m_host.SplitRecording();
-    if (m_host.EchosounderDefinitions().GetCount() > 0)
-    {
-        const std::string file = VelocityProfileFile();
-        if (!file.empty() && !m_soundVelocity.profiles.SaveToFile(file))
-            QLog::LogEx(0, QLog::Warning, "The velocity profiles could not be written to %s", file.c_str());
-    }
+    SaveVelocityProfiles();
     m_host.WriteQualityReportEntry(kQualityVelocityProfile);
     return true;
 }
@@ -321,6 +316,31 @@ std::string CVelocityProfiles::VelocityProfileFile() const
     return std::filesystem::path(m_settings.ProjectSettingsPath()).replace_extension("svp").string();
 }
 
+bool CVelocityProfiles::SaveVelocityProfiles()
+{
+    const std::string file = VelocityProfileFile();
+    if (file.empty() || m_host.EchosounderDefinitions().GetCount() == 0)
+        return true;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && std::filesystem::file_size(file, ec) > 0 && !ec)
+    {
+        Svp::CVelocityProfileWrapper stored;
+        if (!stored.LoadFromFile(file))
+        {
+            QLog::Log(QLog::Warning,
+                      "The velocity profiles were not written to %s: the file there cannot be read (cut short or "
+                      "damaged) and is kept as it is; move it aside (the next save writes a new one) or put back a "
+                      "copy of it",
+                      file.c_str());
+            return false;
+        }
+    }
+    if (m_soundVelocity.profiles.SaveToFile(file))
+        return true;
+    QLog::LogEx(0, QLog::Warning, "The velocity profiles could not be written to %s", file.c_str());
+    return false;
+}
+
 void CVelocityProfiles::LoadVelocityProfiles()
 {
     Svp::CVelocityProfileWrapper& list = m_soundVelocity.profiles;
@@ -328,7 +348,10 @@ void CVelocityProfiles::LoadVelocityProfiles()
     const std::string file = VelocityProfileFile();
     std::error_code ec;
     if (!file.empty() && std::filesystem::is_regular_file(file, ec) && !list.LoadFromFile(file))
-        QLog::LogEx(0, QLog::Warning, "The stored velocity profiles in %s could not be read", file.c_str());
+        QLog::Log(QLog::Warning,
+                  "The stored velocity profiles in %s could not be read: the file is kept as it is, and no profile "
+                  "is written to it until it is moved aside",
+                  file.c_str());
     const size_t before = list.profiles.size();
 
     Svp::CVelocityProfile profile;

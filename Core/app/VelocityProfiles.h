@@ -75,6 +75,11 @@ public:
     // The velocity profile file beside the project settings file; empty
     // without project settings.
     std::string VelocityProfileFile() const;
+    // Writes the stored profiles into that file (with echosounders only). A
+    // file there that cannot be read whole may hold profiles this run never
+    // had: it is kept as it is and the refusal is logged. False when nothing
+    // was written where it should have been.
+    bool SaveVelocityProfiles();
 
     // Sound-velocity profiles taken in after open. The system's profile file
     // lies in the project's log-file folder; the monitored folder is watched

@@ -407,6 +407,13 @@ bool CHistoryFile::Open(const std::string& path, int mode, const SYSTEMTIME& sta
         {
             if (mode == Read)
                 return false;
+            // There but not readable: not replaced by a new file.
+            std::error_code ec;
+            if (std::filesystem::exists(path, ec))
+            {
+                m_error = std::make_error_code(std::errc::permission_denied);
+                return false;
+            }
         }
         else
             existing.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -452,6 +459,13 @@ bool CHistoryFile::Open(const std::string& path, int mode, const SYSTEMTIME& sta
     }
 
     const HistoryFileContents contents = ReadHistoryFile(existing.data(), existing.size());
+    if (mode == Append && !existing.empty() && !contents.headerValid)
+    {
+        // Bytes that are no history file's (damaged, or another program's
+        // file): kept as they are, never replaced by a new file.
+        m_error = std::make_error_code(std::errc::illegal_byte_sequence);
+        return false;
+    }
     if (mode == Append && contents.headerValid)
     {
         // Continue the existing file: its records stay, new ones follow the

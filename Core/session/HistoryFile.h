@@ -137,7 +137,9 @@ public:
     ~CHistoryFile();
 
     // Opens for writing (the header is written at once) or reading (only a
-    // file that exists). Returns whether the file is open.
+    // file that exists). Append refuses a file there that it cannot read or
+    // whose start is not a history file's header (LastError says which), and
+    // leaves it as it is. Returns whether the file is open.
     bool Open(const std::string& path, int mode, const SYSTEMTIME& start, int32_t startFix,
               const std::string& templateName);
     bool OpenNow(const std::string& path, int mode);

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
+#include <system_error>
 
 #include "Core/session/ProjectSettings.h"
+#include "libraries/core/QLog.h"
 #include "libraries/core/VersionInfo.h"
 #include "libraries/util/DateTimeText.h"
 
@@ -406,11 +409,36 @@ bool CSessionHistoryXml::Rebuild()
     return true;
 }
 
+bool CSessionHistoryXml::IsUnreadable(const CString& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path.GetString(), ec);
+    if (!std::filesystem::exists(status))
+        return false;
+    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path.GetString(), ec) == 0 && !ec)
+        return false;
+    CQMarkup probe;
+    return !probe.LoadFile(path.GetString()) || !probe.IsWellFormed();
+}
+
+bool CSessionHistoryXml::SaveUnlessUnreadable(const CString& path)
+{
+    if (IsUnreadable(path))
+    {
+        QLog::LogEx(0, QLog::Error,
+                    "The session history file %s cannot be read: it is kept as it is, and the history is not "
+                    "written over it",
+                    path.GetString());
+        return false;
+    }
+    return SaveFile(path.GetString());
+}
+
 bool CSessionHistoryXml::Save(const CString& fileName)
 {
     const CString path = fileName.IsEmpty() ? GetDefaultFileName() : fileName;
     Rebuild();
-    return SaveFile(path.GetString());
+    return SaveUnlessUnreadable(path);
 }
 
 bool CSessionHistoryXml::AppendLineEntry(const CSurveyLine* line, const CMetaData& record)
@@ -434,5 +462,5 @@ bool CSessionHistoryXml::AppendLineEntry(const CSurveyLine* line, const CMetaDat
     std::string lineText = piece.GetDocText().substr(std::string(kHeader).size());
     const CString file = m_strFileName;
     SetDoc(text.substr(0, at) + lineText + text.substr(at));
-    return SaveFile(file.GetString());
+    return SaveUnlessUnreadable(file);
 }

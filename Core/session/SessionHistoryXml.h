@@ -4,6 +4,10 @@
 // file at once (one LINE element per pass, merged by key when read) and saves
 // the whole history after edits. Element and attribute names, nesting and
 // number formats make up the file format.
+//
+// The file is the project's only account of the passes surveyed: one there
+// that cannot be read (cut short by a power loss, damaged) is never written
+// over; Save and AppendLineEntry refuse it and leave it as it is.
 #include <memory>
 
 #include "Core/session/History.h"
@@ -25,8 +29,13 @@ public:
     CSessionHistoryXml& operator=(const SessionHistory::CHistory& other);
 
     bool Load(const CString& fileName = CString());
+    // False, and the file kept, when the file there cannot be read
+    // (IsUnreadable), or when it could not be written.
     bool Save(const CString& fileName = CString());
     bool AppendLineEntry(const CSurveyLine* line, const SessionHistory::CMetaData& record);
+    // Whether a file is at the path that holds bytes Load cannot read; a
+    // missing or empty file is not.
+    static bool IsUnreadable(const CString& path);
     bool Rebuild();
     CString GetDefaultFileName() const;
 
@@ -45,6 +54,8 @@ private:
     // Writes one LINE element with its passes at the current position.
     static void WriteLine(CQMarkup& markup, const SessionHistory::CLineHistory& history, const CString& projectFormat);
     CString ProjectNumberFormat() const;
+    // Writes the document to the path unless the file there cannot be read.
+    bool SaveUnlessUnreadable(const CString& path);
 
     std::unique_ptr<CProjectSettings> m_ownSettings;
     CProjectSettings* m_settings = nullptr;

@@ -333,6 +333,49 @@ TEST(HistoryFile, AppendContinuesTheChains)
     EXPECT_STREQ(contents.header.text, "t.db");
 }
 
+// A file there whose start is not a history file's header (damaged, or
+// another program's) is not replaced by a new history: Append refuses it and
+// leaves its bytes; an empty file is written as a new one.
+TEST(HistoryFile, AppendKeepsAFileItCannotRead)
+{
+    session_test::TempFolder folder;
+    const std::string path = folder / "line.his";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        bool opens;
+    } cases[] = {
+        {"empty", "", true},
+        {"a cut header", std::string("\x01\x00\x00\x00\x23\x00\x00\x00\x38\x01", 10), false},
+        {"text", std::string(1000, 'x'), false},
+        {"a header of another block",
+         std::string("\x01\x00\x00\x00\x05\x00\x00\x00\x38\x01\x00\x00", 12) + std::string(400, '\0'), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        session_test::WriteAll(path, c.bytes);
+        CHistoryFile file;
+        const bool opened = file.Open(path, CHistoryFile::Append, HistoryTime(1), 0, "t.db");
+        EXPECT_EQ(opened, c.opens);
+        if (c.opens)
+        {
+            file.WriteDefinitions({});
+            ASSERT_TRUE(file.WriteEvent(103, HistoryTime(2), 1, "a"));
+            file.Close();
+            const std::string bytes = session_test::ReadAll(path);
+            EXPECT_EQ(SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())
+                          .events.size(),
+                      1u);
+            continue;
+        }
+        EXPECT_EQ(file.LastError(), std::make_error_code(std::errc::illegal_byte_sequence));
+        file.Close();
+        EXPECT_EQ(session_test::ReadAll(path), c.bytes) << "written over";
+    }
+}
+
 TEST(HistoryFile, EmptyFileIsRemovedAtClose)
 {
     session_test::TempFolder folder;

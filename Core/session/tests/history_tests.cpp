@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "Core/session/History.h"
@@ -329,6 +330,71 @@ TEST_F(HistoryXml, SaveAppendReload)
     session_test::WriteAll(folder / "broken.xml", "<root><HISTORY><SESSION>");
     EXPECT_FALSE(again.Load((folder / "broken.xml").c_str()));
     EXPECT_FALSE(again.Save((folder / "no/such/dir/x.xml").c_str()));
+}
+
+// The file is the project's only account of its passes: one there that
+// cannot be read (cut short, damaged) is kept byte for byte by the save and
+// by the append of a pass; a missing or empty file is written.
+TEST_F(HistoryXml, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    const CSurveyLine main = Line(3, "Main");
+    CSessionHistoryXml whole(&settings);
+    whole.AddLineEntry(&main, Pass(Surveyed, 1, 1000, 2000, 1600, 2800));
+    const std::string source = folder / "whole.xml";
+    ASSERT_TRUE(whole.Save(source.c_str()));
+    const std::string saved = session_test::ReadAll(source);
+    ASSERT_GT(saved.size(), 400u);
+
+    struct sCase
+    {
+        const char* what;
+        std::string bytes; // empty with `present` false: no file
+        bool present;
+        bool kept;
+    };
+    const sCase cases[] = {
+        {"no file", "", false, false},
+        {"an empty file", "", true, false},
+        {"cut short", saved.substr(0, saved.size() / 2), true, true},
+        {"cut before its root closes", saved.substr(0, saved.rfind("</root>")), true, true},
+        {"not XML", std::string("\x89PNG\r\n\x1a\n\0\0garbage", 16), true, true},
+    };
+    const CSurveyLine line = Line(4, "Cross");
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder / "Session.History.case.xml";
+        std::filesystem::remove(path);
+        if (c.present)
+            session_test::WriteAll(path, c.bytes);
+        EXPECT_EQ(CSessionHistoryXml::IsUnreadable(path.c_str()), c.kept);
+        CSessionHistoryXml history(&settings);
+        history.AddLineEntry(&line, Pass(Surveyed, 7, 0, 0, 0, 0));
+        EXPECT_EQ(history.Save(path.c_str()), !c.kept);
+        if (c.kept)
+        {
+            EXPECT_EQ(session_test::ReadAll(path), c.bytes) << "written over";
+            continue;
+        }
+        CSessionHistoryXml reader(&settings);
+        ASSERT_TRUE(reader.Load(path.c_str()));
+        EXPECT_EQ(reader.GetCount(), 1);
+    }
+
+    // A pass appended to a file that was read, but cut since, keeps it too.
+    CSessionHistoryXml appending(&settings);
+    ASSERT_TRUE(appending.Load(source.c_str()));
+    const std::string cut = saved.substr(0, saved.size() / 2);
+    session_test::WriteAll(source, cut);
+    EXPECT_FALSE(appending.AppendLineEntry(&line, Pass(Surveyed, 8, 0, 0, 0, 0)));
+    EXPECT_EQ(session_test::ReadAll(source), cut);
+    session_test::WriteAll(source, saved);
+
+    // A file read whole takes the appended pass as before.
+    CSessionHistoryXml reader(&settings);
+    ASSERT_TRUE(reader.Load(source.c_str()));
+    ASSERT_TRUE(reader.AppendLineEntry(&main, Pass(Surveyed, 2, 1000, 2000, 1600, 2800)));
+    EXPECT_GT(session_test::ReadAll(source).size(), saved.size());
 }
 
 TEST_F(HistoryXml, OlderAndIrregularFiles)

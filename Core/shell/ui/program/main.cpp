@@ -1,9 +1,10 @@
 // The controller program a surveyor starts. Started by the survey console
 // with "Mode", "Database" and "Project Settings" in its environment, or by
 // hand with --mode=, --database= and --project-settings= (--help prints the
-// usage, --version the version; an unknown argument or mode is refused). SIGTERM
-// and SIGINT close the main window without a question, through the normal
-// shut-down; during the start they close the box it shows and end the start.
+// usage, --version the version; an unknown argument or mode is refused). SIGTERM,
+// SIGINT and SIGHUP close the main window without a question, through the
+// normal shut-down; during the start they close the box it shows and end the
+// start.
 //
 // For pictures of the running program (which the offscreen platform cannot
 // show), --window-picture=FILE saves the main window as a PNG file once the
@@ -94,6 +95,12 @@ bool TakePictureOptions(std::vector<std::string>& args, sWindowPicture& picture)
     return true;
 }
 
+// A write to a terminal or pipe that is gone: the write fails, the program
+// goes on (a handler, not SIG_IGN, so that the modules started keep the
+// default).
+void IgnoreBrokenOutput(int)
+{}
+
 void InstallCloseSignals()
 {
     if (::pipe2(g_closePipe, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -103,6 +110,14 @@ void InstallCloseSignals()
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+    // The terminal the program was started from closed (a dropped ssh
+    // session): the recording and the settings are closed as at SIGTERM, not
+    // cut off. What the close then says to the terminal goes nowhere.
+    ::sigaction(SIGHUP, &action, nullptr);
+    struct sigaction broken = {};
+    broken.sa_handler = IgnoreBrokenOutput;
+    sigemptyset(&broken.sa_mask);
+    ::sigaction(SIGPIPE, &broken, nullptr);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "libraries/core/SettingsProvider.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/cad/TMProjectFile.h"
+#include "libraries/svp/VelocityProfile.h"
 #include "libraries/ui/AboutBox.h"
 #include "platform/win32/Process.h"
 
@@ -459,6 +460,109 @@ TEST(ControllerProgram, ADisplayWithoutAnXServerIsTold)
         EXPECT_EQ(code, std::optional<uint32_t>(1u)) << output;
         EXPECT_NE(output.find(c.says), std::string::npos) << output;
         EXPECT_EQ(output.find("could not connect to display"), std::string::npos) << output;
+    }
+}
+
+// The terminal the program was started from closes while it records (a
+// dropped ssh session): SIGHUP, and every later write to the terminal fails.
+// The program closes as at SIGTERM: the close writes the document's settings
+// back, the log is ended, and the exit code is 0.
+TEST(ControllerProgram, AClosedTerminalClosesTheProgramTheNormalWay)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/hang-up";
+    std::filesystem::remove_all(root);
+    ControllerRun run(root);
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("Logging Mode", 1);
+    program.WriteInt("Logging Level", 3);
+    CRUXRegistry(2, 1).DeleteValue("Storage Database");
+
+    int terminal[2] = {-1, -1};
+    ASSERT_EQ(::pipe(terminal), 0);
+    Rux::SpawnOptions options;
+    options.program = RUX_CONTROLLER;
+    options.args = run.OnlineArgs();
+    std::vector<std::string> env = Rux::CurrentEnvironment();
+    Rux::SetEnvironmentEntry(env, "QT_QPA_PLATFORM", "offscreen");
+    Rux::SetEnvironmentEntry(env, "RUX_INSTALL_DIR", root + "/install");
+    Rux::SetEnvironmentEntry(env, "RUX_MACHINE_DATA", root + "/machine");
+    options.environment = env;
+    options.stdout_fd = options.stderr_fd = terminal[1];
+    Rux::Process controller = Rux::Process::Spawn(options);
+    ::close(terminal[1]);
+    ASSERT_TRUE(controller.Valid());
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    controller_run::ProgramLog log(root);
+    ASSERT_EQ(controller_run::Remote({"cmd", "3"}), 0);
+    ASSERT_TRUE(log.WaitFor(controller_run::Notification(109))) << "recording started";
+
+    ::close(terminal[0]); // the terminal is gone
+    ::kill(controller.Pid(), SIGHUP);
+    ASSERT_TRUE(controller.Wait(60000));
+    EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u)) << log.Text();
+    EXPECT_NE(log.Text().find("Logging Stopped"), std::string::npos) << log.Text();
+    CString storage;
+    EXPECT_TRUE(CRUXRegistry(2, 1).ReadString("Storage Database", storage)) << "the close wrote no settings";
+    for (pid_t pid : children)
+        EXPECT_FALSE(controller_run::ChildAlive(pid)) << "stand-in " << pid << " outlived the program";
+}
+
+// The project's stored sound-velocity profiles (the ".svp" file beside the
+// project settings) may hold profiles the template does not: a file there
+// that cannot be read whole (cut short) is told at the start and kept byte for
+// byte by a recording and the close; without one the recording writes it.
+TEST(ControllerProgram, AProfileFileThatCannotBeReadIsKept)
+{
+    for (const bool cut : {false, true})
+    {
+        SCOPED_TRACE(cut ? "cut short" : "none there");
+        const std::string root = shell_test::PrivateHome::Dir() + (cut ? "/profiles-cut" : "/profiles-none");
+        std::filesystem::remove_all(root);
+        // With an echosounder: a survey without one keeps no profiles.
+        ControllerRun run(root, {"--multibeam", "3"});
+        const std::string file = root + "/project/Project.svp";
+        std::string planted;
+        if (cut)
+        {
+            Rux::Svp::CVelocityProfileWrapper stored;
+            for (const char* name : {"Cast 1", "Cast 2"})
+            {
+                Rux::Svp::CVelocityProfile profile;
+                profile.name = name;
+                profile.SetTime(1.7e9);
+                for (int depth = 0; depth <= 30; depth += 10)
+                {
+                    Rux::Svp::CVelocityProfileItem sample;
+                    sample.depth = depth;
+                    sample.velocity = 1490.0 + depth;
+                    profile.AppendSample(sample);
+                }
+                stored.AddProfile(profile, true);
+            }
+            ASSERT_TRUE(stored.SaveToFile(file));
+            planted = controller_run::ReadAll(file);
+            planted.resize(planted.size() / 2);
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << planted;
+        }
+        // A recording made and stopped: the template it wrote keeps the profiles.
+        Rux::Process controller = run.Start(run.OnlineArgs());
+        std::set<pid_t> children;
+        ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+        EXPECT_EQ(controller_run::Remote({"cmd", "3"}), 0);
+        EXPECT_EQ(controller_run::Remote({"cmd", "5"}), 0);
+        EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+        const std::string terminal = controller_run::ReadAll(run.Log());
+        if (!cut)
+        {
+            Rux::Svp::CVelocityProfileWrapper written;
+            EXPECT_TRUE(written.LoadFromFile(file)) << terminal;
+            continue;
+        }
+        EXPECT_EQ(controller_run::ReadAll(file), planted) << "written over";
+        EXPECT_NE(terminal.find("The stored velocity profiles in " + file + " could not be read"), std::string::npos)
+            << terminal;
+        EXPECT_NE(terminal.find("The velocity profiles were not written to " + file), std::string::npos) << terminal;
     }
 }
 

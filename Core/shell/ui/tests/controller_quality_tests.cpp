@@ -21,6 +21,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -229,4 +230,43 @@ TEST(ControllerQuality, ARecordingLeavesTheAcquisitionDayFile)
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
         return l.rfind("UTC StartTime=\"" + day, 0) == 0 && l.find("EndTime=\"" + day) != std::string::npos;
     })) << ::testing::PrintToString(lines);
+}
+
+// A session history file that cannot be read (cut short by a power loss) is
+// the project's only account of the passes it holds: the start says so, the
+// pass's end keeps it byte for byte and tells the operator why this pass is
+// not in it.
+TEST(ControllerQuality, ASessionHistoryFileThatCannotBeReadIsKeptAndTold)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/quality-history";
+    fs::remove_all(root);
+    ControllerRun run(root);
+    PrepareQualityProject(run, 0);
+    const fs::path history = fs::path(root) / "project/Export/VRX/Session.History.project.xml";
+    fs::create_directories(history.parent_path());
+    const std::string cut = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<root>\n<PROJECT Name=\"project\"/>\n"
+                            "<HISTORY>\n<SESSION>\n<LINE Name=\"Line 1\" Rec=\"3\" Type=\"1\" Color=\"0\">\n"
+                            "<EVENT Action=\"1\" Sequence=\"1\" Duration=\"00:00:05\" User=\"Demo surveyor\">\n"
+                            "<START Time=\"2026-12-01T10:00:00.000+00:00\" Fix=\"101\" Easting=\"565006.22\" Nor";
+    {
+        std::ofstream out(history, std::ios::binary);
+        out << cut;
+    }
+    ProgramLog log(root);
+    Rux::Process controller = run.Start(run.OnlineArgs());
+    const sStopsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ASSERT_EQ(Remote({"cmd", "3"}), 0);
+    ASSERT_TRUE(log.WaitFor(Notification(109)));
+    ASSERT_EQ(Remote({"cmd", "5"}), 0);
+    ASSERT_TRUE(log.WaitFor(Notification(110)));
+    ASSERT_TRUE(log.WaitFor("The session history file cannot be read (it is cut short or damaged)"));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+    EXPECT_EQ(ReadAll(history.string()), cut) << "written over";
+    const std::string terminal = ReadAll(run.Log());
+    EXPECT_NE(terminal.find("The session history file " + history.string() + " cannot be read"), std::string::npos)
+        << terminal;
+    EXPECT_NE(terminal.find("It is kept as it is, and this pass is not added to it"), std::string::npos) << terminal;
 }

@@ -502,6 +502,40 @@ TEST(ControllerRecording, HistoryFileDumpKeepsTheRecordingsHistory)
     }
 }
 
+// A history file beside the recording's name that cannot be read (damaged,
+// or another program's file) is left byte for byte when it records: the
+// recording keeps no history file, and the terminal says so.
+TEST(ControllerRecording, AHistoryFileThatCannotBeReadIsNeitherReplacedNorDeleted)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/history-there";
+    fs::remove_all(root);
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    PrepareRecordingProject(run);
+    CRUXRegistry("Controller", 2, 1).WriteInt("History File Dump", 1);
+    const std::string history = root + "/project/Database/Survey.his";
+    const std::string planted(700, 'x');
+    std::ofstream(history, std::ios::binary) << planted;
+    const std::string transcript = root + "/transcript.txt";
+    Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+    const sEndsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ASSERT_TRUE(
+        WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT") != nullptr; }));
+    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(WaitFor(controller, transcript,
+                        [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD") != nullptr; }));
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(
+        WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP") != nullptr; }));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    ASSERT_TRUE(fs::exists(history)) << "deleted";
+    EXPECT_EQ(ReadAll(history), planted) << "written over";
+    EXPECT_NE(ReadAll(run.Log()).find("History file '" + history + "' cannot be read"), std::string::npos)
+        << ReadAll(run.Log());
+}
+
 // The session's automatic data transfer: with a method set, the remote
 // transfer command copies the recording just stopped into the transfer folder
 // of storage databases and logs the copy in the project's log files.
