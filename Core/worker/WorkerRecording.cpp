@@ -674,7 +674,15 @@ void CWorkerRecording::CheckRecordingWrites()
     }
     else
     {
-        QLog::Log(QLog::Info, "The recording is written again to %s", doc.runState.UnwrittenRecording().c_str());
+        // A part whose file was removed is given up by the recorder: what it
+        // held is lost, which is not "written again".
+        const std::string unwritten = doc.runState.UnwrittenRecording();
+        std::error_code ec;
+        if (!unwritten.empty() && !std::filesystem::exists(unwritten, ec))
+            QLog::Log(QLog::Error, "The recording %s was removed while it was recorded: it is not written any more",
+                      unwritten.c_str());
+        else
+            QLog::Log(QLog::Info, "The recording is written again to %s", unwritten.c_str());
         doc.runState.SetUnwrittenRecording({});
     }
     // The view leaves "Recording" while nothing is written, and comes back.

@@ -1955,6 +1955,75 @@ TEST(ControllerRecording, AStopTheRecorderTakesLateEndsTheRecordingItWasGiven)
 
 namespace controller_recording
 {
+// The view's run state as the log told it last (empty: never).
+std::string LastView(const std::string& log)
+{
+    const size_t at = log.rfind("View: ");
+    return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+}
+
+// Waits until the view's run state, as the log tells it last, is the one given.
+bool WaitForView(const controller_run::ProgramLog& log, const std::string& view,
+                 std::chrono::seconds limit = std::chrono::seconds(20))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (LastView(log.Text()) != view && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return LastView(log.Text()) == view;
+}
+} // namespace controller_recording
+
+// The project's Database folder removed while it records (and made again):
+// the removal is told at once and the view leaves "Recording"; the part that
+// cannot be written any more is given up once it has ended, so that after
+// its Stop the view does not say it waits for space, the next Record's
+// recording reads "Recording" while it is written, and the close does not
+// report the removed part as unwritten.
+TEST(ControllerRecording, ARemovedDatabaseFolderDoesNotHangOverTheNextRecording)
+{
+    sFaultyDiskRun disk("folder-removed", "--storage-full-while");
+    ASSERT_TRUE(disk.Started());
+    const std::string& transcript = disk.transcript;
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
+    const std::string folder = disk.root + "/project/Database";
+
+    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(log.WaitFor("View: Online - Recording\n"));
+    const std::string first = RecordedStorage(controller, transcript, 0);
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(WaitForGrowth(first, 0)) << first;
+    ASSERT_TRUE(WaitForGrowth(first, SizeOf(first))) << first;
+
+    // Removed (kept aside, to look at), and made again.
+    fs::rename(folder, folder + ".removed");
+    ASSERT_TRUE(log.WaitFor("The recording could not be written to")) << "the removal is not told";
+    ASSERT_TRUE(WaitForView(log, std::string("View: Online - ") + Rux::Shell::kStatusNotWritten)) << log.Text();
+    fs::create_directory(folder);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(LastView(log.Text()), std::string("View: Online - ") + Rux::Shell::kStatusNotWritten)
+        << "the view says Recording while nothing is written";
+
+    std::string said;
+    EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+    EXPECT_TRUE(log.WaitFor("The recording " + first + " was removed while it was recorded")) << log.Text();
+    EXPECT_TRUE(WaitForView(log, "View: Online - Not Recording")) << LastView(log.Text());
+
+    // The next recording is written, and the view says so.
+    EXPECT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    const std::string second = RecordedStorage(controller, transcript, 1);
+    ASSERT_FALSE(second.empty());
+    ASSERT_TRUE(WaitForGrowth(second, 0)) << second;
+    ASSERT_TRUE(WaitForGrowth(second, SizeOf(second))) << second;
+    EXPECT_TRUE(WaitForView(log, "View: Online - Recording")) << LastView(log.Text());
+    EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+    EXPECT_TRUE(WaitForView(log, "View: Online - Not Recording")) << LastView(log.Text());
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    EXPECT_TRUE(IsCompleteDatabase(second)) << second;
+}
+
+namespace controller_recording
+{
 // The environment that gives the program (and its modules) a full file
 // system below the folders, while the flag file exists: the preloaded
 // full-disk library (tests/full_disk). The sanitizer runtime is not the
