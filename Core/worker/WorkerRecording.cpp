@@ -16,6 +16,7 @@
 #include "libraries/core/TimeConversion.h"
 #include "libraries/core/TimeText.h"
 #include "libraries/ipc/ChildProcess.h"
+#include "platform/win32/AtomicFile.h"
 
 #include <algorithm>
 #include <array>
@@ -45,8 +46,10 @@ constexpr const char* kSplitWaitsText =
     "The next storage database could not be written:\n%s\n\nThe recording goes on into\n%s\nand is split as soon "
     "as the next part can be written. Check that the project's Database folder exists, is writable and has free "
     "space.";
-// How often a waiting split tries the next part's database again.
+// How often a waiting split tries the next part's database again, and the
+// room it looks for first (a storage database is some tens of kilobytes).
 constexpr std::chrono::seconds kSplitRetry{2};
+constexpr size_t kSplitProbeBytes = size_t(256) << 10;
 // The remote command a split's outcome answers.
 constexpr int kRemoteSplit = 6;
 constexpr int kRemoteRecord = 3;
@@ -506,8 +509,25 @@ void CWorkerRecording::RetryWaitingSplit()
         m_splitWaiting = false;
         return;
     }
-    if (std::chrono::steady_clock::now() >= m_splitRetryAt)
-        SplitRecording();
+    if (std::chrono::steady_clock::now() < m_splitRetryAt)
+        return;
+    // The wait was told once: a folder that still takes nothing is tried
+    // again quietly, and the next part's database is written (and any
+    // failure of it logged) only once the folder takes a file of its size.
+    const std::string storage = StoragePathNow();
+    if (!storage.empty())
+    {
+        const std::string probe = storage + ".space";
+        std::error_code ec;
+        const bool takes = Rux::WriteFileAtomically(probe, std::string(kSplitProbeBytes, '\0'), &ec);
+        std::filesystem::remove(probe, ec);
+        if (!takes)
+        {
+            m_splitRetryAt = std::chrono::steady_clock::now() + kSplitRetry;
+            return;
+        }
+    }
+    SplitRecording();
 }
 
 void CWorkerRecording::CheckAutoSurvey()

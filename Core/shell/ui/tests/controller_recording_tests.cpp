@@ -2048,7 +2048,8 @@ FullDiskEnvironment(const std::vector<std::string>& folders, const std::string& 
 // has no space free): a Record or a split asked for from outside is refused
 // with the reason (exit 3) and starts or splits nothing; a split that meets
 // the full disk (the F11 key) keeps the recording going into the part it
-// has and is made once there is space, into the next part.
+// has and is made once there is space, into the next part; the wait is
+// logged once, not at every try.
 TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/full-disk-commands";
@@ -2093,6 +2094,11 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(told("is split as soon as the next part can be written")) << ReadAll(run.Log());
     EXPECT_FALSE(told("The recording has been stopped"));
+    // The wait is told once, not at every try of the next part.
+    const std::string failedWrite = "could not be written";
+    const size_t failures = TimesIn(ReadAll(run.Log()), failedWrite);
+    std::this_thread::sleep_for(std::chrono::seconds(7));
+    EXPECT_EQ(TimesIn(ReadAll(run.Log()), failedWrite), failures) << ReadAll(run.Log());
     const auto lines = ReadModuleLines(transcript);
     EXPECT_EQ(Find(lines, "DbOut", "CMD_SPLIT"), nullptr) << "split into a part that was not written";
     EXPECT_EQ(Find(lines, "DbOut", "CMD_STOP"), nullptr) << "the split stopped the recording";
@@ -2108,7 +2114,7 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
     }));
     EXPECT_NE(next, first);
     EXPECT_TRUE(WaitForGrowth(next, 0)) << next;
-    ASSERT_TRUE(SendRemote(5)); // Stop
+    EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said << "\n" << ReadAll(run.Log());
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     EXPECT_TRUE(IsCompleteDatabase(first));
