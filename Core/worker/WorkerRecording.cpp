@@ -451,7 +451,9 @@ std::string CWorkerRecording::RecorderWaitText() const
 void CWorkerRecording::RefuseWhileRecorderWaits(int remoteCode, const char* what)
 {
     const std::string why = RecorderWaitText() + ": " + what + " until it has";
-    if (!std::exchange(m_recorderWait->refusalTold, true))
+    // Every Record refused is the operator's or a client's; the split rules
+    // ask again and again, and are told once a wait.
+    if (remoteCode != kRemoteSplit || !std::exchange(m_recorderWait->refusalTold, true))
         QLog::Log(QLog::Warning, "Refused: %s", why.c_str());
     m_context.Document().reports.SetRemoteOutcome(remoteCode, false, why);
 }

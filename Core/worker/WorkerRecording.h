@@ -263,8 +263,8 @@ private:
     // for the new part, their CMD_SPLIT, and the frame told.
     void SplitOtherModules(const std::string& storage, const std::string& dtm, const std::string& guid);
     // A Record (outcome code) or a split refused while the raw-database
-    // output has not answered its last recording command: told once per
-    // wait in the log, and to the remote client each time.
+    // output has not answered its last recording command: told to the
+    // remote client and in the log each time (a split once per wait).
     void RefuseWhileRecorderWaits(int remoteCode, const char* what);
     // What the raw-database output's wait is told as.
     std::string RecorderWaitText() const;

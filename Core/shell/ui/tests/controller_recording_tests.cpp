@@ -1716,6 +1716,21 @@ struct sContinuedAtEnd
 };
 } // namespace controller_recording
 
+namespace controller_recording
+{
+// Records from outside until the first part holds epochs: the recorder has
+// taken the Record. The part, or empty when it did not come to that.
+std::string RecordUntilWritten(sFaultyDiskRun& disk)
+{
+    if (!SendRemote(3) || !disk.log.WaitFor("View: Online - Recording\n"))
+        return {};
+    const std::string first = RecordedStorage(disk.controller, disk.transcript, 0);
+    if (first.empty() || !WaitForGrowth(first, 0) || !WaitForGrowth(first, SizeOf(first)))
+        return {};
+    return first;
+}
+} // namespace controller_recording
+
 // The raw-database output stops taking data while it records (its process
 // stopped, as a hung recorder is): the log and the view say which file has
 // not grown since when, and again when it grows; a split it does not take
@@ -1877,13 +1892,8 @@ TEST(ControllerRecording, AStopTheRecorderTakesLateEndsTheRecordingItWasGiven)
     Rux::Process& controller = disk.controller;
     const controller_run::ProgramLog& log = disk.log;
 
-    ASSERT_TRUE(SendRemote(3)); // Record
-    ASSERT_TRUE(log.WaitFor("View: Online - Recording\n"));
-    const std::string first = RecordedStorage(controller, transcript, 0);
-    ASSERT_FALSE(first.empty());
-    // Epochs in it: the recorder has taken the Record.
-    ASSERT_TRUE(WaitForGrowth(first, 0)) << first;
-    ASSERT_TRUE(WaitForGrowth(first, SizeOf(first))) << first;
+    const std::string first = RecordUntilWritten(disk);
+    ASSERT_FALSE(first.empty()) << log.Text();
     const pid_t recorder = ChildWith(controller, "DbOut");
     ASSERT_NE(recorder, 0) << "no raw-database output among the modules";
 
@@ -1905,8 +1915,8 @@ TEST(ControllerRecording, AStopTheRecorderTakesLateEndsTheRecordingItWasGiven)
         EXPECT_NE(said.find("has not answered the Stop of " + fs::path(first).filename().string()), std::string::npos)
             << said;
         ASSERT_TRUE(PressKey(controller, 0x72)); // F3
-        EXPECT_TRUE(log.WaitFor("Refused: the raw-database output has not answered the Stop of " +
-                                fs::path(first).filename().string()))
+        EXPECT_TRUE(log.WaitFor(
+            "Refused: the raw-database output has not answered the Stop of " + fs::path(first).filename().string(), 2))
             << log.Text();
         std::this_thread::sleep_for(std::chrono::seconds(2));
         EXPECT_EQ(log.Count("View: Online - Recording\n"), 1u) << "a Record was taken over the Stop";
@@ -1988,12 +1998,8 @@ TEST(ControllerRecording, ARemovedDatabaseFolderDoesNotHangOverTheNextRecording)
     const controller_run::ProgramLog& log = disk.log;
     const std::string folder = disk.root + "/project/Database";
 
-    ASSERT_TRUE(SendRemote(3)); // Record
-    ASSERT_TRUE(log.WaitFor("View: Online - Recording\n"));
-    const std::string first = RecordedStorage(controller, transcript, 0);
-    ASSERT_FALSE(first.empty());
-    ASSERT_TRUE(WaitForGrowth(first, 0)) << first;
-    ASSERT_TRUE(WaitForGrowth(first, SizeOf(first))) << first;
+    const std::string first = RecordUntilWritten(disk);
+    ASSERT_FALSE(first.empty()) << log.Text();
 
     // Removed (kept aside, to look at), and made again.
     fs::rename(folder, folder + ".removed");
@@ -2095,8 +2101,10 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
     ASSERT_TRUE(told("is split as soon as the next part can be written")) << ReadAll(run.Log());
     EXPECT_FALSE(told("The recording has been stopped"));
     // The wait is told once, not at every try of the next part.
-    const std::string failedWrite = "could not be written";
+    const std::string failedWrite = "could not be written\n";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const size_t failures = TimesIn(ReadAll(run.Log()), failedWrite);
+    EXPECT_GE(failures, 1u) << "the failed write of the next part is not logged\n" << ReadAll(run.Log());
     std::this_thread::sleep_for(std::chrono::seconds(7));
     EXPECT_EQ(TimesIn(ReadAll(run.Log()), failedWrite), failures) << ReadAll(run.Log());
     const auto lines = ReadModuleLines(transcript);
