@@ -46,8 +46,17 @@ void CModuleAnswers::CommandAnswered(CChildProcess* module, int command, bool an
     }
     // Only the commands whose miss is logged and passed over: a trigger's
     // window is short by design, and a missed start or exit ends the module.
-    if (ClassOfCommand(command).missed != eMissedAnswer::Log || miss != m_misses.end())
+    if (ClassOfCommand(command).missed != eMissedAnswer::Log)
         return;
+    if (miss != m_misses.end())
+    {
+        // A later command took the place of the one missed first: it is the
+        // one the module answers when it runs again.
+        miss->command = command;
+        miss->sentAt = GetCurrentUtcTime();
+        Show();
+        return;
+    }
     const HANDLE process = module->GetProcessHandle();
     if (!process || Rux::Win32::WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
         return;
@@ -56,7 +65,7 @@ void CModuleAnswers::CommandAnswered(CChildProcess* module, int command, bool an
     m.processId = module->GetProcessId();
     m.program = ProgramName(module);
     m.command = command;
-    m.since = GetCurrentUtcTime();
+    m.since = m.sentAt = GetCurrentUtcTime();
     char text[512];
     std::snprintf(text, sizeof text,
                   "Process %lu '%s' did not answer command %s (%d) within %u ms.\n\nThe module keeps running, but it "
@@ -79,7 +88,7 @@ void CModuleAnswers::LookForLateAnswers(const std::vector<CChildProcess*>& runni
         if (!m.module->HasAnsweredLastCommand())
             return false;
         QLog::Log(QLog::Info, "Process %lu '%s' answered command %s (%d) late, %.0f s after it was sent", m.processId,
-                  m.program.c_str(), CChildProcess::CommandName(m.command), m.command, GetCurrentUtcTime() - m.since);
+                  m.program.c_str(), CChildProcess::CommandName(m.command), m.command, GetCurrentUtcTime() - m.sentAt);
         return true;
     });
     if (m_misses.size() != before)
@@ -95,7 +104,7 @@ void CModuleAnswers::Show()
             text += ", ";
         char part[256];
         std::snprintf(part, sizeof part, "%s (Process %lu) Did Not Answer %s at %s UTC", m.program.c_str(), m.processId,
-                      CChildProcess::CommandName(m.command), UtcClock(m.since).c_str());
+                      CChildProcess::CommandName(m.command), UtcClock(m.sentAt).c_str());
         text += part;
     }
     m_host.ShowUnansweredModules(text);

@@ -53,8 +53,9 @@ private:
         CChildProcess* module = nullptr;
         unsigned long processId = 0;
         std::string program;
-        int command = 0;
-        CRUXTime since;
+        int command = 0; // the last command it did not answer
+        CRUXTime since;  // when it first missed one
+        CRUXTime sentAt; // when that last command was sent
     };
     void Show();
 

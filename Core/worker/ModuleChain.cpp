@@ -134,9 +134,28 @@ bool CModuleChain::ControlProcess(CChildProcess* module, int command, DWORD time
     if (m_context.Document().runState.CrashedProcess())
         timeouts.exit = 0;
     const uint32_t wait = EffectiveTimeout(command, timeout, timeouts);
+    const bool settings = command == CMD_SETTINGS || command == CMD_DEVICE_SETTINGS;
+    if (settings && HoldsRecordingCommand(module))
+    {
+        // Sent now, it would take the place of the recording command the
+        // module has not seen yet.
+        if (m_heldSettings[module].insert(command).second)
+            QLog::Log(QLog::Warning,
+                      "%s Process %d '%s' has not answered command %s (%d) yet: command %s (%d) waits until it has",
+                      kFunction, int(module->GetProcessId()), ProgramOf(module).c_str(),
+                      CChildProcess::CommandName(m_unansweredRecording[module]), m_unansweredRecording[module],
+                      CChildProcess::CommandName(command), command);
+        return false;
+    }
     module->SendCommand(command);
     const bool answered = module->SignalNewSettings(wait);
     m_host.CommandAnswered(module, command, answered, wait);
+    const bool recordingCommand = command == CMD_RECORD || command == CMD_STOP || command == CMD_PAUSE ||
+                                  command == CMD_SPLIT || command == CMD_PLAY;
+    if (answered)
+        m_unansweredRecording.erase(module);
+    else if (recordingCommand && !HasEnded(module))
+        m_unansweredRecording[module] = command;
     if (answered)
         return true;
 
@@ -194,6 +213,46 @@ bool CModuleChain::Initialise(CChildProcess* process, const std::string& module)
         m_host.ShowOnce(text.GetString());
     }
     return false;
+}
+
+bool CModuleChain::HoldsRecordingCommand(CChildProcess* module)
+{
+    const auto it = m_unansweredRecording.find(module);
+    if (it == m_unansweredRecording.end())
+        return false;
+    if (!module->HasAnsweredLastCommand() && !HasEnded(module))
+        return true;
+    m_unansweredRecording.erase(it);
+    return false;
+}
+
+void CModuleChain::SendHeldSettings()
+{
+    if (m_heldSettings.empty() && m_unansweredRecording.empty())
+        return;
+    // Only the modules that still run are looked at (an ended one is the
+    // supervision's).
+    const std::vector<CChildProcess*> running = AllModules();
+    const auto gone = [&running](CChildProcess* m) {
+        return std::find(running.begin(), running.end(), m) == running.end();
+    };
+    std::erase_if(m_unansweredRecording, [&gone](const auto& entry) { return gone(entry.first); });
+    std::erase_if(m_heldSettings, [&gone](const auto& entry) { return gone(entry.first); });
+    for (auto it = m_heldSettings.begin(); it != m_heldSettings.end();)
+    {
+        CChildProcess* module = it->first;
+        if (HoldsRecordingCommand(module))
+        {
+            ++it;
+            continue;
+        }
+        const std::set<int> held = std::move(it->second);
+        it = m_heldSettings.erase(it);
+        QLog::Log(QLog::Info, "CWorker::ControlProcess Process %d '%s' has answered: the settings held for it go now",
+                  int(module->GetProcessId()), ProgramOf(module).c_str());
+        for (const int command : held)
+            ControlProcess(module, command);
+    }
 }
 
 void CModuleChain::SendCommandToDisplays(int command)

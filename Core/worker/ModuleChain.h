@@ -27,6 +27,7 @@
 
 #include <array>
 #include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -165,6 +166,14 @@ public:
     // CMD_TRIGGER to the fix generator: a fix taken by hand (nothing when it
     // does not run).
     void TriggerManualFix() override { ControlProcess(Slot(eModuleRole::FixGenerator), CMD_TRIGGER); }
+    // A module has one command record: a command sent takes the place of
+    // the one before. A module that has not answered a recording command
+    // (record, stop, pause, split, play) would, once it runs again, never
+    // see it if settings were sent meanwhile, and go on recording where it
+    // was told to stop. Its settings commands are held (ControlProcess
+    // answers false for them) and sent once it has answered: once per loop
+    // pass.
+    void SendHeldSettings();
 
     // What the display manager's start of a display needs of the chain: the
     // program folder, the prefix counter, the settings layout and the window
@@ -291,6 +300,12 @@ private:
     std::vector<std::string> m_registeredNames;
     std::vector<DWORD> m_windowProcesses;
     std::set<int> m_timeSyncSystems;
+    // The chain's modules that have not answered a recording command (the
+    // command), and those of them whose settings wait for that answer.
+    std::map<CChildProcess*, int> m_unansweredRecording;
+    std::map<CChildProcess*, std::set<int>> m_heldSettings;
+    // True while the module has not answered the recording command it holds.
+    bool HoldsRecordingCommand(CChildProcess* module);
     // Keeps the system clock on UTC online while time-sync drivers run.
     std::unique_ptr<CTimeSyncWrapper> m_timeSync;
     int m_prefixCounter = 0;

@@ -110,11 +110,12 @@ sRemoteDecision DecideRemoteCommand(int32_t code, const uint8_t* payload, int32_
 
 // Whether what a taken command did is known only later, so that its sender
 // is answered then: a Record (code 3, and code 15 which records on the line
-// it selects: the recorder's answer to it), a split (the modules' answers to
-// it) and a recording name (the settings store's keeping it).
+// it selects: the recorder's answer to it), a Stop and a split (the
+// recorder's answers to them) and a recording name (the settings store's
+// keeping it).
 constexpr bool RemoteOutcomeFollows(int32_t code)
 {
-    return code == 3 || code == 6 || code == 15 || code == 17;
+    return code == 3 || code == 5 || code == 6 || code == 15 || code == 17;
 }
 // The code whose outcome a command waits for: a line selection that records
 // waits for the Record's.

@@ -70,6 +70,8 @@ void CWorker::HandleCycleTasks()
     m_utilityPrograms.SuperviseUtilities();
     m_chain.RefreshDisplayProcesses();
     m_chain.SuperviseEssentialProcesses();
+    m_recording.CheckRecorderAnswer();
+    m_chain.SendHeldSettings();
     if (!m_answers.Empty())
     {
         std::vector<CChildProcess*> running = m_chain.AllModules();

@@ -16,6 +16,7 @@
 #include "libraries/core/TimeConversion.h"
 #include "libraries/core/TimeText.h"
 #include "libraries/ipc/ChildProcess.h"
+#include "platform/win32/AtomicFile.h"
 
 #include <algorithm>
 #include <array>
@@ -45,11 +46,26 @@ constexpr const char* kSplitWaitsText =
     "The next storage database could not be written:\n%s\n\nThe recording goes on into\n%s\nand is split as soon "
     "as the next part can be written. Check that the project's Database folder exists, is writable and has free "
     "space.";
-// How often a waiting split tries the next part's database again.
+// How often a waiting split tries the next part's database again, and the
+// room it looks for first (a storage database is some tens of kilobytes).
 constexpr std::chrono::seconds kSplitRetry{2};
+constexpr size_t kSplitProbeBytes = size_t(256) << 10;
 // The remote command a split's outcome answers.
 constexpr int kRemoteSplit = 6;
 constexpr int kRemoteRecord = 3;
+constexpr int kRemoteStop = 5;
+
+std::string UtcClock(const CRUXTime& t)
+{
+    return FormatTimeOfDay(t, 0).str();
+}
+
+// A recording part as the remote client is told it: the file in the
+// project's Database folder (the reply has room for a line, not a path).
+std::string FileName(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
 } // namespace
 
 void CWorkerRecording::StartPlaying()
@@ -121,10 +137,30 @@ void CWorkerRecording::StopRecording()
     const sWorkerDocument& doc = m_context.Document();
     const bool online = doc.runState.GetRunMode() == App::RunModeOnline;
     m_run.stoppedOnce = true;
+    std::string recorderMissed;
     if (online)
     {
+        CheckRecorderAnswer();
+        if (m_recorderWait && m_recorderWait->command == CMD_SPLIT)
+            QLog::Log(QLog::Warning,
+                      "The split into %s is not made: the recording was stopped before the raw-database output "
+                      "took it; %s ends",
+                      m_recorderWait->next.c_str(), m_recorderWait->part.c_str());
         m_chain.CommandModule(eModuleRole::FixGenerator, CMD_STOP);
-        m_chain.CommandModule(eModuleRole::DbOutDriver, CMD_STOP);
+        // The Stop takes the place of what the recorder has not answered:
+        // once it runs again it ends the part it writes.
+        CChildProcess* const recorder = m_chain.Slot(eModuleRole::DbOutDriver);
+        const bool wasRecording = m_run.recording || m_run.paused;
+        const std::string part = m_recorderWait ? m_recorderWait->part : m_run.partPath;
+        m_recorderWait.reset();
+        if (recorder && !m_chain.ControlProcess(recorder, CMD_STOP) && !CModuleChain::HasEnded(recorder))
+        {
+            m_recorderWait = sRecorderWait{CMD_STOP, part, {}, {}, {}, GetCurrentUtcTime(), false};
+            if (wasRecording)
+                recorderMissed = "the raw-database output did not take the Stop within its time-out (" +
+                                 std::to_string(doc.runState.Timeouts().ordinary) + " ms): " + FileName(part) +
+                                 " ends once it answers, and no recording starts until then";
+        }
         m_run.recording = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
         m_run.state = RunOnlineStopped;
     }
@@ -143,6 +179,9 @@ void CWorkerRecording::StopRecording()
     doc.runState.SetPlaying(false);
     doc.runState.SetPaused(false);
     m_triggers.TransferFixInfoToDoc();
+    if (!recorderMissed.empty())
+        QLog::Log(QLog::Warning, "The recording is stopped, but %s", recorderMissed.c_str());
+    doc.reports.SetRemoteOutcome(kRemoteStop, recorderMissed.empty(), recorderMissed);
     m_context.PostMessageToFrame(eFrameNotification::Stopped, 0);
 }
 
@@ -152,6 +191,16 @@ void CWorkerRecording::StartRecording()
     if (m_run.recording && !m_run.paused)
     {
         doc.reports.SetRemoteOutcome(kRemoteRecord, true, "it records already");
+        return;
+    }
+    CheckRecorderAnswer();
+    if (m_recorderWait)
+    {
+        // Sent now, the Record would take the place of the Stop or the Pause
+        // the recorder has not seen: it would record on into the part it
+        // was told to end, under the new part's name.
+        RefuseWhileRecorderWaits(kRemoteRecord, "no recording starts");
+        m_context.PostMessageToFrame(m_run.paused ? eFrameNotification::Paused : eFrameNotification::Stopped, 0);
         return;
     }
     if (!m_run.paused)
@@ -194,10 +243,28 @@ void CWorkerRecording::StartRecording()
         }
     }
     m_chain.CommandModule(eModuleRole::FixGenerator, CMD_RECORD);
-    // A Record the recorder did not take is not known to record: what it
-    // writes is not known until it answers.
+    // A Record the recorder did not take is not known to record, and the
+    // operator and the remote client are told it was not taken: it is
+    // undone at once, so that the recorder, once it runs again, finds the
+    // Stop (or the Pause) in place of the Record and records nothing late.
     CChildProcess* const recorder = m_chain.Slot(eModuleRole::DbOutDriver);
     const bool recorderTook = m_chain.ControlProcess(recorder, CMD_RECORD);
+    if (recorder && !recorderTook)
+    {
+        const bool resuming = m_run.paused;
+        const int undo = resuming ? CMD_PAUSE : CMD_STOP;
+        m_chain.CommandModule(eModuleRole::FixGenerator, undo);
+        if (!m_chain.ControlProcess(recorder, undo) && !CModuleChain::HasEnded(recorder))
+            m_recorderWait = sRecorderWait{undo, m_run.partPath, {}, {}, {}, GetCurrentUtcTime(), false};
+        const std::string why = "the raw-database output did not take the Record within its time-out (" +
+                                std::to_string(doc.runState.Timeouts().ordinary) + " ms): the Record is undone, " +
+                                (resuming ? "the recording stays paused" : "nothing records") + " (" +
+                                FileName(m_run.partPath) + ")";
+        QLog::Log(QLog::Warning, "The recording is not started: %s", why.c_str());
+        doc.reports.SetRemoteOutcome(kRemoteRecord, false, why);
+        m_context.PostMessageToFrame(resuming ? eFrameNotification::Paused : eFrameNotification::Stopped, 0);
+        return;
+    }
     m_chain.CommandModule(eModuleRole::ResultOutDriver, CMD_RECORD);
     m_chain.CommandModule(eModuleRole::Proxy, CMD_RECORD);
     m_chain.SendCommandToIODrivers(CMD_RECORD);
@@ -212,13 +279,7 @@ void CWorkerRecording::StartRecording()
     doc.runState.SetPaused(false);
     m_triggers.TransferFixInfoToDoc();
     m_context.PostMessageToFrame(eFrameNotification::RecordingStarted, 0);
-    if (recorderTook || !recorder)
-        doc.reports.SetRemoteOutcome(kRemoteRecord, true, {});
-    else
-        doc.reports.SetRemoteOutcome(kRemoteRecord, false,
-                                     "the raw-database output did not take the Record within its time-out (" +
-                                         std::to_string(doc.runState.Timeouts().ordinary) +
-                                         " ms): the recording may not be written");
+    doc.reports.SetRemoteOutcome(kRemoteRecord, true, {});
 }
 
 void CWorkerRecording::PauseRecording()
@@ -226,7 +287,19 @@ void CWorkerRecording::PauseRecording()
     const sWorkerDocument& doc = m_context.Document();
     if (doc.runState.GetRunMode() == App::RunModeOnline)
     {
-        m_chain.CommandModule(eModuleRole::DbOutDriver, CMD_PAUSE);
+        CheckRecorderAnswer();
+        // The Pause takes the place of what the recorder has not answered (a
+        // split it has not made is not made).
+        if (m_recorderWait && m_recorderWait->command == CMD_SPLIT)
+            QLog::Log(QLog::Warning,
+                      "The split into %s is not made: the recording was paused before the raw-database output "
+                      "took it",
+                      m_recorderWait->next.c_str());
+        const std::string part = m_recorderWait ? m_recorderWait->part : m_run.partPath;
+        m_recorderWait.reset();
+        CChildProcess* const recorder = m_chain.Slot(eModuleRole::DbOutDriver);
+        if (recorder && !m_chain.ControlProcess(recorder, CMD_PAUSE) && !CModuleChain::HasEnded(recorder))
+            m_recorderWait = sRecorderWait{CMD_PAUSE, part, {}, {}, {}, GetCurrentUtcTime(), false};
         m_chain.CommandModule(eModuleRole::FixGenerator, CMD_PAUSE);
         m_run.recording = false;
         m_run.state = RunOnlinePaused;
@@ -255,6 +328,14 @@ void CWorkerRecording::SplitRecording()
     {
         m_splitWaiting = false;
         doc.reports.SetRemoteOutcome(kRemoteSplit, false, "nothing is recording");
+        return;
+    }
+    CheckRecorderAnswer();
+    if (m_recorderWait)
+    {
+        // A second split would take the place of the first, and a split
+        // after a Pause the recorder has not seen would let it record on.
+        RefuseWhileRecorderWaits(kRemoteSplit, "the recording is not split again");
         return;
     }
     // The user interface settled the new part's names under the document
@@ -294,7 +375,43 @@ void CWorkerRecording::SplitRecording()
     std::array<uint8_t, kRecordingIdRecord> id{};
     const auto idBytes = App::RecordingIdBytes(guid);
     std::copy(idBytes.begin(), idBytes.end(), id.begin());
+    const bool recorderTook =
+        m_senders.SplitModule(eModuleRole::DbOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
+            if (w.WriteText(DbOutBlock::kStoragePath, kFirstRecord, storage))
+                w.SetCount(DbOutBlock::kStoragePath, 1);
+            if (w.WriteRecord(DbOutBlock::kStorageRecord, kFirstRecord, id.data(), id.size()))
+                w.SetCount(DbOutBlock::kStorageRecord, 1);
+        });
+    CChildProcess* const recorder = m_chain.Slot(eModuleRole::DbOutDriver);
+    if (!recorderTook && recorder && !CModuleChain::HasEnded(recorder))
+    {
+        // A split the recorder did not take is not a split made: it records
+        // on into the part it has, which the view and the stall watch go on
+        // naming, and the other modules are split with it once it answers.
+        m_recorderWait = sRecorderWait{CMD_SPLIT, m_run.partPath, storage, dtm, guid, GetCurrentUtcTime(), false};
+        const std::string why = "the raw-database output did not take the split into " + FileName(storage) +
+                                " within its time-out (" + std::to_string(doc.runState.Timeouts().ordinary) +
+                                " ms): the recording goes on into " + FileName(m_run.partPath) +
+                                ", and is split when it answers (the log says when)";
+        QLog::Log(QLog::Warning, "The recording is not split: %s", why.c_str());
+        doc.reports.SetRemoteOutcome(kRemoteSplit, false, why);
+        m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
+        return;
+    }
+    m_run.partPath = storage;
+    SplitOtherModules(storage, dtm, guid);
+    // Without a recorder there is nothing that took the split into a file.
+    if (recorder)
+        doc.reports.SetRemoteOutcome(kRemoteSplit, true, {});
+    else
+        doc.reports.SetRemoteOutcome(kRemoteSplit, false, "no raw-database output runs: nothing records");
+}
 
+void CWorkerRecording::SplitOtherModules(const std::string& storage, const std::string& dtm, const std::string& guid)
+{
+    std::array<uint8_t, kRecordingIdRecord> id{};
+    const auto idBytes = App::RecordingIdBytes(guid);
+    std::copy(idBytes.begin(), idBytes.end(), id.begin());
     auto text = [](CSettingsWriter& w, int block, const std::string& value) {
         if (w.WriteText(block, kFirstRecord, value))
             w.SetCount(block, 1);
@@ -303,12 +420,6 @@ void CWorkerRecording::SplitRecording()
         if (w.WriteRecord(block, kFirstRecord, id.data(), id.size()))
             w.SetCount(block, 1);
     };
-    m_run.partPath = storage;
-    const bool recorderTook =
-        m_senders.SplitModule(eModuleRole::DbOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
-            text(w, DbOutBlock::kStoragePath, storage);
-            identifier(w, DbOutBlock::kStorageRecord);
-        });
     m_senders.SplitModule(eModuleRole::ResultOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
         text(w, ResultOutBlock::kStoragePath, storage);
         text(w, ResultOutBlock::kDtmFile, dtm);
@@ -322,15 +433,73 @@ void CWorkerRecording::SplitRecording()
     m_chain.SendCommandToIODrivers(CMD_SPLIT);
     m_chain.SendCommandToDisplays(CMD_SPLIT);
     m_context.PostMessageToFrame(eFrameNotification::RecordingSplit, 0);
-    // A split the recorder did not take is not a split made: what it writes,
-    // and where, is not known until it answers.
-    if (recorderTook)
-        doc.reports.SetRemoteOutcome(kRemoteSplit, true, {});
-    else
-        doc.reports.SetRemoteOutcome(kRemoteSplit, false,
-                                     "the raw-database output did not take the split into " + storage +
-                                         " within its time-out (" + std::to_string(doc.runState.Timeouts().ordinary) +
-                                         " ms): the recording may not be written");
+}
+
+std::string CWorkerRecording::RecorderWaitText() const
+{
+    if (!m_recorderWait)
+        return {};
+    const sRecorderWait& w = *m_recorderWait;
+    const std::string asked = " (asked at " + UtcClock(w.since) + " UTC)";
+    if (w.command == CMD_SPLIT)
+        return "the raw-database output has not answered the split into " + FileName(w.next) + asked +
+               "; it records into " + FileName(w.part);
+    return std::string("the raw-database output has not answered the ") + (w.command == CMD_STOP ? "Stop" : "Pause") +
+           " of " + FileName(w.part) + asked;
+}
+
+void CWorkerRecording::RefuseWhileRecorderWaits(int remoteCode, const char* what)
+{
+    const std::string why = RecorderWaitText() + ": " + what + " until it has";
+    // Every Record refused is the operator's or a client's; the split rules
+    // ask again and again, and are told once a wait.
+    if (remoteCode != kRemoteSplit || !std::exchange(m_recorderWait->refusalTold, true))
+        QLog::Log(QLog::Warning, "Refused: %s", why.c_str());
+    m_context.Document().reports.SetRemoteOutcome(remoteCode, false, why);
+}
+
+void CWorkerRecording::CheckRecorderAnswer()
+{
+    if (!m_recorderWait)
+        return;
+    CChildProcess* const recorder = m_chain.Slot(eModuleRole::DbOutDriver);
+    if (!recorder || CModuleChain::HasEnded(recorder))
+    {
+        // Given up: the supervision tells the module's end.
+        QLog::Log(QLog::Error, "The raw-database output ended: %s", RecorderWaitText().c_str());
+        m_recorderWait.reset();
+        return;
+    }
+    if (!recorder->HasAnsweredLastCommand())
+        return;
+    const sRecorderWait w = std::move(*m_recorderWait);
+    m_recorderWait.reset();
+    const CRUXTime now = GetCurrentUtcTime();
+    const double late = now - w.since;
+    switch (w.command)
+    {
+    case CMD_SPLIT:
+        // The other modules and the history follow the recorder now, at the
+        // time the split is made.
+        QLog::Log(QLog::Warning,
+                  "The raw-database output took the split into %s late, %.0f s after it was asked: %s ends at %s "
+                  "UTC and the recording goes on into %s",
+                  w.next.c_str(), late, w.part.c_str(), UtcClock(now).c_str(), w.next.c_str());
+        m_run.partPath = w.next;
+        SplitOtherModules(w.next, w.dtm, w.guid);
+        break;
+    case CMD_STOP:
+        QLog::Log(QLog::Info,
+                  "The raw-database output took the Stop late, %.0f s after it was asked: %s ends at %s UTC", late,
+                  w.part.c_str(), UtcClock(now).c_str());
+        break;
+    default:
+        QLog::Log(QLog::Info,
+                  "The raw-database output took the Pause late, %.0f s after it was asked: %s is held at %s UTC", late,
+                  w.part.c_str(), UtcClock(now).c_str());
+        break;
+    }
+    m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
 }
 
 void CWorkerRecording::RetryWaitingSplit()
@@ -342,8 +511,25 @@ void CWorkerRecording::RetryWaitingSplit()
         m_splitWaiting = false;
         return;
     }
-    if (std::chrono::steady_clock::now() >= m_splitRetryAt)
-        SplitRecording();
+    if (std::chrono::steady_clock::now() < m_splitRetryAt)
+        return;
+    // The wait was told once: a folder that still takes nothing is tried
+    // again quietly, and the next part's database is written (and any
+    // failure of it logged) only once the folder takes a file of its size.
+    const std::string storage = StoragePathNow();
+    if (!storage.empty())
+    {
+        const std::string probe = storage + ".space";
+        std::error_code ec;
+        const bool takes = Rux::WriteFileAtomically(probe, std::string(kSplitProbeBytes, '\0'), &ec);
+        std::filesystem::remove(probe, ec);
+        if (!takes)
+        {
+            m_splitRetryAt = std::chrono::steady_clock::now() + kSplitRetry;
+            return;
+        }
+    }
+    SplitRecording();
 }
 
 void CWorkerRecording::CheckAutoSurvey()
@@ -510,20 +696,20 @@ void CWorkerRecording::CheckRecordingWrites()
     }
     else
     {
-        QLog::Log(QLog::Info, "The recording is written again to %s", doc.runState.UnwrittenRecording().c_str());
+        // A part whose file was removed is given up by the recorder: what it
+        // held is lost, which is not "written again".
+        const std::string unwritten = doc.runState.UnwrittenRecording();
+        std::error_code ec;
+        if (!unwritten.empty() && !std::filesystem::exists(unwritten, ec))
+            QLog::Log(QLog::Error, "The recording %s was removed while it was recorded: it is not written any more",
+                      unwritten.c_str());
+        else
+            QLog::Log(QLog::Info, "The recording is written again to %s", unwritten.c_str());
         doc.runState.SetUnwrittenRecording({});
     }
     // The view leaves "Recording" while nothing is written, and comes back.
     m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
 }
-
-namespace
-{
-std::string UtcClock(const CRUXTime& t)
-{
-    return FormatTimeOfDay(t, 0).str();
-}
-} // namespace
 
 void CWorkerRecording::CheckRecordingGrowth()
 {
@@ -541,6 +727,9 @@ void CWorkerRecording::CheckRecordingGrowth()
         // A new part, or none watched: it is looked at afresh.
         if (m_growth.stalled)
         {
+            if (watched)
+                QLog::Log(QLog::Info, "The recording goes on into %s: %s had not grown since %s UTC",
+                          m_run.partPath.c_str(), m_growth.path.c_str(), UtcClock(m_growth.grewAtClock).c_str());
             doc.reports.SetStalledRecording({});
             m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
         }

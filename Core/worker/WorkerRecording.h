@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,20 @@ public:
     static constexpr std::chrono::seconds kStallLimit{10};
     // Whether a split waits for its next part's database to be written.
     bool SplitWaiting() const { return m_splitWaiting; }
+    // A recording command the raw-database output did not answer within its
+    // time-out stays in its command record until it answers: the worker
+    // sends it nothing meanwhile that would take its place (a Record or a
+    // split is refused, settings wait in the chain), so that what it does
+    // once it runs again is what it was last told. A Record it did not take
+    // is undone at once (the run stays stopped or paused); a Stop or a Pause
+    // it takes late ends or holds the part it writes then; a split it takes
+    // late is made then: the part it writes, the other modules' names and the
+    // history follow only once it has answered. Looked at once per loop pass
+    // and before every recording command; the log says when it answered.
+    void CheckRecorderAnswer();
+    // Whether the raw-database output has a recording command it has not
+    // answered (and which one: CMD_STOP, CMD_PAUSE or CMD_SPLIT; 0 none).
+    int RecorderWaitsOn() const { return m_recorderWait ? m_recorderWait->command : 0; }
     // The storage database as the document names it now: the user interface
     // sets it under the document mutex, so it is read under it (empty when
     // the mutex is refused).
@@ -244,6 +259,27 @@ public:
 private:
     // A split that waits tries again once its time has come.
     void RetryWaitingSplit();
+    // The split of the modules after the raw-database output: their names
+    // for the new part, their CMD_SPLIT, and the frame told.
+    void SplitOtherModules(const std::string& storage, const std::string& dtm, const std::string& guid);
+    // A Record (outcome code) or a split refused while the raw-database
+    // output has not answered its last recording command: told to the
+    // remote client and in the log each time (a split once per wait).
+    void RefuseWhileRecorderWaits(int remoteCode, const char* what);
+    // What the raw-database output's wait is told as.
+    std::string RecorderWaitText() const;
+
+    // The recording command the raw-database output has not answered.
+    struct sRecorderWait
+    {
+        int command = 0;  // CMD_STOP, CMD_PAUSE or CMD_SPLIT
+        std::string part; // the part it writes (a split: the one it leaves)
+        // A split: the part it goes into and its names.
+        std::string next, dtm, guid;
+        CRUXTime since;
+        bool refusalTold = false;
+    };
+    std::optional<sRecorderWait> m_recorderWait;
 
     // The run state and its flags; changed only by the recording and replay
     // commands and the exit test.

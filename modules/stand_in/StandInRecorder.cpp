@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -173,14 +174,14 @@ void CStandInRecorder::EndPart()
 {
     if (!m_current.path.empty() && !m_current.templateImage.empty())
     {
-        WritePart(m_current);
+        WritePart(m_current, true);
         if (!m_current.Complete())
             m_unfinished.push_back(std::move(m_current));
     }
     m_current = sPart();
 }
 
-int CStandInRecorder::WritePart(sPart& part)
+int CStandInRecorder::WritePart(sPart& part, bool ended)
 {
     if (part.path.empty() || part.templateImage.empty() || part.Complete())
         return 0;
@@ -208,6 +209,18 @@ int CStandInRecorder::WritePart(sPart& part)
     if (const int error =
             RecorderAppend(part.path, {part.device, part.inode}, part.templateImage, part.written, added, failLink))
     {
+        // A file that is gone cannot be extended: the part being recorded
+        // goes on failing (nothing of it is written), an ended one is told
+        // once and then given up.
+        if (error == ENOENT && (!ended || !std::exchange(part.removed, true)))
+            return error;
+        if (error == ENOENT)
+        {
+            std::fprintf(stderr, "stand-in recorder: %s was removed; %zu epochs of it are not written\n",
+                         part.path.c_str(), added.size());
+            part.written = part.epochs.size();
+            return 0;
+        }
         if (error != ESTALE)
             return error;
         std::fprintf(stderr, "stand-in recorder: %s was replaced; %zu epochs of it are not written\n",
@@ -219,10 +232,10 @@ int CStandInRecorder::WritePart(sPart& part)
 
 void CStandInRecorder::WriteAll()
 {
-    int error = WritePart(m_current);
+    int error = WritePart(m_current, false);
     for (auto it = m_unfinished.begin(); it != m_unfinished.end();)
     {
-        if (const int e = WritePart(*it))
+        if (const int e = WritePart(*it, true))
         {
             error = error ? error : e;
             ++it;

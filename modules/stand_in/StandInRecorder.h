@@ -19,7 +19,9 @@
 // append cut off, the words it patched restored), and every tick tries again,
 // also after CMD_STOP, until the part is complete. Only a file that is no
 // longer the one this part wrote (another inode, or shorter than what was
-// written) is taken as replaced and not extended. The controller is told through
+// written) is taken as replaced and not extended; one that is gone (its
+// folder removed) is told once as a failed write and then given up, so that
+// a part that can never be written does not hold the error over the next. The controller is told through
 // the module's storage error (CChildProcess::SetStorageError) when writing
 // fails and when it works again.
 #include "platform/win32/SystemTime.h"
@@ -59,6 +61,7 @@ private:
         std::vector<uint8_t> templateImage;
         std::vector<SYSTEMTIME> epochs;
         bool started = false; // the empty recording replaced the template
+        bool removed = false; // its file was found removed (told once)
         size_t written = 0;   // epochs on disk
         // The file the first write made: a later append extends only that one.
         uint64_t device = 0, inode = 0;
@@ -70,7 +73,8 @@ private:
     // Ends the current part; one not yet complete keeps being written.
     void EndPart();
     // Writes what a part lacks on disk; 0 or the errno of the failed write.
-    int WritePart(sPart& part);
+    // An ended part whose file is gone is given up after the first failure.
+    int WritePart(sPart& part, bool ended);
     // Writes every part that lacks something and reports the outcome.
     void WriteAll();
 

@@ -173,8 +173,8 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
     else if (state == 20424 && !in.splitDescription.empty())
         stateText += " - " + in.splitDescription;
     // A module that did not answer a recording command is named while the
-    // run goes on.
-    if ((state == 20424 || state == 20422) && !in.unansweredModule.empty())
+    // run goes on, and after a Stop it has not answered yet.
+    if ((state == 20424 || state == 20422 || state == 20423) && !in.unansweredModule.empty())
     {
         stateText += " - " + in.unansweredModule;
         warn = true;

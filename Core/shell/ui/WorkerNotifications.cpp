@@ -165,7 +165,12 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
     case eFrameNotification::PlayKey: m_recording.PlayKey(); return;
     // While the operator is asked whether to stop, the answer decides (the
     // rule above, for every recording command).
-    case eFrameNotification::Stop: m_recording.StopRecording(false); return;
+    case eFrameNotification::Stop:
+        // A Stop the document refused asks nothing of the worker, which
+        // would tell its outcome (the recorder's answer to it).
+        if (!m_recording.StopRecording(false))
+            m_runState.SetRemoteOutcome(kRemoteStopCode, false, "the Stop was refused (the log says why)");
+        return;
     case eFrameNotification::Pause: m_recording.PauseRecording(false); return;
     case eFrameNotification::Split:
         m_recording.SetSplitRequested();

@@ -46,6 +46,7 @@ inline constexpr int kRunModeOnline = 2;
 // and 15), a split and a recording name.
 inline constexpr int kRemoteRecordCode = 3;
 inline constexpr int kRemoteSplitCode = 6;
+inline constexpr int kRemoteStopCode = 5;
 inline constexpr int kRemoteNamingCode = 17;
 
 // Texts the reactions show or log, as they stand.

@@ -2,6 +2,7 @@
 // the commands come from outside, through the remote-command buffer and the
 // frame's router, as the remote-control module sends them; what the modules
 // were told is read from their shared transcript.
+#include "Core/app/BatchDatabases.h"
 #include "Core/session/Backup.h"
 #include "Core/session/HistoryFile.h"
 #include "Core/session/ProjectSettings.h"
@@ -13,6 +14,7 @@
 #include "Core/shell/ui/StatusViewModel.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/core/TimeConversion.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/DbHeartbeatRecording.h"
@@ -1748,13 +1750,31 @@ struct sContinuedAtEnd
 };
 } // namespace controller_recording
 
+namespace controller_recording
+{
+// Records from outside until the first part holds epochs: the recorder has
+// taken the Record. The part, or empty when it did not come to that.
+std::string RecordUntilWritten(sFaultyDiskRun& disk)
+{
+    if (!SendRemote(3) || !disk.log.WaitFor("View: Online - Recording\n"))
+        return {};
+    const std::string first = RecordedStorage(disk.controller, disk.transcript, 0);
+    if (first.empty() || !WaitForGrowth(first, 0) || !WaitForGrowth(first, SizeOf(first)))
+        return {};
+    return first;
+}
+} // namespace controller_recording
+
 // The raw-database output stops taking data while it records (its process
 // stopped, as a hung recorder is): the log and the view say which file has
 // not grown since when, and again when it grows; a split it does not take
 // is told to the operator once and refused to the remote command that asked
 // for it (exit 3 with the reason), the view names the module until it
-// answers, and the log says when it answered late. A split it takes is
-// answered taken.
+// answers, and the log says when it answered late. While it has not, the
+// recording is the part it writes: a second split is refused rather than
+// made twice, and the standstill names that part, not the one the split
+// would go into. Once it answers, the split is made then, and told. A split
+// it takes is answered taken.
 TEST(ControllerRecording, ARecorderThatStopsTakingDataIsTold)
 {
     sFaultyDiskRun disk("recorder-stopped", "--storage-full-while");
@@ -1786,7 +1806,15 @@ TEST(ControllerRecording, ARecorderThatStopsTakingDataIsTold)
     // A split now: the recorder does not answer it in time.
     std::string said;
     EXPECT_EQ(controller_run::Remote({"cmd", "6"}, &said), 3) << "a split the recorder did not take was answered taken";
-    EXPECT_NE(said.find("did not take the split"), std::string::npos) << said;
+    const std::string into = "did not take the split into ";
+    ASSERT_NE(said.find(into), std::string::npos) << said;
+    const size_t from = said.find(into) + into.size();
+    const std::string next =
+        (fs::path(first).parent_path() / said.substr(from, said.find(" within its time-out", from) - from)).string();
+    EXPECT_NE(next, first);
+    EXPECT_NE(said.find("the recording goes on into " + fs::path(first).filename().string()), std::string::npos)
+        << said;
+    const auto splitAsked = std::chrono::steady_clock::now();
     // The message box, as the program without a display shows it on its
     // terminal.
     const std::string box = "[Error] Process " + std::to_string(recorder) + " '";
@@ -1795,14 +1823,31 @@ TEST(ControllerRecording, ARecorderThatStopsTakingDataIsTold)
         << "the operator was not told\n"
         << ReadAll(run.Log());
     EXPECT_TRUE(log.WaitFor("Did Not Answer CMD_SPLIT at ")) << "the view does not name the module";
-    // The new part the split named is not written either.
-    ASSERT_TRUE(log.WaitFor(stall, 2, std::chrono::seconds(40))) << "the next part's standstill was not told";
+    // The split repeated, from outside and by the key: refused, not made a
+    // second time.
+    EXPECT_EQ(controller_run::Remote({"cmd", "6"}, &said), 3) << said;
+    EXPECT_NE(said.find("has not answered the split into " + fs::path(next).filename().string()), std::string::npos)
+        << said;
+    ASSERT_TRUE(PressKey(controller, 0x7A)); // F11
+    // Past the standstill's limit from the split: the part not written is
+    // the one the recorder has, not the one it has not made.
+    std::this_thread::sleep_for(std::chrono::seconds(12) - (std::chrono::steady_clock::now() - splitAsked));
+    EXPECT_EQ(log.Count(stall + next), 0u) << "a part that was never made is told as not growing\n" << log.Text();
+    EXPECT_EQ(log.Count(stall), 1u) << log.Text();
 
     ASSERT_EQ(::kill(recorder, SIGCONT), 0);
     ASSERT_TRUE(log.WaitFor("answered command CMD_SPLIT (12) late")) << "the late answer is not told";
-    ASSERT_TRUE(log.WaitFor(again)) << "the recording growing again is not told";
+    ASSERT_TRUE(log.WaitFor("The raw-database output took the split into " + next + " late"))
+        << "the late split is not told";
+    ASSERT_TRUE(log.WaitFor("The recording goes on into " + next + ": " + first + " had not grown since "))
+        << "the standstill's end is not told";
     ASSERT_TRUE(log.WaitFor("View: Online - Recording\n", 2)) << "the view does not say Recording again";
+    EXPECT_TRUE(WaitForGrowth(next, SizeOf(next))) << "the late split does not record into " << next;
     EXPECT_EQ(TimesIn(ReadAll(run.Log()), box), 1u) << "one episode, one message";
+    const auto lines = ReadModuleLines(transcript);
+    ASSERT_NE(Find(lines, "DbOut", "CMD_SPLIT"), nullptr);
+    EXPECT_EQ(Find(lines, "DbOut", "CMD_SPLIT")->storage, next);
+    EXPECT_EQ(Find(lines, "DbOut", "CMD_SPLIT", 1), nullptr) << "split twice";
 
     // A split the recorder takes is answered taken.
     EXPECT_EQ(controller_run::Remote({"cmd", "6"}, &said), 0) << said;
@@ -1811,10 +1856,11 @@ TEST(ControllerRecording, ARecorderThatStopsTakingDataIsTold)
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
 }
 
-// A remote Record is answered with its outcome: one the
-// raw-database output does not take within its time-out (its process
-// stopped, as a hung recorder is) is refused with the reason (exit 3), not
-// answered taken; one it takes is answered taken.
+// A remote Record is answered with its outcome: one the raw-database output
+// does not take within its time-out (its process stopped, as a hung recorder
+// is) is refused with the reason (exit 3) and undone: the view never says
+// Recording, and the recorder, once it runs again, finds the Stop in place
+// of the Record and records nothing late. One it takes is answered taken.
 TEST(ControllerRecording, ARemoteRecordTheRecorderDoesNotTakeIsRefused)
 {
     sFaultyDiskRun disk("record-not-taken", "--storage-full-while");
@@ -1824,6 +1870,7 @@ TEST(ControllerRecording, ARemoteRecordTheRecorderDoesNotTakeIsRefused)
     const pid_t recorder = ChildWith(controller, "DbOut");
     ASSERT_NE(recorder, 0) << "no raw-database output among the modules";
 
+    std::string part;
     ASSERT_EQ(::kill(recorder, SIGSTOP), 0);
     {
         const sContinuedAtEnd continued{recorder};
@@ -1833,22 +1880,186 @@ TEST(ControllerRecording, ARemoteRecordTheRecorderDoesNotTakeIsRefused)
         EXPECT_NE(said.find("command 3 refused: the raw-database output did not take the Record within its time-out"),
                   std::string::npos)
             << said;
+        EXPECT_NE(said.find("the Record is undone, nothing records ("), std::string::npos) << said;
+        const size_t open = said.rfind('('), close = said.rfind(')');
+        ASSERT_TRUE(open != std::string::npos && close > open) << said;
+        part = (fs::path(disk.root) / "project/Database" / said.substr(open + 1, close - open - 1)).string();
         EXPECT_TRUE(log.WaitFor("Remote command 3 not carried out: the raw-database output did not take the Record"))
             << log.Text();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
     }
-    // The recorder takes the Record once it runs again.
-    ASSERT_TRUE(
-        WaitFor(controller, disk.transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD"); }));
-    ASSERT_TRUE(SendRemote(5)); // Stop
+    // Once it runs again, the recorder takes the Stop that undid the Record.
     ASSERT_TRUE(
         WaitFor(controller, disk.transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+    ASSERT_TRUE(log.WaitFor("The raw-database output took the Stop late")) << log.Text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(Find(ReadModuleLines(disk.transcript), "DbOut", "CMD_RECORD"), nullptr) << "recorded late";
+    EXPECT_EQ(log.Count("View: Online - Recording\n"), 0u) << "the view said Recording";
 
     // Taken now.
-    const size_t recordings = log.Count("View: Online - Recording\n");
     std::string said;
     EXPECT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
-    ASSERT_TRUE(log.WaitFor("View: Online - Recording\n", recordings + 1)) << log.Text();
+    ASSERT_TRUE(log.WaitFor("View: Online - Recording\n")) << log.Text();
+    ASSERT_TRUE(
+        WaitFor(controller, disk.transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD"); }));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    // The part of the Record that was undone holds nothing recorded.
+    CBatchEntry entry;
+    Rux::App::FillBatchEntry(entry, part);
+    EXPECT_GT(entry.m_formatVersion, 0) << part << " cannot be read";
+    EXPECT_FALSE(entry.m_start.IsValid()) << part << " holds a recording";
+}
+
+// A Stop the raw-database output does not take within its time-out (its
+// process stopped) is refused to the remote client naming the module and
+// its time-out, the view names the module, and nothing takes the Stop's
+// place in the recorder's command record: a Record, from outside or by the
+// key, is refused until it has answered, and the settings the Stop's naming
+// sends wait. Once it runs again it ends the recording: nothing is written
+// into it after the Stop, the history holds that recording and the next one
+// only, and a Record is taken again.
+TEST(ControllerRecording, AStopTheRecorderTakesLateEndsTheRecordingItWasGiven)
+{
+    sFaultyDiskRun disk("stop-taken-late", "--storage-full-while");
+    ASSERT_TRUE(disk.Started());
+    const std::string& transcript = disk.transcript;
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
+
+    const std::string first = RecordUntilWritten(disk);
+    ASSERT_FALSE(first.empty()) << log.Text();
+    const pid_t recorder = ChildWith(controller, "DbOut");
+    ASSERT_NE(recorder, 0) << "no raw-database output among the modules";
+
+    ASSERT_EQ(::kill(recorder, SIGSTOP), 0);
+    CRUXTime stopAsked;
+    {
+        const sContinuedAtEnd continued{recorder};
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        stopAsked = GetCurrentUtcTime();
+        std::string said;
+        EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 3) << "a Stop the recorder did not take was answered";
+        EXPECT_NE(said.find("the raw-database output did not take the Stop within its time-out (4000 ms)"),
+                  std::string::npos)
+            << said;
+        EXPECT_TRUE(log.WaitFor("View: Online - Not Recording - rux_stand_in_module (Process " +
+                                std::to_string(recorder) + ") Did Not Answer CMD_STOP at "))
+            << log.Text();
+        EXPECT_EQ(controller_run::Remote({"cmd", "3"}, &said), 3) << said;
+        EXPECT_NE(said.find("has not answered the Stop of " + fs::path(first).filename().string()), std::string::npos)
+            << said;
+        ASSERT_TRUE(PressKey(controller, 0x72)); // F3
+        EXPECT_TRUE(log.WaitFor(
+            "Refused: the raw-database output has not answered the Stop of " + fs::path(first).filename().string(), 2))
+            << log.Text();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_EQ(log.Count("View: Online - Recording\n"), 1u) << "a Record was taken over the Stop";
+
+        ASSERT_EQ(::kill(recorder, SIGCONT), 0);
+        ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }))
+            << "the recorder never saw the Stop";
+        ASSERT_TRUE(log.WaitFor("The raw-database output took the Stop late")) << log.Text();
+        const std::uintmax_t ended = SizeOf(first);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        EXPECT_EQ(SizeOf(first), ended) << "written after its Stop";
+    }
+    EXPECT_EQ(Find(ReadModuleLines(transcript), "DbOut", "CMD_RECORD", 1), nullptr) << "a second Record reached it";
+
+    // Answered: a Record is taken again, into a part of its own.
+    std::string said;
+    EXPECT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    ASSERT_TRUE(log.WaitFor("View: Online - Recording\n", 2)) << log.Text();
+    const std::string second = RecordedStorage(controller, transcript, 1);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(WaitForGrowth(second, 0)) << second;
+    EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    CBatchEntry entry;
+    ASSERT_TRUE(Rux::App::FillBatchEntry(entry, first)) << first << " version " << entry.m_formatVersion << " size "
+                                                        << SizeOf(first) << " complete " << IsCompleteDatabase(first);
+    EXPECT_LE(entry.m_end - stopAsked, 0.5) << "epochs after the Stop in " << first;
+
+    // The history holds the two recordings, and nothing for a Record that
+    // was refused.
+    CProjectSettings project;
+    ASSERT_TRUE(project.LoadProjectFile(CString(disk.run.ProjectSettings().c_str())));
+    CSessionHistoryXml history(&project);
+    ASSERT_TRUE(history.Load(history.GetDefaultFileName())) << history.GetDefaultFileName().GetString();
+    std::vector<std::string> recorded;
+    for (const auto& [key, line] : history.GetEntries())
+        for (const SessionHistory::CMetaData& pass : line->Entries)
+            if (pass.Action == SessionHistory::Surveyed)
+                recorded.push_back(pass.StorageDb.GetString());
+    std::sort(recorded.begin(), recorded.end());
+    std::vector<std::string> expected = {fs::path(first).filename().string(), fs::path(second).filename().string()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(recorded, expected) << ReadAll(history.GetDefaultFileName().GetString());
+}
+
+namespace controller_recording
+{
+// The view's run state as the log told it last (empty: never).
+std::string LastView(const std::string& log)
+{
+    const size_t at = log.rfind("View: ");
+    return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+}
+
+// Waits until the view's run state, as the log tells it last, is the one given.
+bool WaitForView(const controller_run::ProgramLog& log, const std::string& view,
+                 std::chrono::seconds limit = std::chrono::seconds(20))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (LastView(log.Text()) != view && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return LastView(log.Text()) == view;
+}
+} // namespace controller_recording
+
+// The project's Database folder removed while it records (and made again):
+// the removal is told at once and the view leaves "Recording"; the part that
+// cannot be written any more is given up once it has ended, so that after
+// its Stop the view does not say it waits for space, the next Record's
+// recording reads "Recording" while it is written, and the close does not
+// report the removed part as unwritten.
+TEST(ControllerRecording, ARemovedDatabaseFolderDoesNotHangOverTheNextRecording)
+{
+    sFaultyDiskRun disk("folder-removed", "--storage-full-while");
+    ASSERT_TRUE(disk.Started());
+    const std::string& transcript = disk.transcript;
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
+    const std::string folder = disk.root + "/project/Database";
+
+    const std::string first = RecordUntilWritten(disk);
+    ASSERT_FALSE(first.empty()) << log.Text();
+
+    // Removed (kept aside, to look at), and made again.
+    fs::rename(folder, folder + ".removed");
+    ASSERT_TRUE(log.WaitFor("The recording could not be written to")) << "the removal is not told";
+    ASSERT_TRUE(WaitForView(log, std::string("View: Online - ") + Rux::Shell::kStatusNotWritten)) << log.Text();
+    fs::create_directory(folder);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(LastView(log.Text()), std::string("View: Online - ") + Rux::Shell::kStatusNotWritten)
+        << "the view says Recording while nothing is written";
+
+    std::string said;
+    EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+    EXPECT_TRUE(log.WaitFor("The recording " + first + " was removed while it was recorded")) << log.Text();
+    EXPECT_TRUE(WaitForView(log, "View: Online - Not Recording")) << LastView(log.Text());
+
+    // The next recording is written, and the view says so.
+    EXPECT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    const std::string second = RecordedStorage(controller, transcript, 1);
+    ASSERT_FALSE(second.empty());
+    ASSERT_TRUE(WaitForGrowth(second, 0)) << second;
+    ASSERT_TRUE(WaitForGrowth(second, SizeOf(second))) << second;
+    EXPECT_TRUE(WaitForView(log, "View: Online - Recording")) << LastView(log.Text());
+    EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+    EXPECT_TRUE(WaitForView(log, "View: Online - Not Recording")) << LastView(log.Text());
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    EXPECT_TRUE(IsCompleteDatabase(second)) << second;
 }
 
 namespace controller_recording
@@ -1877,7 +2088,8 @@ FullDiskEnvironment(const std::vector<std::string>& folders, const std::string& 
 // has no space free): a Record or a split asked for from outside is refused
 // with the reason (exit 3) and starts or splits nothing; a split that meets
 // the full disk (the F11 key) keeps the recording going into the part it
-// has and is made once there is space, into the next part.
+// has and is made once there is space, into the next part; the wait is
+// logged once, not at every try.
 TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/full-disk-commands";
@@ -1922,6 +2134,13 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(told("is split as soon as the next part can be written")) << ReadAll(run.Log());
     EXPECT_FALSE(told("The recording has been stopped"));
+    // The wait is told once, not at every try of the next part.
+    const std::string failedWrite = "could not be written\n";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const size_t failures = TimesIn(ReadAll(run.Log()), failedWrite);
+    EXPECT_GE(failures, 1u) << "the failed write of the next part is not logged\n" << ReadAll(run.Log());
+    std::this_thread::sleep_for(std::chrono::seconds(7));
+    EXPECT_EQ(TimesIn(ReadAll(run.Log()), failedWrite), failures) << ReadAll(run.Log());
     const auto lines = ReadModuleLines(transcript);
     EXPECT_EQ(Find(lines, "DbOut", "CMD_SPLIT"), nullptr) << "split into a part that was not written";
     EXPECT_EQ(Find(lines, "DbOut", "CMD_STOP"), nullptr) << "the split stopped the recording";
@@ -1937,7 +2156,7 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
     }));
     EXPECT_NE(next, first);
     EXPECT_TRUE(WaitForGrowth(next, 0)) << next;
-    ASSERT_TRUE(SendRemote(5)); // Stop
+    EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said << "\n" << ReadAll(run.Log());
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     EXPECT_TRUE(IsCompleteDatabase(first));
