@@ -232,6 +232,19 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
         return false;
     }
 
+    // A folder that is not there (the project moved away while the program
+    // runs) takes nothing: said before any question of the files in it.
+    std::error_code noFolder;
+    if (const fs::path folder = fs::path(m_host.GetStoragePath()).parent_path();
+        !m_host.IsPaused() && !folder.empty() && !fs::is_directory(folder, noFolder))
+    {
+        const std::string text =
+            DocText::FormatText(DocText::kStorageFolderMissing, {m_host.GetStoragePath(), folder.string()});
+        QLog::LogEx(0, QLog::Warning, "%s", text.c_str());
+        m_host.ShowDocumentBox(text, MB_ICONWARNING | MB_OK);
+        return false;
+    }
+
     bool ok = true;
     if (ask)
     {
