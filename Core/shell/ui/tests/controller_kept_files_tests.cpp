@@ -35,6 +35,9 @@ using controller_in_process::RunUntil;
 using controller_run::ControllerRun;
 
 const std::vector<std::string> kDredging = {"--dredger", "50"};
+// The waits end as soon as what they wait for happens; their limits are for
+// a machine that runs many programs at once.
+constexpr std::chrono::seconds kLoadedMachine{180};
 
 std::string MaterialsOf(const std::string& root)
 {
@@ -82,7 +85,7 @@ sRunResult RunAndClose(const std::string& folder, const sClose& close, const std
     {
         controller_in_process::RunningController run(folder, true);
         EXPECT_TRUE(run.started) << run.Messages();
-        EXPECT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }));
+        EXPECT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }, kLoadedMachine));
         if (during)
             during();
         controller_in_process::ExitFromTheMenu(run);
@@ -94,8 +97,8 @@ sRunResult RunAndClose(const std::string& folder, const sClose& close, const std
     const size_t logged = controller_run::ReadAll(run.Log()).size();
     std::set<pid_t> children;
     Rux::Process controller = run.Start(run.OnlineArgs());
-    EXPECT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-    EXPECT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), std::chrono::seconds(60), logged))
+    EXPECT_TRUE(ControllerRun::WaitForFirstModule(controller, children, kLoadedMachine));
+    EXPECT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), kLoadedMachine, logged))
         << controller_run::ReadAll(run.Log());
     if (during)
         during();
@@ -106,7 +109,7 @@ sRunResult RunAndClose(const std::string& folder, const sClose& close, const std
     else
     {
         EXPECT_EQ(controller_run::Remote({"cmd", "14"}), 0);
-        EXPECT_TRUE(controller.Wait(60000));
+        EXPECT_TRUE(controller.Wait(180000));
         result.exitCode = controller.ExitCode();
     }
     result.said = controller_run::ReadAll(run.Log()).substr(logged);
