@@ -1,6 +1,8 @@
 // Filling the batch list's entries from their databases.
 #include "Core/app/BatchDatabases.h"
 
+#include "Core/app/DatabaseFile.h"
+
 #include "libraries/core/TimeConversion.h"
 #include "libraries/core/TimeText.h"
 #include "libraries/database/DbEventSummary.h"
@@ -32,6 +34,11 @@ void FillFromEvents(CBatchEntry& entry, CRUXDatabase& db, const CHdrList& header
 bool FillBatchEntry(CBatchEntry& entry, const std::string& path)
 {
     entry.m_database = path;
+    // Looked at before anything opens it: a FIFO in its place would hold the
+    // start in its open, a folder or a device is no database. The check of
+    // the list names why it cannot be played.
+    if (!DatabaseFileProblem(path).empty())
+        return false;
     {
         std::ifstream file(path, std::ios::binary);
         int32_t word = 0;
@@ -104,6 +111,12 @@ void FillFromEvents(CBatchEntry& entry, CRUXDatabase& db, const CHdrList& header
         if (end == CDbIterator::StatusDamaged)
             entry.m_eventsEnd = db.EventsCutShort() ? CBatchEntry::eEventsEnd::Cut : CBatchEntry::eEventsEnd::Damaged;
     }
+    else if (end == CDbIterator::StatusDamaged)
+    {
+        // Not one heartbeat could be read (the chain's first link points
+        // past the file's end): the recording is damaged, not empty.
+        entry.m_eventsEnd = CBatchEntry::eEventsEnd::Damaged;
+    }
     else if (db.GetKind() == CRUXDatabase::KindRecorded)
     {
         entry.m_eventsEnd = CBatchEntry::eEventsEnd::Empty;
@@ -135,6 +148,8 @@ std::string EventsEndText(const CBatchEntry& entry)
     const std::string name = std::filesystem::path(entry.m_database).filename().string();
     if (entry.m_eventsEnd == CBatchEntry::eEventsEnd::Empty)
         return name + " holds no recorded heartbeat";
+    if (!entry.m_end.IsValid())
+        return name + " is damaged before its first heartbeat";
     const char* what =
         entry.m_eventsEnd == CBatchEntry::eEventsEnd::Cut ? " is cut short after " : " is damaged after ";
     return name + what + std::string(FormatTimeOfDay(entry.m_end, 1).GetString()) + " UTC";

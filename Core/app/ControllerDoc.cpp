@@ -380,9 +380,11 @@ bool CControllerDoc::SaveDatabaseIfChanged(bool report)
     if (!m_parts->file.SettingsChanged(m_parts->surveyTemplate.FileLists()))
         return true;
     // A recording that is replayed is the survey's data: before its first
-    // change the file as recorded is kept beside it.
+    // change the file as recorded is kept beside it. Only a whole template
+    // is written without that: a file the probe cannot call whole (bytes
+    // after its blocks, as an interrupted append leaves them) is kept too.
     if (!m_parts->originalKept &&
-        CRUXDatabase::ProbeKind(m_parts->file.GetDatabasePath().c_str()) == CRUXDatabase::KindRecorded)
+        CRUXDatabase::ProbeKind(m_parts->file.GetDatabasePath().c_str()) != CRUXDatabase::KindTemplate)
     {
         std::string backup;
         CString error;

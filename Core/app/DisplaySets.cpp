@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Core/app/StartFiles.h"
 #include "Core/session/ProjectSettings.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXSettings.h"
@@ -23,6 +24,7 @@ namespace Rux::App
 namespace
 {
 constexpr const char* kDisplaysRoot = "Displays";
+constexpr const char* kActiveDisplaySetFileWhat = "The active display set file";
 constexpr int kNavigationDisplay = 12;
 constexpr const char* kDisplayManagementCaption = "Display Management";
 constexpr const char* kCloseSetQuestion = "Do you really want to close active set '%s' ?";
@@ -136,7 +138,8 @@ void CDisplaySets::StartDisplaySets()
     const std::string folder = DisplaySettingsFolder(*folders, true);
 
     bool fromFile = false;
-    if (FileExists(JoinFolder(folder, kActiveDisplaySetFileName).c_str()))
+    const std::string activeFile = JoinFolder(folder, kActiveDisplaySetFileName);
+    if (FileExists(activeFile.c_str()))
     {
         fromFile = true;
         std::string name;
@@ -144,10 +147,19 @@ void CDisplaySets::StartDisplaySets()
             name = m_state.userDefinedActiveSet;
         else if (m_state.retrieveMode == 1)
             name = m_state.lastActiveSet;
+        // A file that is there but cannot be read is told and kept: the
+        // close does not write over it.
+        const bool readable = StartFiles().ExamineBeforeRead(kActiveDisplaySetFileWhat, activeFile);
+        std::string active;
+        const bool read = readable && ReadActiveDisplaySetFile(folder, name, active);
+        if (readable && !read)
+            StartFiles().NoteRead(kActiveDisplaySetFileWhat, activeFile, CStartFiles::eRead::Damaged,
+                                  "it is damaged or cut short (it is not a settings file naming the active set)");
+        else if (read)
+            StartFiles().NoteRead(kActiveDisplaySetFileWhat, activeFile, CStartFiles::eRead::Whole, {});
         if (!name.empty())
         {
-            std::string active;
-            if (!ReadActiveDisplaySetFile(folder, name, active))
+            if (!read)
                 active = name;
             // The file is the operator's, but a name from it must stay a
             // name of a set below the folder.
@@ -278,6 +290,7 @@ bool CDisplaySets::LoadSet(const std::string& displaysFolder, const std::string&
     const std::string setFolder = JoinFolder(displaysFolder, name);
     if (m_state.current.Load(setFolder.c_str()))
     {
+        m_openedThisRun = true;
         m_unreadableSet.clear();
         m_unreadableTold = true;
         return true;
@@ -330,13 +343,22 @@ void CDisplaySets::ReapplyDisplaySet()
 
 bool CDisplaySets::WriteActiveDisplaySet()
 {
-    // The file names the set this run has open. A run that has none open
-    // (its settings store named no set, or the set could not be loaded)
-    // knows nothing of the project's set and leaves the file as it is: an
-    // empty name there would leave the next start with no set at all.
-    if (!m_state.current.m_open)
+    // The file names the set this run has open. A run that never had one
+    // open (its settings store named no set, or the set could not be
+    // loaded) knows nothing of the project's set and leaves the file as it
+    // is. One whose set the operator closed says so: no set was active.
+    if (!m_state.current.m_open && !m_openedThisRun)
         return false;
     const std::shared_ptr<Rux::IProjectFolders> folders = m_host.DisplayFolders();
-    return WriteActiveDisplaySetFile(DisplaySettingsFolder(*folders, true), m_state.current);
+    const std::string folder = DisplaySettingsFolder(*folders, true);
+    if (std::string why; !StartFiles().MayWrite(JoinFolder(folder, kActiveDisplaySetFileName), why))
+    {
+        QLog::Log(QLog::Warning, "The active display set file is not written: %s", why.c_str());
+        return false;
+    }
+    const bool written = WriteActiveDisplaySetFile(folder, m_state.current.m_open ? m_state.current : dm::CSet());
+    if (written)
+        StartFiles().NoteWritten(JoinFolder(folder, kActiveDisplaySetFileName));
+    return written;
 }
 } // namespace Rux::App

@@ -85,7 +85,8 @@ public:
     void OnDisplayManagerClosed();
     void ReapplyDisplaySet();
     // The active display set file, written when a running session is closed
-    // from the set open now; false, the file untouched, while none is open.
+    // from the set open now (no set, when the operator closed the one this
+    // run opened); false, the file untouched, when this run never had one.
     bool WriteActiveDisplaySet();
     void RefreshDisplayAvailability();
     void PassWindowOptions();
@@ -129,6 +130,9 @@ private:
     // Why the set last asked for could not be read; empty once one opened.
     std::string m_unreadableSet;
     bool m_unreadableTold = true;
+    // A set was open at some time of this run: the file then says what is
+    // active at the close, none included.
+    bool m_openedThisRun = false;
     // The display options dialog: edits the options, true on OK; none: no dialog.
     std::function<bool(sDisplayOptions&)> m_displayOptionsDialog;
     // The main window's display-set choice refilled from the folder with the

@@ -173,6 +173,11 @@ inline constexpr const char* kLockedDatabase =
     "Database '%s' is locked by the Project Manager.\nNo data can be stored in this database.";
 inline constexpr const char* kRecordingNameUnfit =
     "Database '%s' cannot be made: %s.\nNo data can be stored under this name; choose another one in Session Setup.";
+// A Record whose storage database's folder is not there (the project moved
+// away, the folder removed); %s: the database, then its folder.
+inline constexpr const char* kStorageFolderMissing =
+    "The storage database could not be written:\n%s\n\nIts folder %s is not there: the recording has not been "
+    "started. Check that the project's Database folder exists, is writable and has free space.";
 inline constexpr const char* kBackupBusy = "Busy Backing up. Please wait...";
 inline constexpr const char* kPauseQuestion = "Are you sure you want to pause recording?";
 inline constexpr const char* kStopQuestion = "Are you sure you want to stop recording?";

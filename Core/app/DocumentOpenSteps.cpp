@@ -5,6 +5,7 @@
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/FixSettingsCheck.h"
 #include "Core/app/SettingsBlockImage.h"
+#include "Core/app/StartFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -383,6 +384,12 @@ void CDocumentOpenSteps::SaveDisplaySetAtExit()
     dm::CSet& current = m_displays.ActiveDisplaySet();
     if (m_host.CrashedProcess() || !folders || current.m_name.IsEmpty())
         return;
+    const std::string folder = folders->GetFolder(kProjectFolderDisplaySettings, false).GetString();
+    if (std::string why; !StartFiles().MayWrite(folder, why))
+    {
+        QLog::Log(QLog::Warning, "The display set %s is not saved: %s", current.m_name.GetString(), why.c_str());
+        return;
+    }
     if (!current.Save(folders->GetFolder(kProjectFolderDisplaySettings, false), m_displays.State().saveStateOnExit))
         QLog::LogEx(0, QLog::Warning, "The display set %s could not be saved", current.m_name.GetString());
 }

@@ -2,6 +2,7 @@
 #include "Core/app/MarineSettings.h"
 
 #include "Core/app/SessionSetupRun.h"
+#include "Core/app/StartFiles.h"
 
 #include "Core/session/SeabedChecks.h"
 #include "libraries/core/QLog.h"
@@ -21,6 +22,7 @@ namespace Rux::App
 namespace
 {
 constexpr int kMarineEventingObsType = 75;
+constexpr const char* kMaterialsFileWhat = "The dredging materials file";
 
 std::string MarineTextOf(const char* text, size_t size)
 {
@@ -155,7 +157,22 @@ bool CMarineSettings::LoadMaterials()
 {
     if (!m_host.DredgingPresent())
         return false;
-    const bool read = Rux::Dredging::CMaterialCollectionXml(&m_materials).Read(MaterialsPath().c_str());
+    // A file that is there but is not read whole is told now and kept: the
+    // list the program runs with is then not the project's.
+    const std::string path = MaterialsPath();
+    bool read = false;
+    if (StartFiles().ExamineBeforeRead(kMaterialsFileWhat, path))
+    {
+        Rux::Dredging::CMaterialCollectionXml file(&m_materials);
+        read = file.Read(path.c_str());
+        StartFiles().NoteRead(kMaterialsFileWhat, path,
+                              file.Damage().empty() ? CStartFiles::eRead::Whole : CStartFiles::eRead::Damaged,
+                              file.Damage());
+    }
+    else
+    {
+        m_materials.clear();
+    }
     // The material being dumped is always in the list, as the setup holds it.
     m_materials.AddOrReplace(m_dredgingSetup.Dumping.Material);
     return read;
@@ -166,12 +183,23 @@ bool CMarineSettings::SaveMaterials()
     if (!m_host.DredgingPresent())
         return false;
     const std::filesystem::path path = MaterialsPath();
+    if (std::string why; !StartFiles().MayWrite(path.string(), why))
+    {
+        // Not a failure to tell as lost: the operator heard of the file
+        // when it was read, and it stays as it is.
+        m_unsavedMaterials.clear();
+        m_keptMaterials = path.string() + ": " + why;
+        QLog::Log(QLog::Warning, "The dredging materials are not saved to %s", m_keptMaterials.c_str());
+        return false;
+    }
     // A project made without its Support folder gets it here: the list
     // would otherwise be lost with nothing said.
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
+    m_keptMaterials.clear();
     if (!ec && Rux::Dredging::CMaterialCollectionXml(&m_materials).Write(path.string().c_str()))
     {
+        StartFiles().NoteWritten(path.string());
         m_unsavedMaterials.clear();
         return true;
     }

@@ -96,6 +96,10 @@ public:
     // The materials file the last save could not write, with the reason;
     // empty when it was written (or there was nothing to save).
     const std::string& UnsavedMaterials() const { return m_unsavedMaterials; }
+    // The materials file a save left as it is on purpose, with the reason
+    // (it could not be read whole at the start, or the project folder is
+    // gone); empty when the last save wrote it or did not look at it.
+    const std::string& KeptMaterials() const { return m_keptMaterials; }
     // The emergency hoist's line data file is kept read-only while the
     // program runs, when its source is in use.
     void SetHoistSettingsWritable(bool writable);
@@ -124,6 +128,7 @@ private:
     const CSession& m_session;
     IDocumentOpenServices* const& m_openServices;
     std::string m_unsavedMaterials;
+    std::string m_keptMaterials;
 
     Rux::Xtf::CStorageSetup m_xtfSetup;
     Rux::Event::sEventingSettings m_eventingSettings = Rux::Event::DefaultEventingSettings();

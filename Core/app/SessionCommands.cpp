@@ -232,6 +232,21 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
         return false;
     }
 
+    // A folder that is not there (the project moved away while the program
+    // runs) takes nothing: the operator's Record says so before any question
+    // of the files in it, as the write of the storage database does for the
+    // others.
+    std::error_code noFolder;
+    if (const fs::path folder = fs::path(m_host.GetStoragePath()).parent_path();
+        ask && !m_host.IsPaused() && !folder.empty() && !fs::is_directory(folder, noFolder))
+    {
+        const std::string text =
+            DocText::FormatText(DocText::kStorageFolderMissing, {m_host.GetStoragePath(), folder.string()});
+        QLog::LogEx(0, QLog::Warning, "%s", text.c_str());
+        m_host.ShowDocumentBox(text, MB_ICONWARNING | MB_OK);
+        return false;
+    }
+
     bool ok = true;
     if (ask)
     {

@@ -13,6 +13,7 @@
 #include "Core/app/SurveyTemplate.h"
 
 #include "Core/app/BatchDatabases.h"
+#include "Core/app/StartFiles.h"
 #include "Core/app/DatabaseFile.h"
 #include "Core/app/DocumentMessages.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
@@ -175,6 +176,8 @@ bool CControllerApp::LockInstance()
 bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWindow* window)
 {
     m_window = window;
+    // What this start reads of the project is its own record.
+    App::StartFiles().Clear();
     // Boxes that name no caption of their own carry the program's title.
     Rux::SetApplicationTitle(kApplicationName);
     m_programRegistry = std::make_unique<CRUXRegistry>(GetProgramName().GetString(), kProduct, kComponent);
@@ -362,6 +365,9 @@ bool CControllerApp::UseProjectSettings(const std::string& path)
     if (!LoadStartProject(project, path))
         return false;
     project.RememberAsCurrent();
+    // What the close writes into the project goes only where the project
+    // still is: its folder is known from here by its place on disk.
+    App::StartFiles().NoteProjectFolder(project.GetProjectFolder().GetString());
     // The log files go to this project's folder; the logger's message
     // boxes stay as the settings set them.
     const bool boxes = QLog::MessageBoxesEnabled();
@@ -379,8 +385,9 @@ void TellDamagedRecordings(const CCtrlBatch& batch)
     for (int i = 0; i < batch.GetCount(); ++i)
     {
         const CBatchEntry& entry = *batch.GetEntry(i);
-        const char* what =
-            entry.m_eventsEnd == CBatchEntry::eEventsEnd::Empty ? "its replay ends at once" : "it replays up to there";
+        const char* what = entry.m_eventsEnd == CBatchEntry::eEventsEnd::Empty || !entry.m_end.IsValid()
+                               ? "its replay ends at once"
+                               : "it replays up to there";
         if (const std::string where = App::EventsEndText(entry); !where.empty())
             QLog::LogEx(QLog::MaskConsole, QLog::Warning, "Replay: %s (%s): %s", where.c_str(),
                         entry.m_database.c_str(), what);
@@ -633,6 +640,9 @@ int CControllerApp::ExitInstance()
 bool CControllerApp::TellUnsavedMaterials() const
 {
     const std::string unsaved = m_doc ? m_doc->Marine().UnsavedMaterials() : std::string();
+    // A file kept on purpose is no loss: the operator was told at the start.
+    if (const std::string kept = m_doc ? m_doc->Marine().KeptMaterials() : std::string(); !kept.empty())
+        std::fprintf(stderr, "Controller: the dredging materials are not saved to %s.\n", kept.c_str());
     if (!unsaved.empty())
         std::fprintf(stderr, "Controller: the dredging materials could not be saved to %s: they are lost.\n",
                      unsaved.c_str());

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "libraries/util/Paths.h"
+#include "libraries/util/RegularFile.h"
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/File.h"
 #include "platform/win32/AtomicFile.h"
@@ -75,18 +76,29 @@ int CBatch::Load()
     const UINT flags = CFile::modeRead | CFile::shareDenyWrite | CFile::typeText;
     CFile file;
     CFileException error;
+    // A list that is there but is no regular file (a FIFO would hold the
+    // open until someone writes into it) is refused before it is opened.
+    auto open = [&](const CString& path) {
+        bool absent = false;
+        if (!Rux::RegularFileProblem(path.GetString(), &absent).empty() && !absent)
+        {
+            error = CFileException(CFileException::invalidFile, -1, path.GetString());
+            return false;
+        }
+        return bool(file.Open(path, flags, &error));
+    };
     bool opened = false;
     if (!m_strFilePath.IsEmpty())
     {
-        opened = file.Open(m_strFilePath, flags, &error);
+        opened = open(m_strFilePath);
     }
     else
     {
         const CString defaultPath = GetDefaultBatchPath();
         if (!defaultPath.IsEmpty())
-            opened = file.Open(defaultPath, flags, &error);
+            opened = open(defaultPath);
         if (!opened)
-            opened = file.Open(kBatchFileName, flags, &error);
+            opened = open(kBatchFileName);
     }
     if (!opened)
         throw error;

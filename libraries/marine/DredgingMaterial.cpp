@@ -58,16 +58,29 @@ bool FindNumber(CQMarkup& xml, const char* name, double& value)
 bool CMaterialCollectionXml::Read(const CString& path)
 {
     m_collection->clear();
+    m_damage.clear();
     CQMarkup xml;
-    if (!xml.LoadFile(path.GetString()) || !xml.IsWellFormed())
+    if (!xml.LoadFile(path.GetString()))
+    {
+        m_damage = "it cannot be loaded";
         return false;
+    }
+    if (!xml.IsWellFormed())
+    {
+        m_damage = "it is damaged or cut short (it is no well-formed XML document)";
+        return false;
+    }
     // The version is read but does not change how the file is read.
     if (xml.FindElem("Version"))
         (void)ParseNumber(xml.GetData());
     xml.ResetMainPos();
     if (!xml.FindElem("Materials") || !xml.IntoElem())
+    {
+        m_damage = "it holds no Materials element";
         return false;
+    }
     CMaterialCollection read;
+    int skipped = 0;
     while (xml.FindElem("Material"))
     {
         CMaterial material;
@@ -78,7 +91,12 @@ bool CMaterialCollectionXml::Read(const CString& path)
             FindNumber(xml, kSolidDensity, material.SolidDensity) &&
             FindNumber(xml, kInSituDensity, material.InSituDensity))
             read.AddOrReplace(material);
+        else
+            ++skipped;
     }
+    if (skipped > 0)
+        m_damage = std::to_string(skipped) + (skipped == 1 ? " material lacks" : " materials lack") +
+                   " a value and could not be read";
     m_collection->swap(read);
     return !m_collection->empty();
 }

@@ -4,6 +4,7 @@
 // named materials in "DredgingMaterials.xml"; the dumping settings of the
 // dredging setup hold the material currently dumped.
 #include <map>
+#include <string>
 
 #include "platform/mfc/CString.h"
 
@@ -42,6 +43,11 @@ public:
 
     // Empties the collection and reads the file; true when a material was read.
     bool Read(const CString& path);
+    // What the last Read could not take of the file, for the operator: empty
+    // when it read the file whole (a file without materials too), otherwise
+    // why not (not loaded, damaged or cut short, materials left out). A file
+    // with something not read is not the program's to write over.
+    const std::string& Damage() const { return m_damage; }
     // Writes the whole collection (atomically); true when the file was saved.
     bool Write(const CString& path) const;
 
@@ -56,5 +62,6 @@ public:
 
 private:
     CMaterialCollection* m_collection;
+    std::string m_damage;
 };
 } // namespace Rux::Dredging

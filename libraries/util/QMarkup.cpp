@@ -1,4 +1,5 @@
 #include "libraries/util/QMarkup.h"
+#include "libraries/util/RegularFile.h"
 
 #include "platform/mfc/Encoding.h"
 #include "platform/win32/AtomicFile.h"
@@ -182,6 +183,9 @@ bool CQMarkup::LoadFile(const char* file_name)
 {
     if (file_name)
         m_strFileName = file_name;
+    // Looked at first: a FIFO in the file's place would hold the read.
+    if (!Rux::RegularFileProblem(m_strFileName.GetString()).empty())
+        return false;
     std::ifstream in(m_strFileName.GetString(), std::ios::binary);
     if (!in)
         return false;

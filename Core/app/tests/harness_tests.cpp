@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -137,7 +139,8 @@ TEST(Harness, DocInfoShowsTheDocumentState)
     EXPECT_FALSE(ReadJson(out)["opened"].asBool());
 
     // A project settings file that is cut, or damaged where a string's length
-    // claims 2^63 wide characters, is refused as unreadable (status 1).
+    // claims 2^63 wide characters, or a FIFO in its place, is refused as
+    // unreadable (status 1), naming the file and why on the error output.
     const struct
     {
         const char* what;
@@ -146,16 +149,25 @@ TEST(Harness, DocInfoShowsTheDocumentState)
         {"cut after its schema byte", std::string("\x0B", 1)},
         {"a string longer than the file",
          std::string("\x0B\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 11) + std::string(7, '\0') + "\x80"},
+        {"a FIFO", {}},
     };
     for (const auto& p : projects)
     {
         SCOPED_TRACE(p.what);
         const std::string project = dir.File("damaged.rps");
-        std::ofstream(project, std::ios::binary) << p.bytes;
-        EXPECT_EQ(
-            RunHarness({"doc-info", "--mode", "Online", "--database", db, "--project-settings", project, "--start-up"},
-                       out, config),
-            1);
+        std::remove(project.c_str());
+        if (p.what == std::string("a FIFO"))
+            ASSERT_EQ(::mkfifo(project.c_str(), 0600), 0);
+        else
+            std::ofstream(project, std::ios::binary) << p.bytes;
+        const std::string errors = dir.File("errors.txt");
+        EXPECT_EQ(doc_test::RunRuxCtl(
+                      {"doc-info", "--mode", "Online", "--database", db, "--project-settings", project, "--start-up"},
+                      out, {{"XDG_CONFIG_HOME", config}}, errors),
+                  1);
+        std::ifstream in(errors);
+        const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(said.find("the project settings file " + project + " cannot be read"), std::string::npos) << said;
     }
 }
 

@@ -22,8 +22,9 @@ inline std::string RuxCtlPath()
 }
 
 // Its exit status; -1 when it did not start or did not exit.
+// errPath (when given) takes its error output.
 inline int RunRuxCtl(const std::vector<std::string>& args, const std::string& outPath,
-                     const std::map<std::string, std::string>& variables)
+                     const std::map<std::string, std::string>& variables, const std::string& errPath = {})
 {
     std::vector<std::string> text;
     for (char** e = environ; *e; ++e)
@@ -46,6 +47,8 @@ inline int RunRuxCtl(const std::vector<std::string>& args, const std::string& ou
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!errPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);

@@ -52,6 +52,7 @@
 #include "libraries/database/HdrBlob.h"
 #include "libraries/database/HdrGeodeticRecords.h"
 #include "libraries/geodesy/transform/HeaderGeodeticChecks.h"
+#include "libraries/util/RegularFile.h"
 #include "platform/win32/Process.h"
 #include "Core/app/tests/chain_fixture.h"
 #include "Core/app/tools/rux_ctl_geodesy.h"
@@ -407,9 +408,21 @@ int RuxCtlDocInfo(const std::vector<std::string>& args)
     doc.Profiles().SetSoundVelocitySettings(doc.Profiles().SoundVelocity().settings, svpMonitor);
     // As the Controller starts: the project first, the driver catalogue before
     // the open, and online the driver check with the logger's templates after it.
-    if (startUp && !projectSettings.empty() &&
-        CProjectSettings::Instance().LoadProjectFile(projectSettings.c_str()) != 1)
-        return 1;
+    // A project settings file that cannot be read ends the start as the
+    // Controller's does, saying which file and why; one that is no regular
+    // file is not opened (a FIFO would hold the read).
+    if (startUp && !projectSettings.empty())
+    {
+        std::string problem = Rux::RegularFileProblem(projectSettings);
+        if (problem.empty() && CProjectSettings::Instance().LoadProjectFile(projectSettings.c_str()) != 1)
+            problem = "it is damaged or is no project settings file";
+        if (!problem.empty())
+        {
+            std::cerr << "rux-ctl: the project settings file " << projectSettings << " cannot be read: " << problem
+                      << "\n";
+            return 1;
+        }
+    }
     if (startUp)
         doc.DriverSetup().LoadDriverCatalogue();
     bool opened = doc.OnOpenDocument(database, options);

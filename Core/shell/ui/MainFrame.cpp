@@ -3,6 +3,7 @@
 #include "Core/app/DisplaySets.h"
 #include "Core/app/DocumentPrinting.h"
 #include "Core/app/DocumentServices.h"
+#include "Core/app/StartFiles.h"
 #include "Core/app/DocumentTitle.h"
 #include "Core/app/LineCommands.h"
 #include "Core/app/ManOverBoard.h"
@@ -1071,6 +1072,13 @@ bool CMainFrame::AskToLoseUnsavedMaterials()
 void CMainFrame::FinishClose()
 {
     m_closing = true;
+    // A project moved away while the program ran gets nothing of the close
+    // at its old place (every writer of a project file asks first): told
+    // here once, whichever way the program closes.
+    // The operator's own close shows it on the screen as well.
+    if (const std::string gone = App::StartFiles().ProjectFolderGone(); !gone.empty())
+        QLog::LogEx(QLog::MaskConsole | (m_doc && m_doc->RunState().AskBeforeClose() ? QLog::MaskMessageBox : 0),
+                    QLog::Error, "%s", gone.c_str());
     // Whichever way the program closes (the operator's confirmed close, the
     // remote close, the desktop's, a batch's end), the next start opens the
     // display set that is open now. The sets are started right after the

@@ -3,6 +3,8 @@
 // file against python3's XML reader.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -372,7 +374,10 @@ TEST(DredgingMaterials, ReaderTakesWhatItCanAndRefusesTheRest)
           "<Material><Description>B</Description><Drag_Along_Coefficient>1</Drag_Along_Coefficient>"
           "</Material></Materials></Root>");
     CMaterialCollection read;
-    ASSERT_TRUE(CMaterialCollectionXml(&read).Read(path));
+    CMaterialCollectionXml reader(&read);
+    ASSERT_TRUE(reader.Read(path));
+    // What was left out is said: such a file is not read whole.
+    EXPECT_EQ(reader.Damage(), "1 material lacks a value and could not be read");
     ASSERT_EQ(read.size(), 1u);
     const CMaterial& a = read.begin()->second;
     EXPECT_EQ(a.Description, "A");
@@ -383,10 +388,21 @@ TEST(DredgingMaterials, ReaderTakesWhatItCanAndRefusesTheRest)
     for (const std::string& bad :
          {std::string("<Root><Version>1</Version></Root>"), std::string("<Root><Mat"), std::string()})
     {
+        SCOPED_TRACE(bad);
         write(bad);
-        EXPECT_FALSE(CMaterialCollectionXml(&read).Read(path));
+        EXPECT_FALSE(reader.Read(path));
         EXPECT_TRUE(read.empty());
+        EXPECT_FALSE(reader.Damage().empty());
     }
-    EXPECT_FALSE(CMaterialCollectionXml(&read).Read((dir / "missing.xml").string()));
+    // A list without materials is read whole all the same.
+    write("<Root><Version>1</Version><Materials></Materials></Root>");
+    EXPECT_FALSE(reader.Read(path));
+    EXPECT_EQ(reader.Damage(), "");
+    EXPECT_FALSE(reader.Read((dir / "missing.xml").string()));
+    // A FIFO in the file's place is refused without waiting for a writer.
+    const std::string fifo = (dir / "fifo.xml").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(reader.Read(fifo));
+    EXPECT_EQ(reader.Damage(), "it cannot be loaded");
     std::filesystem::remove_all(dir);
 }

@@ -267,3 +267,51 @@ TEST(ControllerDisplaySets, ASetThatCannotBeReadIsToldAndNotReapplied)
     PickDisplaySet(run, "Walk Set");
     EXPECT_EQ(RemoteWhileRunning({"cmd", "18"}, said), 0) << said;
 }
+
+// The operator closes the set this run opened (the toolbar's list, no set):
+// every close then says in the active display set file that no set was
+// active, and the next start opens none.
+TEST(ControllerDisplaySets, ASetTheOperatorClosedIsNotNamedByTheClose)
+{
+    struct sClose
+    {
+        const char* name;
+        std::function<void(controller_in_process::RunningController&)> close;
+    };
+    const sClose closes[] = {
+        {"exit", ExitFromTheMenu},
+        {"remote",
+         [](controller_in_process::RunningController&) { EXPECT_TRUE(controller_in_process::SendRemote(14)); }},
+    };
+    for (const sClose& c : closes)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string folder = std::string("display-set-closed-") + c.name;
+        std::string projectSet;
+        {
+            controller_in_process::RunningController run(folder);
+            ASSERT_TRUE(run.started);
+            ASSERT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }));
+            projectSet = run.Doc().Displays().GetActiveDisplaySetName();
+            ASSERT_FALSE(projectSet.empty()) << "a first start opens the project's set";
+            ExitFromTheMenu(run);
+            ASSERT_EQ(ActiveSetInFile(DisplaySettingsFolder()), projectSet);
+        }
+        {
+            controller_in_process::RunningController run(folder, true);
+            ASSERT_TRUE(run.started);
+            ASSERT_EQ(run.Doc().Displays().GetActiveDisplaySetName(), projectSet);
+            ASSERT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }));
+            run.frame->FillDisplaySetCombo(DisplaySettingsFolder(), projectSet);
+            PickDisplaySet(run, CString());
+            c.close(run);
+            ASSERT_TRUE(RunUntil([&] { return !run.frame->isVisible(); }));
+            EXPECT_EQ(ActiveSetInFile(DisplaySettingsFolder()), "") << "the file names a set that was closed";
+        }
+        {
+            controller_in_process::RunningController run(folder, true);
+            ASSERT_TRUE(run.started);
+            EXPECT_EQ(run.Doc().Displays().GetActiveDisplaySetName(), "");
+        }
+    }
+}

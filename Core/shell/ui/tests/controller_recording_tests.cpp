@@ -1496,8 +1496,9 @@ bool WaitForText(const std::string& path, const std::string& part, std::chrono::
 // with the file and the time: a chain that breaks in the middle (epoch 30 of
 // 60 links past the end), a last record cut short as a power loss leaves it
 // (the file is read, not written), and a part split and closed at once (no
-// heartbeat: it ends at once instead of playing on). A whole recording with
-// bytes behind its chain reads as the end.
+// heartbeat: it ends at once instead of playing on), one whose first link
+// leads past the end (damaged, not empty). A whole recording with bytes
+// behind its chain reads as the end.
 TEST(ControllerDamagedFiles, AReplayTellsWhereItsRecordingCannotBeReadOn)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/replay-damaged";
@@ -1526,6 +1527,18 @@ TEST(ControllerDamagedFiles, AReplayTellsWhereItsRecordingCannotBeReadOn)
          },
          "Replay - Ended at a damaged place (Broken.db is damaged after 18:00:28.0 UTC)",
          "Replay: Broken.db is damaged after 18:00:28.0 UTC"},
+        {"FirstLink.db",
+         [&] {
+             // The first epoch's link leads past the end: no heartbeat can
+             // be read, and the recording is damaged, not empty.
+             std::vector<uint8_t> image = whole;
+             const size_t at = image.size() - 60 * kEpochSize;
+             const int32_t past = 0x7fffff00;
+             std::memcpy(image.data() + at, &past, sizeof past);
+             return image;
+         },
+         "Replay - Ended at a damaged place (FirstLink.db is damaged before its first heartbeat)",
+         "Replay: FirstLink.db is damaged before its first heartbeat"},
         {"Cut.db", [&] { return std::vector<uint8_t>(whole.begin(), whole.end() - 10); },
          "Replay - Ended at a damaged place (Cut.db is cut short after 18:00:58.0 UTC)",
          "ends cut short in its last record"},

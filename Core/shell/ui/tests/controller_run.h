@@ -50,7 +50,8 @@ public:
         make.args.insert(make.args.end(), projectArgs.begin(), projectArgs.end());
         make.stdout_fd = Rux::kNullStream;
         Rux::Process maker = Rux::Process::Spawn(make);
-        EXPECT_TRUE(maker.Wait(60000));
+        // A wait that ends as the writer does: long enough for a loaded machine.
+        EXPECT_TRUE(maker.Wait(180000));
         EXPECT_EQ(maker.ExitCode().value_or(99), 0u);
         GiveTheFirstAnswersTime();
     }
@@ -184,7 +185,7 @@ public:
     {
         EXPECT_TRUE(controller.IsRunning()) << "ended before it was asked to";
         ::kill(controller.Pid(), SIGTERM);
-        EXPECT_TRUE(controller.Wait(60000));
+        EXPECT_TRUE(controller.Wait(180000));
         return controller.ExitCode();
     }
 

@@ -57,6 +57,7 @@ const auto* g_frameHome = ::testing::AddGlobalTestEnvironment(new shell_test::Pr
 
 using Rux::Shell::CMainFrame;
 using Rux::UI::Customizable::ToolbarLayout;
+using Rux::Worker::WorkerRequest;
 namespace Cmd = Rux::Shell::Cmd;
 constexpr std::uint32_t kFrameSep = Rux::UI::Customizable::kToolbarSeparator;
 

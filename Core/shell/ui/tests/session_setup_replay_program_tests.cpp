@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace
@@ -105,4 +106,40 @@ TEST(SessionSetupReplayProgram, OkLeavesTheRecordingAsItWasAndAChangeKeepsItsOri
         ASSERT_EQ(kept.size(), 1u) << "the recording as it was is kept once";
         EXPECT_TRUE(ReadText(kept.front().string()) == before) << kept.front();
     }
+}
+
+// A recording with bytes after its last block, as an append cut off leaves
+// them, is a recording all the same: the first change keeps it as it was
+// (those bytes too) before anything is written.
+TEST(SessionSetupReplayProgram, ARecordingWithBytesAfterItsBlocksIsKeptBeforeItsFirstChange)
+{
+    const std::string folder = "session-setup-replay-trailing";
+    {
+        controller_run::ControllerRun writer(shell_test::PrivateHome::Dir() + "/" + folder);
+        std::ofstream(writer.Recording(), std::ios::binary | std::ios::app) << std::string("\x01\x02 interrupted", 14);
+    }
+    controller_in_process::RunningController c(folder, true, {}, {}, true);
+    ASSERT_TRUE(c.started) << c.Messages();
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    const std::string recording = c.project.Recording();
+    ASSERT_EQ(c.Doc().Database().GetDatabasePath(), recording);
+    const std::string before = ReadText(recording);
+    ASSERT_EQ(before.substr(before.size() - 14), std::string("\x01\x02 interrupted", 14));
+
+    int ran = 0;
+    c.frame->SessionSetup()->m_runModal = [&](CDiaSessionSetup& d) {
+        ++ran;
+        if (!TypeFixInterval(d, "25"))
+        {
+            d.OnCancel();
+            return d.result();
+        }
+        return setup_steps::PressOk(d);
+    };
+    QTest::keyClick(c.frame.get(), Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(ran, 1);
+    const std::vector<fs::path> kept = BackupFiles(recording);
+    ASSERT_EQ(kept.size(), 1u) << "the recording was written with nothing kept first";
+    EXPECT_TRUE(ReadText(kept.front().string()) == before) << kept.front();
+    EXPECT_FALSE(ReadText(recording) == before) << "the change was not written";
 }

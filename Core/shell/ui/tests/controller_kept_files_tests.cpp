@@ -1,0 +1,303 @@
+// What the program could not read is never written over: a dredging
+// materials file cut short, or the active display set file damaged, is told
+// at the start and left as it is by every close (File > Exit, the desktop's
+// SIGTERM, the remote close); a materials file put back while the program ran
+// (it found none at its start) is not written over either; and a project
+// folder moved away while the program ran gets nothing of the close at its
+// old place. Each case plants the file, closes the program and reads the
+// bytes back.
+#include "Core/app/DisplaySets.h"
+#include "Core/app/RunState.h"
+#include "Core/shell/ControllerApp.h"
+#include "Core/shell/ui/tests/controller_in_process.h"
+#include "Core/shell/ui/tests/controller_run.h"
+#include "libraries/database/BatchList.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace controller_kept_files
+{
+namespace fs = std::filesystem;
+using controller_in_process::ReadText;
+using controller_in_process::RunUntil;
+using controller_run::ControllerRun;
+
+const std::vector<std::string> kDredging = {"--dredger", "50"};
+// The waits end as soon as what they wait for happens; their limits are for
+// a machine that runs many programs at once.
+constexpr std::chrono::seconds kLoadedMachine{180};
+
+std::string MaterialsOf(const std::string& root)
+{
+    return root + "/project/Support/DredgingMaterials.xml";
+}
+
+std::string ActiveDisplaySetOf(const std::string& root)
+{
+    return root + "/project/Settings/Display/" + Rux::App::kActiveDisplaySetFileName;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The ways the program is closed; each ends the run it is given and
+// returns the exit code and what the program said (terminal and boxes).
+struct sClose
+{
+    const char* name;
+    bool inProcess;
+    const char* remoteOrSignal;
+};
+const sClose kCloses[] = {
+    {"File > Exit", true, nullptr},
+    {"SIGTERM", false, "SIGTERM"},
+    {"rux-remote cmd 14", false, "remote"},
+};
+
+// Starts the program on the project under root (written before, changed by
+// the test), lets `during` act on it once it runs, closes it the given way;
+// what the program said (its terminal and its boxes) and its exit code.
+struct sRunResult
+{
+    std::optional<uint32_t> exitCode;
+    std::string said;
+};
+
+sRunResult RunAndClose(const std::string& folder, const sClose& close, const std::function<void()>& during = {})
+{
+    sRunResult result;
+    const std::string root = shell_test::PrivateHome::Dir() + "/" + folder;
+    if (close.inProcess)
+    {
+        controller_in_process::RunningController run(folder, true);
+        EXPECT_TRUE(run.started) << run.Messages();
+        EXPECT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }, kLoadedMachine));
+        if (during)
+            during();
+        controller_in_process::ExitFromTheMenu(run);
+        result.exitCode = uint32_t(run.app.ExitInstance());
+        result.said = run.Messages();
+        return result;
+    }
+    ControllerRun run(root, ControllerRun::Existing{});
+    const size_t logged = controller_run::ReadAll(run.Log()).size();
+    std::set<pid_t> children;
+    Rux::Process controller = run.Start(run.OnlineArgs());
+    EXPECT_TRUE(ControllerRun::WaitForFirstModule(controller, children, kLoadedMachine));
+    EXPECT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), kLoadedMachine, logged))
+        << controller_run::ReadAll(run.Log());
+    if (during)
+        during();
+    if (close.remoteOrSignal == std::string("SIGTERM"))
+    {
+        result.exitCode = ControllerRun::Close(controller);
+    }
+    else
+    {
+        EXPECT_EQ(controller_run::Remote({"cmd", "14"}), 0);
+        EXPECT_TRUE(controller.Wait(180000));
+        result.exitCode = controller.ExitCode();
+    }
+    result.said = controller_run::ReadAll(run.Log()).substr(logged);
+    return result;
+}
+
+// A fresh demonstration project with dredging under the folder.
+std::string WriteProject(const std::string& folder)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/" + folder;
+    fs::remove_all(root);
+    ControllerRun writer(root, kDredging);
+    return root;
+}
+} // namespace controller_kept_files
+
+using namespace controller_kept_files;
+
+// A FIFO named as the replayed database, as the one database of a process
+// run or as one entry of a batch, is refused at once as not a regular file:
+// the start never waits in its open, and a SIGTERM then ends the program.
+TEST(ControllerKeptFiles, AFifoNamedAsTheReplayedDatabaseIsRefusedWithoutWaiting)
+{
+    for (const char* mode : {"Process", "Batch"})
+    {
+        SCOPED_TRACE(mode);
+        const std::string root = WriteProject(std::string("fifo-") + mode);
+        ControllerRun run(root, ControllerRun::Existing{});
+        const std::string fifo = root + "/project/Database/Waiting.db";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        std::string database = fifo;
+        if (mode == std::string("Batch"))
+        {
+            Rux::db::CBatch batch;
+            batch.m_databases.push_back(CString(fifo.c_str()));
+            for (const char* name : {"A.db", "B.db"})
+            {
+                const std::string copy = root + "/project/Database/" + name;
+                fs::copy_file(run.Recording(), copy, fs::copy_options::overwrite_existing);
+                batch.m_databases.push_back(CString(copy.c_str()));
+            }
+            ASSERT_TRUE(batch.Save());
+            database = batch.m_databases.back().GetString();
+        }
+        std::set<pid_t> children;
+        Rux::Process controller = run.Start(
+            {"--mode=" + std::string(mode), "--database=" + database, "--project-settings=" + run.ProjectSettings()});
+        if (mode == std::string("Process"))
+        {
+            // The one database cannot be played: the start ends at once.
+            const bool ended = controller.Wait(30000);
+            if (!ended)
+                ::kill(controller.Pid(), SIGKILL); // nothing else ends an open that waits
+            ASSERT_TRUE(ended) << "the start waits on the FIFO";
+            EXPECT_EQ(controller.ExitCode(),
+                      std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitStartFailed)));
+        }
+        else
+        {
+            // The batch plays the other two.
+            EXPECT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), std::chrono::seconds(30)))
+                << "the start waits on the FIFO";
+            ::kill(controller.Pid(), SIGTERM);
+            const bool ended = controller.Wait(30000);
+            if (!ended)
+                ::kill(controller.Pid(), SIGKILL);
+            EXPECT_TRUE(ended) << "SIGTERM did not end the program";
+        }
+        const std::string log = controller_run::ReadAll(run.Log());
+        EXPECT_NE(log.find(fifo), std::string::npos) << log;
+        EXPECT_NE(log.find("It is not a regular file."), std::string::npos) << log;
+    }
+}
+
+// The materials file cut to its first 300 bytes (it still names "Sand"): the
+// start says it could not be read, and the close, by every way, leaves its
+// bytes as they are.
+TEST(ControllerKeptFiles, AMaterialsFileCutShortIsToldAndKeptByEveryClose)
+{
+    for (const sClose& close : kCloses)
+    {
+        SCOPED_TRACE(close.name);
+        const std::string folder = std::string("kept-materials-") + (close.inProcess ? "exit" : close.remoteOrSignal);
+        const std::string root = WriteProject(folder);
+        const std::string whole = ReadText(MaterialsOf(root));
+        ASSERT_GT(whole.size(), 300u);
+        ASSERT_NE(whole.substr(0, 300).find("Sand"), std::string::npos);
+        const std::string cut = whole.substr(0, 300);
+        WriteBytes(MaterialsOf(root), cut);
+
+        const sRunResult result = RunAndClose(folder, close);
+        EXPECT_EQ(result.exitCode, std::optional<uint32_t>(0u)) << result.said;
+        EXPECT_NE(result.said.find("The dredging materials file " + MaterialsOf(root) + " could not be read"),
+                  std::string::npos)
+            << result.said;
+        EXPECT_EQ(ReadText(MaterialsOf(root)), cut) << "the close wrote over the file it could not read";
+    }
+}
+
+// A file stands where the Support folder is at the start, so the program
+// finds no materials file; while it runs the operator puts the real folder
+// back with the project's list. The close by every way leaves that list.
+TEST(ControllerKeptFiles, AMaterialsFilePutBackWhileTheProgramRunsIsNotWrittenOver)
+{
+    for (const sClose& close : kCloses)
+    {
+        SCOPED_TRACE(close.name);
+        const std::string folder =
+            std::string("putback-materials-") + (close.inProcess ? "exit" : close.remoteOrSignal);
+        const std::string root = WriteProject(folder);
+        const fs::path support = root + "/project/Support";
+        const std::string list = ReadText(MaterialsOf(root));
+        ASSERT_NE(list.find("Sand"), std::string::npos);
+        fs::rename(support, root + "/Support-aside");
+        WriteBytes(support.string(), "not a folder");
+
+        const sRunResult result = RunAndClose(folder, close, [&] {
+            fs::remove(support);
+            fs::rename(root + "/Support-aside", support);
+        });
+        EXPECT_EQ(result.exitCode, std::optional<uint32_t>(0u)) << result.said;
+        EXPECT_EQ(ReadText(MaterialsOf(root)), list) << "the close wrote the run's list over the project's";
+    }
+}
+
+// The project folder moved away while the program runs: the close says the
+// folder is gone and makes nothing at its old place.
+TEST(ControllerKeptFiles, AProjectMovedAwayGetsNothingAtItsOldPlace)
+{
+    for (const sClose& close : kCloses)
+    {
+        SCOPED_TRACE(close.name);
+        const std::string folder = std::string("moved-project-") + (close.inProcess ? "exit" : close.remoteOrSignal);
+        const std::string root = WriteProject(folder);
+        const std::string project = root + "/project";
+        const sRunResult result = RunAndClose(folder, close, [&] { fs::rename(project, root + "/project-moved"); });
+        // The operator's close shows it in a box; the unattended ones on the
+        // terminal.
+        EXPECT_EQ(result.exitCode, std::optional<uint32_t>(0u)) << result.said;
+        EXPECT_FALSE(fs::exists(project)) << "the close made a project at the old place";
+        EXPECT_NE(result.said.find("The project folder " + project + " is not there any more"), std::string::npos)
+            << result.said;
+    }
+}
+
+// A damaged active display set file is told at the start and kept by the close.
+TEST(ControllerKeptFiles, ADamagedActiveDisplaySetFileIsToldAndKept)
+{
+    for (const sClose& close : kCloses)
+    {
+        SCOPED_TRACE(close.name);
+        const std::string folder = std::string("kept-display-") + (close.inProcess ? "exit" : close.remoteOrSignal);
+        const std::string root = WriteProject(folder);
+        {
+            // A first run names its set in the file and in the store.
+            ControllerRun first(root, ControllerRun::Existing{});
+            std::set<pid_t> children;
+            ASSERT_EQ(first.RunFor(std::chrono::seconds(1), children), std::optional<uint32_t>(0u));
+            ASSERT_TRUE(fs::is_regular_file(ActiveDisplaySetOf(root)));
+        }
+        const std::string damaged = "<?xml version=\"1.0\"?>\n<Displays><General><ActiveSet>pro";
+        WriteBytes(ActiveDisplaySetOf(root), damaged);
+
+        const sRunResult result = RunAndClose(folder, close);
+        EXPECT_EQ(result.exitCode, std::optional<uint32_t>(0u)) << result.said;
+        EXPECT_NE(result.said.find("The active display set file " + ActiveDisplaySetOf(root) + " could not be read"),
+                  std::string::npos)
+            << result.said;
+        EXPECT_EQ(ReadText(ActiveDisplaySetOf(root)), damaged);
+    }
+}
+
+// With the project moved away, F3 says that the recording's folder is not
+// there, naming it, before it asks anything about the files in it.
+TEST(ControllerKeptFiles, F3AfterTheProjectMovedAwayNamesTheMissingFolder)
+{
+    const std::string folder = "moved-project-f3";
+    const std::string root = WriteProject(folder);
+    controller_in_process::RunningController run(folder, true);
+    ASSERT_TRUE(run.started) << run.Messages();
+    ASSERT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }));
+    fs::rename(root + "/project", root + "/project-moved");
+    QTest::keyClick(run.frame.get(), Qt::Key_F3);
+    const std::string told = "Its folder " + root + "/project/Database is not there";
+    EXPECT_TRUE(RunUntil([&] { return run.Messages().find(told) != std::string::npos; }, std::chrono::seconds(10)))
+        << run.Messages();
+    EXPECT_EQ(run.Messages().find("Could not find sounding grid file"), std::string::npos) << run.Messages();
+    EXPECT_FALSE(run.Doc().RunState().IsRecording());
+    controller_in_process::ExitFromTheMenu(run);
+    EXPECT_FALSE(fs::exists(root + "/project"));
+}

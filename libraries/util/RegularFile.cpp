@@ -1,0 +1,36 @@
+// Whether a path is a regular file to read: see RegularFile.h.
+#include "libraries/util/RegularFile.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace Rux
+{
+std::string RegularFileProblem(const std::string& path, bool* absent)
+{
+    if (absent)
+        *absent = false;
+    struct stat st
+    {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+    {
+        const int error = path.empty() ? ENOENT : errno;
+        // A file standing where a folder of the path should be leaves
+        // nothing at the path either.
+        if (error == ENOENT || error == ENOTDIR)
+        {
+            if (absent)
+                *absent = true;
+            return "it is not there";
+        }
+        return std::strerror(error);
+    }
+    if (S_ISDIR(st.st_mode))
+        return "it is a folder";
+    if (!S_ISREG(st.st_mode))
+        return "it is not a regular file";
+    return {};
+}
+} // namespace Rux
