@@ -173,6 +173,19 @@ bool SendRemote(int code, int parameter = 0)
     return tool.Wait(20000) && tool.ExitCode().value_or(99) == 0;
 }
 
+// One recording from the remote control once the chain is up: Record, then
+// Stop, each waited for until the raw-database module has it.
+void RecordAndStop(Rux::Process& controller, const std::string& transcript)
+{
+    ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(WaitFor(controller, transcript,
+                        [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD") != nullptr; }));
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(
+        WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP") != nullptr; }));
+}
+
 // Ends the program when a test stops early, so that no run outlives its test.
 struct sEndsWithTest
 {
@@ -521,16 +534,7 @@ TEST(ControllerRecording, AHistoryFileThatCannotBeReadIsNeitherReplacedNorDelete
     const std::string transcript = root + "/transcript.txt";
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
     const sEndsWithTest guard{controller};
-    std::set<pid_t> children;
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-    ASSERT_TRUE(
-        WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT") != nullptr; }));
-    ASSERT_TRUE(SendRemote(3)); // Record
-    ASSERT_TRUE(WaitFor(controller, transcript,
-                        [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD") != nullptr; }));
-    ASSERT_TRUE(SendRemote(5)); // Stop
-    ASSERT_TRUE(
-        WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP") != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(RecordAndStop(controller, transcript));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     ASSERT_TRUE(fs::exists(history)) << "deleted";
     EXPECT_EQ(ReadAll(history), planted) << "written over";
@@ -567,16 +571,7 @@ TEST(ControllerRecording, RemoteTransferCopiesTheStoppedRecording)
     const std::string transcript = root + "/transcript.txt";
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
     const sEndsWithTest guard{controller};
-    std::set<pid_t> children;
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-    ASSERT_TRUE(
-        WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT") != nullptr; }));
-    ASSERT_TRUE(SendRemote(3)); // Record
-    ASSERT_TRUE(WaitFor(controller, transcript,
-                        [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD") != nullptr; }));
-    ASSERT_TRUE(SendRemote(5)); // Stop
-    ASSERT_TRUE(
-        WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP") != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(RecordAndStop(controller, transcript));
     ASSERT_TRUE(SendRemote(13, 1)); // transfer
     const std::string copied = target + "/Survey - 0001.db";
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -570,6 +570,26 @@ TEST(ControllerRemoteClients, TwoSendersAtOnceAreEachAnsweredForTheirOwn)
     EXPECT_TRUE(online.log.WaitFor(Notification(110))) << "recording stopped";
 }
 
+namespace
+{
+// The raw-database output among the program's modules, waited for since the
+// worker starts them one after another; 0 when it did not come.
+pid_t RawDatabaseOutput(Rux::Process& controller)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        std::set<pid_t> children;
+        ControllerRun::CollectChildren(controller, children);
+        for (pid_t pid : children)
+            if (ReadAll("/proc/" + std::to_string(pid) + "/cmdline").find("DbOut") != std::string::npos)
+                return pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+} // namespace
+
 // A sender whose controller ends while its command is under way is told at
 // once and never answered "done": the program killed outright (its Record
 // waits for a raw-database output that answers nothing), or closed by the
@@ -581,18 +601,7 @@ TEST(ControllerRemoteClients, ASenderWhoseControllerEndsIsToldAtOnce)
         SCOPED_TRACE(signal == SIGKILL ? "killed" : "closed");
         sOnline online(signal == SIGKILL ? "remote-ends-killed" : "remote-ends-closed");
         ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
-        // The worker starts the modules one after another.
-        pid_t dbOut = 0;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (dbOut == 0 && std::chrono::steady_clock::now() < until)
-        {
-            std::set<pid_t> children;
-            ControllerRun::CollectChildren(*online.controller, children);
-            for (pid_t pid : children)
-                if (ReadAll("/proc/" + std::to_string(pid) + "/cmdline").find("DbOut") != std::string::npos)
-                    dbOut = pid;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        pid_t dbOut = RawDatabaseOutput(*online.controller);
         ASSERT_NE(dbOut, 0) << "no raw-database output among the modules";
         // The worker takes commands (its modules have started): a manual
         // fix, and the Record the split needs.
@@ -659,16 +668,7 @@ TEST(ControllerRemoteClients, AManOverBoardHeldByAModuleWaitIsMarkedAtItsSending
     ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
     std::string said;
     ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
-    pid_t dbOut = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (dbOut == 0 && std::chrono::steady_clock::now() < until)
-    {
-        std::set<pid_t> children;
-        ControllerRun::CollectChildren(*online.controller, children);
-        for (pid_t pid : children)
-            if (ReadAll("/proc/" + std::to_string(pid) + "/cmdline").find("DbOut") != std::string::npos)
-                dbOut = pid;
-    }
+    pid_t dbOut = RawDatabaseOutput(*online.controller);
     ASSERT_NE(dbOut, 0);
     ::kill(dbOut, SIGSTOP);
     sSender split = sSender::Start({"cmd", "6", "--wait-ms", "60000"}, online.root + "/split-sender.txt");
