@@ -618,7 +618,9 @@ TEST(ControllerRemoteClients, ASenderWhoseControllerEndsIsToldAtOnce)
         // which takes longer the busier the machine: the sender is to be told
         // no later than the program has ended.
         if (signal == SIGTERM)
+        {
             EXPECT_TRUE(online.controller->Wait(90000)) << "the closed controller did not end";
+        }
         const auto ended = std::chrono::steady_clock::now();
         const int code = sender.Wait(std::chrono::seconds(90));
         const auto waited = std::chrono::steady_clock::now() - ended;
