@@ -413,9 +413,11 @@ bool CSessionHistoryXml::IsUnreadable(const CString& path)
 {
     std::error_code ec;
     const auto status = std::filesystem::status(path.GetString(), ec);
-    if (!std::filesystem::exists(status))
+    // Only a file's contents can be unreadable: anything else in its place
+    // (a folder) is told as a file that cannot be written.
+    if (!std::filesystem::is_regular_file(status))
         return false;
-    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(path.GetString(), ec) == 0 && !ec)
+    if (std::filesystem::file_size(path.GetString(), ec) == 0 && !ec)
         return false;
     CQMarkup probe;
     return !probe.LoadFile(path.GetString()) || !probe.IsWellFormed();
