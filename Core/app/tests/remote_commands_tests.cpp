@@ -361,7 +361,7 @@ protected:
             // The fake frame carries out at once what it is told: a command
             // whose outcome the sender waits for is done.
             if (!frame.posts.empty())
-                for (int code : {3, 6, 17})
+                for (int code : {3, 5, 6, 17})
                     chain.doc.RunState().SetRemoteOutcome(code, true, {});
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
