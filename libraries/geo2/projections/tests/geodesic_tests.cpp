@@ -300,11 +300,8 @@ TEST(Geodesic, SeriesSwitchTakesOneSideHoweverTheFlatteningIsWorkedOut)
 // needle of b = 1 m made up 1e269 m), both give NaN, as for no figure.
 TEST(Geodesic, FlatFiguresMatchGeodSolveOrAreRefused)
 {
-  const std::vector<row> rows = read_table("geodesic_flat_figures.csv");
-  ASSERT_GT(rows.size(), 1u);
-  for (std::size_t i = 1; i < rows.size(); ++i)
+  for (const row& r : read_rows("geodesic_flat_figures.csv"))
   {
-    const row& r = rows[i];
     SCOPED_TRACE(r[0] + ": " + r[2] + " " + r[3] + " -> " + r[4] + " " + r[5]);
     const double a = 6378137.0;
     const ellipsoid ell = r[0] == "needle" ? ellipsoid::from_semi_minor_axis(a, 1.0)
