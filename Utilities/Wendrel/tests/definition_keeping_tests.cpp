@@ -165,6 +165,22 @@ bool Says(const std::vector<std::string>& said, std::initializer_list<std::strin
     return false;
 }
 
+// What the editor logs while it lives.
+struct LogLines
+{
+    std::vector<std::string> lines;
+    const int level = QLog::SetLevel(2);
+    const int flags = QLog::SetFlags(QLog::FlagSignal);
+    QLog::EntrySignalType::ScopedConnection connection = QLog::EntrySignal.connect(
+        [this](const CRUXTime&, QLog::eSeverity, const std::string& text) { lines.push_back(text); });
+    ~LogLines()
+    {
+        connection.disconnect();
+        QLog::SetFlags(flags);
+        QLog::SetLevel(level);
+    }
+};
+
 class KeepingTest : public WendrelFolders
 {
 protected:
@@ -455,6 +471,7 @@ TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
 TEST_F(KeepingTest, TheItemsPageRefusesAnObservationNameTheFileCannotHold)
 {
     Write(SharedInput("Echo.ini"), EchoFile());
+    LogLines log;
     CWendrelDlg dlg;
     bool stayed = false;
     WhenWizardRuns([&](CInputSheetSetup& sheet) {
@@ -473,10 +490,13 @@ TEST_F(KeepingTest, TheItemsPageRefusesAnObservationNameTheFileCannotHold)
         clickItem(1); // another item chosen when Finish is pressed
         ASSERT_NE(page->SelectedItem()->number, first);
         messages.clear();
+        log.lines.clear();
         Finish(sheet);
         stayed = sheet.isVisible() && sheet.currentId() == CInputSheetSetup::PageItems;
         EXPECT_TRUE(Says(messages, {"The observation name \"Tiefe 測\"", "'測'", "Windows-1252", "Please replace"}))
             << (messages.empty() ? "" : messages.back());
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(log.lines, std::vector<std::string>{"Decoding properties page: " + messages.back()});
         EXPECT_FALSE(Says(messages, {"Unable to save"})); // the page refused, before any save
         ASSERT_NE(page->SelectedItem(), nullptr);
         EXPECT_EQ(page->SelectedItem()->number, first);
@@ -988,20 +1008,7 @@ TEST_F(KeepingTest, EveryTextForTheFileRefusesWhatItsCodePageCannotHold)
                                        "Node=i=7;2"}));
     boxes->answer = [](const Rux::MessageBoxRequest&) { return IDOK; };
     // Each refusal is logged as its box says it, after the page that refused it.
-    struct LogLines
-    {
-        std::vector<std::string> lines;
-        const int level = QLog::SetLevel(2);
-        const int flags = QLog::SetFlags(QLog::FlagSignal);
-        QLog::EntrySignalType::ScopedConnection connection = QLog::EntrySignal.connect(
-            [this](const CRUXTime&, QLog::eSeverity, const std::string& text) { lines.push_back(text); });
-        ~LogLines()
-        {
-            connection.disconnect();
-            QLog::SetFlags(flags);
-            QLog::SetLevel(level);
-        }
-    } log;
+    LogLines log;
     std::vector<std::string>& logged = log.lines;
     auto loggedAsShown = [&](const std::string& where) {
         ASSERT_FALSE(messages.empty());
