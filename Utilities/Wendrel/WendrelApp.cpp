@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <exception>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 
 #include "Utilities/Wendrel/WendrelDlg.h"
