@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "libraries/core/QLog.h"
 #include "libraries/drivers/DriverInstallation.h"
 #include "libraries/drivers/GenericItem.h"
 #include "libraries/drivers/RUXIniFile.h"
@@ -575,6 +576,12 @@ std::string CharacterNotHeldMessage(const std::string& what, const std::string& 
         return {};
     return what + " holds the character '" + notHeld +
            "', which a driver definition file (Windows-1252 text) cannot hold.\nPlease replace it.";
+}
+
+void RefuseOnPage(const char* where, const std::string& text)
+{
+    QLog::LogText(QLog::Warning, std::string(where) + ": " + text);
+    AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
 }
 
 bool SaveInputDefinition(CInputDefinition& d, std::string& path, std::string* why, const std::string* asRead)

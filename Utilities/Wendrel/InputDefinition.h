@@ -159,6 +159,11 @@ std::string DescribeFinish(const std::string& description, const std::string& op
 // when the file did).
 std::string CharacterNotHeldMessage(const std::string& what, const std::string& text, bool lineBreaks = true);
 
+// A page's or dialog's refusal of what the user gave it: the box, and the same
+// text in the editor's log after the name of the page or dialog (`where`), so
+// that the log says what was refused and why as the box did.
+void RefuseOnPage(const char* where, const std::string& text);
+
 // Writes the whole definition as "<name>.ini" into the writable definition
 // folder in one atomic save (the old file's content does not survive);
 // renumbers the items and sets the slots. The path written on success; on

@@ -96,11 +96,13 @@ void CDiaAddNode::accept()
     UpdateOkButton();
     // The node's name and identifier go to the file, which is Windows-1252 text.
     for (QLineEdit* edit : {m_nameEdit, m_identifierEdit})
-        if (const std::string text = CharacterNotHeldMessage(
-                edit == m_nameEdit ? "The node name" : "The node identifier", edit->text().toStdString());
+        if (const std::string value = edit->text().toStdString(),
+            text = CharacterNotHeldMessage(std::string(edit == m_nameEdit ? "The node name" : "The node identifier") +
+                                               " \"" + value + "\"",
+                                           value);
             !text.empty())
         {
-            AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+            RefuseOnPage("Add Node dialog", text);
             edit->setFocus();
             return;
         }

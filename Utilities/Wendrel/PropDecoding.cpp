@@ -183,12 +183,13 @@ bool CPropDecoding::OnKillActive()
 {
     CInputDefinition& d = m_sheet->Definition();
     // The file is Windows-1252 text: a character outside it would be dropped.
+    const std::string startChars = m_startChars->text().toStdString();
     if (const std::string text =
-            CharacterNotHeldMessage("The start characters", m_startChars->text().toStdString(),
+            CharacterNotHeldMessage("The start characters \"" + startChars + "\"", startChars,
                                     m_startChars->text() != m_shown.startChars || !m_sheet->KeepsUntouched());
         !text.empty())
     {
-        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+        RefuseOnPage("Decoding Parameters page", text);
         m_startChars->setFocus();
         return false;
     }

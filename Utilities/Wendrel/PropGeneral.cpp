@@ -80,10 +80,9 @@ void CPropGeneral::FillSystemList()
 void CPropGeneral::ReadControls()
 {
     CInputDefinition& d = m_sheet->Definition();
-    if (m_version->text() != m_shownVersion)
-        d.version = m_version->text().toStdString();
-    if (m_description->text() != m_shownDescription)
-        d.description = m_description->text().toStdString();
+    d.version = m_version->text() != m_shownVersion ? m_version->text().toStdString() : m_shownVersionValue;
+    d.description =
+        m_description->text() != m_shownDescription ? m_description->text().toStdString() : m_shownDescriptionValue;
 }
 
 void CPropGeneral::WriteControls()
@@ -105,6 +104,8 @@ void CPropGeneral::OnSetActive()
     WriteControls();
     m_shownVersion = m_version->text();
     m_shownDescription = m_description->text();
+    m_shownVersionValue = m_sheet->Definition().version;
+    m_shownDescriptionValue = m_sheet->Definition().description;
     m_shownTicks.clear();
     for (int i = 0; i < m_list->GetCount(); ++i)
         m_shownTicks.push_back(m_list->GetCheck(i));
@@ -126,11 +127,13 @@ bool CPropGeneral::OnKillActive()
     {
         if (edit->text() == (edit == m_description ? m_shownDescription : m_shownVersion))
             continue; // as the file holds it
+        const std::string value = edit->text().toStdString();
         const std::string text = CharacterNotHeldMessage(
-            edit == m_description ? "The driver description" : "The file version", edit->text().toStdString());
+            std::string(edit == m_description ? "The driver description" : "The file version") + " \"" + value + "\"",
+            value);
         if (text.empty())
             continue;
-        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+        RefuseOnPage("General Information page", text);
         edit->setFocus();
         return false;
     }

@@ -2,6 +2,7 @@
 // First page of the input-driver wizard: file version, the description shown
 // when the driver is chosen in the database setup, the input driver program
 // (serial, UDP or OPC UA) and the systems the driver decodes.
+#include <string>
 #include <vector>
 
 #include "Utilities/Wendrel/InputSheetSetup.h"
@@ -44,5 +45,8 @@ private:
     // kept as the definition holds it (the order of its systems, a system
     // the list does not offer, a text as the file spells it).
     QString m_shownVersion, m_shownDescription;
+    // The definition's values when the page was shown: a field typed back to
+    // what it showed takes them again, also after a refused text was stored.
+    std::string m_shownVersionValue, m_shownDescriptionValue;
     std::vector<bool> m_shownTicks;
 };

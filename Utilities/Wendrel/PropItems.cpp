@@ -21,7 +21,6 @@
 #include "Utilities/Wendrel/ComboBoxes.h"
 #include "Utilities/Wendrel/DiaAddRemoveItems.h"
 #include "Utilities/Wendrel/NodeDialogs.h"
-#include "libraries/core/QLog.h"
 #include "libraries/database/EnumTexts.h"
 #include "libraries/drivers/GenericItem.h"
 #include "libraries/drivers/RUXIniFile.h"
@@ -178,9 +177,8 @@ bool CPropItems::CheckNumbers()
     const CGenericItem* item = SelectedItem();
     if (!item)
         return true;
-    auto refuse = [this](QLineEdit* edit, const std::string& text) {
-        QLog::Log(QLog::Warning, "CPropItems: %s", text.c_str());
-        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+    auto refuse = [](QLineEdit* edit, const std::string& text) {
+        RefuseOnPage("Decoding properties page", text);
         edit->setFocus();
         edit->selectAll();
         return false;
@@ -232,7 +230,7 @@ bool CPropItems::OnKillActive()
         if (text.empty())
             continue;
         SelectItem(item.number);
-        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+        RefuseOnPage("Decoding properties page", text);
         field->setFocus();
         return false;
     }

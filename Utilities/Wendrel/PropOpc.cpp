@@ -438,11 +438,12 @@ const OpcNode* CPropOpc::FindNodeById(int id) const
 bool CPropOpc::OnKillActive()
 {
     CInputDefinition& d = m_sheet->Definition();
-    if (const std::string text = CharacterNotHeldMessage("The endpoint", m_endpoint->text().toStdString(),
+    const std::string endpoint = m_endpoint->text().toStdString();
+    if (const std::string text = CharacterNotHeldMessage("The endpoint \"" + endpoint + "\"", endpoint,
                                                          m_endpoint->text() != m_shownEndpoint);
         !text.empty())
     {
-        AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
+        RefuseOnPage("OPC Configuration page", text);
         m_endpoint->setFocus();
         return false;
     }

@@ -11,9 +11,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 
 #include "Utilities/Wendrel/WendrelDlg.h"
+#include "libraries/core/QLog.h"
 #include "libraries/drivers/DriverInstallation.h"
 #include "libraries/ui/FileDialog.h"
 #include "libraries/ui/MessageBoxWithCheck.h"
@@ -116,6 +118,16 @@ int CWendrelApp::InitInstance(const sOptions& options)
 {
     CCrashHandler::SetFullDump(true);
     CCrashHandler::Install();
+    // The editor's log, beside the Controller's: what it refused and why, as
+    // its boxes said it.
+    try
+    {
+        QLog::Configure(2, QLog::FlagFile, 0, QLog::GetDefaultLogFilePath().c_str(), true, 0, true, true);
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "wendrel: no log file: %s\n", e.what());
+    }
     Rux::SetMessageBoxService(std::make_shared<Rux::QtMessageBoxService>());
     Rux::SetApplicationTitle(kApplicationName);
     Rux::SetFileDialogService(std::make_shared<Rux::QtFileDialogService>());

@@ -35,6 +35,7 @@
 #include "Utilities/Wendrel/WendrelApp.h"
 #include "Utilities/Wendrel/WendrelDlg.h"
 #include "Utilities/Wendrel/tests/wendrel_fixture.h"
+#include "libraries/core/QLog.h"
 #include "libraries/drivers/DemoDriverDefinitions.h"
 #include "libraries/ui/DialogControls.h"
 #include "libraries/ui/MessageBoxWithCheck.h"
@@ -163,6 +164,22 @@ bool Says(const std::vector<std::string>& said, std::initializer_list<std::strin
     }
     return false;
 }
+
+// What the editor logs while it lives.
+struct LogLines
+{
+    std::vector<std::string> lines;
+    const int level = QLog::SetLevel(2);
+    const int flags = QLog::SetFlags(QLog::FlagSignal);
+    QLog::EntrySignalType::ScopedConnection connection = QLog::EntrySignal.connect(
+        [this](const CRUXTime&, QLog::eSeverity, const std::string& text) { lines.push_back(text); });
+    ~LogLines()
+    {
+        connection.disconnect();
+        QLog::SetFlags(flags);
+        QLog::SetLevel(level);
+    }
+};
 
 class KeepingTest : public WendrelFolders
 {
@@ -454,6 +471,7 @@ TEST_F(KeepingTest, WhatTheEditorCannotShowIsNamedAtTheOpen)
 TEST_F(KeepingTest, TheItemsPageRefusesAnObservationNameTheFileCannotHold)
 {
     Write(SharedInput("Echo.ini"), EchoFile());
+    LogLines log;
     CWendrelDlg dlg;
     bool stayed = false;
     WhenWizardRuns([&](CInputSheetSetup& sheet) {
@@ -472,10 +490,13 @@ TEST_F(KeepingTest, TheItemsPageRefusesAnObservationNameTheFileCannotHold)
         clickItem(1); // another item chosen when Finish is pressed
         ASSERT_NE(page->SelectedItem()->number, first);
         messages.clear();
+        log.lines.clear();
         Finish(sheet);
         stayed = sheet.isVisible() && sheet.currentId() == CInputSheetSetup::PageItems;
         EXPECT_TRUE(Says(messages, {"The observation name \"Tiefe 測\"", "'測'", "Windows-1252", "Please replace"}))
             << (messages.empty() ? "" : messages.back());
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(log.lines, std::vector<std::string>{"Decoding properties page: " + messages.back()});
         EXPECT_FALSE(Says(messages, {"Unable to save"})); // the page refused, before any save
         ASSERT_NE(page->SelectedItem(), nullptr);
         EXPECT_EQ(page->SelectedItem()->number, first);
@@ -986,6 +1007,13 @@ TEST_F(KeepingTest, EveryTextForTheFileRefusesWhatItsCodePageCannotHold)
                                        "ObsName=Value",
                                        "Node=i=7;2"}));
     boxes->answer = [](const Rux::MessageBoxRequest&) { return IDOK; };
+    // Each refusal is logged as its box says it, after the page that refused it.
+    LogLines log;
+    std::vector<std::string>& logged = log.lines;
+    auto loggedAsShown = [&](const std::string& where) {
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(logged, std::vector<std::string>{where + ": " + messages.back()});
+    };
     CWendrelDlg dlg;
     WhenWizardRuns([&](CInputSheetSetup& sheet) {
         auto retype = [](QWidget* widget, const QString& text) {
@@ -995,7 +1023,6 @@ TEST_F(KeepingTest, EveryTextForTheFileRefusesWhatItsCodePageCannotHold)
             edit->selectAll();
             Type(edit, text);
         };
-        Next(sheet);
         struct Step
         {
             QWidget* page;
@@ -1003,10 +1030,13 @@ TEST_F(KeepingTest, EveryTextForTheFileRefusesWhatItsCodePageCannotHold)
             const char* refused;
             const char* character;
             const char* taken;
+            const char* where;
         };
         const Step steps[] = {
-            {sheet.Decoding(), 1002, "$ΩHDTπ", "'Ω'", "$HDT"},
-            {sheet.Opc(), 1160, "opc.tcp://Ωmega:4840", "'Ω'", "opc.tcp://mega:4840"},
+            // Typed back as the page showed it: the file's own value, not the refused one.
+            {sheet.General(), 1022, "1Ω2", "'Ω'", "1", "General Information page"},
+            {sheet.Decoding(), 1002, "$ΩHDTπ", "'Ω'", "$HDT", "Decoding Parameters page"},
+            {sheet.Opc(), 1160, "opc.tcp://Ωmega:4840", "'Ω'", "opc.tcp://mega:4840", "OPC Configuration page"},
         };
         for (const Step& step : steps)
         {
@@ -1014,10 +1044,13 @@ TEST_F(KeepingTest, EveryTextForTheFileRefusesWhatItsCodePageCannotHold)
             const int page = sheet.currentId();
             retype(GetDlgItem(step.page, step.id), QString::fromUtf8(step.refused));
             messages.clear();
+            logged.clear();
             Next(sheet);
             EXPECT_EQ(sheet.currentId(), page);
             EXPECT_TRUE(Says(messages, {step.character, "Windows-1252", "Please replace"}))
                 << (messages.empty() ? "" : messages.back());
+            EXPECT_TRUE(Says(messages, {std::string("\"") + step.refused + "\""})) << "names the value";
+            loggedAsShown(step.where);
             EXPECT_EQ(sheet.focusWidget(), GetDlgItem(step.page, step.id));
             retype(GetDlgItem(step.page, step.id), QString::fromUtf8(step.taken));
             Next(sheet);
@@ -1028,15 +1061,17 @@ TEST_F(KeepingTest, EveryTextForTheFileRefusesWhatItsCodePageCannotHold)
     });
     OpenWithKeys(dlg, SharedInput("Opc.ini"));
     const std::string saved = Read(SharedInput("Opc.ini"));
+    EXPECT_NE(saved.find("\r\nVersion=1\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\r\nStartChars=$HDT\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\r\nEndpoint=opc.tcp://mega:4840\r\n"), std::string::npos) << saved;
 
     CDiaAddNode add;
     add.OnInitDialog();
     add.show();
-    messages.clear();
     for (QLineEdit* edit : {add.m_nameEdit, add.m_identifierEdit})
     {
+        messages.clear();
+        logged.clear();
         add.m_nameEdit->setText("Depth");
         add.m_identifierEdit->setText("ns=2;s=Depth");
         edit->selectAll();
@@ -1045,7 +1080,9 @@ TEST_F(KeepingTest, EveryTextForTheFileRefusesWhatItsCodePageCannotHold)
         QTest::mouseClick(add.m_ok, Qt::LeftButton);
         EXPECT_TRUE(add.isVisible());
         EXPECT_EQ(add.result(), 0);
-        EXPECT_TRUE(Says(messages, {"'π'", "Windows-1252"})) << (messages.empty() ? "" : messages.back());
+        EXPECT_TRUE(Says(messages, {"'π'", "Windows-1252", "\"Tiefe π\""}))
+            << (messages.empty() ? "" : messages.back());
+        loggedAsShown("Add Node dialog");
     }
     add.m_identifierEdit->setText("ns=2;s=Depth");
     add.m_nameEdit->setText("Tiefe");

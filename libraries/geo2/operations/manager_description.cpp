@@ -370,17 +370,33 @@ void description_read(const Json::Value& root, manager_description& out)
   out.target_datum = to.isNull() ? std::string() : description_text(to, "datum", "to", false);
   out.source_kind = from.isNull() ? native : description_kind(from, "from", native);
   out.target_kind = to.isNull() ? preset_kind::geographic : description_kind(to, "to", preset_kind::geographic);
+  // Only the survey datum is projected: a grid end that names no datum is its grid, whichever end it
+  // is, so that the two directions between the grid and WGS 84 read alike.
   if (out.source_datum.empty())
     out.source_datum = m.survey_datum_name();
   if (out.target_datum.empty())
-    out.target_datum = m.wgs84_datum_name();
+    out.target_datum = out.target_kind == preset_kind::grid ? m.survey_datum_name() : m.wgs84_datum_name();
   for (std::string* name : {&out.source_datum, &out.target_datum})
   {
+    const bool source = name == &out.source_datum;
     const int index = m.find_geodetic_datum_index(*name);
     if (index < 0)
-      description_fail(name == &out.source_datum ? "from.datum" : "to.datum", "no datum is named \"" + *name + "\"");
+      description_fail(source ? "from.datum" : "to.datum", "no datum is named \"" + *name + "\"");
     *name = m.get_datum(index)->name;
+    // A grid no datum has would fail at every point: the description is refused instead.
+    if ((source ? out.source_kind : out.target_kind) == preset_kind::grid && !m.map_projection_for(index))
+      description_fail(source ? "from.kind" : "to.kind",
+                       m.get_map_projection()
+                           ? "\"" + *name + "\" has no grid: the projection is on the survey datum \"" +
+                                 m.survey_datum_name() + "\""
+                           : "there is no grid, since no projection is given");
   }
+  // Two datums no transformation links would fail at every point, either way.
+  const int source = m.find_geodetic_datum_index(out.source_datum);
+  const int target = m.find_geodetic_datum_index(out.target_datum);
+  if (source != target && !m.path(source, target))
+    description_fail("to.datum",
+                     "no transformation links \"" + out.source_datum + "\" and \"" + out.target_datum + "\"");
 }
 
 } // namespace

@@ -30,7 +30,12 @@
 //   "to": {"datum": "WGS 84", "kind": "geographic"}
 // }
 // Kinds: "grid", "geographic" (degrees, ellipsoidal height), "survey_heights" (degrees, height in
-// the vertical datum), "geocentric". An empty or missing "to" datum is the system's WGS 84 datum.
+// the vertical datum), "geocentric". An empty or missing "to" datum is the system's WGS 84 datum,
+// or the survey datum when "to" is a grid: only the survey datum is projected, and a grid end on
+// any other datum (or in a description without a projection) is refused. A system whose datums
+// have no transformation to WGS 84 is tied to the WGS 84 datum the manager adds by a null
+// geocentric shift, the same both ways; ends on two datums that no transformation links are
+// refused.
 
 #include <cstdint>
 #include <string>

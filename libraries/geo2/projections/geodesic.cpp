@@ -340,8 +340,9 @@ double end_azimuth(double u1, double u2, double dl)
 // Bessel's iteration, and the solution on the start azimuth where it does not hold.
 geodesic_line solve_inverse(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2, bool with_end)
 {
-  // No figure (a flattening of 1 or more, an axis that is not finite) carries no geodesic.
-  if (!finite(p1) || !finite(p2) || !is_usable_figure(ell.a, ell.b))
+  // No figure (a flattening of 1 or more, an axis that is not finite) carries no geodesic, and one
+  // too flat for the series none that they hold.
+  if (!finite(p1) || !finite(p2) || !is_usable_figure(ell.a, ell.b) || !geodesic_takes_figure(ell.f))
   {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     return {nan, nan, nan};
@@ -594,6 +595,11 @@ bool geodesic_direct_takes_series(double f)
   return f <= series_flattening * (1.0 + 1e-12);
 }
 
+bool geodesic_takes_figure(double f)
+{
+  return f <= 0.1 * (1.0 + 1e-12);
+}
+
 namespace
 {
 
@@ -736,7 +742,8 @@ geodesic_end direct_by_series(double a, double f, const vertex3d& p1, double dis
 // The direct, with the azimuth at the end when `with_end` is set (else 0).
 geodesic_end solve_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth, bool with_end)
 {
-  if (!finite(p1) || !std::isfinite(distance) || !std::isfinite(azimuth) || !is_usable_figure(ell.a, ell.b))
+  if (!finite(p1) || !std::isfinite(distance) || !std::isfinite(azimuth) || !is_usable_figure(ell.a, ell.b) ||
+      !geodesic_takes_figure(ell.f))
   {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     return {{nan, nan, 0.0}, nan};

@@ -19,10 +19,11 @@ struct geodesic_result
 };
 
 // The shortest geodesic between any two points; a point that is not finite, or an ellipsoid that
-// is no figure (is_usable_figure), gives NaN distance and azimuth.
+// is no figure (is_usable_figure) or one too flat for it (geodesic_takes_figure), gives NaN
+// distance and azimuth.
 geodesic_result geodesic_inverse(const ellipsoid& ell, const vertex3d& p1, const vertex3d& p2);
-// A start point, distance or azimuth that is not finite, or an ellipsoid that is no figure, gives
-// a point of NaN. A negative distance
+// A start point, distance or azimuth that is not finite, or an ellipsoid that is no figure or too
+// flat, gives a point of NaN. A negative distance
 // runs backwards along the line, as the geodesic's own parametrisation does.
 vertex3d geodesic_direct(const ellipsoid& ell, const vertex3d& p1, double distance, double azimuth);
 
@@ -48,6 +49,12 @@ geodesic_end geodesic_direct_end(const ellipsoid& ell, const vertex3d& p1, doubl
 // is not a number.
 geodesic_end geodesic_direct_end(double semi_major, double semi_minor, const vertex3d& p1, double distance,
                                  double azimuth);
+// Whether the inverse and the direct take a figure of flattening f: up to 1/10 (held to a few
+// parts in 1e12, so that an inverse flattening of 10 is taken however f is worked out). On flatter
+// figures the binomial series of the distance and longitude integrals lose their hold (micrometres
+// off at 0.15, centimetres at 0.2, kilometres at 0.3, nothing left near a needle), and both give
+// NaN there, as for no figure.
+bool geodesic_takes_figure(double f);
 // Whether the direct on a figure of flattening f sums its Fourier series (up to 1/150, every
 // terrestrial figure) or takes the binomial series and the iteration on the arc (flatter ones).
 bool geodesic_direct_takes_series(double f);

@@ -53,6 +53,12 @@ std::string convert_description_path(const std::string& name)
   return std::string(RUX_TESTDATA_DIR) + "/geo2_convert/" + name + ".json";
 }
 
+std::string description_text(const std::string& name)
+{
+  std::ifstream in(convert_description_path(name));
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // Runs the converter with `input` on its standard input; returns its exit status.
 int run_geo2_convert(const std::vector<std::string>& arguments, const std::string& input, std::string& output,
                      std::string& errors)
@@ -132,13 +138,17 @@ TEST(Geo2Convert, AgreesWithProjWithinAMillimetre)
       args.push_back(convert_description_path(name));
       std::string output, errors;
       ASSERT_EQ(run_geo2_convert(args, input, output, errors), 0) << errors;
+      g2::manager_description description;
+      std::string error;
+      ASSERT_TRUE(g2::read_manager_description(description_text(name), description, error)) << error;
+      const bool to_grid = (description.target_kind == g2::preset_kind::grid) != reverse;
       std::istringstream lines(output);
       for (const convert_reference_row* r : used)
       {
         g2::vertex3d got;
         ASSERT_TRUE(lines >> got.x >> got.y >> got.z);
-        // About a millimetre in degrees of latitude for geographic results.
-        const double plane = reverse ? 1e-3 : 9e-9;
+        // A millimetre on the grid, about one in degrees of latitude for geographic results.
+        const double plane = to_grid ? 1e-3 : 9e-9;
         EXPECT_NEAR(got.x, r->expected.x, plane) << r->input.x << " " << r->input.y;
         EXPECT_NEAR(got.y, r->expected.y, plane) << r->input.x << " " << r->input.y;
         EXPECT_NEAR(got.z, r->expected.z, 1e-3) << r->input.x << " " << r->input.y;
@@ -314,6 +324,18 @@ TEST(ManagerDescription, BadDescriptionsGetAClearError)
       {"{" + datums + R"(, "vertical_offset": "high"})", "description.vertical_offset: a number is expected"},
       {"{" + datums + R"(, "from": {"kind": "sideways"}})", "from.kind"},
       {"{" + datums + R"(, "to": {"datum": "NAD27"}})", "to.datum: no datum is named \"NAD27\""},
+      // Only the survey datum is projected: a grid elsewhere would fail at every point.
+      {"{" + datums + R"(, "projection": {"method": "utm", "zone": 31}, "to": {"datum": "WGS 84", "kind": "grid"}})",
+       "to.kind: \"WGS 84\" has no grid: the projection is on the survey datum \"ED50\""},
+      {"{" + datums + R"(, "projection": {"method": "utm", "zone": 31}, "survey_datum": "WGS 84",
+                        "from": {"datum": "ED50", "kind": "grid"}})",
+       "from.kind: \"ED50\" has no grid: the projection is on the survey datum \"WGS 84\""},
+      {"{" + datums + R"(, "from": {"kind": "grid"}})", "from.kind: there is no grid, since no projection is given"},
+      // Two listed datums with nothing between them: no path, either way.
+      {"{" + datums + R"(, "projection": {"method": "utm", "zone": 31}})",
+       "to.datum: no transformation links \"ED50\" and \"WGS 84\""},
+      {"{" + datums + R"(, "from": {"kind": "geographic"}, "to": {"kind": "grid"}})",
+       "to.kind: there is no grid, since no projection is given"},
       // Deep nesting is refused by the parser before it can exhaust the stack.
       {std::string(5000, '[') + std::string(5000, ']'), "not valid JSON"},
   };
@@ -333,8 +355,7 @@ TEST(ManagerDescription, BadDescriptionsGetAClearError)
 
 TEST(ManagerDescription, DefaultEndsAreTheSurveyGridAndWgs84)
 {
-  std::ifstream in(convert_description_path("etrs89_lcc"));
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = description_text("etrs89_lcc");
   g2::manager_description d;
   std::string error;
   ASSERT_TRUE(g2::read_manager_description(text, d, error)) << error;
@@ -344,4 +365,40 @@ TEST(ManagerDescription, DefaultEndsAreTheSurveyGridAndWgs84)
   EXPECT_EQ(d.target_datum, "WGS 84");
   EXPECT_EQ(d.target_kind, g2::preset_kind::geographic);
   EXPECT_TRUE(d.manager.is_built());
+}
+
+// A system with no transformation to WGS 84 reaches it through the WGS 84 datum the manager adds,
+// tied by a null geocentric shift (cs2cs's +towgs84=0,0,0): the Controller's presets between the
+// grid and WGS 84 take it both ways, as geo2-convert does with either description.
+TEST(Geo2Convert, ASystemWithNoTransformationConvertsTheSameBothWays)
+{
+  g2::manager_description d;
+  std::string error;
+  ASSERT_TRUE(g2::read_manager_description(description_text("bessel_utm21s"), d, error)) << error;
+  EXPECT_EQ(d.target_datum, "WGS 84");
+  g2::manager_description to_grid;
+  ASSERT_TRUE(g2::read_manager_description(description_text("bessel_utm21s_to_grid"), to_grid, error)) << error;
+  EXPECT_EQ(to_grid.source_datum, "WGS 84");
+  EXPECT_EQ(to_grid.target_datum, "Bessel 1841");
+  EXPECT_EQ(to_grid.target_kind, g2::preset_kind::grid);
+
+  const auto rows = convert_reference().at("bessel_utm21s");
+  for (bool reverse : {false, true})
+  {
+    SCOPED_TRACE(reverse ? "WGS 84 to the grid" : "the grid to WGS 84");
+    g2::coordinate_transform transform;
+    transform.use_manager(d.manager);
+    ASSERT_TRUE(reverse ? transform.set_up_wgs84_to_grid() : transform.set_up_grid_to_wgs84());
+    for (const convert_reference_row& r : rows)
+    {
+      if (r.reverse != reverse)
+        continue;
+      const g2::vertex3d got = transform.apply(r.input);
+      ASSERT_TRUE(transform.succeeded()) << r.input.x << " " << r.input.y;
+      const double plane = reverse ? 1e-3 : 9e-9;
+      EXPECT_NEAR(got.x, r.expected.x, plane) << r.input.x << " " << r.input.y;
+      EXPECT_NEAR(got.y, r.expected.y, plane) << r.input.x << " " << r.input.y;
+      EXPECT_NEAR(got.z, r.expected.z, 1e-3) << r.input.x << " " << r.input.y;
+    }
+  }
 }

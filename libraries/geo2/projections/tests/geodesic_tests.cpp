@@ -294,3 +294,41 @@ TEST(Geodesic, SeriesSwitchTakesOneSideHoweverTheFlatteningIsWorkedOut)
   }
   EXPECT_GT(above, 0);
 }
+
+// Figures flatter than any datum's (GeodSolve -E, make_references.py): up to a flattening of 1/10
+// both problems hold GeodSolve's exact answers; on flatter ones, where the series drift off (a
+// needle of b = 1 m made up 1e269 m), both give NaN, as for no figure.
+TEST(Geodesic, FlatFiguresMatchGeodSolveOrAreRefused)
+{
+  for (const row& r : read_rows("geodesic_flat_figures.csv"))
+  {
+    SCOPED_TRACE(r[0] + ": " + r[2] + " " + r[3] + " -> " + r[4] + " " + r[5]);
+    const double a = 6378137.0;
+    const ellipsoid ell = r[0] == "needle" ? ellipsoid::from_semi_minor_axis(a, 1.0)
+                                           : ellipsoid::from_semi_minor_axis(a, a * (1.0 - num(r[1])));
+    const geodesic_line g = geodesic_inverse_line(ell, point(r[2], r[3]), point(r[4], r[5]));
+    const geodesic_end d = geodesic_direct_end(ell, point(r[2], r[3]), 5e6, num(r[6]) * deg);
+    const geodesic_end by_axes = geodesic_direct_end(ell.a, ell.b, point(r[2], r[3]), 5e6, num(r[6]) * deg);
+    if (r[0] == "flat10")
+    {
+      EXPECT_TRUE(geodesic_takes_figure(1.0 / 10.0));
+      EXPECT_NEAR(g.distance, num(r[7]), 25e-9);
+      EXPECT_LT(azimuth_difference(g.azimuth1, num(r[6]) * deg) * g.distance, 1e-6);
+      const double lat = num(r[8]) * deg, lon = num(r[9]) * deg;
+      for (const geodesic_end& e : {d, by_axes})
+      {
+        EXPECT_LT(std::fabs(e.point.y - lat) * a, 1e-7);
+        EXPECT_LT(std::fabs(wrap_pi(e.point.x - lon)) * a * std::cos(lat), 1e-7);
+      }
+      continue;
+    }
+    EXPECT_FALSE(geodesic_takes_figure(ell.f));
+    EXPECT_TRUE(std::isnan(g.distance) && std::isnan(g.azimuth1) && std::isnan(g.azimuth2)) << g.distance;
+    EXPECT_TRUE(std::isnan(geodesic_inverse(ell, point(r[2], r[3]), point(r[4], r[5])).distance));
+    for (const geodesic_end& e : {d, by_axes})
+    {
+      EXPECT_TRUE(std::isnan(e.point.x) && std::isnan(e.point.y) && std::isnan(e.azimuth)) << e.point.y;
+    }
+    EXPECT_TRUE(std::isnan(geodesic_direct(ell, point(r[2], r[3]), 5e6, num(r[6]) * deg).y));
+  }
+}

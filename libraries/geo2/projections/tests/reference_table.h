@@ -33,6 +33,16 @@ inline std::vector<row> read_table(const std::string& name)
   return rows;
 }
 
+// The rows of a table whose first line names its columns, without that line.
+inline std::vector<row> read_rows(const std::string& name)
+{
+  std::vector<row> rows = read_table(name);
+  if (rows.size() < 2)
+    throw std::runtime_error("reference table " + name + " holds no rows");
+  rows.erase(rows.begin());
+  return rows;
+}
+
 inline double num(const std::string& text)
 {
   return std::stod(text);

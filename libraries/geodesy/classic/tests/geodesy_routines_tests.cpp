@@ -472,3 +472,38 @@ TEST(GeodesyRoutines, ConformalSphereMatchesMpmath)
 }
 
 } // namespace
+
+// The classic routines take the geodetic library's geodesic: on a figure flatter than 1/10 (the
+// table's, from GeodSolve -E) both give NaN, where they made up distances and points; at 1/10 they
+// hold GeodSolve's answers.
+TEST(GeodesyRoutines, FlatFiguresMatchGeodSolveOrAreRefused)
+{
+    int rows = 0;
+    for (const auto& row : ReadReferenceFile(RUX_GEODESIC_FLAT_FIGURES))
+    {
+        const std::string code = row.Text("figure");
+        const double a = 6378137.0;
+        const CEllipsoid e("flat", a, code == "needle" ? 1.0 : a * (1.0 - row["f"]), 1.0);
+        const std::string where =
+            code + " " + row.Text("lat1") + " " + row.Text("lon1") + " -> " + row.Text("lat2") + " " + row.Text("lon2");
+        double dist = 0.0, a12 = 0.0, a21 = 0.0, lat = 0.0, lon = 0.0, back = 0.0;
+        GeodesicInverse(e, row["lat1"] * kDeg, row["lon1"] * kDeg, row["lat2"] * kDeg, row["lon2"] * kDeg,
+                        kGeodesyGeodesicTolerance, &dist, &a12, &a21);
+        GeodesicDirect(e, row["lat1"] * kDeg, row["lon1"] * kDeg, row["azi1"] * kDeg, 5e6, kGeodesyGeodesicTolerance,
+                       &lat, &lon, &back);
+        if (code == "flat10")
+        {
+            EXPECT_NEAR(dist, row["s12"], 25e-9) << where;
+            EXPECT_LT(std::fabs(lat - row["direct_lat2"] * kDeg) * a, 1e-7) << where;
+            EXPECT_LT(std::fabs(std::remainder(lon - row["direct_lon2"] * kDeg, 2.0 * M_PI)) * a * std::cos(lat), 1e-7)
+                << where;
+        }
+        else
+        {
+            EXPECT_TRUE(std::isnan(dist) && std::isnan(a12) && std::isnan(a21)) << where << ": " << dist;
+            EXPECT_TRUE(std::isnan(lat) && std::isnan(lon) && std::isnan(back)) << where << ": " << lat;
+        }
+        ++rows;
+    }
+    EXPECT_GT(rows, 50);
+}

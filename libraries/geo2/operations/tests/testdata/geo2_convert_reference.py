@@ -88,3 +88,51 @@ osgb = ("+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-10000
         "+towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489")
 grid_osgb = [(400000.0, 300000.0, 0.0), (530000.0, 180000.0, 45.0), (260000.0, 665000.0, 300.0)]
 emit("osgb36_tm", False, grid_osgb, cs2cs(osgb, WGS84, grid_osgb))
+
+# A system with no transformation to WGS 84: the manager ties the WGS 84 datum it adds by a null
+# geocentric shift (the same geocentric point on the other ellipsoid), which is cs2cs's
+# +towgs84=0,0,0. The grid is reached the same way from either end. GeographicLib's
+# TransverseMercatorProj and CartConvert, chained, give the same answers (checked here).
+BESSEL = ("6377397.155", "1/299.1528128")
+WGS84_FIGURE = ("6378137", "1/298.257223563")
+bessel_utm21s = "+proj=utm +zone=21 +south +ellps=bessel +towgs84=0,0,0"
+grid21s = [(500000.0, 7000000.0, 0.0), (350000.0, 6200000.0, 25.0), (720000.0, 7600000.0, -40.0),
+           (180000.0, 8900000.0, 100.0)]
+wgs84_21s = [(-57.0, -27.0, 0.0), (-59.5, -34.5, 30.0), (-54.2, -20.1, 500.0), (-60.8, -12.0, -5.0)]
+
+
+def geographiclib(tool, figure, points, reverse=False, extra=()):
+    command = [tool] + (["-r"] if reverse else []) + list(extra) + ["-e", *figure, "-p", "12"]
+    return run(command, points)
+
+
+def geographiclib_grid_to_wgs84(points):
+    utm = [(x - 500000.0, y - 10000000.0) for x, y, _ in points]
+    geo = geographiclib("TransverseMercatorProj", BESSEL, utm, True, ("-k", "0.9996", "-l", "-57"))
+    xyz = geographiclib("CartConvert", BESSEL, [(g[0], g[1], p[2]) for g, p in zip(geo, points)])
+    lat_lon_h = geographiclib("CartConvert", WGS84_FIGURE, xyz, True)
+    return [(g[1], g[0], g[2]) for g in lat_lon_h]
+
+
+def geographiclib_wgs84_to_grid(points):
+    xyz = geographiclib("CartConvert", WGS84_FIGURE, [(lat, lon, h) for lon, lat, h in points])
+    lat_lon_h = geographiclib("CartConvert", BESSEL, xyz, True)
+    plane = geographiclib("TransverseMercatorProj", BESSEL, [(g[0], g[1]) for g in lat_lon_h], False,
+                          ("-k", "0.9996", "-l", "-57"))
+    return [(p[0] + 500000.0, p[1] + 10000000.0, g[2]) for p, g in zip(plane, lat_lon_h)]
+
+
+def agree(first, second, plane):
+    for a, b in zip(first, second):
+        if abs(a[0] - b[0]) > plane or abs(a[1] - b[1]) > plane or abs(a[2] - b[2]) > 1e-6:
+            sys.exit("PROJ and GeographicLib disagree: %r %r" % (a, b))
+
+
+to_wgs84 = cs2cs(bessel_utm21s, WGS84, grid21s)
+agree(to_wgs84, geographiclib_grid_to_wgs84(grid21s), 1e-11)
+to_grid = cs2cs(WGS84, bessel_utm21s, wgs84_21s)
+agree(to_grid, geographiclib_wgs84_to_grid(wgs84_21s), 1e-6)
+emit("bessel_utm21s", False, grid21s, to_wgs84)
+emit("bessel_utm21s", True, wgs84_21s, to_grid)
+emit("bessel_utm21s_to_grid", False, wgs84_21s, to_grid)
+emit("bessel_utm21s_to_grid", True, grid21s, to_wgs84)

@@ -25,6 +25,10 @@
   s12, lat2, lon2, azi2. The ellipsoid "flat100" is a = 6378137 m, f = 1/100, a figure flatter than
   any datum's, "flat30" the same with f = 1/30, on which the datums' series would be micrometres
   off, and "sphere" the sphere of radius 6371007 m.
+- geodesic_flat_figures.csv: figures flatter than any datum's, a = 6378137 m and f as GeodSolve is
+  given it (1/10, the flattest the geodesic takes, then 0.15, 0.2, 0.5 and the needle of b = 1 m):
+  figure, f, lat1, lon1, lat2, lon2, azi1, s12 (GeodSolve -i -E), and from the same start along
+  azi1 by 5,000 km, lat2 and lon2 (GeodSolve -E).
 Ellipsoids are named by their EPSG code: 7030 WGS 84, 7008 Clarke 1866, 7001 Airy 1830, 7022
 International 1924.
 """
@@ -284,6 +288,21 @@ def geodesic_direct_edges(w):
             w.writerow([code, *c, row[0], row[1], row[2]])
 
 
+def geodesic_flat_figures(w):
+    w.writerow(["figure", "f", "lat1", "lon1", "lat2", "lon2", "azi1", "s12", "direct_lat2", "direct_lon2"])
+    rng = random.Random(20261231)
+    lines = [("%.6f" % rng.uniform(-80, 80), "%.6f" % rng.uniform(-180, 180), "%.6f" % rng.uniform(-80, 80),
+              "%.6f" % rng.uniform(-180, 180)) for _ in range(12)]
+    lines += [("0", "0", "0", "30"), ("10", "20", "60", "20"), ("-30", "0", "30", "150")]
+    for code, f in (("flat10", "0.1"), ("flat6.7", "0.15"), ("flat5", "0.2"), ("flat2", "0.5"),
+                    ("needle", "6378136/6378137")):
+        inverse = run("GeodSolve", ["-i", "-E", "-p", "9", "-e", "6378137", f], [" ".join(c) for c in lines])
+        direct = run("GeodSolve", ["-E", "-p", "9", "-e", "6378137", f],
+                     [f"{c[0]} {c[1]} {i[0]} 5000000" for c, i in zip(lines, inverse)])
+        for c, i, d in zip(lines, inverse, direct):
+            w.writerow([code, f, *c, i[0], i[2], d[0], d[1]])
+
+
 def spheres(w):
     radius = "6371007"
     cases = [c for c in pairs() if abs(float(c[0])) < 85 and abs(float(c[2])) < 85]
@@ -313,6 +332,8 @@ def main():
         geodesic_edges(csv.writer(f, lineterminator="\n"))
     with table("geodesic_direct_edges.csv") as f:
         geodesic_direct_edges(csv.writer(f, lineterminator="\n"))
+    with table("geodesic_flat_figures.csv") as f:
+        geodesic_flat_figures(csv.writer(f, lineterminator="\n"))
 
 
 if __name__ == "__main__":
