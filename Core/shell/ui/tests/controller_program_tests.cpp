@@ -31,18 +31,7 @@
 #include <unistd.h>
 
 using controller_run::ControllerRun;
-
-namespace
-{
-// How often text stands in output.
-size_t Occurrences(const std::string& output, const std::string& text)
-{
-    size_t n = 0;
-    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
-        ++n;
-    return n;
-}
-} // namespace
+using controller_run::Occurrences;
 
 // Started online with the stand-ins, asked to close (as the desktop asks at
 // log-out), the program ends every stand-in, stores its window state and
