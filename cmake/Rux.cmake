@@ -85,9 +85,10 @@ endfunction()
 #   went there. The code is compiled as before, so the shared
 #   precompiled headers and the cache still serve it.
 #
-#   LIBRARIES_BUILT_IN (a program started a dozen times in each test, as the
-#   module stand-in is) also links the objects of the project's shared
-#   libraries it uses into the program, in the sanitized build. A sanitized
+#   LIBRARIES_BUILT_IN (a program of which many run at once: the module
+#   stand-in, a dozen to each test's chain, or a test program that starts
+#   such chains) also links the objects of the project's shared libraries it
+#   uses into the program, in the sanitized build. A sanitized
 #   library's writable data is mostly the checks' descriptors, each padded
 #   with the address checker's red zones, and each holds pointers the loader
 #   relocates: every process of the program had its own copy of every such
