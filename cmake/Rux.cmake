@@ -75,7 +75,7 @@ function(rux_folder_checks name)
   _rux_checks(${name} ${ARG_LIBRARY} "${ARG_TEST_DEPENDS}")
 endfunction()
 
-# rux_quick_start(<target> [SANITIZED_ONLY])
+# rux_quick_start(<target> [SANITIZED_ONLY] [LIBRARIES_BUILT_IN])
 #   Links a program that the tests start many times as a fixed-address
 #   executable; with SANITIZED_ONLY (a program that is also shipped, which
 #   keeps its address randomisation) only in the sanitizer builds. A
@@ -84,14 +84,57 @@ endfunction()
 #   pages) on every start: a third or more of the CPU time of a short test
 #   went there. The code is compiled as before, so the shared
 #   precompiled headers and the cache still serve it.
+#
+#   LIBRARIES_BUILT_IN (a program of which many run at once: the module
+#   stand-in, a dozen to each test's chain, or a test program that starts
+#   such chains) also links the objects of the project's shared libraries it
+#   uses into the program, in the sanitized build. A sanitized
+#   library's writable data is mostly the checks' descriptors, each padded
+#   with the address checker's red zones, and each holds pointers the loader
+#   relocates: every process of the program had its own copy of every such
+#   page (about 67 of its 90 MB of private memory), which ran a machine out
+#   of memory with thirty tests' module chains at once. Built in at fixed
+#   addresses the pages need no relocation, stay clean and are one copy in
+#   the page cache for every process. The libraries themselves are no longer
+#   needed (--as-needed drops them), so no global has two copies.
 function(rux_quick_start target)
-  cmake_parse_arguments(ARG "SANITIZED_ONLY" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "SANITIZED_ONLY;LIBRARIES_BUILT_IN" "" "" ${ARGN})
   if(ARG_SANITIZED_ONLY AND NOT RUX_SANITIZE AND NOT RUX_TSAN)
     return()
   endif()
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_link_options(${target} PRIVATE -no-pie)
   endif()
+  if(ARG_LIBRARIES_BUILT_IN AND RUX_SANITIZE AND RUX_LIBRARY_KIND STREQUAL "SHARED")
+    set(libraries)
+    _rux_project_shared_libraries(${target} libraries)
+    foreach(library IN LISTS libraries)
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:${library}>)
+    endforeach()
+    target_link_options(${target} PRIVATE -Wl,--as-needed)
+  endif()
+endfunction()
+
+# _rux_project_shared_libraries(<target> <var>): the project's shared
+# libraries <target> links, directly or through others, appended to <var>.
+function(_rux_project_shared_libraries target var)
+  set(found ${${var}})
+  get_target_property(direct ${target} LINK_LIBRARIES)
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  foreach(item IN LISTS direct interface)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(NOT TARGET ${item} OR item IN_LIST found)
+      continue()
+    endif()
+    get_target_property(imported ${item} IMPORTED)
+    get_target_property(type ${item} TYPE)
+    if(imported OR NOT type STREQUAL "SHARED_LIBRARY")
+      continue()
+    endif()
+    list(APPEND found ${item})
+    _rux_project_shared_libraries(${item} found)
+  endforeach()
+  set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
 # The tests and benchmarks of the current folder as <name>_tests and <name>_bench.

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/MessageBoxTerminal.h"
 
 // ---------------------------------------------------------------------------
 // Entry signal
@@ -508,6 +509,7 @@ void Dispatch(int mask, eSeverity severity, const std::string& text)
     const int flags = stream.flags;
 
     // The message box blocks only this thread.
+    bool boxOnTerminal = false;
     if ((mask & MaskMessageBox) && (flags & FlagMessageBox))
     {
         const std::string caption = GetMessageBoxCaption(severity);
@@ -516,7 +518,11 @@ void Dispatch(int mask, eSeverity severity, const std::string& text)
         if (sinks->messageBox)
             sinks->messageBox(text, caption, icon);
         else
+        {
+            const unsigned told = Rux::BoxesToldOnTerminal();
             DefaultMessageBox(text, caption, icon);
+            boxOnTerminal = Rux::BoxesToldOnTerminal() != told;
+        }
     }
 
     const bool toFile = !(mask & MaskNoFile) && (flags & FlagFile);
@@ -527,10 +533,14 @@ void Dispatch(int mask, eSeverity severity, const std::string& text)
     const bool operatorOnly = g_operatorConsole.load(std::memory_order_relaxed);
     const bool forOperator =
         !(mask & MaskDefaultEntry) || severity == Warning || severity == Error || severity == Fatal;
-    const bool toConsole = (mask & MaskConsole) && (flags & FlagConsole) && (!operatorOnly || forOperator);
+    bool toConsole = (mask & MaskConsole) && (flags & FlagConsole) && (!operatorOnly || forOperator);
     std::shared_ptr<const Sinks> sinks;
     if (toConsole || !(mask & MaskNoDebugger))
         sinks = SnapshotSinks();
+    // A box the terminal has read already (no display) is not told there
+    // again as a console line; a console of the program's own still gets it.
+    if (toConsole && boxOnTerminal && !sinks->console)
+        toConsole = false;
     const bool toDebugger = sinks && !(mask & MaskNoDebugger) && sinks->debugger;
     if (!toFile && !toSignal && !toConsole && !toDebugger)
         return;

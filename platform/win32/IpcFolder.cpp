@@ -51,13 +51,23 @@ void CheckFolder(const std::string& path)
         throw std::runtime_error("Named object folder " + path + " is open to other users");
 }
 
+// Where the folders of a program without a session's runtime folder go:
+// /dev/shm, or the folder RUX_SHM_DIR names in its place (scripts/check-home
+// gives each run a fresh one, so that what a run leaves there is seen).
+std::string SharedMemoryBase()
+{
+    if (const char* given = std::getenv("RUX_SHM_DIR"); given && *given == '/')
+        return given;
+    return "/dev/shm";
+}
+
 std::string ResolveFolder()
 {
     if (const char* dir = std::getenv("RUX_IPC_DIR"); dir && *dir)
         return dir;
     if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
         return std::string(run) + "/rux-ipc";
-    return "/dev/shm/rux-ipc-" + std::to_string(geteuid());
+    return SharedMemoryBase() + "/rux-ipc-" + std::to_string(geteuid());
 }
 
 } // namespace
@@ -87,7 +97,7 @@ ScopedRuntimeFolder::ScopedRuntimeFolder()
     if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
         return;
     const std::string objects = ResolveFolder();
-    std::string base = "/dev/shm";
+    std::string base = SharedMemoryBase();
     if (access(base.c_str(), W_OK | X_OK) != 0)
     {
         const char* temp = std::getenv("TMPDIR");

@@ -8,7 +8,8 @@ namespace Rux::Win32
 {
 
 // The folder of the named objects: $RUX_IPC_DIR, else $XDG_RUNTIME_DIR/rux-ipc,
-// else /dev/shm/rux-ipc-<uid>. Created with mode 0700 when missing; throws
+// else /dev/shm/rux-ipc-<uid> ($RUX_SHM_DIR, an absolute path, stands for
+// /dev/shm here and below). Created with mode 0700 when missing; throws
 // std::runtime_error when it is not the user's, is a link or is open to others.
 // The first call for a folder also sweeps the objects that no live process holds.
 std::string IpcFolder();

@@ -1,4 +1,5 @@
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/MessageBoxTerminal.h"
 
 #include <cstdio>
 #include <mutex>
@@ -10,6 +11,7 @@ namespace
 std::mutex g_box_mutex;
 std::shared_ptr<IMessageBoxService> g_box_service;
 std::string g_application_title;
+thread_local unsigned t_told_on_terminal = 0;
 
 // The buttons of each set, left to right.
 int ButtonOf(UINT type, int index)
@@ -42,11 +44,19 @@ int HeadlessMessageBoxService::Show(const MessageBoxRequest& request)
     if (m_sink)
         m_sink(request);
     else
+    {
         std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+        ++t_told_on_terminal;
+    }
     if (request.buttons.empty())
         return DefaultMessageBoxAnswer(request.style);
     const bool checked = request.checked && !request.checkText.empty();
     return request.defaultButton + static_cast<int>(checked ? request.checkBits : 0);
+}
+
+unsigned BoxesToldOnTerminal()
+{
+    return t_told_on_terminal;
 }
 
 std::shared_ptr<IMessageBoxService> GetMessageBoxService()

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -18,6 +21,7 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/QLogConsole.h"
 #include "platform/win32/Clock.h"
+#include "platform/win32/MessageBox.h"
 
 namespace fs = std::filesystem;
 
@@ -570,4 +574,42 @@ TEST_F(LogTest, EntriesSurviveTheEndOfTheProcess)
         // At a normal exit the stop banner follows the last entry.
         EXPECT_EQ(!killed, text.find("Logging Stopped", last) != std::string::npos);
     }
+}
+
+// Without a display a box is told on the terminal as a "[caption] text" line;
+// an entry for both the box and the console is then not told there again as a
+// console line. Boxes that go elsewhere (a sink of their own) leave it its
+// console line. In a process of its own, where no test has set the sinks.
+TEST(LogTerminal, AnEntryForTheBoxAndTheConsoleIsToldOnceOnTheTerminal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QLog::Configure(3, QLog::FlagMessageBox | QLog::FlagConsole, 0, "", false, -1, false, true);
+            const auto told = [](const char* text) {
+                testing::internal::CaptureStdout();
+                testing::internal::CaptureStderr();
+                QLog::LogEx(QLog::MaskMessageBox | QLog::MaskConsole, QLog::Fatal, "%s", text);
+                const std::string out = testing::internal::GetCapturedStdout();
+                return out + testing::internal::GetCapturedStderr();
+            };
+            std::string failed;
+            const auto occurrences = [](const std::string& output, const std::string& text) {
+                size_t n = 0;
+                for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+                    ++n;
+                return n;
+            };
+            if (const std::string terminal = told("refused once"); occurrences(terminal, "refused once") != 1)
+                failed += "headless box and console: " + terminal;
+            std::vector<std::string> boxes;
+            Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>(
+                [&boxes](const Rux::MessageBoxRequest& request) { boxes.push_back(request.text); }));
+            if (const std::string terminal = told("a box elsewhere");
+                occurrences(terminal, "a box elsewhere") != 1 || boxes != std::vector<std::string>{"a box elsewhere"})
+                failed += "box to a sink of its own: " + terminal;
+            std::fputs(failed.c_str(), stderr);
+            std::exit(failed.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -117,30 +117,40 @@ TEST(named_folder, IsPrivateAndRefusedWhenOpenOrForeign)
 
 // A program started without the session's runtime folder makes a private one
 // for the window system and keeps its named objects where they were; one
-// started with a runtime folder keeps it and everything else as it was.
+// started with a runtime folder keeps it and everything else as it was. A
+// folder named in /dev/shm's place (RUX_SHM_DIR) holds both.
 TEST(named_folder, AProgramWithoutARuntimeFolderMakesAPrivateOneAndKeepsItsObjects)
 {
     const std::string savedObjects = std::getenv("RUX_IPC_DIR");
     const char* session = std::getenv("XDG_RUNTIME_DIR");
     const std::string savedRuntime = session ? session : "";
+    const char* shm = std::getenv("RUX_SHM_DIR");
+    const std::string savedShm = shm ? shm : "";
     const std::string uid = std::to_string(geteuid());
+    const std::string inPlace = fs::path(savedObjects).parent_path().string() + "/shm";
+    fs::create_directories(inPlace);
     struct Case
     {
         const char* what;
         const char* runtime;
         const char* objects;
+        std::string shm;
         std::string expectedObjects;
+        std::string runtimeIn;
     };
     const Case cases[] = {
-        {"nothing set", nullptr, nullptr, "/dev/shm/rux-ipc-" + uid},
-        {"an object folder of its own", nullptr, "/some/objects", "/some/objects"},
-        {"the session's runtime folder", "/run/user/session", nullptr, ""},
+        {"nothing set", nullptr, nullptr, "", "/dev/shm/rux-ipc-" + uid, "/dev/shm/"},
+        {"an object folder of its own", nullptr, "/some/objects", "", "/some/objects", "/dev/shm/"},
+        {"the session's runtime folder", "/run/user/session", nullptr, "", "", ""},
+        {"a folder in /dev/shm's place", nullptr, nullptr, inPlace, inPlace + "/rux-ipc-" + uid, inPlace + "/"},
+        {"a relative one, not taken", nullptr, nullptr, "shm", "/dev/shm/rux-ipc-" + uid, "/dev/shm/"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         c.runtime ? setenv("XDG_RUNTIME_DIR", c.runtime, 1) : unsetenv("XDG_RUNTIME_DIR");
         c.objects ? setenv("RUX_IPC_DIR", c.objects, 1) : unsetenv("RUX_IPC_DIR");
+        c.shm.empty() ? unsetenv("RUX_SHM_DIR") : setenv("RUX_SHM_DIR", c.shm.c_str(), 1);
         std::string made;
         {
             const ScopedRuntimeFolder runtime;
@@ -161,11 +171,15 @@ TEST(named_folder, AProgramWithoutARuntimeFolderMakesAPrivateOneAndKeepsItsObjec
             EXPECT_TRUE(S_ISDIR(st.st_mode));
             EXPECT_EQ(st.st_mode & 0777, 0700u);
             EXPECT_NE(made.find("/rux-runtime-"), std::string::npos) << made;
+            EXPECT_EQ(made.rfind(c.runtimeIn, 0), 0u) << made;
         }
         EXPECT_FALSE(fs::exists(made)) << "the runtime folder outlived its program";
     }
+    EXPECT_TRUE(fs::is_empty(inPlace));
+    fs::remove(inPlace);
     setenv("RUX_IPC_DIR", savedObjects.c_str(), 1);
     savedRuntime.empty() ? unsetenv("XDG_RUNTIME_DIR") : setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    savedShm.empty() ? unsetenv("RUX_SHM_DIR") : setenv("RUX_SHM_DIR", savedShm.c_str(), 1);
 }
 
 TEST(named_folder, NamesAreEscapedAndBounded)

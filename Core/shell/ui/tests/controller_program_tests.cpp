@@ -1,5 +1,6 @@
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/tests/unwritable_file.h"
+#include "Core/shell/ControllerApp.h"
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/FrameSettings.h"
@@ -25,10 +26,12 @@
 #include <thread>
 #include <utility>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using controller_run::ControllerRun;
+using controller_run::Occurrences;
 
 // Started online with the stand-ins, asked to close (as the desktop asks at
 // log-out), the program ends every stand-in, stores its window state and
@@ -347,17 +350,32 @@ TEST(ControllerProgram, AMissingInstallationIsToldOnce)
     ASSERT_TRUE(controller.Wait(60000));
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(1u));
     const std::string output = controller_run::ReadAll(run.Log());
-    const auto count = [&output](const std::string& text) {
-        size_t n = 0;
-        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
-            ++n;
-        return n;
-    };
-    EXPECT_EQ(count(told), 1u) << output;
-    EXPECT_EQ(count("Set RUX_INSTALL_DIR to the installation folder"), 1u) << output;
+    EXPECT_EQ(Occurrences(output, told), 1u) << output;
+    EXPECT_EQ(Occurrences(output, "Set RUX_INSTALL_DIR to the installation folder"), 1u) << output;
     for (const char* other : {"EPSG dataset EPSGGeodeticDataset.db was not found", "is missing from the installation",
                               "Anchor handling", "::"})
         EXPECT_EQ(output.find(other), std::string::npos) << other << "\n" << output;
+}
+
+// A start that cannot go on (here: a named-object folder open to other
+// users) is told once on a terminal without a display, where the box is told
+// too, and the start ends with its own exit code.
+TEST(ControllerProgram, AStartFailureIsToldOnceWithoutADisplay)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/start-failure";
+    ControllerRun run(root);
+    const std::string objects = root + "/open-objects";
+    ASSERT_TRUE(std::filesystem::create_directories(objects));
+    ASSERT_EQ(::chmod(objects.c_str(), 0777), 0);
+    Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_IPC_DIR", objects}});
+    const bool ended = controller.Wait(60000);
+    if (!ended)
+        ::kill(controller.Pid(), SIGKILL);
+    ASSERT_TRUE(ended) << controller_run::ReadAll(run.Log());
+    EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitStartFailed)));
+    const std::string output = controller_run::ReadAll(run.Log());
+    EXPECT_EQ(Occurrences(output, "Named object folder " + objects + " is open to other users"), 1u) << output;
+    EXPECT_EQ(Occurrences(output, "Unable to start program"), 1u) << output;
 }
 
 // A database whose file cannot be written opens read only, and the notice of

@@ -1574,8 +1574,9 @@ TEST(ControllerDamagedFiles, AReplayTellsWhereItsRecordingCannotBeReadOn)
 }
 
 // A database the program cannot open ends the start (exit code 1) with the
-// file and the reason on the terminal and in the log, whichever the mode; a
-// file that is not there is told missing, not as of a newer format.
+// file and the reason on the terminal (once: without a display the box is
+// told there) and in the log, whichever the mode; a file that is not there is
+// told missing, not as of a newer format.
 TEST(ControllerDamagedFiles, ADatabaseThatCannotBeOpenedIsToldWithItsFileAndReason)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/open-refused";
@@ -1607,8 +1608,7 @@ TEST(ControllerDamagedFiles, ADatabaseThatCannotBeOpenedIsToldWithItsFileAndReas
         ASSERT_TRUE(controller.Wait(120000));
         EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(1u));
         const std::string said = ReadAll(run.Log());
-        EXPECT_NE(said.find(std::string("ERROR  : Unable to open database\n") + folder + c.file), std::string::npos)
-            << said;
+        EXPECT_EQ(controller_run::Occurrences(said, "Unable to open database\n" + folder + c.file), 1u) << said;
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
         EXPECT_EQ(said.find("newer version"), std::string::npos) << said;
     }

@@ -34,6 +34,15 @@ inline std::string ReadAll(const std::string& path)
     return text.str();
 }
 
+// How often text stands in output (what the terminal was told, say).
+inline size_t Occurrences(const std::string& output, const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+        ++n;
+    return n;
+}
+
 class ControllerRun
 {
 public:
