@@ -163,6 +163,7 @@ void CWorkerRecording::StopRecording()
         }
         m_run.recording = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
         m_run.state = RunOnlineStopped;
+        SetSplitWaiting({});
     }
     else
     {
@@ -326,7 +327,7 @@ void CWorkerRecording::SplitRecording()
     const sWorkerDocument& doc = m_context.Document();
     if (doc.runState.GetRunMode() != App::RunModeOnline || !(m_run.recording || m_run.paused))
     {
-        m_splitWaiting = false;
+        SetSplitWaiting({});
         doc.reports.SetRemoteOutcome(kRemoteSplit, false, "nothing is recording");
         return;
     }
@@ -356,7 +357,9 @@ void CWorkerRecording::SplitRecording()
     m_splitRetryAt = std::chrono::steady_clock::now() + kSplitRetry;
     if (!saved)
     {
-        if (!std::exchange(m_splitWaiting, true))
+        const bool told = m_splitWaiting;
+        SetSplitWaiting(storage);
+        if (!told)
         {
             std::string text = kSplitWaitsText;
             text.replace(text.find("%s"), 2, storage);
@@ -370,8 +373,11 @@ void CWorkerRecording::SplitRecording()
                                          m_run.partPath);
         return;
     }
-    if (std::exchange(m_splitWaiting, false))
+    if (m_splitWaiting)
+    {
+        SetSplitWaiting({});
         QLog::Log(QLog::Info, "The split that waited is made: the recording goes on into %s", storage.c_str());
+    }
     std::array<uint8_t, kRecordingIdRecord> id{};
     const auto idBytes = App::RecordingIdBytes(guid);
     std::copy(idBytes.begin(), idBytes.end(), id.begin());
@@ -502,13 +508,24 @@ void CWorkerRecording::CheckRecorderAnswer()
     m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
 }
 
+void CWorkerRecording::SetSplitWaiting(const std::string& next)
+{
+    const bool waiting = !next.empty();
+    if (waiting == m_splitWaiting && next == m_splitNext)
+        return;
+    m_splitWaiting = waiting;
+    m_splitNext = next;
+    m_context.Document().reports.SetWaitingSplit(waiting ? m_run.partPath : std::string(), next);
+    m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
+}
+
 void CWorkerRecording::RetryWaitingSplit()
 {
     if (!m_splitWaiting)
         return;
     if (!(m_run.recording || m_run.paused))
     {
-        m_splitWaiting = false;
+        SetSplitWaiting({});
         return;
     }
     if (std::chrono::steady_clock::now() < m_splitRetryAt)

@@ -259,6 +259,9 @@ public:
 private:
     // A split that waits tries again once its time has come.
     void RetryWaitingSplit();
+    // Marks a split as waiting for the next part (empty: none waits) and
+    // tells the view which part is written meanwhile.
+    void SetSplitWaiting(const std::string& next);
     // The split of the modules after the raw-database output: their names
     // for the new part, their CMD_SPLIT, and the frame told.
     void SplitOtherModules(const std::string& storage, const std::string& dtm, const std::string& guid);
@@ -285,6 +288,7 @@ private:
     // commands and the exit test.
     sRunState m_run;
     bool m_splitWaiting = false;
+    std::string m_splitNext;
     std::chrono::steady_clock::time_point m_splitRetryAt;
     // The growth of the running part as last looked at.
     struct sGrowthWatch

@@ -170,8 +170,19 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
         stateText = std::string(kStatusNotGrowing) + in.stalledRecording;
         warn = true;
     }
-    else if (state == 20424 && !in.splitDescription.empty())
+    else if (state == 20424 && !in.splitDescription.empty() && in.splitNext.empty())
         stateText += " - " + in.splitDescription;
+    if ((state == 20424 || state == 20422) && !in.splitNext.empty())
+    {
+        // The document names the next part already, which does not exist
+        // yet: the operator is told which part the recording goes on into
+        // and that the split waits.
+        std::string waits = kStatusSplitWaits;
+        waits.replace(waits.find("%s"), 2, StatusPathText(in.splitWritten, false));
+        waits.replace(waits.find("%s"), 2, StatusPathText(in.splitNext, false));
+        stateText += " - " + waits;
+        warn = true;
+    }
     // A module that did not answer a recording command is named while the
     // run goes on, and after a Stop it has not answered yet.
     if ((state == 20424 || state == 20422 || state == 20423) && !in.unansweredModule.empty())

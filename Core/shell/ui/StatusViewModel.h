@@ -201,6 +201,9 @@ inline constexpr const char* kStatusStoppedNotWritten = "Not Recording - Last Re
 // The run state while recording and the storage file has stopped growing
 // (followed by which file and since when).
 inline constexpr const char* kStatusNotGrowing = "Not Recording - ";
+// Follows the part being written while a split waits for its next part
+// (the file names, in this order).
+inline constexpr const char* kStatusSplitWaits = "%s - Split into %s Waits for Storage Space";
 
 struct sStatusInputs
 {
@@ -211,6 +214,9 @@ struct sStatusInputs
     // and the modules that did not answer a command (empty: none).
     std::string stalledRecording;
     std::string unansweredModule;
+    // While a split waits for its next part to be written: the part the
+    // modules record on into and the part the split goes into.
+    std::string splitWritten, splitNext;
     // A replay that is stopped because it played to its end.
     bool replayEnded = false;
     bool onlineColouring = true;

@@ -2152,6 +2152,13 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
     const auto lines = ReadModuleLines(transcript);
     EXPECT_EQ(Find(lines, "DbOut", "CMD_SPLIT"), nullptr) << "split into a part that was not written";
     EXPECT_EQ(Find(lines, "DbOut", "CMD_STOP"), nullptr) << "the split stopped the recording";
+    // Meanwhile the view names the part the recording goes on into and that
+    // the split waits, not the next part as if it were recorded.
+    const std::string waiting = LastView(log.Text());
+    const std::string written = std::string("View: Online - ") + Rux::Shell::kStatusNotWritten + " - " +
+                                fs::path(first).filename().string() + " - Split into ";
+    EXPECT_EQ(waiting.substr(0, written.size()), written) << waiting;
+    EXPECT_NE(waiting.find(" Waits for Storage Space"), std::string::npos) << waiting;
 
     // Space again: the split is made and the next part is written.
     fs::remove(full);
@@ -2163,6 +2170,9 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
         return !next.empty();
     }));
     EXPECT_NE(next, first);
+    EXPECT_EQ(waiting, written + fs::path(next).filename().string() + " Waits for Storage Space")
+        << "the view did not name the part the split went into";
+    EXPECT_TRUE(WaitForView(log, "View: Online - Recording")) << LastView(log.Text());
     EXPECT_TRUE(WaitForGrowth(next, 0)) << next;
     EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said << "\n" << ReadAll(run.Log());
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
