@@ -653,7 +653,10 @@ std::vector<sStatusRow> BuildBuiltInRows(const std::vector<sStatusItem>& items, 
         switch (item.kind)
         {
         case Item::Separator: rows.push_back(SeparatorRow(r)); break;
-        case Item::RunState: rows.push_back(TextRow(r, StatusLabel(StatusText(20400), p), RunStateValue(in, p))); break;
+        case Item::RunState:
+            rows.push_back(TextRow(r, StatusLabel(StatusText(20400), p), RunStateValue(in, p)));
+            rows.back().wraps = true;
+            break;
         case Item::Events: rows.push_back(TextRow(r, StatusLabel(StatusText(20401), p), EventsValue(in, p))); break;
         case Item::SteeredNode:
             rows.push_back(TextRow(r, StatusLabel(StatusText(20402), p), SteeredNodeValue(in, p)));
@@ -716,6 +719,79 @@ std::vector<sStatusRow> BuildBuiltInRows(const std::vector<sStatusItem>& items, 
     return rows;
 }
 
+namespace
+{
+// The pieces of a text that end after a separator (kept at the piece's end).
+std::vector<sStatusText> SplitAfter(const sStatusText& text, const std::string& separator)
+{
+    std::vector<sStatusText> out;
+    size_t from = 0;
+    for (size_t at = text.text.find(separator); at != std::string::npos; at = text.text.find(separator, from))
+    {
+        out.push_back({text.text.substr(from, at + separator.size() - from), text.bold, text.colour});
+        from = at + separator.size();
+    }
+    if (from < text.text.size())
+        out.push_back({text.text.substr(from), text.bold, text.colour});
+    return out;
+}
+
+// A line as drawn: no blank at either end, neighbours of one style joined.
+std::vector<sStatusText> TidyLine(std::vector<sStatusText> line)
+{
+    std::vector<sStatusText> out;
+    for (sStatusText& t : line)
+    {
+        if (!out.empty() && out.back().bold == t.bold && out.back().colour == t.colour)
+            out.back().text += t.text;
+        else
+            out.push_back(std::move(t));
+    }
+    if (!out.empty())
+    {
+        const size_t first = out.front().text.find_first_not_of(' ');
+        out.front().text.erase(0, first == std::string::npos ? out.front().text.size() : first);
+        const size_t last = out.back().text.find_last_not_of(' ');
+        out.back().text.erase(last == std::string::npos ? 0 : last + 1);
+    }
+    return out;
+}
+} // namespace
+
+std::vector<std::vector<sStatusText>>
+WrapStatusValue(const std::vector<sStatusText>& value, int width,
+                const std::function<int(const std::vector<sStatusText>&)>& measure)
+{
+    std::vector<std::vector<sStatusText>> lines;
+    std::vector<sStatusText> line;
+    auto place = [&](const sStatusText& piece) {
+        std::vector<sStatusText> longer = line;
+        longer.push_back(piece);
+        if (!line.empty() && measure(TidyLine(longer)) > width)
+        {
+            lines.push_back(TidyLine(std::move(line)));
+            line = {piece};
+        }
+        else
+            line = std::move(longer);
+    };
+    for (const sStatusText& text : value)
+        for (const sStatusText& part : SplitAfter(text, " - "))
+        {
+            if (measure({part}) <= width)
+            {
+                place(part);
+                continue;
+            }
+            // Too wide on a line of its own: broken after its words.
+            for (const sStatusText& word : SplitAfter(part, " "))
+                place(word);
+        }
+    if (!line.empty())
+        lines.push_back(TidyLine(std::move(line)));
+    return lines;
+}
+
 std::vector<sStatusRow> BuildUserRows(const std::vector<sLayoutItem>& items, const sStatusInputs& in)
 {
     const sStatusPalette p = StatusPaletteOf(in);
@@ -750,6 +826,7 @@ std::vector<sStatusRow> BuildUserRows(const std::vector<sLayoutItem>& items, con
                 value = RunStateValue(plain, p);
             }
             text(StatusLabel(StatusText(20400), p), coloured(std::move(value)));
+            rows.back().wraps = true;
             break;
         }
         case 2: text(StatusLabel(StatusText(20401), p), coloured(EventsValue(in, p))); break;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,7 +158,18 @@ struct sStatusRow
     eNotice notice = eNotice::None; // Notice: which one, its fill
     std::uint32_t fill = 0;
     bool labelWidthCounts = true; // the notice's label text widens the label column
+    // The value breaks onto lines of its own below when the view is too
+    // narrow for it (the run state, whose end says what is wrong); the rows
+    // below then move down.
+    bool wraps = false;
 };
+
+// The lines a value takes in the width given (pixels): broken after its
+// " - " parts, a part still too wide after its words; a word wider than the
+// width stands on a line alone. measure gives the width of a run of texts.
+std::vector<std::vector<sStatusText>>
+WrapStatusValue(const std::vector<sStatusText>& value, int width,
+                const std::function<int(const std::vector<sStatusText>&)>& measure);
 
 // The status item kinds of the built-in layout.
 namespace Item
