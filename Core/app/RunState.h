@@ -71,10 +71,10 @@ public:
     void SetStalledRecording(const std::string& text);
     std::string UnansweredModule() const;
     void SetUnansweredModule(const std::string& text);
-    // A split that waits for its next part to be written: the part the
-    // modules record on into (which the view names and measures in place of
-    // the document's next name) and the part the split goes into; both
-    // empty while no split waits.
+    // A split not made yet: the part the modules record on into (which the
+    // view names and measures in place of the document's next name) and,
+    // while the split waits for space, the part it goes into; both empty
+    // while no split waits.
     struct sWaitingSplit
     {
         std::string written, next;

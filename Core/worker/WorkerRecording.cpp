@@ -466,6 +466,28 @@ void CWorkerRecording::RefuseWhileRecorderWaits(int remoteCode, const char* what
 
 void CWorkerRecording::CheckRecorderAnswer()
 {
+    TakeRecorderAnswer();
+    PublishWrittenPart();
+}
+
+void CWorkerRecording::PublishWrittenPart()
+{
+    // The document names the split's next part at once; until the split is
+    // made the modules record on into the part they have.
+    std::pair<std::string, std::string> shown;
+    if (m_splitWaiting)
+        shown = {m_run.partPath, m_splitNext};
+    else if (m_recorderWait && m_recorderWait->command == CMD_SPLIT)
+        shown = {m_recorderWait->part, {}};
+    if (shown == m_shownWrittenPart)
+        return;
+    m_shownWrittenPart = shown;
+    m_context.Document().reports.SetWaitingSplit(shown.first, shown.second);
+    m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
+}
+
+void CWorkerRecording::TakeRecorderAnswer()
+{
     if (!m_recorderWait)
         return;
     CChildProcess* const recorder = m_chain.Slot(eModuleRole::DbOutDriver);
@@ -515,8 +537,7 @@ void CWorkerRecording::SetSplitWaiting(const std::string& next)
         return;
     m_splitWaiting = waiting;
     m_splitNext = next;
-    m_context.Document().reports.SetWaitingSplit(waiting ? m_run.partPath : std::string(), next);
-    m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
+    PublishWrittenPart();
 }
 
 void CWorkerRecording::RetryWaitingSplit()

@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Rux::Worker
@@ -262,6 +263,12 @@ private:
     // Marks a split as waiting for the next part (empty: none waits) and
     // tells the view which part is written meanwhile.
     void SetSplitWaiting(const std::string& next);
+    // Takes the raw-database output's late answer (CheckRecorderAnswer).
+    void TakeRecorderAnswer();
+    // Tells the run state which part the modules record into while a split
+    // is not made yet (waiting for space, or for the raw-database output),
+    // and which part a split waits for space for; only on a change.
+    void PublishWrittenPart();
     // The split of the modules after the raw-database output: their names
     // for the new part, their CMD_SPLIT, and the frame told.
     void SplitOtherModules(const std::string& storage, const std::string& dtm, const std::string& guid);
@@ -289,6 +296,7 @@ private:
     sRunState m_run;
     bool m_splitWaiting = false;
     std::string m_splitNext;
+    std::pair<std::string, std::string> m_shownWrittenPart;
     std::chrono::steady_clock::time_point m_splitRetryAt;
     // The growth of the running part as last looked at.
     struct sGrowthWatch

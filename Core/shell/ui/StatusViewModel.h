@@ -226,8 +226,8 @@ struct sStatusInputs
     // and the modules that did not answer a command (empty: none).
     std::string stalledRecording;
     std::string unansweredModule;
-    // While a split waits for its next part to be written: the part the
-    // modules record on into and the part the split goes into.
+    // While a split is not made yet: the part the modules record on into,
+    // and the part the split goes into while it waits for space.
     std::string splitWritten, splitNext;
     // A replay that is stopped because it played to its end.
     bool replayEnded = false;
