@@ -722,7 +722,19 @@ void CWorkerRecording::CheckRecordingWrites()
     if (before == 0)
         doc.runState.SetUnwrittenRecording(m_run.partPath.empty() ? StoragePathNow() : m_run.partPath);
     doc.runState.SetStorageWriteError(error);
-    if (error != 0)
+    std::error_code gone;
+    const std::string unwritten = doc.runState.UnwrittenRecording();
+    if (error != 0 && !unwritten.empty() && !std::filesystem::exists(unwritten, gone) && !gone)
+    {
+        // The part's file (or its folder) was removed: no space freed brings
+        // it back, so the operator is told that, at once, not to free space.
+        const std::string format =
+            std::string("The recording\n%s\nwas removed while it is recorded (") + std::strerror(error) +
+            ").\n\nNothing of it is written from now on: stop the recording, and record again to write a new "
+            "part.";
+        m_host.ReportStorageFailure(format.c_str(), unwritten);
+    }
+    else if (error != 0)
     {
         // Told at once, as a recording that cannot start is: what the modules
         // record now lives only in memory until the disk takes it again.
@@ -736,7 +748,6 @@ void CWorkerRecording::CheckRecordingWrites()
     {
         // A part whose file was removed is given up by the recorder: what it
         // held is lost, which is not "written again".
-        const std::string unwritten = doc.runState.UnwrittenRecording();
         std::error_code ec;
         if (!unwritten.empty() && !std::filesystem::exists(unwritten, ec))
             QLog::Log(QLog::Error, "The recording %s was removed while it was recorded: it is not written any more",

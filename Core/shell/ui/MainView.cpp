@@ -189,6 +189,7 @@ void CControllerView::CollectInputs()
     in.replayDamage = played ? App::EventsEndText(*played) : std::string();
     in.replayEmpty = played && played->m_eventsEnd == CBatchEntry::eEventsEnd::Empty;
     in.storageWriteError = doc.RunState().StorageWriteError();
+    in.unwrittenRecording = doc.RunState().UnwrittenRecording();
     in.stalledRecording = doc.RunState().StalledRecording();
     in.unansweredModule = doc.RunState().UnansweredModule();
     // Stopped with Play the last thing asked for, after it played: the worker

@@ -10,6 +10,7 @@
 #include "platform/win32/LocaleService.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -153,7 +154,14 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
         stateText = in.replayDamage.empty() ? std::string(kStatusReplayEnded)
                     : in.replayEmpty        ? "Ended (" + in.replayDamage + ")"
                                             : std::string(kStatusReplayEndedDamaged) + " (" + in.replayDamage + ")";
-    if (state == 20424 && in.storageWriteError != 0)
+    if ((state == 20424 || state == 20423) && in.storageWriteError == ENOENT && !in.unwrittenRecording.empty())
+    {
+        // Its file is gone: no space frees it, and nothing of it is written.
+        stateText = kStatusRemoved;
+        stateText.replace(stateText.find("%s"), 2, StatusPathText(in.unwrittenRecording, false));
+        warn = true;
+    }
+    else if (state == 20424 && in.storageWriteError != 0)
     {
         // Recording, but nothing reaches the disk: the view must not say so.
         stateText = kStatusNotWritten;

@@ -210,6 +210,10 @@ inline constexpr const char* kStatusReplayEndedDamaged = "Ended at a damaged pla
 // written (the disk is full): it is not safe to close yet.
 inline constexpr const char* kStatusStoppedNotWritten = "Not Recording - Last Recording Waits for Storage Space";
 
+// The run state while the recording's file was removed while it was
+// recorded (its file name in place of %s): nothing of it is written any more.
+inline constexpr const char* kStatusRemoved = "Not Recording - %s Was Removed";
+
 // The run state while recording and the storage file has stopped growing
 // (followed by which file and since when).
 inline constexpr const char* kStatusNotGrowing = "Not Recording - ";
@@ -220,8 +224,10 @@ inline constexpr const char* kStatusSplitWaits = "%s - Split into %s Waits for S
 struct sStatusInputs
 {
     int state = kStateOnlineIdle;
-    // Not 0 while the recording's files cannot be written (the errno).
+    // Not 0 while the recording's files cannot be written (the errno), and
+    // the storage database that is not written then.
     int storageWriteError = 0;
+    std::string unwrittenRecording;
     // While recording: the storage file that stopped growing and since when,
     // and the modules that did not answer a command (empty: none).
     std::string stalledRecording;

@@ -2043,14 +2043,16 @@ TEST(ControllerRecording, ARemovedDatabaseFolderDoesNotHangOverTheNextRecording)
     const std::string first = RecordUntilWritten(disk);
     ASSERT_FALSE(first.empty()) << log.Text();
 
-    // Removed (kept aside, to look at), and made again.
+    // Removed (kept aside, to look at), and made again: told at once as a
+    // removal (no space freed would bring it back), in the log and the view.
     fs::rename(folder, folder + ".removed");
-    ASSERT_TRUE(log.WaitFor("The recording could not be written to")) << "the removal is not told";
-    ASSERT_TRUE(WaitForView(log, std::string("View: Online - ") + Rux::Shell::kStatusNotWritten)) << log.Text();
+    ASSERT_TRUE(log.WaitFor("was removed while it is recorded")) << "the removal is not told\n" << log.Text();
+    std::string removedView = std::string("View: Online - ") + Rux::Shell::kStatusRemoved;
+    removedView.replace(removedView.find("%s"), 2, fs::path(first).filename().string());
+    ASSERT_TRUE(WaitForView(log, removedView)) << LastView(log.Text());
     fs::create_directory(folder);
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_EQ(LastView(log.Text()), std::string("View: Online - ") + Rux::Shell::kStatusNotWritten)
-        << "the view says Recording while nothing is written";
+    EXPECT_EQ(LastView(log.Text()), removedView) << "the view says Recording while nothing is written";
 
     std::string said;
     EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
