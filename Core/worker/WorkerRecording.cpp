@@ -15,6 +15,8 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/core/TimeText.h"
+#include "libraries/database/DbHeartbeatRecording.h"
+#include "libraries/database/RUXDatabase.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "platform/win32/AtomicFile.h"
 
@@ -24,6 +26,8 @@
 #include <cstring>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 namespace Rux::Worker
@@ -256,7 +260,12 @@ void CWorkerRecording::StartRecording()
         const int undo = resuming ? CMD_PAUSE : CMD_STOP;
         m_chain.CommandModule(eModuleRole::FixGenerator, undo);
         if (!m_chain.ControlProcess(recorder, undo) && !CModuleChain::HasEnded(recorder))
+        {
             m_recorderWait = sRecorderWait{undo, m_run.partPath, {}, {}, {}, GetCurrentUtcTime(), false};
+            m_recorderWait->undoneRecord = !resuming;
+        }
+        else if (!resuming)
+            MarkNeverRecorded(m_run.partPath);
         const std::string why = "the raw-database output did not take the Record within its time-out (" +
                                 std::to_string(doc.runState.Timeouts().ordinary) + " ms): the Record is undone, " +
                                 (resuming ? "the recording stays paused" : "nothing records") + " (" +
@@ -495,6 +504,8 @@ void CWorkerRecording::TakeRecorderAnswer()
     {
         // Given up: the supervision tells the module's end.
         QLog::Log(QLog::Error, "The raw-database output ended: %s", RecorderWaitText().c_str());
+        if (m_recorderWait->undoneRecord)
+            MarkNeverRecorded(m_recorderWait->part);
         m_recorderWait.reset();
         return;
     }
@@ -520,6 +531,8 @@ void CWorkerRecording::TakeRecorderAnswer()
         QLog::Log(QLog::Info,
                   "The raw-database output took the Stop late, %.0f s after it was asked: %s ends at %s UTC", late,
                   w.part.c_str(), UtcClock(now).c_str());
+        if (w.undoneRecord)
+            MarkNeverRecorded(w.part);
         break;
     default:
         QLog::Log(QLog::Info,
@@ -538,6 +551,29 @@ void CWorkerRecording::SetSplitWaiting(const std::string& next)
     m_splitWaiting = waiting;
     m_splitNext = next;
     PublishWrittenPart();
+}
+
+void CWorkerRecording::MarkNeverRecorded(const std::string& part)
+{
+    // Only a file that is still the template as it was written for the
+    // Record: one the recorder wrote into after all holds its data, and one
+    // that cannot be read is not written over.
+    if (part.empty() || CRUXDatabase::ProbeKind(part.c_str()) != CRUXDatabase::KindTemplate)
+        return;
+    std::ifstream in(part, std::ios::binary);
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+        return;
+    const std::vector<uint8_t> empty = DbRecordingWithHeartbeats(image, {});
+    std::error_code ec;
+    if (empty.empty() || !Rux::WriteFileAtomically(
+                             part, std::string_view(reinterpret_cast<const char*>(empty.data()), empty.size()), &ec))
+    {
+        QLog::Log(QLog::Warning, "The Record was undone, but %s could not be marked as holding no recorded data",
+                  part.c_str());
+        return;
+    }
+    QLog::Log(QLog::Info, "The Record was undone: %s holds no recorded data", part.c_str());
 }
 
 void CWorkerRecording::RetryWaitingSplit()

@@ -263,6 +263,12 @@ private:
     // Marks a split as waiting for the next part (empty: none waits) and
     // tells the view which part is written meanwhile.
     void SetSplitWaiting(const std::string& next);
+    // The storage database of a new recording whose Record was undone
+    // before the raw-database output took it holds the template only, which
+    // a replay cannot tell from a template to play: once the recorder is
+    // done with it, it becomes a recording without a heartbeat (what a part
+    // closed at once holds), unless the recorder wrote into it after all.
+    void MarkNeverRecorded(const std::string& part);
     // Takes the raw-database output's late answer (CheckRecorderAnswer).
     void TakeRecorderAnswer();
     // Tells the run state which part the modules record into while a split
@@ -288,6 +294,9 @@ private:
         std::string next, dtm, guid;
         CRUXTime since;
         bool refusalTold = false;
+        // The CMD_STOP undoes a Record it did not take: the new part's
+        // database is marked as never recorded into once it has answered.
+        bool undoneRecord = false;
     };
     std::optional<sRecorderWait> m_recorderWait;
 

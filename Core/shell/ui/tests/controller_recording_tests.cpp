@@ -1911,11 +1911,32 @@ TEST(ControllerRecording, ARemoteRecordTheRecorderDoesNotTakeIsRefused)
     ASSERT_TRUE(
         WaitFor(controller, disk.transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD"); }));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
-    // The part of the Record that was undone holds nothing recorded.
+    // The part of the Record that was undone holds nothing recorded, and is
+    // marked so: a replay of it ends at once and says so, as the replay of a
+    // part closed at once does, rather than playing a template.
+    EXPECT_EQ(log.Count("The Record was undone: " + part + " holds no recorded data"), 1u) << log.Text();
     CBatchEntry entry;
     Rux::App::FillBatchEntry(entry, part);
     EXPECT_GT(entry.m_formatVersion, 0) << part << " cannot be read";
     EXPECT_FALSE(entry.m_start.IsValid()) << part << " holds a recording";
+    EXPECT_EQ(entry.m_eventsEnd, CBatchEntry::eEventsEnd::Empty) << part << " is not told as holding nothing";
+    fs::remove(disk.run.Log());
+    Rux::Process replay =
+        disk.run.Start({"--mode=Process", "--database=" + part, "--project-settings=" + disk.run.ProjectSettings()});
+    const sEndsWithTest replayEnds{replay};
+    ASSERT_TRUE(WaitForText(disk.run.Log(), "View: Replay - Stopped", std::chrono::seconds(120)))
+        << ReadAll(disk.run.Log());
+    EXPECT_NE(
+        ReadAll(disk.run.Log()).find("Replay: " + fs::path(part).filename().string() + " holds no recorded heartbeat"),
+        std::string::npos)
+        << "the start does not tell it\n"
+        << ReadAll(disk.run.Log());
+    ASSERT_TRUE(PressKey(replay, 0x72));
+    EXPECT_TRUE(WaitForText(
+        disk.run.Log(), "View: Replay - Ended (" + fs::path(part).filename().string() + " holds no recorded heartbeat)",
+        std::chrono::seconds(60)))
+        << ReadAll(disk.run.Log());
+    EXPECT_EQ(ControllerRun::Close(replay), std::optional<uint32_t>(0u));
 }
 
 // A Stop the raw-database output does not take within its time-out (its
