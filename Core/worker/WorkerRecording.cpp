@@ -762,7 +762,7 @@ void CWorkerRecording::CheckRecordingWrites()
     const std::string unwritten = doc.runState.UnwrittenRecording();
     if (error != 0 && !unwritten.empty() && !std::filesystem::exists(unwritten, gone) && !gone)
     {
-        // The part's file (or its folder) was removed: no space freed brings
+        // The recording's file (or its folder) was removed: no space freed brings
         // it back, so the operator is told that, at once, not to free space.
         const std::string format =
             std::string("The recording\n%s\nwas removed while it is recorded (") + std::strerror(error) +
