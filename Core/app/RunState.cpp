@@ -64,6 +64,18 @@ void CRunState::SetUnansweredModule(const std::string& text)
     m_unansweredModule = text;
 }
 
+CRunState::sWaitingSplit CRunState::WaitingSplit() const
+{
+    std::lock_guard<std::mutex> lock(m_unwrittenMutex);
+    return m_waitingSplit;
+}
+
+void CRunState::SetWaitingSplit(const std::string& written, const std::string& next)
+{
+    std::lock_guard<std::mutex> lock(m_unwrittenMutex);
+    m_waitingSplit = {written, next};
+}
+
 void CRunState::AwaitRemoteOutcome(int code)
 {
     std::lock_guard<std::mutex> lock(m_unwrittenMutex);

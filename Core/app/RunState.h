@@ -71,6 +71,16 @@ public:
     void SetStalledRecording(const std::string& text);
     std::string UnansweredModule() const;
     void SetUnansweredModule(const std::string& text);
+    // A split not made yet: the part the modules record on into (which the
+    // view names and measures in place of the document's next name) and,
+    // while the split waits for space, the part it goes into; both empty
+    // while no split waits.
+    struct sWaitingSplit
+    {
+        std::string written, next;
+    };
+    sWaitingSplit WaitingSplit() const;
+    void SetWaitingSplit(const std::string& written, const std::string& next);
     // A remote command whose outcome is known only after it was taken (a
     // split, a recording name): the worker awaits it, whoever learns what
     // became of it tells it (only the command awaited, once), and the worker
@@ -191,6 +201,7 @@ private:
     std::string m_unwrittenRecording;
     std::string m_stalledRecording;
     std::string m_unansweredModule;
+    sWaitingSplit m_waitingSplit;
     int m_awaitedRemoteCode = 0;
     std::optional<Worker::sRemoteOutcome> m_remoteOutcome;
     std::atomic<bool> m_settingsKeepRefused{false};

@@ -59,6 +59,10 @@ public:
     bool StopQuestionOpen() const override { return m_doc.Sessions().StopQuestionOpen(); }
     void SetStalledRecording(const std::string& text) override { m_state.SetStalledRecording(text); }
     void SetUnansweredModule(const std::string& text) override { m_state.SetUnansweredModule(text); }
+    void SetWaitingSplit(const std::string& written, const std::string& next) override
+    {
+        m_state.SetWaitingSplit(written, next);
+    }
     void AwaitRemoteOutcome(int code) override { m_state.AwaitRemoteOutcome(code); }
     void SetRemoteOutcome(int code, bool taken, const std::string& reason) override
     {

@@ -134,6 +134,12 @@ public:
     // storage file that stopped growing, the module that did not answer.
     virtual void SetStalledRecording(const std::string& text) = 0;
     virtual void SetUnansweredModule(const std::string& text) = 0;
+    // A split not made yet: the part the modules record on into (a split
+    // the raw-database output has not answered, or one that waits for its
+    // next part's storage database to be written), and the part a split
+    // waits for space for (empty: none waits for space; both empty: no
+    // split waits).
+    virtual void SetWaitingSplit(const std::string& written, const std::string& next) = 0;
     // The outcome of the remote command being carried out (see
     // App::CRunState): awaited for a code, told by whoever learns it, taken
     // by the worker to answer the sender.

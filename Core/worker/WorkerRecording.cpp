@@ -15,6 +15,8 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/core/TimeText.h"
+#include "libraries/database/DbHeartbeatRecording.h"
+#include "libraries/database/RUXDatabase.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "platform/win32/AtomicFile.h"
 
@@ -24,6 +26,8 @@
 #include <cstring>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 namespace Rux::Worker
@@ -163,6 +167,7 @@ void CWorkerRecording::StopRecording()
         }
         m_run.recording = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
         m_run.state = RunOnlineStopped;
+        SetSplitWaiting({});
     }
     else
     {
@@ -255,7 +260,12 @@ void CWorkerRecording::StartRecording()
         const int undo = resuming ? CMD_PAUSE : CMD_STOP;
         m_chain.CommandModule(eModuleRole::FixGenerator, undo);
         if (!m_chain.ControlProcess(recorder, undo) && !CModuleChain::HasEnded(recorder))
+        {
             m_recorderWait = sRecorderWait{undo, m_run.partPath, {}, {}, {}, GetCurrentUtcTime(), false};
+            m_recorderWait->undoneRecord = !resuming;
+        }
+        else if (!resuming)
+            MarkNeverRecorded(m_run.partPath);
         const std::string why = "the raw-database output did not take the Record within its time-out (" +
                                 std::to_string(doc.runState.Timeouts().ordinary) + " ms): the Record is undone, " +
                                 (resuming ? "the recording stays paused" : "nothing records") + " (" +
@@ -326,7 +336,7 @@ void CWorkerRecording::SplitRecording()
     const sWorkerDocument& doc = m_context.Document();
     if (doc.runState.GetRunMode() != App::RunModeOnline || !(m_run.recording || m_run.paused))
     {
-        m_splitWaiting = false;
+        SetSplitWaiting({});
         doc.reports.SetRemoteOutcome(kRemoteSplit, false, "nothing is recording");
         return;
     }
@@ -356,7 +366,9 @@ void CWorkerRecording::SplitRecording()
     m_splitRetryAt = std::chrono::steady_clock::now() + kSplitRetry;
     if (!saved)
     {
-        if (!std::exchange(m_splitWaiting, true))
+        const bool told = m_splitWaiting;
+        SetSplitWaiting(storage);
+        if (!told)
         {
             std::string text = kSplitWaitsText;
             text.replace(text.find("%s"), 2, storage);
@@ -370,8 +382,11 @@ void CWorkerRecording::SplitRecording()
                                          m_run.partPath);
         return;
     }
-    if (std::exchange(m_splitWaiting, false))
+    if (m_splitWaiting)
+    {
+        SetSplitWaiting({});
         QLog::Log(QLog::Info, "The split that waited is made: the recording goes on into %s", storage.c_str());
+    }
     std::array<uint8_t, kRecordingIdRecord> id{};
     const auto idBytes = App::RecordingIdBytes(guid);
     std::copy(idBytes.begin(), idBytes.end(), id.begin());
@@ -460,6 +475,28 @@ void CWorkerRecording::RefuseWhileRecorderWaits(int remoteCode, const char* what
 
 void CWorkerRecording::CheckRecorderAnswer()
 {
+    TakeRecorderAnswer();
+    PublishWrittenPart();
+}
+
+void CWorkerRecording::PublishWrittenPart()
+{
+    // The document names the split's next part at once; until the split is
+    // made the modules record on into the part they have.
+    std::pair<std::string, std::string> shown;
+    if (m_splitWaiting)
+        shown = {m_run.partPath, m_splitNext};
+    else if (m_recorderWait && m_recorderWait->command == CMD_SPLIT)
+        shown = {m_recorderWait->part, {}};
+    if (shown == m_shownWrittenPart)
+        return;
+    m_shownWrittenPart = shown;
+    m_context.Document().reports.SetWaitingSplit(shown.first, shown.second);
+    m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
+}
+
+void CWorkerRecording::TakeRecorderAnswer()
+{
     if (!m_recorderWait)
         return;
     CChildProcess* const recorder = m_chain.Slot(eModuleRole::DbOutDriver);
@@ -467,6 +504,8 @@ void CWorkerRecording::CheckRecorderAnswer()
     {
         // Given up: the supervision tells the module's end.
         QLog::Log(QLog::Error, "The raw-database output ended: %s", RecorderWaitText().c_str());
+        if (m_recorderWait->undoneRecord)
+            MarkNeverRecorded(m_recorderWait->part);
         m_recorderWait.reset();
         return;
     }
@@ -492,6 +531,8 @@ void CWorkerRecording::CheckRecorderAnswer()
         QLog::Log(QLog::Info,
                   "The raw-database output took the Stop late, %.0f s after it was asked: %s ends at %s UTC", late,
                   w.part.c_str(), UtcClock(now).c_str());
+        if (w.undoneRecord)
+            MarkNeverRecorded(w.part);
         break;
     default:
         QLog::Log(QLog::Info,
@@ -502,13 +543,46 @@ void CWorkerRecording::CheckRecorderAnswer()
     m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
 }
 
+void CWorkerRecording::SetSplitWaiting(const std::string& next)
+{
+    const bool waiting = !next.empty();
+    if (waiting == m_splitWaiting && next == m_splitNext)
+        return;
+    m_splitWaiting = waiting;
+    m_splitNext = next;
+    PublishWrittenPart();
+}
+
+void CWorkerRecording::MarkNeverRecorded(const std::string& part)
+{
+    // Only a file that is still the template as it was written for the
+    // Record: one the recorder wrote into after all holds its data, and one
+    // that cannot be read is not written over.
+    if (part.empty() || CRUXDatabase::ProbeKind(part.c_str()) != CRUXDatabase::KindTemplate)
+        return;
+    std::ifstream in(part, std::ios::binary);
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+        return;
+    const std::vector<uint8_t> empty = DbRecordingWithHeartbeats(image, {});
+    std::error_code ec;
+    if (empty.empty() || !Rux::WriteFileAtomically(
+                             part, std::string_view(reinterpret_cast<const char*>(empty.data()), empty.size()), &ec))
+    {
+        QLog::Log(QLog::Warning, "The Record was undone, but %s could not be marked as holding no recorded data",
+                  part.c_str());
+        return;
+    }
+    QLog::Log(QLog::Info, "The Record was undone: %s holds no recorded data", part.c_str());
+}
+
 void CWorkerRecording::RetryWaitingSplit()
 {
     if (!m_splitWaiting)
         return;
     if (!(m_run.recording || m_run.paused))
     {
-        m_splitWaiting = false;
+        SetSplitWaiting({});
         return;
     }
     if (std::chrono::steady_clock::now() < m_splitRetryAt)
@@ -684,7 +758,19 @@ void CWorkerRecording::CheckRecordingWrites()
     if (before == 0)
         doc.runState.SetUnwrittenRecording(m_run.partPath.empty() ? StoragePathNow() : m_run.partPath);
     doc.runState.SetStorageWriteError(error);
-    if (error != 0)
+    std::error_code gone;
+    const std::string unwritten = doc.runState.UnwrittenRecording();
+    if (error != 0 && !unwritten.empty() && !std::filesystem::exists(unwritten, gone) && !gone)
+    {
+        // The recording's file (or its folder) was removed: no space freed brings
+        // it back, so the operator is told that, at once, not to free space.
+        const std::string format =
+            std::string("The recording\n%s\nwas removed while it is recorded (") + std::strerror(error) +
+            ").\n\nNothing of it is written from now on: stop the recording, and record again to write a new "
+            "part.";
+        m_host.ReportStorageFailure(format.c_str(), unwritten);
+    }
+    else if (error != 0)
     {
         // Told at once, as a recording that cannot start is: what the modules
         // record now lives only in memory until the disk takes it again.
@@ -698,7 +784,6 @@ void CWorkerRecording::CheckRecordingWrites()
     {
         // A part whose file was removed is given up by the recorder: what it
         // held is lost, which is not "written again".
-        const std::string unwritten = doc.runState.UnwrittenRecording();
         std::error_code ec;
         if (!unwritten.empty() && !std::filesystem::exists(unwritten, ec))
             QLog::Log(QLog::Error, "The recording %s was removed while it was recorded: it is not written any more",

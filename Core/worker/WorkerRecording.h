@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Rux::Worker
@@ -259,6 +260,21 @@ public:
 private:
     // A split that waits tries again once its time has come.
     void RetryWaitingSplit();
+    // Marks a split as waiting for the next part (empty: none waits) and
+    // tells the view which part is written meanwhile.
+    void SetSplitWaiting(const std::string& next);
+    // The storage database of a new recording whose Record was undone
+    // before the raw-database output took it holds the template only, which
+    // a replay cannot tell from a template to play: once the recorder is
+    // done with it, it becomes a recording without a heartbeat (what a part
+    // closed at once holds), unless the recorder wrote into it after all.
+    void MarkNeverRecorded(const std::string& part);
+    // Takes the raw-database output's late answer (CheckRecorderAnswer).
+    void TakeRecorderAnswer();
+    // Tells the run state which part the modules record into while a split
+    // is not made yet (waiting for space, or for the raw-database output),
+    // and which part a split waits for space for; only on a change.
+    void PublishWrittenPart();
     // The split of the modules after the raw-database output: their names
     // for the new part, their CMD_SPLIT, and the frame told.
     void SplitOtherModules(const std::string& storage, const std::string& dtm, const std::string& guid);
@@ -278,6 +294,9 @@ private:
         std::string next, dtm, guid;
         CRUXTime since;
         bool refusalTold = false;
+        // The CMD_STOP undoes a Record it did not take: the new part's
+        // database is marked as never recorded into once it has answered.
+        bool undoneRecord = false;
     };
     std::optional<sRecorderWait> m_recorderWait;
 
@@ -285,6 +304,8 @@ private:
     // commands and the exit test.
     sRunState m_run;
     bool m_splitWaiting = false;
+    std::string m_splitNext;
+    std::pair<std::string, std::string> m_shownWrittenPart;
     std::chrono::steady_clock::time_point m_splitRetryAt;
     // The growth of the running part as last looked at.
     struct sGrowthWatch

@@ -136,7 +136,7 @@ void CControllerView::RefreshFileSizes()
     if (m_document->EchosounderLists().MultibeamVariant() != 0 && m_probes.fileSize &&
         m_probes.fileSize(m_document->Recording().GetDtmPath(), size))
         in.dtmSize = size;
-    if (!m_probes.fileSize || !m_probes.fileSize(m_document->Storage().GetStoragePath(), size))
+    if (!m_probes.fileSize || !m_probes.fileSize(ShownStoragePath(), size))
         return;
     in.storageSize = size;
     for (int i = 0; i < App::CStorageChecks::kStorageGrids; ++i)
@@ -147,6 +147,15 @@ void CControllerView::RefreshFileSizes()
         if (m_probes.fileSize(name, size))
             in.grids[static_cast<std::size_t>(i)].size = size;
     }
+}
+
+std::string CControllerView::ShownStoragePath() const
+{
+    // While a split waits, the document names the next part already: the
+    // part that is written is the one the view names and measures.
+    const App::CRunState::sWaitingSplit split = m_document->RunState().WaitingSplit();
+    const bool running = m_document->RunState().IsRecording() || m_document->RunState().IsPaused();
+    return running && !split.written.empty() ? split.written : m_document->Storage().GetStoragePath();
 }
 
 void CControllerView::RefreshBattery()
@@ -180,6 +189,7 @@ void CControllerView::CollectInputs()
     in.replayDamage = played ? App::EventsEndText(*played) : std::string();
     in.replayEmpty = played && played->m_eventsEnd == CBatchEntry::eEventsEnd::Empty;
     in.storageWriteError = doc.RunState().StorageWriteError();
+    in.unwrittenRecording = doc.RunState().UnwrittenRecording();
     in.stalledRecording = doc.RunState().StalledRecording();
     in.unansweredModule = doc.RunState().UnansweredModule();
     // Stopped with Play the last thing asked for, after it played: the worker
@@ -189,7 +199,10 @@ void CControllerView::CollectInputs()
                      !doc.RunState().IsPaused() && doc.RunState().LastRecordingRequest() == WorkerRequest::Play &&
                      doc.RunState().PlayedSincePlayRequest();
     in.hasSteeredNode = doc.Lines().HasSteeredNode();
-    in.storagePath = doc.Storage().GetStoragePath();
+    const App::CRunState::sWaitingSplit split = doc.RunState().WaitingSplit();
+    in.splitWritten = split.written;
+    in.splitNext = split.next;
+    in.storagePath = ShownStoragePath();
     in.multibeam = doc.EchosounderLists().MultibeamVariant() != 0;
     in.dtmStorageType = doc.Recording().DtmStorageType();
     in.dtmPath = doc.Recording().GetDtmPath();

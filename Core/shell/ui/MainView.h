@@ -51,6 +51,10 @@ public:
     void RefreshFreeDisk();
     void RefreshFileSizes();
     void RefreshBattery();
+    // The storage database the storage row names and measures: the part
+    // being written while a split waits for the next one, else the
+    // document's name.
+    std::string ShownStoragePath() const;
     // Takes the document's values the rows show.
     void CollectInputs();
 

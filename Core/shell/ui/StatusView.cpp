@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include <map>
+
 #include <algorithm>
 
 namespace Rux::Shell
@@ -160,21 +162,41 @@ void CControllerStatusView::DrawRows(QPainter& painter, const std::vector<sStatu
     const int cw = m_charWidth, ch = m_charHeight;
     const int width = m_bitmap.width();
     const QPen linePen(StatusQColor(m_colours.lines));
-    auto rowTop = [&](int row) { return cw + (row - 1) * ch; };
+    m_drawnValues.clear();
 
-    // Pass 1: labels, and the width of the widest one.
+    // The value column follows the widest label.
     for (const sStatusRow& r : rows)
-    {
-        if (r.kind == eRowKind::Separator || r.label.empty())
-            continue;
-        if (r.kind != eRowKind::Notice)
-        {
-            DrawFragments(painter, cw, rowTop(r.row), r.label);
-        }
-        if (r.labelWidthCounts)
+        if (r.kind != eRowKind::Separator && !r.label.empty() && r.labelWidthCounts)
             m_widestLabel = std::max(m_widestLabel, FragmentsWidth(r.label));
-    }
     const int valueX = m_widestLabel + 2 * cw;
+
+    // A value that would be cut at the view's right edge takes as many lines
+    // as it needs (one character width from the edge), and every row below
+    // it moves down by those lines.
+    const int valueWidth = width - cw - valueX;
+    std::vector<std::vector<std::vector<sStatusText>>> lines(rows.size());
+    std::map<int, int> extraLines; // by row: the lines added above the next rows
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const sStatusRow& r = rows[i];
+        if (r.kind == eRowKind::Text && r.wraps && valueWidth > 4 * cw && FragmentsWidth(r.value) > valueWidth)
+            lines[i] =
+                WrapStatusValue(r.value, valueWidth, [this](const auto& texts) { return FragmentsWidth(texts); });
+        if (lines[i].size() > 1)
+            extraLines[r.row] += static_cast<int>(lines[i].size()) - 1;
+    }
+    auto rowTop = [&](int row) {
+        int extra = 0;
+        for (const auto& [above, added] : extraLines)
+            if (above < row)
+                extra += added;
+        return cw + (row - 1 + extra) * ch;
+    };
+
+    // Pass 1: labels.
+    for (const sStatusRow& r : rows)
+        if (r.kind != eRowKind::Separator && r.kind != eRowKind::Notice && !r.label.empty())
+            DrawFragments(painter, cw, rowTop(r.row), r.label);
 
     // Pass 2: values, separators, the progress bar and the notices.
     for (const sStatusRow& r : rows)
@@ -186,7 +208,20 @@ void CControllerStatusView::DrawRows(QPainter& painter, const std::vector<sStatu
             painter.setPen(linePen);
             painter.drawLine(0, top + ch / 2, width, top + ch / 2);
             break;
-        case eRowKind::Text: DrawFragments(painter, valueX, top, r.value); break;
+        case eRowKind::Text: {
+            const size_t i = static_cast<size_t>(&r - rows.data());
+            const auto& valueLines = lines[i].empty() ? std::vector<std::vector<sStatusText>>{r.value} : lines[i];
+            for (size_t k = 0; k < valueLines.size(); ++k)
+            {
+                const int lineTop = top + static_cast<int>(k) * ch;
+                const int right = DrawFragments(painter, valueX, lineTop, valueLines[k]);
+                std::string text;
+                for (const sStatusText& t : valueLines[k])
+                    text += t.text;
+                m_drawnValues.push_back({r.row, lineTop, valueX, right, std::move(text)});
+            }
+            break;
+        }
         case eRowKind::Progress: {
             const int textTop = top + cw;
             const QRect bar(cw, textTop - 2, std::max(0, width - 2 * cw), ch + 4);

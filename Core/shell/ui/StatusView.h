@@ -80,6 +80,14 @@ public:
     const sViewRect& GridCloseRect() const { return m_gridCloseRect; }
     bool IsSoundingGridNoticeShown() const { return Rux::Shell::IsSoundingGridNoticeShown(m_inputs); }
     bool IsLayoutEditorTimerRunning() const { return m_editorTimer.isActive(); }
+    // The value lines of the last redraw, each with its row, where it was
+    // drawn (pixels, right exclusive) and its text.
+    struct sDrawnValue
+    {
+        int row = 0, top = 0, left = 0, right = 0;
+        std::string text;
+    };
+    const std::vector<sDrawnValue>& DrawnValues() const { return m_drawnValues; }
 
 signals:
     // A notice asks the main frame to run a menu command (relayed through the
@@ -128,6 +136,7 @@ private:
     int m_charWidth = 8;
     int m_charHeight = 16;
     int m_widestLabel = 0;
+    std::vector<sDrawnValue> m_drawnValues;
     sViewRect m_autoNoticeRect;
     sViewRect m_gridNoticeRect;
     sViewRect m_gridCloseRect;

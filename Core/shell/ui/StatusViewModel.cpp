@@ -10,6 +10,7 @@
 #include "platform/win32/LocaleService.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -153,7 +154,14 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
         stateText = in.replayDamage.empty() ? std::string(kStatusReplayEnded)
                     : in.replayEmpty        ? "Ended (" + in.replayDamage + ")"
                                             : std::string(kStatusReplayEndedDamaged) + " (" + in.replayDamage + ")";
-    if (state == 20424 && in.storageWriteError != 0)
+    if ((state == 20424 || state == 20423) && in.storageWriteError == ENOENT && !in.unwrittenRecording.empty())
+    {
+        // Its file is gone: no space frees it, and nothing of it is written.
+        stateText = kStatusRemoved;
+        stateText.replace(stateText.find("%s"), 2, StatusPathText(in.unwrittenRecording, false));
+        warn = true;
+    }
+    else if (state == 20424 && in.storageWriteError != 0)
     {
         // Recording, but nothing reaches the disk: the view must not say so.
         stateText = kStatusNotWritten;
@@ -170,8 +178,19 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
         stateText = std::string(kStatusNotGrowing) + in.stalledRecording;
         warn = true;
     }
-    else if (state == 20424 && !in.splitDescription.empty())
+    else if (state == 20424 && !in.splitDescription.empty() && in.splitNext.empty())
         stateText += " - " + in.splitDescription;
+    if ((state == 20424 || state == 20422) && !in.splitNext.empty())
+    {
+        // The document names the next part already, which does not exist
+        // yet: the operator is told which part the recording goes on into
+        // and that the split waits.
+        std::string waits = kStatusSplitWaits;
+        waits.replace(waits.find("%s"), 2, StatusPathText(in.splitWritten, false));
+        waits.replace(waits.find("%s"), 2, StatusPathText(in.splitNext, false));
+        stateText += " - " + waits;
+        warn = true;
+    }
     // A module that did not answer a recording command is named while the
     // run goes on, and after a Stop it has not answered yet.
     if ((state == 20424 || state == 20422 || state == 20423) && !in.unansweredModule.empty())
@@ -642,7 +661,10 @@ std::vector<sStatusRow> BuildBuiltInRows(const std::vector<sStatusItem>& items, 
         switch (item.kind)
         {
         case Item::Separator: rows.push_back(SeparatorRow(r)); break;
-        case Item::RunState: rows.push_back(TextRow(r, StatusLabel(StatusText(20400), p), RunStateValue(in, p))); break;
+        case Item::RunState:
+            rows.push_back(TextRow(r, StatusLabel(StatusText(20400), p), RunStateValue(in, p)));
+            rows.back().wraps = true;
+            break;
         case Item::Events: rows.push_back(TextRow(r, StatusLabel(StatusText(20401), p), EventsValue(in, p))); break;
         case Item::SteeredNode:
             rows.push_back(TextRow(r, StatusLabel(StatusText(20402), p), SteeredNodeValue(in, p)));
@@ -705,6 +727,79 @@ std::vector<sStatusRow> BuildBuiltInRows(const std::vector<sStatusItem>& items, 
     return rows;
 }
 
+namespace
+{
+// The pieces of a text that end after a separator (kept at the piece's end).
+std::vector<sStatusText> SplitAfter(const sStatusText& text, const std::string& separator)
+{
+    std::vector<sStatusText> out;
+    size_t from = 0;
+    for (size_t at = text.text.find(separator); at != std::string::npos; at = text.text.find(separator, from))
+    {
+        out.push_back({text.text.substr(from, at + separator.size() - from), text.bold, text.colour});
+        from = at + separator.size();
+    }
+    if (from < text.text.size())
+        out.push_back({text.text.substr(from), text.bold, text.colour});
+    return out;
+}
+
+// A line as drawn: no blank at either end, neighbours of one style joined.
+std::vector<sStatusText> TidyLine(std::vector<sStatusText> line)
+{
+    std::vector<sStatusText> out;
+    for (sStatusText& t : line)
+    {
+        if (!out.empty() && out.back().bold == t.bold && out.back().colour == t.colour)
+            out.back().text += t.text;
+        else
+            out.push_back(std::move(t));
+    }
+    if (!out.empty())
+    {
+        const size_t first = out.front().text.find_first_not_of(' ');
+        out.front().text.erase(0, first == std::string::npos ? out.front().text.size() : first);
+        const size_t last = out.back().text.find_last_not_of(' ');
+        out.back().text.erase(last == std::string::npos ? 0 : last + 1);
+    }
+    return out;
+}
+} // namespace
+
+std::vector<std::vector<sStatusText>>
+WrapStatusValue(const std::vector<sStatusText>& value, int width,
+                const std::function<int(const std::vector<sStatusText>&)>& measure)
+{
+    std::vector<std::vector<sStatusText>> lines;
+    std::vector<sStatusText> line;
+    auto place = [&](const sStatusText& piece) {
+        std::vector<sStatusText> longer = line;
+        longer.push_back(piece);
+        if (!line.empty() && measure(TidyLine(longer)) > width)
+        {
+            lines.push_back(TidyLine(std::move(line)));
+            line = {piece};
+        }
+        else
+            line = std::move(longer);
+    };
+    for (const sStatusText& text : value)
+        for (const sStatusText& part : SplitAfter(text, " - "))
+        {
+            if (measure({part}) <= width)
+            {
+                place(part);
+                continue;
+            }
+            // Too wide on a line of its own: broken after its words.
+            for (const sStatusText& word : SplitAfter(part, " "))
+                place(word);
+        }
+    if (!line.empty())
+        lines.push_back(TidyLine(std::move(line)));
+    return lines;
+}
+
 std::vector<sStatusRow> BuildUserRows(const std::vector<sLayoutItem>& items, const sStatusInputs& in)
 {
     const sStatusPalette p = StatusPaletteOf(in);
@@ -739,6 +834,7 @@ std::vector<sStatusRow> BuildUserRows(const std::vector<sLayoutItem>& items, con
                 value = RunStateValue(plain, p);
             }
             text(StatusLabel(StatusText(20400), p), coloured(std::move(value)));
+            rows.back().wraps = true;
             break;
         }
         case 2: text(StatusLabel(StatusText(20401), p), coloured(EventsValue(in, p))); break;

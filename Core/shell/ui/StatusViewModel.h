@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,7 +158,18 @@ struct sStatusRow
     eNotice notice = eNotice::None; // Notice: which one, its fill
     std::uint32_t fill = 0;
     bool labelWidthCounts = true; // the notice's label text widens the label column
+    // The value breaks onto lines of its own below when the view is too
+    // narrow for it (the run state, whose end says what is wrong); the rows
+    // below then move down.
+    bool wraps = false;
 };
+
+// The lines a value takes in the width given (pixels): broken after its
+// " - " parts, a part still too wide after its words; a word wider than the
+// width stands on a line alone. measure gives the width of a run of texts.
+std::vector<std::vector<sStatusText>>
+WrapStatusValue(const std::vector<sStatusText>& value, int width,
+                const std::function<int(const std::vector<sStatusText>&)>& measure);
 
 // The status item kinds of the built-in layout.
 namespace Item
@@ -198,19 +210,31 @@ inline constexpr const char* kStatusReplayEndedDamaged = "Ended at a damaged pla
 // written (the disk is full): it is not safe to close yet.
 inline constexpr const char* kStatusStoppedNotWritten = "Not Recording - Last Recording Waits for Storage Space";
 
+// The run state while the recording's file was removed while it was
+// recorded (its file name in place of %s): nothing of it is written any more.
+inline constexpr const char* kStatusRemoved = "Not Recording - %s Was Removed";
+
 // The run state while recording and the storage file has stopped growing
 // (followed by which file and since when).
 inline constexpr const char* kStatusNotGrowing = "Not Recording - ";
+// Follows the part being written while a split waits for its next part
+// (the file names, in this order).
+inline constexpr const char* kStatusSplitWaits = "%s - Split into %s Waits for Storage Space";
 
 struct sStatusInputs
 {
     int state = kStateOnlineIdle;
-    // Not 0 while the recording's files cannot be written (the errno).
+    // Not 0 while the recording's files cannot be written (the errno), and
+    // the storage database that is not written then.
     int storageWriteError = 0;
+    std::string unwrittenRecording;
     // While recording: the storage file that stopped growing and since when,
     // and the modules that did not answer a command (empty: none).
     std::string stalledRecording;
     std::string unansweredModule;
+    // While a split is not made yet: the part the modules record on into,
+    // and the part the split goes into while it waits for space.
+    std::string splitWritten, splitNext;
     // A replay that is stopped because it played to its end.
     bool replayEnded = false;
     bool onlineColouring = true;

@@ -47,6 +47,11 @@ public:
     bool StopQuestionOpen() const override { return stopQuestionOpen; }
     void SetStalledRecording(const std::string& text) override { stalledRecording = text; }
     void SetUnansweredModule(const std::string& text) override { unansweredModule = text; }
+    void SetWaitingSplit(const std::string& written, const std::string& next) override
+    {
+        splitWritten = written;
+        splitNext = next;
+    }
     void AwaitRemoteOutcome(int code) override
     {
         awaitedRemoteCode = code;
@@ -86,6 +91,7 @@ public:
     bool crashed = false, recording = false, playing = false, paused = false, backupBusy = false;
     bool stopQuestionOpen = false;
     std::string stalledRecording, unansweredModule;
+    std::string splitWritten, splitNext;
     int awaitedRemoteCode = 0;
     std::optional<W::sRemoteOutcome> remoteOutcome;
     int storageWriteError = 0;

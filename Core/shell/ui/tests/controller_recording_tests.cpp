@@ -1911,11 +1911,32 @@ TEST(ControllerRecording, ARemoteRecordTheRecorderDoesNotTakeIsRefused)
     ASSERT_TRUE(
         WaitFor(controller, disk.transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD"); }));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
-    // The part of the Record that was undone holds nothing recorded.
+    // The part of the Record that was undone holds nothing recorded, and is
+    // marked so: a replay of it ends at once and says so, as the replay of a
+    // part closed at once does, rather than playing a template.
+    EXPECT_EQ(log.Count("The Record was undone: " + part + " holds no recorded data"), 1u) << log.Text();
     CBatchEntry entry;
     Rux::App::FillBatchEntry(entry, part);
     EXPECT_GT(entry.m_formatVersion, 0) << part << " cannot be read";
     EXPECT_FALSE(entry.m_start.IsValid()) << part << " holds a recording";
+    EXPECT_EQ(entry.m_eventsEnd, CBatchEntry::eEventsEnd::Empty) << part << " is not told as holding nothing";
+    fs::remove(disk.run.Log());
+    Rux::Process replay =
+        disk.run.Start({"--mode=Process", "--database=" + part, "--project-settings=" + disk.run.ProjectSettings()});
+    const sEndsWithTest replayEnds{replay};
+    ASSERT_TRUE(WaitForText(disk.run.Log(), "View: Replay - Stopped", std::chrono::seconds(120)))
+        << ReadAll(disk.run.Log());
+    EXPECT_NE(
+        ReadAll(disk.run.Log()).find("Replay: " + fs::path(part).filename().string() + " holds no recorded heartbeat"),
+        std::string::npos)
+        << "the start does not tell it\n"
+        << ReadAll(disk.run.Log());
+    ASSERT_TRUE(PressKey(replay, 0x72));
+    EXPECT_TRUE(WaitForText(
+        disk.run.Log(), "View: Replay - Ended (" + fs::path(part).filename().string() + " holds no recorded heartbeat)",
+        std::chrono::seconds(60)))
+        << ReadAll(disk.run.Log());
+    EXPECT_EQ(ControllerRun::Close(replay), std::optional<uint32_t>(0u));
 }
 
 // A Stop the raw-database output does not take within its time-out (its
@@ -2043,14 +2064,16 @@ TEST(ControllerRecording, ARemovedDatabaseFolderDoesNotHangOverTheNextRecording)
     const std::string first = RecordUntilWritten(disk);
     ASSERT_FALSE(first.empty()) << log.Text();
 
-    // Removed (kept aside, to look at), and made again.
+    // Removed (kept aside, to look at), and made again: told at once as a
+    // removal (no space freed would bring it back), in the log and the view.
     fs::rename(folder, folder + ".removed");
-    ASSERT_TRUE(log.WaitFor("The recording could not be written to")) << "the removal is not told";
-    ASSERT_TRUE(WaitForView(log, std::string("View: Online - ") + Rux::Shell::kStatusNotWritten)) << log.Text();
+    ASSERT_TRUE(log.WaitFor("was removed while it is recorded")) << "the removal is not told\n" << log.Text();
+    std::string removedView = std::string("View: Online - ") + Rux::Shell::kStatusRemoved;
+    removedView.replace(removedView.find("%s"), 2, fs::path(first).filename().string());
+    ASSERT_TRUE(WaitForView(log, removedView)) << LastView(log.Text());
     fs::create_directory(folder);
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_EQ(LastView(log.Text()), std::string("View: Online - ") + Rux::Shell::kStatusNotWritten)
-        << "the view says Recording while nothing is written";
+    EXPECT_EQ(LastView(log.Text()), removedView) << "the view says Recording while nothing is written";
 
     std::string said;
     EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
@@ -2152,6 +2175,13 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
     const auto lines = ReadModuleLines(transcript);
     EXPECT_EQ(Find(lines, "DbOut", "CMD_SPLIT"), nullptr) << "split into a part that was not written";
     EXPECT_EQ(Find(lines, "DbOut", "CMD_STOP"), nullptr) << "the split stopped the recording";
+    // Meanwhile the view names the part the recording goes on into and that
+    // the split waits, not the next part as if it were recorded.
+    const std::string waiting = LastView(log.Text());
+    const std::string written = std::string("View: Online - ") + Rux::Shell::kStatusNotWritten + " - " +
+                                fs::path(first).filename().string() + " - Split into ";
+    EXPECT_EQ(waiting.substr(0, written.size()), written) << waiting;
+    EXPECT_NE(waiting.find(" Waits for Storage Space"), std::string::npos) << waiting;
 
     // Space again: the split is made and the next part is written.
     fs::remove(full);
@@ -2163,6 +2193,9 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
         return !next.empty();
     }));
     EXPECT_NE(next, first);
+    EXPECT_EQ(waiting, written + fs::path(next).filename().string() + " Waits for Storage Space")
+        << "the view did not name the part the split went into";
+    EXPECT_TRUE(WaitForView(log, "View: Online - Recording")) << LastView(log.Text());
     EXPECT_TRUE(WaitForGrowth(next, 0)) << next;
     EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said << "\n" << ReadAll(run.Log());
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));

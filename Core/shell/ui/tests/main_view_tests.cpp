@@ -176,6 +176,31 @@ TEST_F(MainViewFixture, FileSizeRefreshStopsAtAMissingStorageFile)
     EXPECT_DOUBLE_EQ(view->Inputs().grids[0].size, 4096); // kept from before
 }
 
+// A split waiting for its next part: the document names that part already,
+// which does not exist; the storage row names and measures the part that is
+// written, and the run state says what waits. Once the split is made (or
+// the recording stopped), the document's name is shown again.
+TEST_F(MainViewFixture, AWaitingSplitShowsThePartThatIsWritten)
+{
+    doc.Storage().SetStoragePath("/data/Survey_0002.db");
+    sizes = {{"/data/Survey_0001.db", 1536}};
+    doc.RunState().SetRunMode(Rux::App::RunModeOnline);
+    doc.RunState().SetRecording(true);
+    doc.RunState().SetWaitingSplit("/data/Survey_0001.db", "/data/Survey_0002.db");
+    view->OnUpdate(109);
+    EXPECT_EQ(view->Inputs().storagePath, "/data/Survey_0001.db");
+    EXPECT_DOUBLE_EQ(view->Inputs().storageSize, 1536);
+    EXPECT_EQ(Rux::Shell::RunStateText(view->Inputs()),
+              "Online - Recording - Survey_0001.db - Split into Survey_0002.db Waits for Storage Space");
+
+    doc.RunState().SetWaitingSplit({}, {});
+    sizes["/data/Survey_0002.db"] = 512;
+    view->OnUpdate(109);
+    EXPECT_EQ(view->Inputs().storagePath, "/data/Survey_0002.db");
+    EXPECT_DOUBLE_EQ(view->Inputs().storageSize, 512);
+    EXPECT_EQ(Rux::Shell::RunStateText(view->Inputs()), "Online - Recording");
+}
+
 void PutFix(Rux::App::CControllerDoc& doc, int32_t number, int32_t status)
 {
     Rux::Results::sFixResult fix{};

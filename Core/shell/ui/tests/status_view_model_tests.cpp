@@ -545,3 +545,44 @@ TEST(StatusViewModel, ABatchTellsTheDatabaseItIsWithAndItsEndOnce)
             << c.state << " " << c.playing << " " << c.played << " " << c.replayEnded;
     }
 }
+
+// Breaking a value to the view's width: after its " - " parts, then after the
+// words of a part still too wide; a word wider than the line stands alone;
+// styles stay with their texts. Widths in characters here.
+TEST(StatusViewModel, AValueTooWideBreaksAfterItsPartsThenItsWords)
+{
+    using Rux::Shell::sStatusText;
+    const auto measure = [](const std::vector<sStatusText>& texts) {
+        int n = 0;
+        for (const auto& t : texts)
+            n += static_cast<int>(t.text.size());
+        return n;
+    };
+    const auto lines = [&](const std::vector<sStatusText>& value, int width) {
+        std::vector<std::string> out;
+        for (const auto& line : Rux::Shell::WrapStatusValue(value, width, measure))
+        {
+            std::string text;
+            for (const auto& t : line)
+                text += (t.bold ? "*" : "") + t.text;
+            out.push_back(text);
+        }
+        return out;
+    };
+    const std::vector<sStatusText> state{{"Online - Not Recording - A.db Not Growing Since 11:52:07 UTC", false, 1}};
+    struct sCase
+    {
+        int width;
+        std::vector<std::string> expected;
+    };
+    for (const sCase& c : std::vector<sCase>{
+             {200, {"Online - Not Recording - A.db Not Growing Since 11:52:07 UTC"}},
+             {40, {"Online - Not Recording -", "A.db Not Growing Since 11:52:07 UTC"}},
+             {24, {"Online - Not Recording -", "A.db Not Growing Since", "11:52:07 UTC"}},
+             {10, {"Online -", "Not", "Recording", "- A.db Not", "Growing", "Since", "11:52:07", "UTC"}},
+         })
+        EXPECT_EQ(lines(state, c.width), c.expected) << c.width;
+    // A bold first part keeps its style on its line.
+    EXPECT_EQ(lines({{"Backup", true, 3}, {" - Running Now", false, 1}}, 12),
+              (std::vector<std::string>{"*Backup -", "Running Now"}));
+}

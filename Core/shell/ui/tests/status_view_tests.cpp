@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -229,4 +230,54 @@ TEST_F(StatusViewFixture, StartupScreenListsTheHints)
     EXPECT_EQ(empty.copy(0, 0, 800, 2 * ch), hinted.copy(0, 0, 800, 2 * ch));
     EXPECT_NE(empty.copy(0, 2 * ch, 800, 2 * (ch + 2)), hinted.copy(0, 2 * ch, 800, 2 * (ch + 2)));
     EXPECT_EQ(empty.copy(0, 4 * ch + 8, 800, 100), hinted.copy(0, 4 * ch + 8, 800, 100));
+}
+
+// A run state longer than the view is wide (a stalled part and a module that
+// did not answer, at the main window's first size and narrower) is not cut
+// at the right edge: it takes the lines it needs within the view, reads
+// whole across them, and the rows below move down past it. One that fits
+// keeps its one line.
+TEST_F(StatusViewFixture, ALongRunStateReadsWholeAtEveryWidth)
+{
+    auto view = MakeView();
+    view->Inputs().state = Rux::Shell::kStateOnlineRecording;
+    view->Inputs().stalledRecording = "Survey - 0001.db Not Growing Since 11:52:07 UTC";
+    view->Inputs().unansweredModule = "DbOut did not answer command CMD_SPLIT (12) since 11:52:09 UTC";
+    const std::string whole = Rux::Shell::RunStateText(view->Inputs());
+    int stateRow = 0, eventsRow = 0;
+    for (const auto& item : view->Items())
+    {
+        if (item.kind == Rux::Shell::Item::RunState)
+            stateRow = item.row;
+        if (item.kind == Rux::Shell::Item::Events)
+            eventsRow = item.row;
+    }
+    const auto spaceless = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        return text;
+    };
+    for (int width : {2400, 800, 640, 420})
+    {
+        view->resize(width, 480);
+        view->Redraw();
+        std::vector<Rux::Shell::CControllerStatusView::sDrawnValue> state;
+        int eventsTop = -1;
+        for (const auto& drawn : view->DrawnValues())
+        {
+            if (drawn.row == stateRow)
+                state.push_back(drawn);
+            if (drawn.row == eventsRow)
+                eventsTop = drawn.top;
+        }
+        ASSERT_FALSE(state.empty()) << width;
+        std::string joined;
+        for (const auto& line : state)
+        {
+            EXPECT_LE(line.right, width - view->CharWidth()) << width << ": cut at \"" << line.text << "\"";
+            joined += line.text;
+        }
+        EXPECT_EQ(spaceless(joined), spaceless(whole)) << width;
+        EXPECT_EQ(state.size() == 1, width == 2400) << width << ": " << state.size() << " lines";
+        EXPECT_GE(eventsTop, state.back().top + view->CharHeight()) << width << ": the next row lies over it";
+    }
 }
