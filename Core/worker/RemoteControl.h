@@ -91,6 +91,17 @@ private:
         CRemoteCmd::sCmdData command;
         CRemoteCmd::sReply to;
     };
+    // A hot key handed to the main window: whoever pressed it is answered
+    // once the window acted on it (or did not within kHandledLimit).
+    struct sPendingKey
+    {
+        uint32_t ticket;
+        std::string name;
+        std::shared_ptr<std::atomic<int>> unhandled;
+        std::chrono::steady_clock::time_point since;
+    };
+    void AnswerKeysWhenHandled();
+    std::vector<sPendingKey> m_pendingKeys;
     // True while a command taken before is still being carried out.
     bool Busy() const { return m_pending.has_value() || !m_pendingReplies.empty(); }
     std::optional<sPendingCommand> m_pending;

@@ -239,7 +239,12 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
         return;
     case eFrameNotification::HotKeyRefused:
         if (auto entry = m_queue.Take(id))
-            m_window.Log(QLog::Info, TextFromPayload(entry->payload), true);
+        {
+            const bool notice = !std::exchange(m_keyNoticeOpen, true);
+            m_window.Log(QLog::Info, TextFromPayload(entry->payload), notice);
+            if (notice)
+                m_keyNoticeOpen = false;
+        }
         return;
     default:
         // The fix, start-up steps, view hints and every id without its own

@@ -318,6 +318,10 @@ private:
     // A recording started since the last Stop (a Record whose storage
     // database could not be written starts none).
     bool m_recordingMade = false;
+    // A refused hot key's notice is on screen: the refusals that come while
+    // the operator reads it go to the log only, so that keys pressed under
+    // a box never stack boxes over it.
+    bool m_keyNoticeOpen = false;
     // Driver-control archives that arrived while the document was busy, in order.
     std::vector<std::vector<uint8_t>> m_pendingDriverControl;
 };
