@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "libraries/core/QLog.h"
@@ -260,15 +261,26 @@ void CWorkerNotifications::RecordingName()
 {
     const auto entry = m_queue.Take(eFrameNotification::RecordingName);
     const std::string text = entry ? TextFromPayload(entry->payload) : std::string();
+    std::string movedPast;
     if (text.empty())
         m_runState.SetRemoteOutcome(kRemoteNamingCode, false, "no recording name was given");
-    else if (!m_recording.SetRecordingName(text))
+    else if (!m_recording.SetRecordingName(text, movedPast))
         m_runState.SetRemoteOutcome(kRemoteNamingCode, false, "the recording name was refused (the log says why)");
     else if (m_runState.SettingsKeepRefused())
         m_runState.SetRemoteOutcome(kRemoteNamingCode, false,
                                     std::string(NoteText::kSettingsNotKept) +
                                         ": the naming applies until the program ends, the next start names by "
                                         "the naming kept before");
+    else if (!movedPast.empty())
+    {
+        // The sender hears the file its naming records into, as the log
+        // tells it; the answer holds a path of about 200 bytes, so the file
+        // that is there goes by its name.
+        const std::string there = std::filesystem::path(movedPast).filename().string();
+        m_runState.SetRemoteOutcome(kRemoteNamingCode, true,
+                                    "the next recording goes to '" + m_recording.RecordingFiles().storagePath + "': '" +
+                                        there + "' exists");
+    }
     else
         m_runState.SetRemoteOutcome(kRemoteNamingCode, true, {});
 }

@@ -217,7 +217,9 @@ public:
     virtual void SetRecordingCounter(unsigned value) = 0;
     virtual void SettleRecordingFileNames(bool split) = 0;
     // True when the name was taken.
-    virtual bool SetRecordingName(const std::string& name) = 0;
+    // `movedPast` receives the file that was there at the name's file, which
+    // the next recording goes past (empty when none was).
+    virtual bool SetRecordingName(const std::string& name, std::string& movedPast) = 0;
     virtual void RefreshEchosounderControlText() = 0;
     virtual void QualityReportEntry(int kind) = 0;
     virtual void DailyQualityEvent(int kind) = 0;
