@@ -28,6 +28,7 @@
 #include "Core/shell/ui/tests/setup_dialog_steps.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/ProjectFolders.h"
+#include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/win32/MessageBox.h"
@@ -539,6 +540,48 @@ TEST(SessionStorageProgram, WhatIsTakenWhileTheSetupIsOpenStaysTaken)
         }
         EXPECT_EQ(c.Messages().size(), said) << c.Messages();
     }
+}
+
+// A remote naming (code 17) confirmed while the session setup is open, on
+// whose storage page the operator set a naming of their own: the sender was
+// told it was kept, and it was (the settings store held it); OK then
+// confirms the operator's naming, which stands in the document and the
+// store, and the log says that it replaced the remote one, naming both.
+TEST(SessionStorageProgram, AnOkThatReplacesARemoteNamingSetMeanwhileSaysSo)
+{
+    using namespace session_storage_program;
+    sStorageProgram c;
+    ASSERT_TRUE(c.Running());
+    std::mutex logged;
+    std::string log;
+    const QLog::EntrySignalType::ScopedConnection listening(
+        QLog::EntrySignal.connect([&](const CRUXTime&, QLog::eSeverity, const std::string& text) {
+            std::lock_guard<std::mutex> lock(logged);
+            log += text + "\n";
+        }));
+    const int flags = QLog::SetFlags(QLog::GetFlags() | QLog::FlagSignal);
+    std::string storedWhileOpen;
+    int ran = 0;
+    c.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        ++ran;
+        EXPECT_FALSE(NameRecordingsHarbour(d).empty());
+        std::string said;
+        EXPECT_EQ(controller_in_process::RemoteWhileRunning({"cmd", "17", "--text", "Remote"}, said), 0) << said;
+        storedWhileOpen = StoredUserName();
+        return PressOk(d);
+    };
+    ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
+    QLog::SetFlags(flags);
+    ASSERT_EQ(ran, 1);
+    EXPECT_EQ(storedWhileOpen, "Remote") << "the sender was told of a naming the store did not hold";
+    EXPECT_EQ(NamingNow(c).userDefinedName, "Harbour");
+    EXPECT_EQ(NamingNow(c).namingType, 5);
+    EXPECT_EQ(StoredUserName(), "Harbour") << "the settings store";
+    std::lock_guard<std::mutex> lock(logged);
+    EXPECT_NE(log.find("Session Setup: the recording naming confirmed (type 5, name \"Harbour\") replaces the naming "
+                       "set while the dialog was open (type 2, name \"Remote\")"),
+              std::string::npos)
+        << log;
 }
 
 // What a remote command confirmed is in the settings store when the command
