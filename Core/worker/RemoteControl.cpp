@@ -28,6 +28,21 @@ int AskOperator(const std::string& text, UINT style)
         Rux::PlanMessageBoxWithCheck(text, std::string(), style, Rux::BuiltInMessageBoxCaptions());
     return Rux::ComposeMessageBoxWithCheckAnswer(style, Rux::GetMessageBoxService()->Show(request));
 }
+
+// The remote code whose outcome a key that starts, stops or splits a
+// recording online waits for; 0 for any other.
+int32_t KeyOutcomeCode(eFrameNotification note, bool online)
+{
+    if (!online)
+        return 0;
+    switch (note)
+    {
+    case eFrameNotification::RecordKey: return 3;
+    case eFrameNotification::Stop: return 5;
+    case eFrameNotification::Split: return 6;
+    default: return 0;
+    }
+}
 } // namespace
 
 sRunFlags CRemoteControl::CurrentRunFlags() const
@@ -140,7 +155,15 @@ void CRemoteControl::HandleGlobalKeys()
     }
     tell(eHotKeyAnswer::UnderWay, "handed to the main window");
     auto unhandled = std::make_shared<std::atomic<int>>(1);
-    m_pendingKeys.push_back(sPendingKey{*ticket, name, unhandled, std::chrono::steady_clock::now()});
+    // What a recording key did is known once the recorder answered; it is
+    // awaited as a remote command's is, one at a time (the commands wait
+    // their turn meanwhile).
+    const int32_t outcomeCode = KeyOutcomeCode(action.notification, CurrentRunFlags().online);
+    const bool awaits = outcomeCode != 0 && !Busy();
+    if (awaits)
+        doc.reports.AwaitRemoteOutcome(outcomeCode);
+    m_pendingKeys.push_back(
+        sPendingKey{*ticket, name, unhandled, std::chrono::steady_clock::now(), awaits ? outcomeCode : 0});
     m_context.PostMessageToFrameThen(action.notification, value, [unhandled] { unhandled->fetch_sub(1); });
 }
 
@@ -155,7 +178,30 @@ void CRemoteControl::AnswerKeysWhenHandled()
             ++it;
             continue;
         }
-        if (handled)
+        if (handled && it->outcomeCode != 0)
+        {
+            std::optional<sRemoteOutcome> outcome = m_context.Document().reports.TakeRemoteOutcome();
+            if (!outcome && now - it->since < kOutcomeWait)
+            {
+                ++it;
+                continue;
+            }
+            if (!outcome)
+            {
+                m_context.Document().reports.AwaitRemoteOutcome(0); // no longer awaited
+                outcome = sRemoteOutcome{
+                    it->outcomeCode, false,
+                    "no outcome was reported within " + std::to_string(kOutcomeWait.count()) + " s", true};
+            }
+            using Rux::Suite::eHotKeyAnswer;
+            const eHotKeyAnswer state = outcome->late    ? eHotKeyAnswer::NotDone
+                                        : outcome->taken ? eHotKeyAnswer::Done
+                                                         : eHotKeyAnswer::Refused;
+            if (state != eHotKeyAnswer::Done)
+                QLog::Log(QLog::Warning, "Hot key %s not carried out: %s", it->name.c_str(), outcome->reason.c_str());
+            Rux::Suite::AnswerHotKey(it->ticket, state, outcome->reason);
+        }
+        else if (handled)
             Rux::Suite::AnswerHotKey(it->ticket, Rux::Suite::eHotKeyAnswer::Done, "carried out by the main window");
         else
         {

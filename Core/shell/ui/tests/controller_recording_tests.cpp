@@ -200,14 +200,21 @@ struct sEndsWithTest
     }
 };
 
-// Presses a hot key in the program as the key hook reports it.
-bool PressKey(Rux::Process& controller, int key)
+// Presses a hot key in the program as the key hook reports it; rux-remote's
+// exit status (what the program said it did with the key), -1 when it did
+// not end.
+int KeyExitCode(Rux::Process& controller, int key)
 {
     Rux::SpawnOptions options;
     options.program = RUX_REMOTE_TOOL;
     options.args = {"key", std::to_string(controller.Pid()), std::to_string(key)};
     Rux::Process tool = Rux::Process::Spawn(options);
-    return tool.Wait(20000) && tool.ExitCode().value_or(99) == 0;
+    return tool.Wait(60000) ? int(tool.ExitCode().value_or(99)) : -1;
+}
+
+bool PressKey(Rux::Process& controller, int key)
+{
+    return KeyExitCode(controller, key) == 0;
 }
 
 // What the tests set in the user's settings goes again when a test ends, so
@@ -1895,7 +1902,7 @@ TEST(ControllerRecording, ARecorderThatStopsTakingDataIsTold)
     EXPECT_EQ(controller_run::Remote({"cmd", "6"}, &said), 3) << said;
     EXPECT_NE(said.find("has not answered the split into " + fs::path(next).filename().string()), std::string::npos)
         << said;
-    ASSERT_TRUE(PressKey(controller, 0x7A)); // F11
+    EXPECT_EQ(KeyExitCode(controller, 0x7A), 3) << "the split by the key was answered done"; // F11
     // Past the standstill's limit from the split: the part not written is
     // the one the recorder has, not the one it has not made.
     std::this_thread::sleep_for(std::chrono::seconds(12) - (std::chrono::steady_clock::now() - splitAsked));
