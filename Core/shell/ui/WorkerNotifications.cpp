@@ -107,6 +107,14 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
         const std::string text =
             std::string(RecordingCommandName(id)) + ": not taken while " + Rux::Worker::kStopQuestionOpenRefusal;
         m_window.Log(QLog::Info, text, false);
+        // Whoever waits for its outcome hears it.
+        const int code = id == eFrameNotification::Stop    ? kRemoteStopCode
+                         : id == eFrameNotification::Split ? kRemoteSplitCode
+                         : id == eFrameNotification::RecordKey || id == eFrameNotification::RecordRemote
+                             ? kRemoteRecordCode
+                             : 0;
+        if (code != 0)
+            m_runState.SetRemoteOutcome(code, false, text);
         return;
     }
     switch (id)
@@ -155,7 +163,11 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
     case eFrameNotification::NextLineRemote: m_survey.SelectNextLine(false); return;
     case eFrameNotification::PreviousLineRemote: m_survey.SelectPreviousLine(false); return;
     case eFrameNotification::ReverseLineRemote: m_survey.ReverseLineHeading(false); return;
-    case eFrameNotification::RecordKey: m_recording.StartRecording(true, false); return;
+    case eFrameNotification::RecordKey:
+        // As a remote Record: a key from outside waits for what became of it.
+        if (!m_recording.StartRecording(true, false))
+            m_runState.SetRemoteOutcome(kRemoteRecordCode, false, "the Record was refused (the log says why)");
+        return;
     case eFrameNotification::RecordAutoSurvey: m_recording.StartRecording(false, true); return;
     case eFrameNotification::RecordRemote:
         // A Record the document refused asks nothing of the worker, which

@@ -92,8 +92,8 @@ int Help()
     std::puts("\nHot keys (key <controller-pid> <virtual-key>), as the key hook reports them, taken in every mode\n"
               "as the run allows (replaying: F3 plays and stops, F4 pauses; F8, F9 and F11 act online only).\n"
               "A key is answered as a command is: refused with the reason (exit 3), or carried out (exit 0) once\n"
-              "the main window acted on it; --wait-ms N (default 10000) bounds the wait until the controller\n"
-              "takes it from the hook:");
+              "the main window acted on it (a Record, Stop or split online: once the recorder took it);\n"
+              "--wait-ms N (default 10000) bounds the wait until the controller takes it from the hook:");
     for (unsigned long key = 1; key <= 0xFF; ++key)
         if (const char* name = Rux::Worker::HotKeyName(key))
             std::printf("  %3lu (0x%02lX)  %s\n", key, key, name);

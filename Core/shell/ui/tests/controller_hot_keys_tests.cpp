@@ -14,7 +14,6 @@
 #include "Core/shell/ui/HotKeyFilter.h"
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
-#include "libraries/core/QLog.h"
 #include "libraries/database/HdrList.h"
 #include "Core/worker/FrameNotifications.h"
 #include "libraries/ui/ShortcutBarCtrl.h"
@@ -34,7 +33,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +59,17 @@ void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
 void Settle()
 {
     RunUntil([] { return false; }, std::chrono::seconds(2));
+}
+
+// The program started and recording by F3 pressed in its window.
+testing::AssertionResult RecordingByF3(controller_in_process::RunningController& c)
+{
+    if (!c.started || !RunUntil([&] { return c.Doc().RunState().IsStarted(); }))
+        return testing::AssertionFailure() << "the program did not start";
+    Press(c.frame.get(), Qt::Key_F3);
+    if (!RunUntil([&] { return c.Doc().RunState().IsRecording(); }, std::chrono::seconds(20)))
+        return testing::AssertionFailure() << "F3 did not record\n" << c.Messages();
+    return testing::AssertionSuccess();
 }
 } // namespace controller_hot_keys
 
@@ -252,12 +261,9 @@ TEST(ControllerHotKeys, KeysAndCommandsWhileTheStopQuestionIsOpenAreNotTaken)
 {
     using namespace controller_hot_keys;
     controller_in_process::RunningController c("stop-question");
-    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RecordingByF3(c));
     Rux::App::CControllerDoc& doc = c.Doc();
     QWidget* frame = c.frame.get();
-    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
-    Press(frame, Qt::Key_F3);
-    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsRecording(); }, std::chrono::seconds(20))) << c.Messages();
 
     const std::string storage = doc.Storage().GetStoragePath();
     auto boxes = std::make_shared<AnsweringBoxes>();
@@ -328,12 +334,8 @@ TEST(ControllerHotKeys, KeysFromOutsideUnderTheStopQuestionAreEachAnsweredAndOpe
 {
     using namespace controller_hot_keys;
     controller_in_process::RunningController c("stop-question-senders");
-    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RecordingByF3(c));
     Rux::App::CControllerDoc& doc = c.Doc();
-    QWidget* frame = c.frame.get();
-    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
-    Press(frame, Qt::Key_F3);
-    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsRecording(); }, std::chrono::seconds(20))) << c.Messages();
 
     const std::vector<std::pair<const char*, const char*>> keys = {{"0x72", "F3"}, {"0x73", "F4"}, {"0x7A", "F11"},
                                                                    {"0x72", "F3"}, {"0x73", "F4"}, {"0x7A", "F11"}};
@@ -343,14 +345,7 @@ TEST(ControllerHotKeys, KeysFromOutsideUnderTheStopQuestionAreEachAnsweredAndOpe
     const auto allAnswered = [&] {
         return std::none_of(senders.begin(), senders.end(), [](Rux::Process& s) { return s.IsRunning(); });
     };
-    std::mutex logged;
-    std::string log;
-    const QLog::EntrySignalType::ScopedConnection listening(
-        QLog::EntrySignal.connect([&](const CRUXTime&, QLog::eSeverity, const std::string& text) {
-            std::lock_guard<std::mutex> lock(logged);
-            log += text + "\n";
-        }));
-    const int flags = QLog::SetFlags(QLog::GetFlags() | QLog::FlagSignal);
+    controller_in_process::LogListener logged;
     auto boxes = std::make_shared<AnsweringBoxes>();
     boxes->whileOpen = [&](const Rux::MessageBoxRequest& request) {
         if (request.text == Rux::App::DocText::kStopQuestion)
@@ -375,7 +370,7 @@ TEST(ControllerHotKeys, KeysFromOutsideUnderTheStopQuestionAreEachAnsweredAndOpe
     c.frame->RunCommand(Rux::Shell::Cmd::Stop);
     Settle();
     Rux::SetMessageBoxService(nullptr);
-    QLog::SetFlags(flags);
+    logged.Stop();
 
     ASSERT_EQ(senders.size(), keys.size()) << "the Stop question was not asked";
     for (size_t i = 0; i < senders.size(); ++i)
@@ -390,7 +385,7 @@ TEST(ControllerHotKeys, KeysFromOutsideUnderTheStopQuestionAreEachAnsweredAndOpe
     for (const std::string& text : boxes->texts)
         notices += text.find(Rux::Worker::kStopQuestionOpenRefusal) != std::string::npos;
     EXPECT_EQ(notices, 1u) << "the refused keys stacked their notices";
-    std::lock_guard<std::mutex> lock(logged);
+    const std::string log = logged.Text();
     for (const char* key : {"F3", "F4", "F11"})
         EXPECT_EQ(
             controller_in_process::CountOf(log, std::string(key) + ": " + Rux::Worker::kStopQuestionOpenRefusal + "."),

@@ -876,6 +876,15 @@ bool WaitUntilEnded(const std::set<pid_t>& processes, std::chrono::seconds limit
     return true;
 }
 
+// The program keeps its debug log and the history file of each recording.
+void LogAndKeepHistories()
+{
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("Logging Mode", 1);
+    program.WriteInt("Logging Level", 2);
+    program.WriteInt("History File Dump", 1);
+}
+
 // The recordings the history files in the folder name as recorded (their
 // "Record Command" events: a recording's start and each split's next part).
 std::vector<std::string> HistoryNames(const std::string& folder)
@@ -1203,10 +1212,7 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
     fs::remove_all(root);
     ControllerRun run(root);
     PrepareRecordingProject(run);
-    CRUXRegistry program("Controller", 2, 1);
-    program.WriteInt("Logging Mode", 1);
-    program.WriteInt("Logging Level", 2);
-    program.WriteInt("History File Dump", 1);
+    LogAndKeepHistories();
     const std::string database = root + "/project/Database/";
     const auto part = [&](int counter) {
         char name[32];
@@ -1313,10 +1319,7 @@ TEST(ControllerRecording, ARemoteNamingPastAFileThereNamesOneFileInLogAnswerAndH
     fs::remove_all(root);
     ControllerRun run(root);
     PrepareRecordingProject(run);
-    CRUXRegistry program("Controller", 2, 1);
-    program.WriteInt("Logging Mode", 1);
-    program.WriteInt("Logging Level", 2);
-    program.WriteInt("History File Dump", 1);
+    LogAndKeepHistories();
     const std::string transcript = root + "/transcript.txt";
     const controller_run::ProgramLog log(root);
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
@@ -2022,7 +2025,8 @@ TEST(ControllerRecording, AStopTheRecorderTakesLateEndsTheRecordingItWasGiven)
         EXPECT_EQ(controller_run::Remote({"cmd", "3"}, &said), 3) << said;
         EXPECT_NE(said.find("has not answered the Stop of " + fs::path(first).filename().string()), std::string::npos)
             << said;
-        ASSERT_TRUE(PressKey(controller, 0x72)); // F3
+        // F3: the key is refused as the command is.
+        EXPECT_EQ(KeyExitCode(controller, 0x72), 3) << "a Record by the key over the Stop was answered done";
         EXPECT_TRUE(log.WaitFor(
             "Refused: the raw-database output has not answered the Stop of " + fs::path(first).filename().string(), 2))
             << log.Text();

@@ -28,7 +28,6 @@
 #include "Core/shell/ui/tests/setup_dialog_steps.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/ProjectFolders.h"
-#include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "platform/win32/MessageBox.h"
@@ -552,14 +551,7 @@ TEST(SessionStorageProgram, AnOkThatReplacesARemoteNamingSetMeanwhileSaysSo)
     using namespace session_storage_program;
     sStorageProgram c;
     ASSERT_TRUE(c.Running());
-    std::mutex logged;
-    std::string log;
-    const QLog::EntrySignalType::ScopedConnection listening(
-        QLog::EntrySignal.connect([&](const CRUXTime&, QLog::eSeverity, const std::string& text) {
-            std::lock_guard<std::mutex> lock(logged);
-            log += text + "\n";
-        }));
-    const int flags = QLog::SetFlags(QLog::GetFlags() | QLog::FlagSignal);
+    controller_in_process::LogListener logged;
     std::string storedWhileOpen;
     int ran = 0;
     c.Host().m_runModal = [&](CDiaSessionSetup& d) {
@@ -571,13 +563,13 @@ TEST(SessionStorageProgram, AnOkThatReplacesARemoteNamingSetMeanwhileSaysSo)
         return PressOk(d);
     };
     ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
-    QLog::SetFlags(flags);
+    logged.Stop();
     ASSERT_EQ(ran, 1);
     EXPECT_EQ(storedWhileOpen, "Remote") << "the sender was told of a naming the store did not hold";
     EXPECT_EQ(NamingNow(c).userDefinedName, "Harbour");
     EXPECT_EQ(NamingNow(c).namingType, 5);
     EXPECT_EQ(StoredUserName(), "Harbour") << "the settings store";
-    std::lock_guard<std::mutex> lock(logged);
+    const std::string log = logged.Text();
     EXPECT_NE(log.find("Session Setup: the recording naming confirmed (type 5, name \"Harbour\") replaces the naming "
                        "set while the dialog was open (type 2, name \"Remote\")"),
               std::string::npos)
