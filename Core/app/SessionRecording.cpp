@@ -281,7 +281,7 @@ std::string CSessionRecording::WhyDiskCannotTakeRecording() const
            std::to_string(needed) + "): nothing could be recorded";
 }
 
-bool CSessionRecording::SetRecordingName(const std::string& name)
+bool CSessionRecording::SetRecordingName(const std::string& name, std::string* movedPast)
 {
     std::string why;
     {
@@ -294,7 +294,10 @@ bool CSessionRecording::SetRecordingName(const std::string& name)
         return false;
     }
     m_naming = RemoteNaming(m_naming, name);
+    m_movedPast.clear();
     SettleRecordingFileNames(false);
+    if (movedPast)
+        *movedPast = m_movedPast;
     m_port.RequestWorker(WorkerRequest::StorageAndSession);
     return true;
 }
@@ -379,6 +382,7 @@ bool CSessionRecording::AvoidOverwritingRecording()
     }
     QLog::Log(QLog::Warning, "Recording '%s' exists: recording to '%s' instead", taken.c_str(),
               m_host.StoragePath().c_str());
+    m_movedPast = taken;
     return true;
 }
 

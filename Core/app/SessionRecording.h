@@ -108,8 +108,10 @@ public:
     void SettleRecordFileNames() override;
     // A remote command's recording name: naming type 2 with that name. A
     // name that cannot name a recording file is refused (logged, the naming
-    // stays); false then.
-    bool SetRecordingName(const std::string& name);
+    // stays); false then. `movedPast`, when given, receives the file that
+    // was there at the name, which the next recording goes past (empty when
+    // none was).
+    bool SetRecordingName(const std::string& name, std::string* movedPast = nullptr);
     // Why that name cannot name recordings (none given, or the file name it
     // makes is too long); empty when it can. The caller holds the document
     // mutex.
@@ -271,6 +273,8 @@ private:
     // The storage database the operator agreed to write over (empty: none);
     // the worker's write reads it, so it is kept under the document mutex.
     std::string m_overwriteConfirmed;
+    // The file the last move of the names went past (AvoidOverwritingRecording).
+    std::string m_movedPast;
     RecordingSplitState m_split;
     bool m_historyActive = false; // recordings keep a history file
     CRecordingHistory m_recordingHistory;

@@ -187,6 +187,16 @@ void CSessionSetupRunner::TakeOnlyWhatTheDialogChanged(sSessionSetupRun& run, CS
     // follows it at every keep).
     if (online)
         m_parts.recording.WriteNamingTo(m_parts.session);
+    // A naming confirmed in the dialog replaces one that came while it was
+    // open (a remote recording name, whose sender heard it was kept): the
+    // log says which stands, as the settings store then holds it.
+    constexpr CSession::ePart naming = CSession::ePart::Naming;
+    if (online && !session.SamePart(opened.session, naming) && !m_parts.session.SamePart(opened.session, naming))
+        QLog::Log(QLog::Warning,
+                  "Session Setup: the recording naming confirmed (type %d, name \"%s\") replaces the naming set while "
+                  "the dialog was open (type %d, name \"%s\")",
+                  int(session.PredefinedStorageName), session.UserFormat.GetString(),
+                  int(m_parts.session.PredefinedStorageName), m_parts.session.UserFormat.GetString());
     for (const CSession::ePart part : CSession::kParts)
         if (session.SamePart(opened.session, part))
             session.CopyPart(m_parts.session, part);

@@ -28,6 +28,21 @@ int AskOperator(const std::string& text, UINT style)
         Rux::PlanMessageBoxWithCheck(text, std::string(), style, Rux::BuiltInMessageBoxCaptions());
     return Rux::ComposeMessageBoxWithCheckAnswer(style, Rux::GetMessageBoxService()->Show(request));
 }
+
+// The remote code whose outcome a key that starts, stops or splits a
+// recording online waits for; 0 for any other.
+int32_t KeyOutcomeCode(eFrameNotification note, bool online)
+{
+    if (!online)
+        return 0;
+    switch (note)
+    {
+    case eFrameNotification::RecordKey: return 3;
+    case eFrameNotification::Stop: return 5;
+    case eFrameNotification::Split: return 6;
+    default: return 0;
+    }
+}
 } // namespace
 
 sRunFlags CRemoteControl::CurrentRunFlags() const
@@ -46,6 +61,7 @@ sRunFlags CRemoteControl::CurrentRunFlags() const
 void CRemoteControl::HandleGlobalKeys()
 {
     const sWorkerDocument& doc = m_context.Document();
+    AnswerKeysWhenHandled();
     if (!m_keyEvent)
     {
         OpenKeyEvent("CWorker::HandleGlobalKeys");
@@ -61,9 +77,19 @@ void CRemoteControl::HandleGlobalKeys()
     const unsigned long key = Rux::Suite::GetGlobalHotKeyCode();
     if (key == Rux::Suite::kNoHotKey)
         return;
+    // Whoever handed the press over hears what became of it.
+    const std::optional<uint32_t> ticket = Rux::Suite::GetGlobalHotKeyTicket();
+    auto tell = [&ticket](Rux::Suite::eHotKeyAnswer state, const std::string& text) {
+        if (ticket)
+            Rux::Suite::AnswerHotKey(*ticket, state, text);
+    };
+    using Rux::Suite::eHotKeyAnswer;
     const char* name = HotKeyName(key);
     if (!name)
+    {
+        tell(eHotKeyAnswer::Refused, "key " + std::to_string(key) + " is not a hot key");
         return;
+    }
 
     // A key pressed in one of our own windows counts; one from another
     // program only as the operator allows.
@@ -72,7 +98,10 @@ void CRemoteControl::HandleGlobalKeys()
     {
         switch (ClassifyForeignKey(doc.remote.UseGlobalKeys() != 0, doc.remote.DoNotTellAgainFlags()))
         {
-        case eForeignKey::Ignore: return;
+        case eForeignKey::Ignore:
+            tell(eHotKeyAnswer::Refused, "global hot keys are off: a key pressed in another program's window does "
+                                         "not count");
+            return;
         case eForeignKey::Counts: break;
         case eForeignKey::Ask: {
             char text[256];
@@ -86,6 +115,7 @@ void CRemoteControl::HandleGlobalKeys()
                 if (dontAsk &&
                     (AskOperator(kDisableHotKeysQuestion, MB_YESNO | MB_ICONQUESTION) & ~MBX_CHECKBITS) == IDYES)
                     doc.remote.SetUseGlobalKeys(0);
+                tell(eHotKeyAnswer::Refused, "the operator did not accept the key from another program");
                 return;
             }
             break;
@@ -101,18 +131,87 @@ void CRemoteControl::HandleGlobalKeys()
     }
     if (action.refusal)
     {
-        // The operator hears why the key did nothing.
+        // The operator hears why the key did nothing, and so does whoever
+        // handed it over.
         QLog::Log(QLog::Info, "Hot key %s not taken: %s", name, action.refusal);
+        tell(eHotKeyAnswer::Refused, action.refusal);
         const std::string text = std::string(name) + ": " + action.refusal + ".";
         doc.runState.PushFrameNotification(
             {eFrameNotification::HotKeyRefused, 0, std::vector<uint8_t>(text.begin(), text.end())});
         m_context.PostMessageToFrame(eFrameNotification::HotKeyRefused, 0);
         return;
     }
-    if (action.notification == eFrameNotification::UiCommand)
-        m_context.PostMessageToFrame(eFrameNotification::UiCommand, action.command);
-    else if (action.notification != eFrameNotification::None)
-        m_context.PostMessageToFrame(action.notification, 0);
+    if (action.notification == eFrameNotification::None)
+    {
+        tell(action.manualFix ? eHotKeyAnswer::Done : eHotKeyAnswer::Refused,
+             action.manualFix ? "manual fix given" : "the key does nothing here");
+        return;
+    }
+    const int value = action.notification == eFrameNotification::UiCommand ? action.command : 0;
+    if (!ticket)
+    {
+        m_context.PostMessageToFrame(action.notification, value);
+        return;
+    }
+    tell(eHotKeyAnswer::UnderWay, "handed to the main window");
+    auto unhandled = std::make_shared<std::atomic<int>>(1);
+    // What a recording key did is known once the recorder answered; it is
+    // awaited as a remote command's is, one at a time (the commands wait
+    // their turn meanwhile).
+    const int32_t outcomeCode = KeyOutcomeCode(action.notification, CurrentRunFlags().online);
+    const bool awaits = outcomeCode != 0 && !Busy();
+    if (awaits)
+        doc.reports.AwaitRemoteOutcome(outcomeCode);
+    m_pendingKeys.push_back(
+        sPendingKey{*ticket, name, unhandled, std::chrono::steady_clock::now(), awaits ? outcomeCode : 0});
+    m_context.PostMessageToFrameThen(action.notification, value, [unhandled] { unhandled->fetch_sub(1); });
+}
+
+void CRemoteControl::AnswerKeysWhenHandled()
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = m_pendingKeys.begin(); it != m_pendingKeys.end();)
+    {
+        const bool handled = it->unhandled->load() <= 0;
+        if (!handled && now - it->since < kHandledLimit)
+        {
+            ++it;
+            continue;
+        }
+        if (handled && it->outcomeCode != 0)
+        {
+            std::optional<sRemoteOutcome> outcome = m_context.Document().reports.TakeRemoteOutcome();
+            if (!outcome && now - it->since < kOutcomeWait)
+            {
+                ++it;
+                continue;
+            }
+            if (!outcome)
+            {
+                m_context.Document().reports.AwaitRemoteOutcome(0); // no longer awaited
+                outcome = sRemoteOutcome{
+                    it->outcomeCode, false,
+                    "no outcome was reported within " + std::to_string(kOutcomeWait.count()) + " s", true};
+            }
+            using Rux::Suite::eHotKeyAnswer;
+            const eHotKeyAnswer state = outcome->late    ? eHotKeyAnswer::NotDone
+                                        : outcome->taken ? eHotKeyAnswer::Done
+                                                         : eHotKeyAnswer::Refused;
+            if (state != eHotKeyAnswer::Done)
+                QLog::Log(QLog::Warning, "Hot key %s not carried out: %s", it->name.c_str(), outcome->reason.c_str());
+            Rux::Suite::AnswerHotKey(it->ticket, state, outcome->reason);
+        }
+        else if (handled)
+            Rux::Suite::AnswerHotKey(it->ticket, Rux::Suite::eHotKeyAnswer::Done, "carried out by the main window");
+        else
+        {
+            const std::string why =
+                "the main window did not carry it out within " + std::to_string(kHandledLimit.count()) + " s";
+            QLog::Log(QLog::Warning, "Hot key %s not carried out: %s", it->name.c_str(), why.c_str());
+            Rux::Suite::AnswerHotKey(it->ticket, Rux::Suite::eHotKeyAnswer::NotDone, why);
+        }
+        it = m_pendingKeys.erase(it);
+    }
 }
 
 void CRemoteControl::InitRemoteCommandBuffer()
@@ -236,6 +335,14 @@ void CRemoteControl::ReplyWhenHandled()
 
 void CRemoteControl::AnswerAllAtClose()
 {
+    AnswerKeysWhenHandled();
+    for (const sPendingKey& k : m_pendingKeys)
+    {
+        QLog::Log(QLog::Warning, "Hot key %s not carried out: the program closes", k.name.c_str());
+        Rux::Suite::AnswerHotKey(k.ticket, Rux::Suite::eHotKeyAnswer::Closed,
+                                 "the controller closed before the key was carried out");
+    }
+    m_pendingKeys.clear();
     if (!m_remoteCommands)
     {
         m_pending.reset();
@@ -371,7 +478,7 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command,
     auto unhandled = std::make_shared<std::atomic<int>>(int(d.notifications.size()));
     m_pendingReplies.push_back(sPendingReply{*to, d.warning, unhandled, std::chrono::steady_clock::now()});
     for (eFrameNotification id : d.notifications)
-        m_context.PostMessageToFrameThen(id, [unhandled] { unhandled->fetch_sub(1); });
+        m_context.PostMessageToFrameThen(id, 0, [unhandled] { unhandled->fetch_sub(1); });
     // A window that handled them as they were posted is answered for now.
     ReplyWhenHandled();
 }

@@ -14,6 +14,7 @@
 #include "libraries/ipc/RemoteCmd.h"
 #include "platform/win32/NamedEvent.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -91,8 +92,27 @@ private:
         CRemoteCmd::sCmdData command;
         CRemoteCmd::sReply to;
     };
+    // A hot key handed to the main window: whoever pressed it is answered
+    // once the window acted on it (or did not within kHandledLimit).
+    struct sPendingKey
+    {
+        uint32_t ticket;
+        std::string name;
+        std::shared_ptr<std::atomic<int>> unhandled;
+        std::chrono::steady_clock::time_point since;
+        // A Record, Stop or split online: answered with the recorder's
+        // outcome, as the remote code is (0: once the window handled it).
+        int32_t outcomeCode = 0;
+    };
+    void AnswerKeysWhenHandled();
+    std::vector<sPendingKey> m_pendingKeys;
     // True while a command taken before is still being carried out.
-    bool Busy() const { return m_pending.has_value() || !m_pendingReplies.empty(); }
+    bool Busy() const { return m_pending.has_value() || !m_pendingReplies.empty() || KeyAwaitsOutcome(); }
+    bool KeyAwaitsOutcome() const
+    {
+        return std::any_of(m_pendingKeys.begin(), m_pendingKeys.end(),
+                           [](const sPendingKey& k) { return k.outcomeCode != 0; });
+    }
     std::optional<sPendingCommand> m_pending;
     std::vector<sPendingReply> m_pendingReplies;
     std::deque<sQueuedCommand> m_queued;

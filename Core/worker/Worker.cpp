@@ -189,7 +189,7 @@ void CWorker::PostMessageToFrame(eFrameNotification id, int value)
     m_hooks.frame->Post(NotificationId(id));
 }
 
-void CWorker::PostMessageToFrameThen(eFrameNotification id, std::function<void()> handled)
+void CWorker::PostMessageToFrameThen(eFrameNotification id, int value, std::function<void()> handled)
 {
     if (!m_hooks.frame)
     {
@@ -197,6 +197,11 @@ void CWorker::PostMessageToFrameThen(eFrameNotification id, std::function<void()
         return;
     }
     PublishResults();
+    if (value != 0 && LockDocument("CWorker::PostMessageToFrameThen", __LINE__, true))
+    {
+        m_doc.requests.SetNotificationArgument(value);
+        UnlockDocument("CWorker::PostMessageToFrameThen", __LINE__, true);
+    }
     m_hooks.frame->PostThen(NotificationId(id), std::move(handled));
 }
 

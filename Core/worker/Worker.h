@@ -179,7 +179,7 @@ public:
     // document's notification argument (skipped when the document mutex is
     // refused); nothing at all without a main window.
     void PostMessageToFrame(eFrameNotification id, int value) override;
-    void PostMessageToFrameThen(eFrameNotification id, std::function<void()> handled) override;
+    void PostMessageToFrameThen(eFrameNotification id, int value, std::function<void()> handled) override;
     void SendMessageToFrame(eFrameNotification id, int value);
     // Posts a notification to the main window (nothing without one).
     void PostToFrame(eFrameNotification id) { PostMessageToFrame(id, 0); }

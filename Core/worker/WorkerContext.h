@@ -28,11 +28,11 @@ public:
     // stored as the document's notification argument. The results changed
     // before are pushed first, since the window may read them.
     virtual void PostMessageToFrame(eFrameNotification id, int value) = 0;
-    // The same without a value, and `handled` is called (on the frame's
-    // thread) once the frame has handled it; at once when there is no frame.
-    virtual void PostMessageToFrameThen(eFrameNotification id, std::function<void()> handled)
+    // The same, and `handled` is called (on the frame's thread) once the
+    // frame has handled it; at once when there is no frame.
+    virtual void PostMessageToFrameThen(eFrameNotification id, int value, std::function<void()> handled)
     {
-        PostMessageToFrame(id, 0);
+        PostMessageToFrame(id, value);
         handled();
     }
     // The results the worker hands the user interface. Taking them marks them

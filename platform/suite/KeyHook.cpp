@@ -3,6 +3,8 @@
 #include "platform/win32/NamedEvent.h"
 #include "platform/win32/NamedObjects.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -27,6 +29,13 @@ std::string EventName(unsigned long processId)
     return "EVT_KEY_" + std::to_string(processId);
 }
 
+constexpr const char* kAnswerKind = "kha";
+
+std::string AnswerName(unsigned long processId)
+{
+    return "KEYANSWER_" + std::to_string(processId);
+}
+
 void InitRecord(void* bytes, size_t)
 {
     auto* r = new (bytes) sKeyHookRecord;
@@ -43,7 +52,7 @@ void InitRecord(void* bytes, size_t)
 // Stores a press at the end of the ring; false when it is full. Writers of
 // this and other processes claim a position by the tail and publish the
 // press by the slot's sequence, so the taker never reads a half-written one.
-bool Store(sKeyHookRecord& r, uint32_t key, uint32_t processId)
+bool Store(sKeyHookRecord& r, uint32_t key, uint32_t processId, uint32_t* ticket = nullptr)
 {
     uint32_t pos = r.tail.load(std::memory_order_relaxed);
     for (;;)
@@ -57,6 +66,8 @@ bool Store(sKeyHookRecord& r, uint32_t key, uint32_t processId)
                 slot.key.store(key, std::memory_order_relaxed);
                 slot.processId.store(processId, std::memory_order_relaxed);
                 slot.sequence.store(pos + 1, std::memory_order_release);
+                if (ticket)
+                    *ticket = pos;
                 return true;
             }
         }
@@ -69,7 +80,7 @@ bool Store(sKeyHookRecord& r, uint32_t key, uint32_t processId)
 
 // Takes the oldest press stored; false when none is (or the oldest is still
 // being written: its writer sets the key event once it is in).
-bool Take(sKeyHookRecord& r, uint32_t& key, uint32_t& processId)
+bool Take(sKeyHookRecord& r, uint32_t& key, uint32_t& processId, uint32_t* ticket = nullptr)
 {
     uint32_t pos = r.head.load(std::memory_order_relaxed);
     for (;;)
@@ -83,6 +94,8 @@ bool Take(sKeyHookRecord& r, uint32_t& key, uint32_t& processId)
                 key = slot.key.load(std::memory_order_relaxed);
                 processId = slot.processId.load(std::memory_order_relaxed);
                 slot.sequence.store(pos + kKeyHookSlots, std::memory_order_release);
+                if (ticket)
+                    *ticket = pos;
                 return true;
             }
         }
@@ -130,6 +143,10 @@ struct HookState
     unsigned long ownPressProcessId = static_cast<unsigned long>(::getpid());
     std::unique_ptr<Rux::Win32::SharedFile> file;
     std::unique_ptr<Rux::Win32::NamedEvent> keyEvent;
+    // What became of the presses taken from the shared record.
+    std::unique_ptr<Rux::Win32::SharedFile> answers;
+    uint32_t ticketInHand = 0;
+    bool inHandShared = false;
 
     sKeyHookRecord* Shared() const { return RecordOf(file.get()); }
     sKeyHookRecord& Record()
@@ -154,13 +171,13 @@ bool Refuse(std::string* refusal, const std::string& why)
 
 // Stores the press in the record and sets the event, as the hook does.
 bool Press(sKeyHookRecord& record, Rux::Win32::NamedEvent* event, unsigned short virtualKey,
-           unsigned long focusedProcessId, std::string* refusal)
+           unsigned long focusedProcessId, std::string* refusal, uint32_t* ticket = nullptr)
 {
     if (!record.installed.load() || !record.enabled.load())
         return Refuse(refusal, "the hot-key hook is not installed and enabled");
     if (!IsHookedKey(virtualKey))
         return Refuse(refusal, "key " + std::to_string(virtualKey) + " is not a hot key");
-    if (!Store(record, virtualKey, static_cast<uint32_t>(focusedProcessId)))
+    if (!Store(record, virtualKey, static_cast<uint32_t>(focusedProcessId), ticket))
         return Refuse(refusal, std::to_string(kKeyHookSlots) + " hot-key presses already wait for the controller");
     if (event)
         event->Set();
@@ -207,6 +224,9 @@ void InstallHook(const char* name)
             h.file =
                 Rux::Win32::SharedFile::OpenOrCreate(kRecordKind, RecordName(self), sizeof(sKeyHookRecord), InitRecord);
         h.keyEvent = std::make_unique<Rux::Win32::NamedEvent>(EventName(self), true, false);
+        if (!h.answers)
+            h.answers =
+                Rux::Win32::SharedFile::OpenOrCreate(kAnswerKind, AnswerName(self), sizeof(sHotKeyAnswerRecord));
     }
     catch (const std::exception&)
     {
@@ -239,6 +259,7 @@ void RemoveHook()
     }
     h.file.reset();
     h.keyEvent.reset();
+    h.answers.reset();
 }
 
 bool SetGlobalHotKeyCode(unsigned short virtualKey)
@@ -275,7 +296,8 @@ bool TakeGlobalHotKey()
     std::lock_guard<std::mutex> g(h.lock);
     sKeyHookRecord& r = h.Record();
     uint32_t key = static_cast<uint32_t>(kNoHotKey), processId = 0;
-    if (!Take(r, key, processId))
+    h.inHandShared = &r != &h.local;
+    if (!Take(r, key, processId, &h.ticketInHand))
     {
         key = static_cast<uint32_t>(kNoHotKey);
         processId = 0;
@@ -304,10 +326,17 @@ bool PressHotKey(unsigned short virtualKey, unsigned long focusedProcessId, std:
 }
 
 bool PressHotKeyIn(unsigned long controllerProcessId, unsigned short virtualKey, unsigned long focusedProcessId,
-                   std::string* refusal)
+                   std::string* refusal, uint32_t* ticket)
 {
     if (controllerProcessId == static_cast<unsigned long>(::getpid()))
-        return PressHotKey(virtualKey, focusedProcessId, refusal);
+    {
+        HookState& h = Hook();
+        std::lock_guard<std::mutex> g(h.lock);
+        sKeyHookRecord* r = h.Shared();
+        if (!r)
+            return Refuse(refusal, "the hot-key hook is not installed");
+        return Press(*r, h.keyEvent.get(), virtualKey, focusedProcessId, refusal, ticket);
+    }
     std::unique_ptr<Rux::Win32::SharedFile> file;
     std::unique_ptr<Rux::Win32::NamedEvent> event;
     try
@@ -322,7 +351,92 @@ bool PressHotKeyIn(unsigned long controllerProcessId, unsigned short virtualKey,
     sKeyHookRecord* r = RecordOf(file.get());
     if (!r || !event)
         return Refuse(refusal, "process " + std::to_string(controllerProcessId) + " has no hot-key hook installed");
-    return Press(*r, event.get(), virtualKey, focusedProcessId, refusal);
+    return Press(*r, event.get(), virtualKey, focusedProcessId, refusal, ticket);
+}
+
+std::optional<uint32_t> GetGlobalHotKeyTicket()
+{
+    HookState& h = Hook();
+    std::lock_guard<std::mutex> g(h.lock);
+    if (!h.inHandShared || h.Record().key.load() == kNoHotKey)
+        return std::nullopt;
+    return h.ticketInHand;
+}
+
+void AnswerHotKey(uint32_t ticket, eHotKeyAnswer state, const std::string& text)
+{
+    HookState& h = Hook();
+    std::lock_guard<std::mutex> g(h.lock);
+    if (!h.answers || h.answers->size() < sizeof(sHotKeyAnswerRecord))
+        return;
+    auto* record = static_cast<sHotKeyAnswerRecord*>(h.answers->data());
+    sHotKeyAnswerSlot& slot = record->answer[ticket % kHotKeyAnswerSlots];
+    // Readers see the stamp of a slot that is being written as 0 and read
+    // again.
+    slot.stamp.store(0, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    slot.state = static_cast<int32_t>(state);
+    const size_t length = std::min(text.size(), sizeof slot.text - 1);
+    std::memcpy(slot.text, text.data(), length);
+    slot.text[length] = '\0';
+    slot.stamp.store(ticket + 1, std::memory_order_release);
+}
+
+struct CHotKeyAnswers::sView
+{
+    std::unique_ptr<Rux::Win32::SharedFile> file;
+};
+
+CHotKeyAnswers::CHotKeyAnswers(std::unique_ptr<sView> view) : m_view(std::move(view))
+{}
+CHotKeyAnswers::~CHotKeyAnswers() = default;
+
+std::unique_ptr<CHotKeyAnswers> CHotKeyAnswers::Open(unsigned long controllerProcessId)
+{
+    auto view = std::make_unique<sView>();
+    try
+    {
+        view->file = Rux::Win32::SharedFile::OpenExisting(kAnswerKind, AnswerName(controllerProcessId));
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
+    if (!view->file || view->file->size() < sizeof(sHotKeyAnswerRecord))
+        return nullptr;
+    return std::unique_ptr<CHotKeyAnswers>(new CHotKeyAnswers(std::move(view)));
+}
+
+std::optional<sHotKeyAnswer> CHotKeyAnswers::Read(uint32_t ticket) const
+{
+    const auto* record = static_cast<const sHotKeyAnswerRecord*>(m_view->file->data());
+    const sHotKeyAnswerSlot& slot = record->answer[ticket % kHotKeyAnswerSlots];
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const uint32_t before = slot.stamp.load(std::memory_order_acquire);
+        if (before == 0)
+            continue; // being written
+        sHotKeyAnswer answer;
+        const int32_t state = slot.state;
+        char text[sizeof slot.text];
+        std::memcpy(text, slot.text, sizeof text);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (slot.stamp.load(std::memory_order_relaxed) != before)
+            continue;
+        if (before != ticket + 1)
+        {
+            // Not yet answered, or answered and taken over by a later press.
+            if (static_cast<int32_t>(before - (ticket + 1)) < 0)
+                return std::nullopt;
+            return sHotKeyAnswer{eHotKeyAnswer::NotDone,
+                                 "its answer was overwritten by the answers to later presses before it was read"};
+        }
+        text[sizeof text - 1] = '\0';
+        answer.state = static_cast<eHotKeyAnswer>(state);
+        answer.text = text;
+        return answer;
+    }
+    return std::nullopt;
 }
 
 } // namespace Rux::Suite

@@ -16,7 +16,10 @@
 // the record and are taken once each, in the order they came. A press that
 // finds the ring full is refused rather than written over one not yet taken.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace Rux::Suite
@@ -94,7 +97,79 @@ bool PressHotKey(unsigned short virtualKey, unsigned long focusedProcessId, std:
 // The same press handed to the hook of another controller process (by its
 // process id). False when that controller has no hook installed and enabled,
 // the key is not a hot key or its ring is full.
+// `ticket`, when given, receives the press's ticket: the controller answers
+// the press under it (HotKeyAnswers below).
 bool PressHotKeyIn(unsigned long controllerProcessId, unsigned short virtualKey, unsigned long focusedProcessId,
-                   std::string* refusal = nullptr);
+                   std::string* refusal = nullptr, uint32_t* ticket = nullptr);
+
+// ---- what became of a press
+//
+// Beside the hook's record (whose layout stays as it is) each controller
+// keeps "KEYANSWER_%d": what it did with each press it took, under the
+// press's ticket, so that whoever handed the press over can tell the
+// operator or its caller. A slot is written by the controller only; readers
+// in other processes check its stamp before and after they copy it.
+
+// The ticket of the press in hand (the last TakeGlobalHotKey took); none for
+// a press stored while no hook was installed, which nobody waits for.
+std::optional<uint32_t> GetGlobalHotKeyTicket();
+
+enum class eHotKeyAnswer : int32_t
+{
+    None = 0,
+    UnderWay = 1, // handed to the main window, which has not acted on it yet
+    Done = 2,     // carried out
+    Refused = 3,  // it did nothing; the text says why
+    NotDone = 4,  // handed on, but not carried out within its wait
+    Closed = 5,   // the controller closed before it was carried out
+};
+
+struct sHotKeyAnswerSlot
+{
+    // ticket + 1 once the answer is in; 0 while it is written.
+    std::atomic<uint32_t> stamp;
+    int32_t state; // eHotKeyAnswer
+    char text[248];
+};
+static_assert(sizeof(sHotKeyAnswerSlot) == 256);
+static_assert(offsetof(sHotKeyAnswerSlot, state) == 4);
+static_assert(offsetof(sHotKeyAnswerSlot, text) == 8);
+
+// More slots than presses can wait, so that an answer stays readable while
+// later presses are answered.
+inline constexpr uint32_t kHotKeyAnswerSlots = 64;
+
+struct sHotKeyAnswerRecord
+{
+    sHotKeyAnswerSlot answer[kHotKeyAnswerSlots];
+};
+static_assert(sizeof(sHotKeyAnswerRecord) == 256 * kHotKeyAnswerSlots);
+
+// The controller's answer to the press with the ticket (written while the
+// hook is installed; an answer to a press of its own windows is dropped).
+void AnswerHotKey(uint32_t ticket, eHotKeyAnswer state, const std::string& text);
+
+struct sHotKeyAnswer
+{
+    eHotKeyAnswer state = eHotKeyAnswer::None;
+    std::string text;
+};
+
+// A view of another controller's answers.
+class CHotKeyAnswers
+{
+public:
+    // Null when the controller keeps no answers.
+    static std::unique_ptr<CHotKeyAnswers> Open(unsigned long controllerProcessId);
+    ~CHotKeyAnswers();
+    // The answer to the press, once one is given; nullopt before. A slot
+    // that a later press's answer took over reads as NotDone.
+    std::optional<sHotKeyAnswer> Read(uint32_t ticket) const;
+
+private:
+    struct sView;
+    explicit CHotKeyAnswers(std::unique_ptr<sView> view);
+    std::unique_ptr<sView> m_view;
+};
 
 } // namespace Rux::Suite

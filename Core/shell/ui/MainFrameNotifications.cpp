@@ -212,7 +212,10 @@ public:
     }
     void SetRecordingCounter(unsigned value) override { Doc().Recording().SetRecordingCounter(value); }
     void SettleRecordingFileNames(bool split) override { Doc().Recording().SettleRecordingFileNames(split); }
-    bool SetRecordingName(const std::string& name) override { return Doc().Recording().SetRecordingName(name); }
+    bool SetRecordingName(const std::string& name, std::string& movedPast) override
+    {
+        return Doc().Recording().SetRecordingName(name, &movedPast);
+    }
     void RefreshEchosounderControlText() override { Doc().EchosounderLists().RefreshEchosounderControlText(); }
     void RequestWorker(WorkerRequest requests) override { Doc().RunState().RequestWorker(requests); }
     void PassOnWorkerChange(WorkerRequest requests) override { Doc().RunState().PassOnWorkerChange(requests); }

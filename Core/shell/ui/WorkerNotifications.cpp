@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "libraries/core/QLog.h"
@@ -106,6 +107,14 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
         const std::string text =
             std::string(RecordingCommandName(id)) + ": not taken while " + Rux::Worker::kStopQuestionOpenRefusal;
         m_window.Log(QLog::Info, text, false);
+        // Whoever waits for its outcome hears it.
+        const int code = id == eFrameNotification::Stop    ? kRemoteStopCode
+                         : id == eFrameNotification::Split ? kRemoteSplitCode
+                         : id == eFrameNotification::RecordKey || id == eFrameNotification::RecordRemote
+                             ? kRemoteRecordCode
+                             : 0;
+        if (code != 0)
+            m_runState.SetRemoteOutcome(code, false, text);
         return;
     }
     switch (id)
@@ -154,7 +163,11 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
     case eFrameNotification::NextLineRemote: m_survey.SelectNextLine(false); return;
     case eFrameNotification::PreviousLineRemote: m_survey.SelectPreviousLine(false); return;
     case eFrameNotification::ReverseLineRemote: m_survey.ReverseLineHeading(false); return;
-    case eFrameNotification::RecordKey: m_recording.StartRecording(true, false); return;
+    case eFrameNotification::RecordKey:
+        // As a remote Record: a key from outside waits for what became of it.
+        if (!m_recording.StartRecording(true, false))
+            m_runState.SetRemoteOutcome(kRemoteRecordCode, false, "the Record was refused (the log says why)");
+        return;
     case eFrameNotification::RecordAutoSurvey: m_recording.StartRecording(false, true); return;
     case eFrameNotification::RecordRemote:
         // A Record the document refused asks nothing of the worker, which
@@ -239,7 +252,12 @@ void CWorkerNotifications::OnNotification(eFrameNotification id)
         return;
     case eFrameNotification::HotKeyRefused:
         if (auto entry = m_queue.Take(id))
-            m_window.Log(QLog::Info, TextFromPayload(entry->payload), true);
+        {
+            const bool notice = !std::exchange(m_keyNoticeOpen, true);
+            m_window.Log(QLog::Info, TextFromPayload(entry->payload), notice);
+            if (notice)
+                m_keyNoticeOpen = false;
+        }
         return;
     default:
         // The fix, start-up steps, view hints and every id without its own
@@ -255,15 +273,26 @@ void CWorkerNotifications::RecordingName()
 {
     const auto entry = m_queue.Take(eFrameNotification::RecordingName);
     const std::string text = entry ? TextFromPayload(entry->payload) : std::string();
+    std::string movedPast;
     if (text.empty())
         m_runState.SetRemoteOutcome(kRemoteNamingCode, false, "no recording name was given");
-    else if (!m_recording.SetRecordingName(text))
+    else if (!m_recording.SetRecordingName(text, movedPast))
         m_runState.SetRemoteOutcome(kRemoteNamingCode, false, "the recording name was refused (the log says why)");
     else if (m_runState.SettingsKeepRefused())
         m_runState.SetRemoteOutcome(kRemoteNamingCode, false,
                                     std::string(NoteText::kSettingsNotKept) +
                                         ": the naming applies until the program ends, the next start names by "
                                         "the naming kept before");
+    else if (!movedPast.empty())
+    {
+        // The sender hears the file its naming records into, as the log
+        // tells it; the answer holds a path of about 200 bytes, so the file
+        // that is there goes by its name.
+        const std::string there = std::filesystem::path(movedPast).filename().string();
+        m_runState.SetRemoteOutcome(kRemoteNamingCode, true,
+                                    "the next recording goes to '" + m_recording.RecordingFiles().storagePath + "': '" +
+                                        there + "' exists");
+    }
     else
         m_runState.SetRemoteOutcome(kRemoteNamingCode, true, {});
 }

@@ -217,7 +217,9 @@ public:
     virtual void SetRecordingCounter(unsigned value) = 0;
     virtual void SettleRecordingFileNames(bool split) = 0;
     // True when the name was taken.
-    virtual bool SetRecordingName(const std::string& name) = 0;
+    // `movedPast` receives the file that was there at the name's file, which
+    // the next recording goes past (empty when none was).
+    virtual bool SetRecordingName(const std::string& name, std::string& movedPast) = 0;
     virtual void RefreshEchosounderControlText() = 0;
     virtual void QualityReportEntry(int kind) = 0;
     virtual void DailyQualityEvent(int kind) = 0;
@@ -318,6 +320,10 @@ private:
     // A recording started since the last Stop (a Record whose storage
     // database could not be written starts none).
     bool m_recordingMade = false;
+    // A refused hot key's notice is on screen: the refusals that come while
+    // the operator reads it go to the log only, so that keys pressed under
+    // a box never stack boxes over it.
+    bool m_keyNoticeOpen = false;
     // Driver-control archives that arrived while the document was busy, in order.
     std::vector<std::vector<uint8_t>> m_pendingDriverControl;
 };

@@ -2,13 +2,14 @@
 // controller from another process, as the key hook and the remote-control
 // module do.
 //
-//   rux-remote key <controller-pid> <virtual-key> [focus-pid]
+//   rux-remote key <controller-pid> <virtual-key> [focus-pid] [--wait-ms N]
 //   rux-remote cmd <code> [--param N] [--text TEXT] [--line PATH NUMBER SLOT [REVERSED [KIND]]]
 //                  [--unterminated-path] [--payload-file FILE] [--record-size N] [--wait-ms N]
 //   rux-remote --help         the commands, the keys and the exit codes
 //
 // Remote commands reach a controller running online only; keys reach it in
-// every mode. Senders share the controller's one command slot: each waits
+// every mode. A key is answered as a command is: what the controller did
+// with it. Senders share the controller's one command slot: each waits
 // its turn (the writers' lock), hands its command over, and holds the turn
 // until the controller took it (--wait-ms, default 10000, counts from the
 // start, the turn included); then it waits for the controller's answer to
@@ -62,7 +63,7 @@ constexpr long kOutcomeWaitMs = 90000;
 constexpr long kLivenessMs = 50;
 
 constexpr const char* kUsage =
-    "usage: rux-remote key <controller-pid> <virtual-key> [focus-pid]\n"
+    "usage: rux-remote key <controller-pid> <virtual-key> [focus-pid] [--wait-ms N]\n"
     "       rux-remote cmd <code> [--param N] [--text TEXT] [--line PATH NUMBER SLOT "
     "[REVERSED [KIND]]] [--unterminated-path] [--payload-file FILE] [--record-size N] [--wait-ms N]\n"
     "       rux-remote --help\n";
@@ -89,7 +90,10 @@ int Help()
     for (const Rux::Worker::sRemoteCommandInfo& c : Rux::Worker::RemoteCommandList())
         std::printf("  %2d  %s (%s)\n", c.code, c.action, c.condition);
     std::puts("\nHot keys (key <controller-pid> <virtual-key>), as the key hook reports them, taken in every mode\n"
-              "as the run allows (replaying: F3 plays and stops, F4 pauses; F8, F9 and F11 act online only):");
+              "as the run allows (replaying: F3 plays and stops, F4 pauses; F8, F9 and F11 act online only).\n"
+              "A key is answered as a command is: refused with the reason (exit 3), or carried out (exit 0) once\n"
+              "the main window acted on it (a Record, Stop or split online: once the recorder took it);\n"
+              "--wait-ms N (default 10000) bounds the wait until the controller takes it from the hook:");
     for (unsigned long key = 1; key <= 0xFF; ++key)
         if (const char* name = Rux::Worker::HotKeyName(key))
             std::printf("  %3lu (0x%02lX)  %s\n", key, key, name);
@@ -204,23 +208,117 @@ bool ParseLong(const char* text, long& value)
     return errno == 0 && end != text && *end == '\0';
 }
 
+// The controller's answer to a key as the exit status; the reason goes to
+// the terminal.
+int ExitForKey(const Rux::Suite::sHotKeyAnswer& answer, long key)
+{
+    using Rux::Suite::eHotKeyAnswer;
+    switch (answer.state)
+    {
+    case eHotKeyAnswer::Done: return Exit(eRemoteExit::Done);
+    case eHotKeyAnswer::Refused:
+        std::fprintf(stderr, "rux-remote: key %ld refused: %s\n", key, answer.text.c_str());
+        return Exit(eRemoteExit::Refused);
+    case eHotKeyAnswer::NotDone:
+        std::fprintf(stderr, "rux-remote: key %ld was taken but not carried out in its wait: %s\n", key,
+                     answer.text.c_str());
+        return Exit(eRemoteExit::NotDone);
+    case eHotKeyAnswer::Closed:
+        std::fprintf(stderr, "rux-remote: key %ld was taken but not done: %s\n", key, answer.text.c_str());
+        return Exit(eRemoteExit::ControllerEnded);
+    default:
+        std::fprintf(stderr, "rux-remote: key %ld: the controller gave an answer this tool does not know (%d)\n", key,
+                     int(answer.state));
+        return Exit(eRemoteExit::NotDone);
+    }
+}
+
 int PressKey(int argc, char** argv)
 {
-    long pid = 0, key = 0, focus = 0;
+    long pid = 0, key = 0, focus = 0, waitMs = 10000;
     if (argc < 4 || !ParseLong(argv[2], pid) || !ParseLong(argv[3], key) || pid <= 0 || key <= 0 || key > 0xFFFF)
         return Usage();
     focus = pid;
-    if (argc > 4 && !ParseLong(argv[4], focus))
-        return Usage();
+    for (int i = 4; i < argc; ++i)
+    {
+        if (std::string(argv[i]) == "--wait-ms" && i + 1 < argc)
+        {
+            if (!ParseLong(argv[++i], waitMs) || waitMs < 1)
+            {
+                std::fprintf(stderr, "rux-remote: --wait-ms takes a number of milliseconds of at least 1\n");
+                return Usage();
+            }
+        }
+        else if (i == 4 && ParseLong(argv[i], focus))
+            continue;
+        else
+            return Usage();
+    }
     std::string refusal;
+    uint32_t ticket = 0;
     if (!Rux::Suite::PressHotKeyIn(static_cast<unsigned long>(pid), static_cast<unsigned short>(key),
-                                   static_cast<unsigned long>(focus), &refusal))
+                                   static_cast<unsigned long>(focus), &refusal, &ticket))
     {
         std::fprintf(stderr, "rux-remote: the hot-key hook of process %ld did not take key %ld: %s\n", pid, key,
                      refusal.c_str());
         return Exit(eRemoteExit::NotTaken);
     }
-    return 0;
+    const std::unique_ptr<Rux::Suite::CHotKeyAnswers> answers =
+        Rux::Suite::CHotKeyAnswers::Open(static_cast<unsigned long>(pid));
+    if (!answers)
+    {
+        std::fprintf(stderr, "rux-remote: key %ld was handed to the hook, but process %ld gives no answers to keys\n",
+                     key, pid);
+        return Exit(eRemoteExit::NotDone);
+    }
+    // Taken within the wait; once handed on (to the main window), answered
+    // within the controller's own wait for it.
+    using Clock = std::chrono::steady_clock;
+    auto until = Clock::now() + std::chrono::milliseconds(waitMs);
+    auto nextLook = Clock::now() + std::chrono::milliseconds(kLivenessMs);
+    bool underWay = false;
+    for (;;)
+    {
+        if (const std::optional<Rux::Suite::sHotKeyAnswer> answer = answers->Read(ticket))
+        {
+            if (answer->state != Rux::Suite::eHotKeyAnswer::UnderWay)
+                return ExitForKey(*answer, key);
+            if (!underWay)
+                until = Clock::now() + std::chrono::milliseconds(kOutcomeWaitMs);
+            underWay = true;
+        }
+        const auto now = Clock::now();
+        if (now >= nextLook)
+        {
+            nextLook = now + std::chrono::milliseconds(kLivenessMs);
+            if (!CRemoteCmd::ReaderRuns(int32_t(pid), 0))
+            {
+                if (const auto answer = answers->Read(ticket);
+                    answer && answer->state != Rux::Suite::eHotKeyAnswer::UnderWay)
+                    return ExitForKey(*answer, key);
+                std::fprintf(stderr, "rux-remote: key %ld: the controller (process %ld) ended before it %s\n", key, pid,
+                             underWay ? "was carried out" : "took it");
+                return Exit(underWay ? eRemoteExit::ControllerEnded : eRemoteExit::NotTaken);
+            }
+        }
+        if (now > until)
+        {
+            if (underWay)
+            {
+                std::fprintf(stderr,
+                             "rux-remote: key %ld was taken but not carried out in its wait: the controller handed it "
+                             "to its main window and said nothing more for %ld s\n",
+                             key, kOutcomeWaitMs / 1000);
+                return Exit(eRemoteExit::NotDone);
+            }
+            std::fprintf(stderr,
+                         "rux-remote: key %ld was taken by the hook of process %ld but not carried out in its wait: "
+                         "the controller did not act on it within %ld ms (it may still do so)\n",
+                         key, pid, waitMs);
+            return Exit(eRemoteExit::NotDone);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 // Says which controllers of this folder of named objects wait at a box (the

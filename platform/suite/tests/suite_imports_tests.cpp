@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -133,6 +134,67 @@ TEST(SuiteKeyHook, PressesWaitAndAreTakenOnceInOrder)
     }
     EXPECT_FALSE(f.keyEvent->IsSet());
     EXPECT_EQ(f.Take(), kNone) << "each press is taken once";
+}
+
+// Each press from another process is answered under its own ticket: the
+// one in hand names it, the answer reads back whole in the presser's
+// process, an unanswered press reads as none, and an answer that later
+// presses' answers took over is never read as the press's own.
+TEST(SuiteKeyHook, EachPressIsAnsweredUnderItsOwnTicket)
+{
+    HookedFixture f;
+    ASSERT_TRUE(f.made);
+    const unsigned long self = static_cast<unsigned long>(::getpid());
+    uint32_t tickets[2] = {};
+    ASSERT_TRUE(Rux::Suite::PressHotKeyIn(self, 0x72, 7, nullptr, &tickets[0]));
+    ASSERT_TRUE(Rux::Suite::PressHotKeyIn(self, 0x73, 8, nullptr, &tickets[1]));
+    EXPECT_NE(tickets[0], tickets[1]);
+    const std::unique_ptr<Rux::Suite::CHotKeyAnswers> answers = Rux::Suite::CHotKeyAnswers::Open(self);
+    ASSERT_NE(answers, nullptr);
+    EXPECT_FALSE(answers->Read(tickets[0])) << "answered before it was taken";
+
+    const std::string refusal(400, 'r'); // longer than a slot holds: cut, terminated
+    const struct
+    {
+        unsigned long key;
+        Rux::Suite::eHotKeyAnswer state;
+        std::string text;
+    } cases[] = {{0x72, Rux::Suite::eHotKeyAnswer::Refused, refusal},
+                 {0x73, Rux::Suite::eHotKeyAnswer::Done, "carried out"}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(f.Take().key, cases[i].key);
+        const std::optional<uint32_t> inHand = Rux::Suite::GetGlobalHotKeyTicket();
+        ASSERT_TRUE(inHand);
+        EXPECT_EQ(*inHand, tickets[i]);
+        Rux::Suite::AnswerHotKey(*inHand, cases[i].state, cases[i].text);
+    }
+    // Read from another process, as the presser reads them.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        const std::unique_ptr<Rux::Suite::CHotKeyAnswers> view = Rux::Suite::CHotKeyAnswers::Open(self);
+        bool right = view != nullptr;
+        for (size_t i = 0; right && i < 2; ++i)
+        {
+            const auto a = view->Read(tickets[i]);
+            right = a && a->state == cases[i].state &&
+                    a->text == cases[i].text.substr(0, sizeof(Rux::Suite::sHotKeyAnswerSlot::text) - 1);
+        }
+        std::_Exit(right ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process read other answers";
+
+    // The slot of the first press, taken over by the answer to a press as
+    // many tickets later as there are slots.
+    Rux::Suite::AnswerHotKey(tickets[0] + Rux::Suite::kHotKeyAnswerSlots, Rux::Suite::eHotKeyAnswer::Done, "later");
+    const auto overwritten = answers->Read(tickets[0]);
+    ASSERT_TRUE(overwritten);
+    EXPECT_EQ(overwritten->state, Rux::Suite::eHotKeyAnswer::NotDone) << overwritten->text;
+    EXPECT_FALSE(answers->Read(tickets[1] + Rux::Suite::kHotKeyAnswerSlots)) << "a press not yet answered";
 }
 
 // A press that finds the ring full is refused and says why; it takes nothing

@@ -712,23 +712,13 @@ TEST(ComputationSetupProgram, ATransverseMercatorWithoutAPositiveScaleIsNoProjec
             }
             ASSERT_TRUE(c.Doc().SaveDatabase(c.project.Database(), false));
         }
-        // What the start logs, from whichever thread logs it.
-        std::mutex logged;
-        std::string log;
-        const QLog::EntrySignalType::ScopedConnection listening(
-            QLog::EntrySignal.connect([&](const CRUXTime&, QLog::eSeverity, const std::string& text) {
-                std::lock_guard<std::mutex> lock(logged);
-                log += text + "\n";
-            }));
-        const int flags = QLog::SetFlags(QLog::GetFlags() | QLog::FlagSignal);
+        // What the start logs.
+        controller_in_process::LogListener logged;
         controller_in_process::RunningController c(folder, true);
         ASSERT_TRUE(c.started);
         ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
-        QLog::SetFlags(flags);
-        {
-            std::lock_guard<std::mutex> lock(logged);
-            EXPECT_NE(log.find("Invalid map projection defined"), std::string::npos) << log;
-        }
+        logged.Stop();
+        EXPECT_NE(logged.Text().find("Invalid map projection defined"), std::string::npos) << logged.Text();
         const std::optional<int> firstId = FirstComputationId(c);
         ASSERT_TRUE(firstId) << "the document holds no computation";
         const int computationId = *firstId;

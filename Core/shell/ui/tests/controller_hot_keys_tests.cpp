@@ -60,6 +60,17 @@ void Settle()
 {
     RunUntil([] { return false; }, std::chrono::seconds(2));
 }
+
+// The program started and recording by F3 pressed in its window.
+testing::AssertionResult RecordingByF3(controller_in_process::RunningController& c)
+{
+    if (!c.started || !RunUntil([&] { return c.Doc().RunState().IsStarted(); }))
+        return testing::AssertionFailure() << "the program did not start";
+    Press(c.frame.get(), Qt::Key_F3);
+    if (!RunUntil([&] { return c.Doc().RunState().IsRecording(); }, std::chrono::seconds(20)))
+        return testing::AssertionFailure() << "F3 did not record\n" << c.Messages();
+    return testing::AssertionSuccess();
+}
 } // namespace controller_hot_keys
 
 // Each key the hook watches, with the modifiers it is watched with; the
@@ -250,12 +261,9 @@ TEST(ControllerHotKeys, KeysAndCommandsWhileTheStopQuestionIsOpenAreNotTaken)
 {
     using namespace controller_hot_keys;
     controller_in_process::RunningController c("stop-question");
-    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RecordingByF3(c));
     Rux::App::CControllerDoc& doc = c.Doc();
     QWidget* frame = c.frame.get();
-    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsStarted(); }));
-    Press(frame, Qt::Key_F3);
-    ASSERT_TRUE(RunUntil([&] { return doc.RunState().IsRecording(); }, std::chrono::seconds(20))) << c.Messages();
 
     const std::string storage = doc.Storage().GetStoragePath();
     auto boxes = std::make_shared<AnsweringBoxes>();
@@ -317,6 +325,77 @@ TEST(ControllerHotKeys, KeysAndCommandsWhileTheStopQuestionIsOpenAreNotTaken)
     Rux::SetMessageBoxService(nullptr);
 }
 
+// Keys from outside while the operator is asked whether to stop recording,
+// several senders at once and faster than anyone reads a box: each sender is
+// told that its key was refused and why (rux-remote exits 3), the operator
+// gets one notice over the question, not a box stacked on a box for each
+// key, and the log names every key.
+TEST(ControllerHotKeys, KeysFromOutsideUnderTheStopQuestionAreEachAnsweredAndOpenOneNotice)
+{
+    using namespace controller_hot_keys;
+    controller_in_process::RunningController c("stop-question-senders");
+    ASSERT_TRUE(RecordingByF3(c));
+    Rux::App::CControllerDoc& doc = c.Doc();
+
+    const std::vector<std::pair<const char*, const char*>> keys = {{"0x72", "F3"}, {"0x73", "F4"}, {"0x7A", "F11"},
+                                                                   {"0x72", "F3"}, {"0x73", "F4"}, {"0x7A", "F11"}};
+    const std::string folder = shell_test::PrivateHome::Dir() + "/stop-question-senders-output";
+    std::filesystem::create_directories(folder);
+    std::vector<Rux::Process> senders;
+    const auto allAnswered = [&] {
+        return std::none_of(senders.begin(), senders.end(), [](Rux::Process& s) { return s.IsRunning(); });
+    };
+    controller_in_process::LogListener logged;
+    auto boxes = std::make_shared<AnsweringBoxes>();
+    boxes->whileOpen = [&](const Rux::MessageBoxRequest& request) {
+        if (request.text == Rux::App::DocText::kStopQuestion)
+        {
+            for (size_t i = 0; i < keys.size(); ++i)
+            {
+                Rux::SpawnOptions options;
+                options.program = RUX_REMOTE_TOOL;
+                options.args = {"key", std::to_string(::getpid()), keys[i].first, "--wait-ms", "30000"};
+                options.output_log = folder + "/sender-" + std::to_string(i) + ".txt";
+                senders.push_back(Rux::Process::Spawn(options));
+            }
+        }
+        // Every box stays open until each sender has had its answer, and a
+        // while longer, as a box the operator has not read yet: the window
+        // goes on working under it.
+        EXPECT_TRUE(RunUntil(allAnswered, std::chrono::seconds(60))) << "a sender was not answered";
+        Settle();
+    };
+    Rux::SetMessageBoxService(boxes);
+    boxes->answer = IDNO;
+    c.frame->RunCommand(Rux::Shell::Cmd::Stop);
+    Settle();
+    Rux::SetMessageBoxService(nullptr);
+    logged.Stop();
+
+    ASSERT_EQ(senders.size(), keys.size()) << "the Stop question was not asked";
+    for (size_t i = 0; i < senders.size(); ++i)
+    {
+        SCOPED_TRACE(keys[i].second);
+        ASSERT_TRUE(senders[i].Wait(1000));
+        const std::string said = controller_run::ReadAll(folder + "/sender-" + std::to_string(i) + ".txt");
+        EXPECT_EQ(senders[i].ExitCode(), std::optional<uint32_t>(3u)) << said;
+        EXPECT_NE(said.find(Rux::Worker::kStopQuestionOpenRefusal), std::string::npos) << said;
+    }
+    size_t notices = 0;
+    for (const std::string& text : boxes->texts)
+        notices += text.find(Rux::Worker::kStopQuestionOpenRefusal) != std::string::npos;
+    EXPECT_EQ(notices, 1u) << "the refused keys stacked their notices";
+    const std::string log = logged.Text();
+    for (const char* key : {"F3", "F4", "F11"})
+        EXPECT_EQ(
+            controller_in_process::CountOf(log, std::string(key) + ": " + Rux::Worker::kStopQuestionOpenRefusal + "."),
+            2u)
+            << key << " is not told in the log for each press\n"
+            << log;
+    EXPECT_TRUE(doc.RunState().IsRecording()) << "No was answered: the recording goes on";
+    std::filesystem::remove_all(folder);
+}
+
 // Keys that cannot act say why, and open nothing: Ctrl+6 and Ctrl+7 on a
 // survey without a dredging or an eventing system, pressed in the program
 // and given by the key hook from another program alike.
@@ -342,7 +421,11 @@ TEST(ControllerHotKeys, SetupKeysOfAGroupTheSurveyDoesNotHaveSayWhy)
         EXPECT_TRUE(RunUntil([&] { return controller_in_process::CountOf(c.Messages(), k.told) == 1; },
                              std::chrono::seconds(20)))
             << c.Messages();
-        EXPECT_EQ(controller_run::Remote({"key", std::to_string(::getpid()), std::to_string(k.code)}), 0);
+        std::string said;
+        EXPECT_EQ(controller_in_process::RemoteWhileRunning({"key", std::to_string(::getpid()), std::to_string(k.code)},
+                                                            said),
+                  0)
+            << said;
         EXPECT_TRUE(RunUntil([&] { return controller_in_process::CountOf(c.Messages(), k.told) == 2; },
                              std::chrono::seconds(20)))
             << c.Messages();
@@ -409,9 +492,14 @@ TEST(ControllerHotKeys, KeysPressedInQuickSuccessionAllAct)
         options.args = {"key", std::to_string(::getpid()), "0x21"};
         tools.push_back(Rux::Process::Spawn(options));
     }
+    // Each is answered once the window acted on its key: the window works
+    // meanwhile.
+    ASSERT_TRUE(RunUntil(
+        [&] { return std::none_of(tools.begin(), tools.end(), [](Rux::Process& t) { return t.IsRunning(); }); },
+        std::chrono::seconds(40)));
     for (Rux::Process& tool : tools)
     {
-        ASSERT_TRUE(tool.Wait(40000));
+        ASSERT_TRUE(tool.Wait(1000));
         EXPECT_EQ(tool.ExitCode().value_or(99), 0);
     }
     EXPECT_TRUE(RunUntil([&] { return CurrentLine(doc) == "Line 1"; }, std::chrono::seconds(20))) << CurrentLine(doc);

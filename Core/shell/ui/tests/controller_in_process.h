@@ -13,6 +13,7 @@
 #include "Core/shell/ui/StatusViewModel.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/ProjectFolders.h"
+#include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Process.h"
@@ -36,6 +37,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace controller_in_process
@@ -80,6 +82,41 @@ inline size_t CountOf(const std::string& text, const std::string& part)
         ++n;
     return n;
 }
+
+// What the program logs from the listener's making until Stop (or its end),
+// from whichever thread logs it.
+class LogListener
+{
+public:
+    LogListener()
+        : m_connection(QLog::EntrySignal.connect([this](const CRUXTime&, QLog::eSeverity, const std::string& text) {
+              std::lock_guard<std::mutex> lock(m_mutex);
+              m_text += text + "\n";
+          })),
+          m_flags(QLog::SetFlags(QLog::GetFlags() | QLog::FlagSignal))
+    {}
+    ~LogListener() { Stop(); }
+    LogListener(const LogListener&) = delete;
+    LogListener& operator=(const LogListener&) = delete;
+    // The log's flags as they were.
+    void Stop()
+    {
+        if (std::exchange(m_listening, false))
+            QLog::SetFlags(m_flags);
+    }
+    std::string Text() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_text;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::string m_text;
+    QLog::EntrySignalType::ScopedConnection m_connection;
+    int m_flags;
+    bool m_listening = true;
+};
 
 // Lets the window work until the condition holds; false on time-out.
 inline bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60))

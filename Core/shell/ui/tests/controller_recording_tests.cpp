@@ -200,14 +200,21 @@ struct sEndsWithTest
     }
 };
 
-// Presses a hot key in the program as the key hook reports it.
-bool PressKey(Rux::Process& controller, int key)
+// Presses a hot key in the program as the key hook reports it; rux-remote's
+// exit status (what the program said it did with the key), -1 when it did
+// not end.
+int KeyExitCode(Rux::Process& controller, int key)
 {
     Rux::SpawnOptions options;
     options.program = RUX_REMOTE_TOOL;
     options.args = {"key", std::to_string(controller.Pid()), std::to_string(key)};
     Rux::Process tool = Rux::Process::Spawn(options);
-    return tool.Wait(20000) && tool.ExitCode().value_or(99) == 0;
+    return tool.Wait(60000) ? int(tool.ExitCode().value_or(99)) : -1;
+}
+
+bool PressKey(Rux::Process& controller, int key)
+{
+    return KeyExitCode(controller, key) == 0;
 }
 
 // What the tests set in the user's settings goes again when a test ends, so
@@ -869,6 +876,34 @@ bool WaitUntilEnded(const std::set<pid_t>& processes, std::chrono::seconds limit
     return true;
 }
 
+// The program keeps its debug log and the history file of each recording.
+void LogAndKeepHistories()
+{
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("Logging Mode", 1);
+    program.WriteInt("Logging Level", 2);
+    program.WriteInt("History File Dump", 1);
+}
+
+// The recordings the history files in the folder name as recorded (their
+// "Record Command" events: a recording's start and each split's next part).
+std::vector<std::string> HistoryNames(const std::string& folder)
+{
+    std::vector<std::string> named;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".his")
+        {
+            const std::string bytes = ReadAll(entry.path().string());
+            const auto contents =
+                SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            for (const auto& event : contents.events)
+                if (event.code == 103)
+                    named.emplace_back(event.text);
+        }
+    return named;
+}
+
 // Waits until the file has grown past the size given.
 bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::seconds limit = std::chrono::seconds(20))
 {
@@ -1177,33 +1212,14 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
     fs::remove_all(root);
     ControllerRun run(root);
     PrepareRecordingProject(run);
-    CRUXRegistry program("Controller", 2, 1);
-    program.WriteInt("Logging Mode", 1);
-    program.WriteInt("Logging Level", 2);
-    program.WriteInt("History File Dump", 1);
+    LogAndKeepHistories();
     const std::string database = root + "/project/Database/";
     const auto part = [&](int counter) {
         char name[32];
         std::snprintf(name, sizeof name, "Survey - %04d.db", counter);
         return database + name;
     };
-    // The recordings the history file of the recording names as recorded
-    // (its "Record Command" events: the start and each split's next part).
-    const auto historyNames = [&] {
-        std::vector<std::string> named;
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(database, ec))
-            if (entry.path().extension() == ".his")
-            {
-                const std::string bytes = ReadAll(entry.path().string());
-                const auto contents =
-                    SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-                for (const auto& event : contents.events)
-                    if (event.code == 103)
-                        named.emplace_back(event.text);
-            }
-        return named;
-    };
+    const auto historyNames = [&] { return controller_recording::HistoryNames(database); };
     const std::string transcript = root + "/transcript.txt";
     const controller_run::ProgramLog log(root);
     // Parts of the line that are on disk already (copied in, or left by an
@@ -1290,6 +1306,59 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
     EXPECT_TRUE(fs::is_directory(part(4))) << "the folder at a part's name is not left as it was";
     for (int counter : {3, 5, 8})
         EXPECT_TRUE(fs::exists(part(counter))) << part(counter);
+}
+
+// A recording name from outside whose file is on disk already moves past it
+// at once: the log says where to, as at a Stop, the sender's answer names
+// the same file, the Record writes it and its history names it; the file
+// that was there keeps its bytes.
+TEST(ControllerRecording, ARemoteNamingPastAFileThereNamesOneFileInLogAnswerAndHistory)
+{
+    const sSettingsRemovedAtEnd cleanup;
+    const std::string root = shell_test::PrivateHome::Dir() + "/remote-naming-past-file";
+    fs::remove_all(root);
+    ControllerRun run(root);
+    PrepareRecordingProject(run);
+    LogAndKeepHistories();
+    const std::string transcript = root + "/transcript.txt";
+    const controller_run::ProgramLog log(root);
+    Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+    const sEndsWithTest guard{controller};
+    ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+    // The name the next Record writes, as the settings store keeps it.
+    const auto offered = [] {
+        CString name;
+        CRUXRegistry(2, 1).ReadString("Storage Database", name);
+        return name.str();
+    };
+    std::string said;
+    ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Planted"}, &said), 0) << said;
+    const std::string planted = offered();
+    ASSERT_NE(planted.find("Planted"), std::string::npos) << planted;
+    ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Elsewhere"}, &said), 0) << said;
+    const std::string bytes = "an earlier recording copied in";
+    std::ofstream(planted, std::ios::binary) << bytes;
+
+    ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Planted"}, &said), 0) << said;
+    const std::string moved = offered();
+    ASSERT_NE(moved, planted) << "the naming stayed on the file that is there";
+    EXPECT_NE(said.find("'" + moved + "'"), std::string::npos) << "the answer does not name the file\n" << said;
+    EXPECT_NE(said.find("'" + fs::path(planted).filename().string() + "' exists"), std::string::npos) << said;
+    EXPECT_TRUE(log.WaitFor("Recording '" + planted + "' exists: recording to '" + moved + "' instead")) << log.Text();
+
+    ASSERT_TRUE(SendRemote(3)); // Record
+    EXPECT_EQ(RecordedStorage(controller, transcript, 0), moved);
+    // The history of the recording (gone at its Stop) once its start is in.
+    const std::string folder = fs::path(moved).parent_path().string();
+    std::vector<std::string> named;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((named = controller_recording::HistoryNames(folder)).empty() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(named, std::vector<std::string>{moved}) << "the history names another file";
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    EXPECT_EQ(ReadAll(planted), bytes) << "the file that was there was written";
 }
 
 // What a remote command confirmed is in the settings store at once, not only
@@ -1836,7 +1905,7 @@ TEST(ControllerRecording, ARecorderThatStopsTakingDataIsTold)
     EXPECT_EQ(controller_run::Remote({"cmd", "6"}, &said), 3) << said;
     EXPECT_NE(said.find("has not answered the split into " + fs::path(next).filename().string()), std::string::npos)
         << said;
-    ASSERT_TRUE(PressKey(controller, 0x7A)); // F11
+    EXPECT_EQ(KeyExitCode(controller, 0x7A), 3) << "the split by the key was answered done"; // F11
     // Past the standstill's limit from the split: the part not written is
     // the one the recorder has, not the one it has not made.
     std::this_thread::sleep_for(std::chrono::seconds(12) - (std::chrono::steady_clock::now() - splitAsked));
@@ -1977,7 +2046,8 @@ TEST(ControllerRecording, AStopTheRecorderTakesLateEndsTheRecordingItWasGiven)
         EXPECT_EQ(controller_run::Remote({"cmd", "3"}, &said), 3) << said;
         EXPECT_NE(said.find("has not answered the Stop of " + fs::path(first).filename().string()), std::string::npos)
             << said;
-        ASSERT_TRUE(PressKey(controller, 0x72)); // F3
+        // F3: the key is refused as the command is.
+        EXPECT_EQ(KeyExitCode(controller, 0x72), 3) << "a Record by the key over the Stop was answered done";
         EXPECT_TRUE(log.WaitFor(
             "Refused: the raw-database output has not answered the Stop of " + fs::path(first).filename().string(), 2))
             << log.Text();

@@ -364,7 +364,8 @@ TEST(ControllerRefusedCommands, ARecordingNameThatMakesNoFileIsRefused)
         EXPECT_EQ(RemoteWhileRunning({"cmd", "3"}, said), 3) << said;
         EXPECT_NE(said.find("command 3 refused: the recording's file name "), std::string::npos) << said;
         EXPECT_NE(said.find(u.reason), std::string::npos) << said;
-        EXPECT_EQ(RemoteWhileRunning({"key", std::to_string(::getpid()), "114"}, said), 0) << said; // F3
+        // F3: refused as the remote Record is, and told so.
+        EXPECT_EQ(RemoteWhileRunning({"key", std::to_string(::getpid()), "114"}, said), 3) << said;
         EXPECT_TRUE(RunUntil([&] { return controller_in_process::CountOf(c.Messages(), u.reason) > boxes; },
                              std::chrono::seconds(20)))
             << c.Messages();
@@ -388,7 +389,8 @@ TEST(ControllerRefusedCommands, ARecordingNameThatMakesNoFileIsRefused)
     EXPECT_NE(said.find("command 3 refused: the folder of the recording, " + database + ", does not exist"),
               std::string::npos)
         << said;
-    EXPECT_EQ(RemoteWhileRunning({"key", std::to_string(::getpid()), "114"}, said), 0) << said; // F3
+    EXPECT_EQ(RemoteWhileRunning({"key", std::to_string(::getpid()), "114"}, said), 3) << said; // F3
+    EXPECT_NE(said.find("key 114 refused: "), std::string::npos) << said;
     EXPECT_TRUE(RunUntil(
         [&] { return c.Messages().find("Check that the project's Database folder exists") != std::string::npos; },
         std::chrono::seconds(20)))

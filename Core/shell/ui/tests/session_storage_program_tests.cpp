@@ -541,6 +541,41 @@ TEST(SessionStorageProgram, WhatIsTakenWhileTheSetupIsOpenStaysTaken)
     }
 }
 
+// A remote naming (code 17) confirmed while the session setup is open, on
+// whose storage page the operator set a naming of their own: the sender was
+// told it was kept, and it was (the settings store held it); OK then
+// confirms the operator's naming, which stands in the document and the
+// store, and the log says that it replaced the remote one, naming both.
+TEST(SessionStorageProgram, AnOkThatReplacesARemoteNamingSetMeanwhileSaysSo)
+{
+    using namespace session_storage_program;
+    sStorageProgram c;
+    ASSERT_TRUE(c.Running());
+    controller_in_process::LogListener logged;
+    std::string storedWhileOpen;
+    int ran = 0;
+    c.Host().m_runModal = [&](CDiaSessionSetup& d) {
+        ++ran;
+        EXPECT_FALSE(NameRecordingsHarbour(d).empty());
+        std::string said;
+        EXPECT_EQ(controller_in_process::RemoteWhileRunning({"cmd", "17", "--text", "Remote"}, said), 0) << said;
+        storedWhileOpen = StoredUserName();
+        return PressOk(d);
+    };
+    ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
+    logged.Stop();
+    ASSERT_EQ(ran, 1);
+    EXPECT_EQ(storedWhileOpen, "Remote") << "the sender was told of a naming the store did not hold";
+    EXPECT_EQ(NamingNow(c).userDefinedName, "Harbour");
+    EXPECT_EQ(NamingNow(c).namingType, 5);
+    EXPECT_EQ(StoredUserName(), "Harbour") << "the settings store";
+    const std::string log = logged.Text();
+    EXPECT_NE(log.find("Session Setup: the recording naming confirmed (type 5, name \"Harbour\") replaces the naming "
+                       "set while the dialog was open (type 2, name \"Remote\")"),
+              std::string::npos)
+        << log;
+}
+
 // What a remote command confirmed is in the settings store when the command
 // is answered, whatever a dialog did just before: a naming by code 17 sent
 // right after a cancelled session setup, while the window is still busy (it

@@ -174,9 +174,10 @@ public:
     void SetStorageNaming(const sStorageNaming& value) override { naming = value; }
     void SetRecordingCounter(unsigned value) override { Add("Counter(" + std::to_string(value) + ")"); }
     void SettleRecordingFileNames(bool split) override { Add("Settle(" + B(split) + ")"); }
-    bool SetRecordingName(const std::string& name) override
+    bool SetRecordingName(const std::string& name, std::string& movedPast) override
     {
         Add("RecordingName(" + name + ")");
+        movedPast.clear();
         return true;
     }
     void RefreshEchosounderControlText() override { Add("EchosounderText"); }
