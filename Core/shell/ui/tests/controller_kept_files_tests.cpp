@@ -301,3 +301,33 @@ TEST(ControllerKeptFiles, F3AfterTheProjectMovedAwayNamesTheMissingFolder)
     controller_in_process::ExitFromTheMenu(run);
     EXPECT_FALSE(fs::exists(root + "/project"));
 }
+
+// An EPSG dataset cut short or empty in the installation is told at the
+// start, naming the file and what is wrong with it (the log line and the
+// box, which without a display is told on the terminal); the program runs
+// on and the file is left as it is.
+TEST(ControllerKeptFiles, ACutOrEmptyEpsgDatasetIsToldAtTheStart)
+{
+    for (const char* kind : {"empty", "cut short"})
+    {
+        SCOPED_TRACE(kind);
+        const std::string folder = std::string("epsg-") + (kind[0] == 'e' ? "empty" : "cut");
+        const std::string root = WriteProject(folder);
+        const std::string dataset = root + "/install/Setup/EPSGGeodeticDataset.db";
+        const std::string whole = ReadText(dataset); // through the project writer's link
+        ASSERT_GT(whole.size(), 100000u);
+        fs::remove(dataset);
+        const std::string planted = kind[0] == 'e' ? std::string() : whole.substr(0, 300000);
+        WriteBytes(dataset, planted);
+
+        const sRunResult result = RunAndClose(folder, kCloses[1]);
+        EXPECT_EQ(result.exitCode, std::optional<uint32_t>(0u)) << result.said;
+        const std::string reason =
+            kind[0] == 'e' ? std::string("it is empty")
+                           : "it is cut short: 300000 of the " + std::to_string(whole.size()) + " bytes its header names";
+        const std::string told = "The EPSG dataset " + dataset + " cannot be read: " + reason + ".";
+        EXPECT_NE(result.said.find("ERROR  : " + told), std::string::npos) << result.said;
+        EXPECT_NE(result.said.find("[EPSG Dataset] " + told), std::string::npos) << result.said;
+        EXPECT_EQ(ReadText(dataset), planted);
+    }
+}
