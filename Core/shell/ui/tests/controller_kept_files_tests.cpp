@@ -322,9 +322,9 @@ TEST(ControllerKeptFiles, ACutOrEmptyEpsgDatasetIsToldAtTheStart)
 
         const sRunResult result = RunAndClose(folder, kCloses[1]);
         EXPECT_EQ(result.exitCode, std::optional<uint32_t>(0u)) << result.said;
-        const std::string reason =
-            kind[0] == 'e' ? std::string("it is empty")
-                           : "it is cut short: 300000 of the " + std::to_string(whole.size()) + " bytes its header names";
+        const std::string reason = kind[0] == 'e' ? std::string("it is empty")
+                                                  : "it is cut short: 300000 of the " + std::to_string(whole.size()) +
+                                                        " bytes its header names";
         const std::string told = "The EPSG dataset " + dataset + " cannot be read: " + reason + ".";
         EXPECT_NE(result.said.find("ERROR  : " + told), std::string::npos) << result.said;
         EXPECT_NE(result.said.find("[EPSG Dataset] " + told), std::string::npos) << result.said;

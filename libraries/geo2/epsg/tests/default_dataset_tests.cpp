@@ -182,8 +182,8 @@ TEST_F(EpsgWithoutItsFile, AnEmptyOrCutFileIsToldWithWhatIsWrongWithIt)
       continue;
     }
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "The EPSG dataset " + normalize_dataset_path(target) + " " + c.told +
-                            " EPSG codes cannot be looked up.");
+    EXPECT_EQ(lines[0],
+              "The EPSG dataset " + normalize_dataset_path(target) + " " + c.told + " EPSG codes cannot be looked up.");
     EXPECT_EQ(default_epsg_dataset_damage(), lines[0]);
   }
 }
