@@ -167,6 +167,12 @@ inline constexpr const char* kBatchRouteDatabaseNotFound =
 
 // Recording control.
 inline constexpr const char* kOverwriteDatabase = "Database '%s' already exists.\nDo you want to overwrite?";
+// A Record whose storage database another Controller on the project is
+// recording into: never offered for overwriting.
+inline constexpr const char* kDatabaseBeingRecorded =
+    "Database '%s' is being recorded into by another Controller on this project.\nIt is not written over: the "
+    "recording has not been started. Choose another name in Session Setup, or record when that recording has "
+    "stopped.";
 inline constexpr const char* kTemplateDatabase =
     "Database '%s' is the template database.\nNo data can be stored in this database.";
 inline constexpr const char* kLockedDatabase =

@@ -21,6 +21,7 @@
 #include "Core/session/CtrlBatch.h"
 #include "Core/worker/WorkerDocument.h"
 #include "libraries/core/QLog.h"
+#include "libraries/database/RecordingClaim.h"
 #include "platform/win32/MessageBox.h"
 
 namespace Rux::App
@@ -257,6 +258,8 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
             // never written (the name shown moved past it).
             const std::string existing = m_host.GetStoragePath();
             std::error_code ec;
+            if (Rux::Database::IsBeingRecorded(existing))
+                return refuse(DocText::kDatabaseBeingRecorded);
             if (fs::exists(existing, ec))
             {
                 if (m_host.ShowDocumentBox(DocText::FormatText(DocText::kOverwriteDatabase, existing),
