@@ -17,8 +17,7 @@ inline std::string ApproximatePositionText(const sApproximatePosition& p)
 {
     char text[160];
     if (p.format == 1)
-        std::snprintf(text, sizeof text, "easting %.1f, northing %.1f, height %.1f", p.latitude, p.longitude,
-                      p.height);
+        std::snprintf(text, sizeof text, "easting %.1f, northing %.1f, height %.1f", p.latitude, p.longitude, p.height);
     else
         std::snprintf(text, sizeof text, "latitude %.8f, longitude %.8f, height %.1f", p.latitude, p.longitude,
                       p.height);
