@@ -75,6 +75,9 @@ inline constexpr const char* kOpenDamaged = "It is not a survey database, or it 
 inline constexpr const char* kCutRecording =
     "The recording %s ends cut short in its last record, as a write cut off leaves it: it replays up to its last "
     "whole record, and nothing is written to it.";
+inline constexpr const char* kRecordingLengthDamaged =
+    "The recording %s has a damaged event block length: it names more bytes than the file holds. Its heartbeats "
+    "read whole to their end, and it replays whole; nothing is written to it.";
 inline constexpr const char* kOpenUpgradeRefused = "Its format was not upgraded: the upgrade was declined.";
 // The text of a resource id the document uses; empty for any other id.
 const char* ById(int id);

@@ -1493,7 +1493,8 @@ bool WaitForText(const std::string& path, const std::string& part, std::chrono::
 // (the file is read, not written), and a part split and closed at once (no
 // heartbeat: it ends at once instead of playing on), one whose first link
 // leads past the end (damaged, not empty). A whole recording with bytes
-// behind its chain reads as the end.
+// behind its chain reads as the end, and one whose event block's length word
+// alone is damaged is told so and plays whole.
 TEST(ControllerDamagedFiles, AReplayTellsWhereItsRecordingCannotBeReadOn)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/replay-damaged";
@@ -1537,6 +1538,31 @@ TEST(ControllerDamagedFiles, AReplayTellsWhereItsRecordingCannotBeReadOn)
         {"Cut.db", [&] { return std::vector<uint8_t>(whole.begin(), whole.end() - 10); },
          "Replay - Ended at a damaged place (Cut.db is cut short after 18:00:58.0 UTC)",
          "ends cut short in its last record"},
+        {"Length.db",
+         [&] {
+             // The event block's length word names far more than the file
+             // holds, its records all whole: not cut short, and it plays
+             // whole.
+             std::vector<uint8_t> image = whole;
+             int32_t count = 0;
+             std::memcpy(&count, image.data(), 4);
+             size_t at = 4;
+             for (int32_t i = 0; i < count && at + 8 <= image.size(); ++i)
+             {
+                 uint32_t type = 0, length = 0;
+                 std::memcpy(&type, image.data() + at, 4);
+                 std::memcpy(&length, image.data() + at + 4, 4);
+                 if (type == 7)
+                 {
+                     const uint32_t damaged = 0xFFFFFFF0u;
+                     std::memcpy(image.data() + at + 4, &damaged, 4);
+                     return image;
+                 }
+                 at += 8 + length;
+             }
+             return std::vector<uint8_t>();
+         },
+         "Replay - Ended (the replay reached its end)", "has a damaged event block length"},
         {"Empty.db", [&] { return HeartbeatRecording(run, 0); },
          "Replay - Ended (Empty.db holds no recorded heartbeat)", "Replay: Empty.db holds no recorded heartbeat"},
         {"Trailing.db",
@@ -1562,6 +1588,12 @@ TEST(ControllerDamagedFiles, AReplayTellsWhereItsRecordingCannotBeReadOn)
         if (!c.warning.empty())
         {
             EXPECT_NE(ReadAll(run.Log()).find(c.warning), std::string::npos) << ReadAll(run.Log());
+        }
+        // Only a recording whose last record is cut is told so.
+        if (c.warning != "ends cut short in its last record")
+        {
+            EXPECT_EQ(ReadAll(run.Log()).find("ends cut short in its last record"), std::string::npos)
+                << ReadAll(run.Log());
         }
         ASSERT_TRUE(PressKey(controller, 0x72));
         EXPECT_TRUE(WaitForText(run.Log(), "View: " + c.end, std::chrono::seconds(60))) << ReadAll(run.Log());
