@@ -1690,6 +1690,45 @@ TEST(ControllerBatchRun, ABatchNamesWhatItCannotPlayAndPlaysTheRest)
     EXPECT_EQ(played, (std::vector<std::string>{"Pass A.db", "Pass B.db"}));
 }
 
+// A batch of two whole recordings and one whose heartbeat chain breaks in
+// the middle: the broken one plays up to its damaged place, and the end says
+// so (the terminal and the view), never counting it as played whole.
+TEST(ControllerBatchRun, ARecordingPlayedUpToItsDamageIsNotCountedAsPlayedWhole)
+{
+    sFreshRun fresh("batch-played-to-damage");
+    const std::string& root = fresh.root;
+    ControllerRun& run = fresh.run;
+    const std::string folder = root + "/project/Database/";
+    Rux::db::CBatch batch = PrepareBatch(run, root, run.Recording(), {"Pass A.db", "Broken.db", "Pass B.db"});
+    ASSERT_EQ(batch.m_databases.size(), 3u);
+    std::vector<uint8_t> broken = HeartbeatRecording(run, 60);
+    ASSERT_FALSE(broken.empty());
+    // Epoch 30's link leads past the end of the block.
+    constexpr size_t kEpochSize = 24;
+    const int32_t past = 0x7fffff00;
+    std::memcpy(broken.data() + broken.size() - (60 - 30 + 1) * kEpochSize, &past, sizeof past);
+    WriteImage(folder + "Broken.db", broken);
+    ASSERT_TRUE(batch.Save());
+
+    Rux::Process controller = run.Start(
+        {"--mode=Batch", "--database=" + folder + "Pass A.db", "--project-settings=" + run.ProjectSettings()});
+    const sEndsWithTest guard{controller};
+    ASSERT_TRUE(WaitForText(run.Log(), "View: Batch Replay - Stopped", std::chrono::seconds(120)))
+        << ReadAll(run.Log());
+    ASSERT_TRUE(PressKey(controller, 0x72));
+    EXPECT_TRUE(WaitForText(run.Log(), "Batch: ended, ", std::chrono::seconds(180))) << ReadAll(run.Log());
+    EXPECT_TRUE(WaitForText(run.Log(), "View: Batch Replay - Ended", std::chrono::seconds(60))) << ReadAll(run.Log());
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+    const std::string said = ReadAll(run.Log());
+    for (const std::string& line :
+         {std::string("Batch: ended, 2 of 3 databases played whole, 1 only up to a damaged place (Broken.db is damaged "
+                      "after 18:00:28.0 UTC)"),
+          std::string(" - 2 of 3 databases played whole, 1 only up to a damaged place")})
+        EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
+    EXPECT_EQ(said.find("3 of 3 databases played"), std::string::npos) << said;
+}
+
 // At the demonstration's speed (as fast as possible) a batch of four is
 // stopped by F3 at every moment of it: while its first database opens (once
 // the worker has taken the Play), between two databases and while one plays.
