@@ -410,18 +410,7 @@ TEST(ControllerKeptFiles, F3OnAFileAnotherControllerRecordsIntoIsRefused)
         other.Start(other.OnlineArgs(), {{"RUX_IPC_DIR", otherIpc},
                                          {"XDG_CONFIG_HOME", ControllerRun::SettingsStoreOf(root)},
                                          {"RUX_STAND_IN_ARGS", "--transcript " + root + "/other-transcript.txt"}});
-    struct sEnds
-    {
-        Rux::Process& process;
-        ~sEnds()
-        {
-            if (process.IsRunning())
-            {
-                ::kill(process.Pid(), SIGKILL);
-                process.Wait(10000);
-            }
-        }
-    } ends{otherController};
+    const controller_run::sEndsWithTest ends{otherController};
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(otherController, children, kLoadedMachine));
     ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(otherController, other.Log(), kLoadedMachine, logged))
         << controller_run::ReadAll(other.Log());

@@ -186,19 +186,7 @@ void RecordAndStop(Rux::Process& controller, const std::string& transcript)
         WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP") != nullptr; }));
 }
 
-// Ends the program when a test stops early, so that no run outlives its test.
-struct sEndsWithTest
-{
-    Rux::Process& controller;
-    ~sEndsWithTest()
-    {
-        if (controller.IsRunning())
-        {
-            ::kill(controller.Pid(), SIGKILL);
-            controller.Wait(10000);
-        }
-    }
-};
+using controller_run::sEndsWithTest;
 
 // Presses a hot key in the program as the key hook reports it.
 bool PressKey(Rux::Process& controller, int key)

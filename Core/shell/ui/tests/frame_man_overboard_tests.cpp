@@ -46,6 +46,27 @@ private:
     std::string m_root;
 };
 
+// The boxes the program shows while the object lives, at the program's
+// level of warnings.
+struct MobBoxes
+{
+    MobBoxes() : level(QLog::SetLevel(2)), boxesBefore(QLog::MessageBoxesEnabled())
+    {
+        QLog::EnableMessageBoxes(true);
+        Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>(
+            [this](const Rux::MessageBoxRequest& r) { texts.push_back(r.text); }));
+    }
+    ~MobBoxes()
+    {
+        Rux::SetMessageBoxService(nullptr);
+        QLog::SetLevel(level);
+        QLog::EnableMessageBoxes(boxesBefore);
+    }
+    const int level;
+    const bool boxesBefore;
+    std::vector<std::string> texts;
+};
+
 std::string MobReadText(const std::string& path)
 {
     std::ifstream in(path);
@@ -186,25 +207,21 @@ TEST(FrameManOverBoard, PrintWithoutAPrinterIsTold)
     MobFrame f;
     std::filesystem::remove(f.pdf);
     CRUXRegistry("Controller", 2, 1).WriteString(Rux::Reports::kPrinterSetting, "No Such Printer On This Machine");
-    // Warnings reach the operator's screen at the program's level.
-    const int previousLevel = QLog::SetLevel(2);
-    const bool previousBoxes = QLog::MessageBoxesEnabled();
-    QLog::EnableMessageBoxes(true);
     std::vector<std::string> boxes;
-    Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>(
-        [&](const Rux::MessageBoxRequest& r) { boxes.push_back(r.text); }));
-    Rux::Shell::SetManOverBoardRunner([](CDiaManOverBoard& dialog) {
-        dialog.OnInitDialog();
-        dialog.Check(CDiaManOverBoard::IDC_PRINT)->setChecked(true);
-        dialog.Check(CDiaManOverBoard::IDC_SAVE_TO_FILE)->setChecked(true);
-        dialog.Check(CDiaManOverBoard::IDC_SET_MAIN_LINE)->setChecked(false);
-        dialog.OnOK();
-        return IDOK;
-    });
-    f.frame.OnWorkerNotification(Rux::Worker::eFrameNotification::ManOverBoardKey);
-    Rux::SetMessageBoxService(nullptr);
-    QLog::SetLevel(previousLevel);
-    QLog::EnableMessageBoxes(previousBoxes);
+    {
+        // Warnings reach the operator's screen at the program's level.
+        MobBoxes shown;
+        Rux::Shell::SetManOverBoardRunner([](CDiaManOverBoard& dialog) {
+            dialog.OnInitDialog();
+            dialog.Check(CDiaManOverBoard::IDC_PRINT)->setChecked(true);
+            dialog.Check(CDiaManOverBoard::IDC_SAVE_TO_FILE)->setChecked(true);
+            dialog.Check(CDiaManOverBoard::IDC_SET_MAIN_LINE)->setChecked(false);
+            dialog.OnOK();
+            return IDOK;
+        });
+        f.frame.OnWorkerNotification(Rux::Worker::eFrameNotification::ManOverBoardKey);
+        boxes = shown.texts;
+    }
     CRUXRegistry("Controller", 2, 1).WriteString(Rux::Reports::kPrinterSetting, CString(f.pdf.c_str()));
     // The print job says that no printer is set up and how to set one; the
     // report says that it was not printed.
@@ -275,28 +292,24 @@ TEST(FrameManOverBoard, APositionThatCouldNotBeConvertedIsNamedAsMissing)
         at.longitude = c.longitude;
         at.easting = c.easting;
         at.northing = c.northing;
-        const int previousLevel = QLog::SetLevel(2);
-        const bool previousBoxes = QLog::MessageBoxesEnabled();
-        QLog::EnableMessageBoxes(true);
-        std::vector<std::string> boxes;
-        Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>(
-            [&](const Rux::MessageBoxRequest& r) { boxes.push_back(r.text); }));
         QString latitude, easting, northing;
-        Rux::Shell::SetManOverBoardRunner([&](CDiaManOverBoard& dialog) {
-            dialog.OnInitDialog();
-            latitude = dialog.Edit(CDiaManOverBoard::IDC_LATITUDE)->text();
-            easting = dialog.Edit(CDiaManOverBoard::IDC_EASTING)->text();
-            northing = dialog.Edit(CDiaManOverBoard::IDC_NORTHING)->text();
-            dialog.Check(CDiaManOverBoard::IDC_PRINT)->setChecked(true);
-            dialog.Check(CDiaManOverBoard::IDC_SAVE_TO_FILE)->setChecked(true);
-            dialog.Check(CDiaManOverBoard::IDC_SET_MAIN_LINE)->setChecked(c.mainLineRefused);
-            dialog.OnOK();
-            return IDOK;
-        });
-        f.frame.OnWorkerNotification(Rux::Worker::eFrameNotification::ManOverBoardKey);
-        Rux::SetMessageBoxService(nullptr);
-        QLog::SetLevel(previousLevel);
-        QLog::EnableMessageBoxes(previousBoxes);
+        std::vector<std::string> boxes;
+        {
+            MobBoxes shown;
+            Rux::Shell::SetManOverBoardRunner([&](CDiaManOverBoard& dialog) {
+                dialog.OnInitDialog();
+                latitude = dialog.Edit(CDiaManOverBoard::IDC_LATITUDE)->text();
+                easting = dialog.Edit(CDiaManOverBoard::IDC_EASTING)->text();
+                northing = dialog.Edit(CDiaManOverBoard::IDC_NORTHING)->text();
+                dialog.Check(CDiaManOverBoard::IDC_PRINT)->setChecked(true);
+                dialog.Check(CDiaManOverBoard::IDC_SAVE_TO_FILE)->setChecked(true);
+                dialog.Check(CDiaManOverBoard::IDC_SET_MAIN_LINE)->setChecked(c.mainLineRefused);
+                dialog.OnOK();
+                return IDOK;
+            });
+            f.frame.OnWorkerNotification(Rux::Worker::eFrameNotification::ManOverBoardKey);
+            boxes = shown.texts;
+        }
 
         if (c.dialogLatitude)
             EXPECT_EQ(latitude.toStdString(), c.dialogLatitude);
