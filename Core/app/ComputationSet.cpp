@@ -1,6 +1,9 @@
 // The computation set (see ComputationSet.h).
 #include "Core/app/ComputationSet.h"
 
+#include "Core/app/ApproximatePositionText.h"
+#include "libraries/core/QLog.h"
+
 #include "Core/worker/WorkerDocument.h"
 
 #include "libraries/database/AdjustDef.h"
@@ -199,6 +202,14 @@ bool CComputationSet::AddDefaultComputation(const sObjDef& object, const sSysDef
             record.refZ = xyz[2];
             record.refKind = 2;
             record.refFormat1 = 25;
+        }
+        else
+        {
+            // Left at 0, 0, 0: none, which the operator is told to enter.
+            record.refX = record.refY = record.refZ = 0.0;
+            const std::string text = UnconvertedApproximatePositionText(
+                ApproximatePositionText(rules.approximatePosition), computation->GetName().str());
+            QLog::LogEx(QLog::MaskConsole, QLog::Warning, "%s", text.c_str());
         }
     }
     computation->UpdateSystemStates();

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "Core/app/DocumentMessages.h"
 #include "libraries/core/QLog.h"
 #include "libraries/database/CrsWktHook.h"
+#include "libraries/database/DbIterator.h"
 #include "libraries/database/DbUpgrade.h"
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrRecordIds.h"
@@ -117,6 +119,29 @@ bool CDatabaseFile::Read(const std::string& path, bool online, const sTemplateLi
         return false;
     m_templateBuild = db.GetBuild();
     m_eventsCutShort = db.EventsCutShort();
+    m_eventsLengthDamaged = false;
+    if (m_eventsCutShort)
+    {
+        // The event block names more bytes than the file holds. A write cut
+        // off leaves the heartbeat chain ending inside the file's last
+        // record; a chain that reads whole to its own end is a recording
+        // whose block length alone is wrong: it replays whole.
+        CRUXDatabase chain;
+        CRUXTime first, last;
+        std::vector<sHeartbeatGap> gaps;
+        int end = CDbIterator::StatusOk;
+        try
+        {
+            if (chain.Open(path.c_str(), true, false, 0) &&
+                chain.GetHeartbeatGaps(lists.header, first, last, gaps, 1e9, &end))
+                m_eventsLengthDamaged = end == CDbIterator::StatusOk;
+        }
+        catch (const std::exception&)
+        {
+            // Unreadable on: it is told as cut short.
+        }
+        chain.Close();
+    }
     return true;
 }
 
@@ -186,7 +211,10 @@ CDatabaseFile::eOpen CDatabaseFile::Open(const std::string& path, const sDatabas
         // What the file holds is kept as it is: a save would write the
         // template behind events that end in the middle of a record.
         m_readOnly = true;
-        QLog::LogEx(QLog::MaskConsole, QLog::Warning, "%s", DocText::FormatText(DocText::kCutRecording, path).c_str());
+        QLog::LogEx(
+            QLog::MaskConsole, QLog::Warning, "%s",
+            DocText::FormatText(m_eventsLengthDamaged ? DocText::kRecordingLengthDamaged : DocText::kCutRecording, path)
+                .c_str());
     }
     if (!UpgradeFormat(path, request.upgradeYesToAll, lists.header, request.applicationName, mustSave))
         return eOpen::Failed;
@@ -253,6 +281,7 @@ void CDatabaseFile::Close()
     m_readOnly = false;
     m_readOnlyReason.clear();
     m_eventsCutShort = false;
+    m_eventsLengthDamaged = false;
     m_modified = false;
 }
 } // namespace Rux::App

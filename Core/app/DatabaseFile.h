@@ -130,6 +130,9 @@ private:
     bool m_modified = false;
     unsigned m_templateBuild = 0;
     bool m_eventsCutShort = false;
+    // Of a file cut short: its heartbeats read whole, only the event block's
+    // length word names more than the file holds.
+    bool m_eventsLengthDamaged = false;
     std::vector<BYTE> m_savedSettings;
     std::string m_databasePath;
 };

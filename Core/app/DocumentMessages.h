@@ -75,6 +75,9 @@ inline constexpr const char* kOpenDamaged = "It is not a survey database, or it 
 inline constexpr const char* kCutRecording =
     "The recording %s ends cut short in its last record, as a write cut off leaves it: it replays up to its last "
     "whole record, and nothing is written to it.";
+inline constexpr const char* kRecordingLengthDamaged =
+    "The recording %s has a damaged event block length: it names more bytes than the file holds. Its heartbeats "
+    "read whole to their end, and it replays whole; nothing is written to it.";
 inline constexpr const char* kOpenUpgradeRefused = "Its format was not upgraded: the upgrade was declined.";
 // The text of a resource id the document uses; empty for any other id.
 const char* ById(int id);
@@ -167,6 +170,12 @@ inline constexpr const char* kBatchRouteDatabaseNotFound =
 
 // Recording control.
 inline constexpr const char* kOverwriteDatabase = "Database '%s' already exists.\nDo you want to overwrite?";
+// A Record whose storage database another Controller on the project is
+// recording into: never offered for overwriting.
+inline constexpr const char* kDatabaseBeingRecorded =
+    "Database '%s' is being recorded into by another Controller on this project.\nIt is not written over: the "
+    "recording has not been started. Choose another name in Session Setup, or record when that recording has "
+    "stopped.";
 inline constexpr const char* kTemplateDatabase =
     "Database '%s' is the template database.\nNo data can be stored in this database.";
 inline constexpr const char* kLockedDatabase =

@@ -3,6 +3,7 @@
 
 #include "Core/app/DocumentTools.h"
 #include "Core/app/ManOverBoard.h"
+#include "Core/app/ManOverBoardPosition.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/EsDtmDefList.h"
 #include "libraries/database/NodeDefList.h"
@@ -140,23 +141,30 @@ void CDocumentPrinting::PrintPage(int page)
     view.PrintLabelValueUnit("Time", FormatTime(m_manOverBoard.Time(), "%X").GetString(), "UTC", kColumnValue, false);
     view.PrintLabelValue("Time", FormatTime(m_manOverBoard.Time(), "%x").GetString(), kColumnSecond, true);
     view.PrintRule();
-    const auto positionRow = [&](const std::string& label, double degrees, bool latitude) {
+    const std::string missing = MobMissingText(p);
+    const auto positionRow = [&](const std::string& label, eMobPair pair, double degrees, bool latitude) {
+        if (!MobPairKnown(p, pair))
+        {
+            view.PrintLabelValue(label, missing, kColumnValue, true);
+            return;
+        }
         const auto first = SplitHemisphere(LatLonText(0, degrees, latitude), 13);
         const auto second = SplitHemisphere(LatLonText(1, degrees, latitude), 12);
         view.PrintLabelValueUnit(label, first.first, first.second, kColumnValue, false);
         view.PrintLabelValueUnit("", second.first, second.second, kColumnSecond, true);
     };
-    positionRow("Latitude", p.latitude, true);
-    positionRow("Longitude", p.longitude, false);
+    positionRow("Latitude", eMobPair::Survey, p.latitude, true);
+    positionRow("Longitude", eMobPair::Survey, p.longitude, false);
     view.PrintRule();
-    positionRow("Latitude WGS84", p.wgs84Latitude, true);
-    positionRow("Longitude WGS84", p.wgs84Longitude, false);
+    positionRow("Latitude WGS84", eMobPair::Wgs84, p.wgs84Latitude, true);
+    positionRow("Longitude WGS84", eMobPair::Wgs84, p.wgs84Longitude, false);
     view.PrintRule();
+    const bool grid = MobPairKnown(p, eMobPair::Grid);
     char value[64];
     std::snprintf(value, sizeof value, "%12.2lf", p.easting);
-    view.PrintLabelValue("Easting", value, kColumnValue, true);
+    view.PrintLabelValue("Easting", grid ? std::string(value) : missing, kColumnValue, true);
     std::snprintf(value, sizeof value, "%12.2lf", p.northing);
-    view.PrintLabelValue("Northing", value, kColumnValue, true);
+    view.PrintLabelValue("Northing", grid ? std::string(value) : missing, kColumnValue, true);
     view.PrintRule();
 }
 

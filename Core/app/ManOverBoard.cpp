@@ -12,6 +12,7 @@
 #include "Core/app/ManOverBoard.h"
 
 #include "Core/app/DocumentTools.h"
+#include "Core/app/ManOverBoardPosition.h"
 #include "Core/app/QualityEntries.h"
 #include "libraries/palette/Palette.h"
 #include "libraries/cad/file_kinds.h"
@@ -133,22 +134,36 @@ bool CManOverBoard::WriteText()
     text += "========================================\n\n";
     std::snprintf(line, sizeof line, "Position at %s UTC\n\n", FormatTime(m_time, "%c").GetString());
     text += line;
-    std::snprintf(line, sizeof line, "Latitude  %s  %s\n", MobLatLon(4, p.latitude, true).c_str(),
-                  MobLatLon(1, p.latitude, true).c_str());
-    text += line;
-    std::snprintf(line, sizeof line, "Longitude %s %s\n", MobLatLon(4, p.longitude, false).c_str(),
-                  MobLatLon(1, p.longitude, false).c_str());
-    text += line;
-    std::snprintf(line, sizeof line, "Latitude  WGS84  %s  %s\n", MobLatLon(4, p.wgs84Latitude, true).c_str(),
-                  MobLatLon(1, p.wgs84Latitude, true).c_str());
-    text += line;
-    std::snprintf(line, sizeof line, "Longitude WGS84 %s %s\n", MobLatLon(4, p.wgs84Longitude, false).c_str(),
-                  MobLatLon(1, p.wgs84Longitude, false).c_str());
-    text += line;
-    std::snprintf(line, sizeof line, "Easting  %12.2lf\n", p.easting);
-    text += line;
-    std::snprintf(line, sizeof line, "Northing %12.2lf\n", p.northing);
-    text += line;
+    const std::string missing = MobMissingText(p);
+    const auto angles = [&](const char* latitudeLabel, const char* longitudeLabel, eMobPair pair, double latitude,
+                            double longitude) {
+        if (!MobPairKnown(p, pair))
+        {
+            text += std::string(latitudeLabel) + " " + missing + "\n";
+            text += std::string(longitudeLabel) + " " + missing + "\n";
+            return;
+        }
+        std::snprintf(line, sizeof line, "%s %s  %s\n", latitudeLabel, MobLatLon(4, latitude, true).c_str(),
+                      MobLatLon(1, latitude, true).c_str());
+        text += line;
+        std::snprintf(line, sizeof line, "%s %s %s\n", longitudeLabel, MobLatLon(4, longitude, false).c_str(),
+                      MobLatLon(1, longitude, false).c_str());
+        text += line;
+    };
+    angles("Latitude ", "Longitude", eMobPair::Survey, p.latitude, p.longitude);
+    angles("Latitude  WGS84 ", "Longitude WGS84", eMobPair::Wgs84, p.wgs84Latitude, p.wgs84Longitude);
+    if (MobPairKnown(p, eMobPair::Grid))
+    {
+        std::snprintf(line, sizeof line, "Easting  %12.2lf\n", p.easting);
+        text += line;
+        std::snprintf(line, sizeof line, "Northing %12.2lf\n", p.northing);
+        text += line;
+    }
+    else
+    {
+        text += "Easting  " + missing + "\n";
+        text += "Northing " + missing + "\n";
+    }
 
     size_t written = 0;
     while (written < text.size())
@@ -170,6 +185,14 @@ bool CManOverBoard::WriteText()
 
 bool CManOverBoard::SaveToYLM()
 {
+    // A point at grid (0, 0) would send the vessel somewhere else entirely.
+    if (!MobPairKnown(m_position, eMobPair::Grid))
+    {
+        QLog::LogEx(QLog::MaskMessageBox, QLog::Warning,
+                    "The man overboard position is not made the main line: its easting and northing: %s.",
+                    MobMissingText(m_position).c_str());
+        return false;
+    }
     const char* extension = Rux::ylm::file_extension(Rux::ylm::kind_line_planning);
     std::string file;
     if (const CSurveyLine* current = m_host.CurrentLine(); current && !current->GetFileName().empty())

@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "Core/app/BatchDatabases.h"
 #include "Core/app/DatabaseFile.h"
 #include "Core/app/DocumentMessages.h"
 #include "Core/app/RecordingNames.h"
@@ -21,6 +22,7 @@
 #include "Core/session/CtrlBatch.h"
 #include "Core/worker/WorkerDocument.h"
 #include "libraries/core/QLog.h"
+#include "libraries/database/RecordingClaim.h"
 #include "platform/win32/MessageBox.h"
 
 namespace Rux::App
@@ -144,6 +146,7 @@ bool CSessionCommands::PlayNextBatchDatabase()
         m_batch.batchStopped = false;
         m_batch.stoppedDuring = 0;
         m_batch.passPlayed = 0;
+        m_batch.passDamaged.clear();
     }
     for (;;)
     {
@@ -179,6 +182,12 @@ bool CSessionCommands::PlayNextBatchDatabase()
     std::this_thread::sleep_for(std::chrono::milliseconds(m_batch.batchOpenPauseMs));
     ++m_batch.batchIndex;
     ++m_batch.passPlayed;
+    // A recording whose heartbeats cannot be read to its end plays only up
+    // to its damaged place: the pass does not count it as played whole.
+    if (const CBatchEntry* entry = CurrentBatchEntry();
+        entry &&
+        (entry->m_eventsEnd == CBatchEntry::eEventsEnd::Cut || entry->m_eventsEnd == CBatchEntry::eEventsEnd::Damaged))
+        m_batch.passDamaged.push_back(EventsEndText(*entry));
     QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: database %d of %d plays: %s", m_batch.batchIndex, count,
                 m_host.GetDatabasePath().c_str());
     m_batch.awaitingEnd = true;
@@ -257,6 +266,8 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
             // never written (the name shown moved past it).
             const std::string existing = m_host.GetStoragePath();
             std::error_code ec;
+            if (Rux::Database::IsBeingRecorded(existing))
+                return refuse(DocText::kDatabaseBeingRecorded);
             if (fs::exists(existing, ec))
             {
                 if (m_host.ShowDocumentBox(DocText::FormatText(DocText::kOverwriteDatabase, existing),
@@ -365,11 +376,13 @@ void CSessionCommands::EndBatchPass(const char* failure)
     const int count = m_batch.batchCount;
     const int listed = ListedCount();
     const std::string notPlayed = NotPlayedText();
-    m_batch.batchPlayed = m_batch.passPlayed;
+    m_batch.playedToDamage = m_batch.passDamaged;
+    m_batch.batchPlayed = m_batch.passPlayed - int(m_batch.passDamaged.size());
+    const std::string played = PlayedText(m_batch.batchPlayed, listed, m_batch.playedToDamage);
     if (failure)
     {
-        QLog::Log(QLog::Error, "Batch: database %d of %d %s; the batch ended with %d of %d databases played%s",
-                  m_batch.batchPlaying, count, failure, m_batch.batchPlayed, listed, notPlayed.c_str());
+        QLog::Log(QLog::Error, "Batch: database %d of %d %s; the batch ended with %s%s", m_batch.batchPlaying, count,
+                  failure, played.c_str(), notPlayed.c_str());
     }
     else if (m_batch.batchStopped)
     {
@@ -379,8 +392,7 @@ void CSessionCommands::EndBatchPass(const char* failure)
     }
     else
     {
-        QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: ended, %d of %d databases played%s",
-                    m_batch.batchPlayed, listed, notPlayed.c_str());
+        QLog::LogEx(QLog::GetDefaultMask(), QLog::Info, "Batch: ended, %s%s", played.c_str(), notPlayed.c_str());
     }
     m_batch.batchPlaying = 0;
     m_batch.batchStopped = false;
@@ -397,6 +409,17 @@ int CSessionCommands::ListedCount() const
         listed += std::none_of(entries.begin(), entries.end(),
                                [&n](const sBatchOutputEntry& e) { return e.database == n.path; });
     return listed;
+}
+
+std::string PlayedText(int whole, int listed, const std::vector<std::string>& toDamage)
+{
+    std::string text = std::to_string(whole) + " of " + std::to_string(listed) + " databases played";
+    if (toDamage.empty())
+        return text;
+    text += " whole, " + std::to_string(toDamage.size()) + " only up to a damaged place (";
+    for (size_t i = 0; i < toDamage.size(); ++i)
+        text += (i == 0 ? "" : "; ") + toDamage[i];
+    return text + ")";
 }
 
 std::string CSessionCommands::NotPlayedText() const

@@ -115,9 +115,11 @@ struct sBatchRunState
     // from the Play that opens it until the batch ends, through the pause
     // while the next database is opened (0: no batch under way).
     int batchPlaying = 0;
-    // How many databases the last pass through the list played (begun),
-    // told once the pass has ended.
+    // How many databases the last pass through the list played whole
+    // (begun, and readable to their end), told once the pass has ended; and
+    // what ended those it played only up to a damaged place.
     int batchPlayed = 0;
+    std::vector<std::string> playedToDamage;
     // The operator stopped the batch: the pass ends after the database
     // playing.
     bool batchStopped = false;
@@ -128,8 +130,10 @@ struct sBatchRunState
     // The database (from 1) the last pass was stopped during; 0 when it was
     // not stopped.
     int stoppedDuring = 0;
-    // How many databases the pass under way was told to play.
+    // How many databases the pass under way was told to play, and where
+    // those among them end that play only up to a damaged place.
     int passPlayed = 0;
+    std::vector<std::string> passDamaged;
     // The listed databases the batch cannot play (not there, unreadable, or
     // not opened when their turn came), told as they are found, in the view
     // while the run lasts and at the end of each pass.
@@ -140,6 +144,11 @@ struct sBatchRunState
     // The worker's time to take a batch database's names.
     int batchOpenPauseMs = 1000;
 };
+
+// What a pass played: "3 of 5 databases played", or with those it played
+// only up to a damaged place, "2 of 5 databases played whole, 1 only up to a
+// damaged place (Broken.db is damaged after 18:00:28.0 UTC)".
+std::string PlayedText(int whole, int listed, const std::vector<std::string>& toDamage);
 
 class CSessionCommands
 {

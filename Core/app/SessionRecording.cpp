@@ -29,6 +29,7 @@
 #include "libraries/database/DbMetaInfo.h"
 #include "libraries/database/NodeDefList.h"
 #include "libraries/database/ObjDefList.h"
+#include "libraries/database/RecordingClaim.h"
 #include "libraries/database/ObsDefList.h"
 #include "libraries/database/SysDefList.h"
 #include "libraries/util/Paths.h"
@@ -348,7 +349,9 @@ bool CSessionRecording::AvoidOverwritingRecording()
         return true;
     const std::string taken = m_host.StoragePath();
     const auto exists = [this](const std::string& path) { return m_recordingFs->EntryExists(path); };
-    if (!exists(taken) || taken == m_overwriteConfirmed)
+    // Not even a confirmed overwrite goes over a file another Controller is
+    // recording into: the names move past it as past any other.
+    if (!exists(taken) || (taken == m_overwriteConfirmed && !Rux::Database::IsBeingRecorded(taken)))
         return true;
     const std::shared_ptr<Rux::IProjectFolders> folders = m_port.ProjectFolders();
     // The search names as the settling does: a running recording's next part

@@ -261,6 +261,13 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     // The program holds one count of the geodetic library from here to its exit, so a
     // user that releases its own count never stops the library under it.
     m_geodeticLibraryHeld = AcquireGeodeticLibrary();
+    // A dataset file that is there but cut short or empty would answer every EPSG lookup
+    // with nothing: the operator hears of it now, not at the first projection that fails.
+    // Its creation logged it (terminal and log); the box is the operator's.
+    Rux::geo2::default_epsg_dataset();
+    if (const std::string damage = Rux::geo2::default_epsg_dataset_damage();
+        !damage.empty() && QLog::MessageBoxesEnabled())
+        MessageBox(damage.c_str(), "EPSG Dataset", MB_OK | MB_ICONWARNING);
     // Height-model definitions read the geoid catalogue under a count of the same start.
     SetGeoidCatalogueStart(AcquireGeodeticLibrary, ReleaseGeodeticLibrary);
     // Databases upgraded or opened without a WKT record get one from their geodetic records.

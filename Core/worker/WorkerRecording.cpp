@@ -744,6 +744,7 @@ std::string CWorkerRecording::StoragePathNow() const
 
 void CWorkerRecording::CheckRecordingWrites()
 {
+    m_claim.Hold(m_run.recording && !m_run.partPath.empty() ? m_run.partPath : std::string());
     RetryWaitingSplit();
     CheckRecordingGrowth();
     const sWorkerDocument& doc = m_context.Document();

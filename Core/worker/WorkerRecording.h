@@ -23,6 +23,7 @@
 #include "Core/worker/WorkerContext.h"
 #include "libraries/core/RUXTime.h"
 #include "libraries/core/TimeConversion.h"
+#include "libraries/database/RecordingClaim.h"
 
 #include <chrono>
 #include <cstdint>
@@ -189,7 +190,8 @@ public:
     // state: the part that failed waits to be written, the operator is told
     // at once, and the view hears of every change.
     // Also tries a split that waits for its next part's database again, and
-    // watches that the running part grows (CheckRecordingGrowth).
+    // watches that the running part grows (CheckRecordingGrowth); the
+    // running part is claimed while it is recorded into (m_claim).
     void CheckRecordingWrites() override;
     // The storage file of a running recording grows with every epoch (one a
     // second): one that has not grown for longer than the view's refresh of
@@ -317,6 +319,9 @@ private:
         bool stalled = false;
     };
     sGrowthWatch m_growth;
+    // The running part's name, claimed while it is recorded into, so that no
+    // other Controller on the project offers to write over it.
+    Rux::Database::CRecordingClaim m_claim;
     // Restarted when the automatic survey stops a line.
     CRUXTime m_startTime = GetCurrentUtcTime();
     // The application's batch list as the document hands it over (null

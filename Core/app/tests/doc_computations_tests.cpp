@@ -9,6 +9,7 @@
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/app/tests/fake_computation_set_host.h"
+#include "libraries/core/QLog.h"
 #include "libraries/database/AdjustDef.h"
 #include "platform/mfc/MemFile.h"
 
@@ -238,13 +239,15 @@ TEST(DocComputations, ReferencePointOfDefaultComputations)
         int sync;
         double x, y, z;
         int kind, format;
+        // Each computation left without a point is told, by its name.
+        bool told;
     } cases[] = {
         // Without a datum front end the reference point stays as created.
-        {"default subsystems", false, false, 0, 0, 0, 0, 0, 0},
-        {"no transformation", true, false, 0, 0, 0, 0, 0, 0},
-        {"placed approximate position", true, true, 0, 8, 6, 7, 2, 25},
+        {"default subsystems", false, false, 0, 0, 0, 0, 0, 0, true},
+        {"no transformation", true, false, 0, 0, 0, 0, 0, 0, true},
+        {"placed approximate position", true, true, 0, 8, 6, 7, 2, 25, false},
         // Synchronised: the first computation's point is shared by the later.
-        {"synchronised", true, true, 1, 8, 6, 7, 2, 25},
+        {"synchronised", true, true, 1, 8, 6, 7, 2, 25, false},
     };
     for (const Case& c : cases)
     {
@@ -258,8 +261,23 @@ TEST(DocComputations, ReferencePointOfDefaultComputations)
         DocAccess::registry(doc).syncApproximatePosition = c.sync;
         DocAccess::registry(doc).latApproximatePosition = 3;
         DocAccess::registry(doc).lonApproximatePosition = 4;
-        doc.ComputationSet().RebuildComputations();
+        std::vector<std::string> logged;
+        const int level = QLog::SetLevel(2);
+        const int flags = QLog::SetFlags(QLog::FlagSignal);
+        {
+            QLog::EntrySignalType::ScopedConnection connection = QLog::EntrySignal.connect(
+                [&](const CRUXTime&, QLog::eSeverity, const std::string& text) { logged.push_back(text); });
+            doc.ComputationSet().RebuildComputations();
+        }
+        QLog::SetFlags(flags);
+        QLog::SetLevel(level);
         ASSERT_EQ(DocAccess::computations(doc).GetCount(), 3);
+        std::vector<std::string> told;
+        for (const std::string& line : logged)
+            if (line.find("The approximate position (latitude 3.00000000, longitude 4.00000000, height 0.0) cannot be "
+                          "converted with the survey's datum and projection") != std::string::npos)
+                told.push_back(line);
+        ASSERT_EQ(told.size(), c.told ? 3u : 0u) << ::testing::PrintToString(logged);
         for (int i = 0; i < 3; ++i)
         {
             const sAdjustDef& r = DocAccess::computations(doc).GetAt(i)->Record();
@@ -268,6 +286,14 @@ TEST(DocComputations, ReferencePointOfDefaultComputations)
             EXPECT_EQ(r.refZ, c.z);
             EXPECT_EQ(r.refKind, c.kind);
             EXPECT_EQ(r.refFormat1, c.format);
+            if (c.told)
+            {
+                EXPECT_NE(told[size_t(i)].find("computation '" +
+                                               std::string(DocAccess::computations(doc).GetAt(i)->GetName().str()) +
+                                               "' has no approximate position"),
+                          std::string::npos)
+                    << told[size_t(i)];
+            }
         }
         // Only the first asks the datum front end when the point is shared.
         if (c.wired)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "Core/app/ManOverBoardPosition.h"
 #include "Core/dialogs/ui/DialogUnits.h"
 #include "libraries/core/TimeText.h"
 #include "libraries/ipc/SettingsBroadcaster.h"
@@ -85,10 +86,14 @@ bool CDiaManOverBoard::OnInitDialog()
                     },
                     Qt::QueuedConnection);
             });
-    m_latitude->setText(FormatLatLon(4, m_position.latitude, true, false).GetString());
-    m_longitude->setText(FormatLatLon(4, m_position.longitude, false, false).GetString());
-    m_easting->setText(QString::asprintf("%.2lf", m_position.easting));
-    m_northing->setText(QString::asprintf("%.2lf", m_position.northing));
+    using Rux::App::eMobPair;
+    const QString missing = QString::fromStdString(Rux::App::MobMissingText(m_position));
+    const bool geographic = Rux::App::MobPairKnown(m_position, eMobPair::Survey);
+    const bool grid = Rux::App::MobPairKnown(m_position, eMobPair::Grid);
+    m_latitude->setText(geographic ? FormatLatLon(4, m_position.latitude, true, false).GetString() : missing);
+    m_longitude->setText(geographic ? FormatLatLon(4, m_position.longitude, false, false).GetString() : missing);
+    m_easting->setText(grid ? QString::asprintf("%.2lf", m_position.easting) : missing);
+    m_northing->setText(grid ? QString::asprintf("%.2lf", m_position.northing) : missing);
     m_print->setChecked(true);
     m_save->setChecked(true);
     m_abort->setChecked(m_bRecording != 0);

@@ -33,6 +33,7 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <algorithm>
@@ -384,8 +385,15 @@ TEST(ControllerApp, AMissingDriverCatalogueIsNamedAsMissing)
     const std::string empty = shell_test::PrivateHome::Dir() + "/empty install";
     // An installation all the same (one without anything of its own is told
     // as missing: ControllerProgram.AMissingInstallationIsToldOnce).
+    // Its EPSG dataset a whole database file without tables: an empty or
+    // cut one is told at the start on its own (ControllerKeptFiles).
     fs::create_directories(empty + "/Setup");
-    std::ofstream(empty + "/Setup/EPSGGeodeticDataset.db") << "";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((empty + "/Setup/EPSGGeodeticDataset.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(a);", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
     ::setenv("RUX_INSTALL_DIR", empty.c_str(), 1);
     ClearStartEnvironment();
     AppBoxCapture boxes;

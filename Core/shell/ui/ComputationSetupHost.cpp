@@ -4,6 +4,7 @@
 #include "Core/app/ComputationSetup.h"
 #include "Core/app/DocumentServices.h"
 #include "Core/app/DocumentSettings.h"
+#include "Core/app/ApproximatePositionText.h"
 #include "Core/app/DriverSetup.h"
 #include "Core/app/EchosounderLists.h"
 #include "Core/app/RunState.h"
@@ -105,7 +106,7 @@ void CComputationSetupHost::RepairTideSettings(App::sComputationSetupCopies& cop
     validator.Run();
 }
 
-void CComputationSetupHost::DefaultApproximatePosition(double* xyz, int& kind, int& zone)
+bool CComputationSetupHost::DefaultApproximatePosition(double* xyz, int& kind, int& zone, std::string& told)
 {
     const App::sApproxPositionRecord& r = m_copies ? m_copies->approximatePosition : App::sApproxPositionRecord{};
     App::sApproximatePosition position;
@@ -114,9 +115,16 @@ void CComputationSetupHost::DefaultApproximatePosition(double* xyz, int& kind, i
     position.height = r.height;
     position.format = static_cast<unsigned char>(r.format & 0xFF);
     xyz[0] = xyz[1] = xyz[2] = 0.0;
-    m_datum.ApproximatePositionToReference(position, xyz);
+    const bool converted = m_datum.ApproximatePositionToReference(position, xyz);
     kind = 2; // geocentric
     zone = 0;
+    if (converted)
+        return true;
+    // Nothing made up: the point stays at 0, 0, 0, which the computations
+    // take as no approximate position.
+    xyz[0] = xyz[1] = xyz[2] = 0.0;
+    told = App::ApproximatePositionText(position);
+    return false;
 }
 
 int CComputationSetupHost::AdvancedUserLevel() const

@@ -48,7 +48,7 @@ public:
     bool CheckRefraction(const CEsDtmDefList& definitions, int systemId) override;
     bool CheckPressureToDepth(const CObjDefList& objects) override;
     void RepairTideSettings(App::sComputationSetupCopies& copies) override;
-    void DefaultApproximatePosition(double* xyz, int& kind, int& zone) override;
+    bool DefaultApproximatePosition(double* xyz, int& kind, int& zone, std::string& told) override;
     int AdvancedUserLevel() const override;
     int ComputeAttitudeLevel() const override;
     int RememberedHeightAnswer() const override { return m_heightAnswer; }

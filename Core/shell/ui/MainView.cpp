@@ -178,6 +178,7 @@ void CControllerView::CollectInputs()
     in.batchRun = doc.Sessions().IsBatchRun();
     in.batchPlaying = doc.Sessions().Batch().batchPlaying;
     in.batchPlayed = doc.Sessions().Batch().batchPlayed;
+    in.batchPlayedToDamage = int(doc.Sessions().Batch().playedToDamage.size());
     in.batchCount = doc.Sessions().Batch().batchCount;
     in.batchListed = doc.Sessions().ListedCount();
     in.batchStoppedDuring = doc.Sessions().Batch().stoppedDuring;

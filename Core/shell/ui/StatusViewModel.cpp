@@ -218,6 +218,9 @@ std::vector<sStatusText> RunStateValue(const sStatusInputs& in, const sStatusPal
         else if (in.batchCount > 0 && in.batchStoppedDuring > 0)
             std::snprintf(where, sizeof where, " - stopped during database %d of %d", in.batchStoppedDuring,
                           in.batchCount);
+        else if (in.batchCount > 0 && in.batchPlayedToDamage > 0)
+            std::snprintf(where, sizeof where, " - %d of %d databases played whole, %d only up to a damaged place",
+                          in.batchPlayed, listed, in.batchPlayedToDamage);
         else if (in.batchCount > 0 && in.batchPlayed > 0)
             std::snprintf(where, sizeof where, " - %d of %d databases played", in.batchPlayed, listed);
         text += where;

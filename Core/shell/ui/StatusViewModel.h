@@ -245,6 +245,8 @@ struct sStatusInputs
     // list holds.
     int batchPlaying = 0;
     int batchPlayed = 0;
+    // Of the last pass: those it played only up to a damaged place.
+    int batchPlayedToDamage = 0;
     int batchCount = 0;
     // The databases listed for the run, those it cannot play among them
     // (0: as many as it holds); the database (from 1) the operator stopped

@@ -2,8 +2,13 @@
 
 #include "libraries/core/QLog.h"
 #include "libraries/geo2/init/settings.h"
+#include "libraries/util/RegularFile.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +22,9 @@ struct dataset_owner
 {
   ~dataset_owner() { delete pointer.exchange(nullptr); }
   std::atomic<epsg_dataset*> pointer{nullptr};
+  // What the creation told; written under `creation` before the pointer is published.
+  std::string problem;
+  bool damaged = false;
   // A once-flag that stays unset after a creation that throws, so the next call retries.
   std::mutex creation;
 };
@@ -39,6 +47,8 @@ void destroy_default_epsg_dataset()
   dataset_owner& o = owner();
   std::lock_guard guard(o.creation);
   delete o.pointer.exchange(nullptr);
+  o.problem.clear();
+  o.damaged = false;
 }
 
 std::string normalize_dataset_path(std::string path)
@@ -57,6 +67,58 @@ std::string normalize_dataset_path(std::string path)
       ++i;
   }
   return out;
+}
+
+// The SQLite file header: its first 100 bytes.
+constexpr size_t sqlite_header_size = 100;
+constexpr char sqlite_magic[] = "SQLite format 3";
+
+uint32_t header_word(const unsigned char* at)
+{
+  return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | uint32_t(at[3]);
+}
+
+std::string dataset_file_damage(const std::string& path)
+{
+  bool absent = false;
+  if (std::string problem = RegularFileProblem(path, &absent); !problem.empty())
+    return problem;
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec)
+    return ec.message();
+  if (size == 0)
+    return "it is empty";
+  unsigned char header[sqlite_header_size] = {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header) ||
+      std::memcmp(header, sqlite_magic, sizeof sqlite_magic) != 0)
+    return "it is not an SQLite database";
+  // Page size at offset 16 (1 means 65536), the page count at 28, valid while the word at
+  // 92 equals the change counter at 24, as every SQLite since 3.7.0 writes it.
+  const uint32_t page_size = header[16] == 0 && header[17] == 1 ? 65536u : (uint32_t(header[16]) << 8) | header[17];
+  const uint32_t pages = header_word(header + 28);
+  if (pages == 0 || header_word(header + 92) != header_word(header + 24))
+    return {};
+  const std::uintmax_t expected = std::uintmax_t(page_size) * pages;
+  if (size < expected)
+    return "it is cut short: " + std::to_string(size) + " of the " + std::to_string(expected) +
+           " bytes its header names";
+  return {};
+}
+
+std::string default_epsg_dataset_problem()
+{
+  dataset_owner& o = owner();
+  std::lock_guard guard(o.creation);
+  return o.problem;
+}
+
+std::string default_epsg_dataset_damage()
+{
+  dataset_owner& o = owner();
+  std::lock_guard guard(o.creation);
+  return o.damaged ? o.problem : std::string();
 }
 
 std::string missing_dataset_text(const std::string& path, const std::string& error)
@@ -84,9 +146,16 @@ epsg_dataset* default_epsg_dataset()
   if (epsg_dataset* existing = o.pointer.load(std::memory_order_acquire))
     return existing;
   const std::string path = normalize_dataset_path(settings::find_file(epsg_dataset_file_name, directory_setup));
-  auto created = std::make_unique<epsg_dataset>(path);
-  if (!created->is_open())
-    QLog::LogText(QLog::Error, missing_dataset_text(path, created->last_error_text()));
+  // A damaged file is not handed to SQLite: its answers would be those of an empty dataset.
+  const std::string damage = path.empty() ? std::string() : dataset_file_damage(path);
+  auto created = std::make_unique<epsg_dataset>(damage.empty() ? path : std::string());
+  o.damaged = !damage.empty();
+  if (o.damaged)
+    o.problem = "The EPSG dataset " + path + " cannot be read: " + damage + ". EPSG codes cannot be looked up.";
+  else if (!created->is_open())
+    o.problem = missing_dataset_text(path, created->last_error_text());
+  if (!o.problem.empty())
+    QLog::LogText(QLog::Error, o.problem);
   o.pointer.store(created.release(), std::memory_order_release);
   return o.pointer.load(std::memory_order_acquire);
 }

@@ -52,8 +52,10 @@ public:
     // Repairs the tide strategies against the copies (not reported).
     virtual void RepairTideSettings(App::sComputationSetupCopies& copies) = 0;
     // The document's default approximate position, converted to the survey
-    // unit and a geocentric point: x, y, z, the kind and the zone.
-    virtual void DefaultApproximatePosition(double* xyz, int& kind, int& zone) = 0;
+    // unit and a geocentric point: x, y, z, the kind and the zone. False (the
+    // point left at 0, 0, 0: none) when the survey's datum and projection
+    // cannot convert it; `told` then names the position for the operator.
+    virtual bool DefaultApproximatePosition(double* xyz, int& kind, int& zone, std::string& told) = 0;
     virtual int AdvancedUserLevel() const { return 0; }
     // The offset page writes the "Common Offset SDs" choice at once.
     virtual void SetCommonOffsetSds(int /*on*/) {}

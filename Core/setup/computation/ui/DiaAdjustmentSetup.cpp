@@ -10,7 +10,9 @@
 #include <cstring>
 #include <set>
 
+#include "Core/app/ApproximatePositionText.h"
 #include "Core/displays/ui/DisplayDialogs.h"
+#include "libraries/core/QLog.h"
 #include "libraries/database/AdjustDef.h"
 #include "libraries/database/DefTreeItems.h"
 #include "libraries/database/EnumTexts.h"
@@ -445,11 +447,13 @@ void CDiaAdjustmentSetup::NewComputation()
                 &m_copies.positionFilters, &m_copies.tides);
     double xyz[3] = {};
     int zone = 0, kind = 2, unit = 25;
+    std::string unconverted;
     if (m_values.syncApproximatePosition && list.GetCount() > 0)
         list.GetReferencePoint(xyz, &zone, &kind, &unit);
     else
     {
-        m_host.DefaultApproximatePosition(xyz, kind, zone);
+        if (!m_host.DefaultApproximatePosition(xyz, kind, zone, unconverted) && unconverted.empty())
+            unconverted = "none given";
         unit = 25;
     }
     sAdjustDef& r = c->Record();
@@ -466,6 +470,12 @@ void CDiaAdjustmentSetup::NewComputation()
     c->SyncFilterDefs(&m_copies.positionFilters, &m_copies.objects, &m_copies.nodes);
     list.NormalisePriorities();
     UpdateButtons(1);
+    if (!unconverted.empty())
+    {
+        const std::string text = App::UnconvertedApproximatePositionText(unconverted, c->GetName().str());
+        QLog::Log(QLog::Warning, "Computation setup: %s", text.c_str());
+        MessageBox(text.c_str(), kSetupCaption, MB_ICONWARNING | MB_OK);
+    }
 }
 
 void CDiaAdjustmentSetup::CopyComputation()

@@ -682,6 +682,56 @@ TEST(ComputationSetupProgram, ANewComputationTakesAGridApproximatePositionWhereI
     EXPECT_NEAR(added.refZ, typed.refZ, 1e-3);
 }
 
+// A new computation whose approximate position the survey's datum and
+// projection cannot convert (beyond their reach, not a number) gets none
+// (0, 0, 0, which the computations take as none), not a geocentric point at
+// the earth's centre made up without a word: the operator is told, with the
+// position and the computation's name, in a box and the log.
+TEST(ComputationSetupProgram, ANewComputationWhosePositionCannotBeConvertedIsTold)
+{
+    RunningController c{"computation-setup-new-unconverted"};
+    ASSERT_TRUE(c.started);
+    ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
+    for (const double latitude : {95.0, std::nan("")})
+    {
+        SCOPED_TRACE(latitude);
+        {
+            Rux::App::CDocumentLock lock(c.Doc().Mutex(), false);
+            ASSERT_TRUE(lock.Owns());
+            Rux::App::sDocRegistrySettings& registry = c.Doc().Settings().RegistrySettings();
+            registry.syncApproximatePosition = 0;
+            registry.latApproximatePosition = latitude;
+            registry.lonApproximatePosition = 3.0;
+            registry.formatApproximatePosition = 0;
+        }
+        sAdjustDef added{};
+        std::string name;
+        const std::string messagesBefore = c.Messages();
+        c.Host().m_runModal = [&](CDiaAdjustmentSetup& d) {
+            d.NewComputation();
+            const CAdjDefList& list = d.Copies().computations;
+            if (list.GetCount() > 0)
+            {
+                added = list.GetAt(list.GetCount() - 1)->Record();
+                name = list.GetAt(list.GetCount() - 1)->GetName().str();
+            }
+            d.OnCancel();
+            return d.result();
+        };
+        ASSERT_TRUE(c.frame->RunCommand(32800));
+        EXPECT_EQ(added.refX, 0.0);
+        EXPECT_EQ(added.refY, 0.0);
+        EXPECT_EQ(added.refZ, 0.0);
+        const std::string told = c.Messages().substr(messagesBefore.size());
+        const std::string position = std::isnan(latitude) ? "latitude nan" : "latitude 95.00000000";
+        EXPECT_NE(told.find("The approximate position (" + position), std::string::npos) << told;
+        EXPECT_NE(told.find("cannot be converted with the survey's datum and projection: computation '" + name +
+                            "' has no approximate position"),
+                  std::string::npos)
+            << told;
+    }
+}
+
 // A survey whose transverse Mercator record holds a scale factor that is no
 // positive number: the projection put every point on its false origin (0),
 // mirrored the grid (-1) or converted nothing (not a number), and the program

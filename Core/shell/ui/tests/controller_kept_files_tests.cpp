@@ -9,9 +9,11 @@
 #include "Core/app/DisplaySets.h"
 #include "Core/app/RunState.h"
 #include "Core/shell/ControllerApp.h"
+#include "Core/shell/LineProjectFile.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/database/BatchList.h"
+#include "libraries/database/RecordingClaim.h"
 
 #include <sys/stat.h>
 
@@ -300,4 +302,137 @@ TEST(ControllerKeptFiles, F3AfterTheProjectMovedAwayNamesTheMissingFolder)
     EXPECT_FALSE(run.Doc().RunState().IsRecording());
     controller_in_process::ExitFromTheMenu(run);
     EXPECT_FALSE(fs::exists(root + "/project"));
+}
+
+// An EPSG dataset cut short or empty in the installation is told at the
+// start, naming the file and what is wrong with it (the log line and the
+// box, which without a display is told on the terminal); the program runs
+// on and the file is left as it is.
+TEST(ControllerKeptFiles, ACutOrEmptyEpsgDatasetIsToldAtTheStart)
+{
+    for (const char* kind : {"empty", "cut short"})
+    {
+        SCOPED_TRACE(kind);
+        const std::string folder = std::string("epsg-") + (kind[0] == 'e' ? "empty" : "cut");
+        const std::string root = WriteProject(folder);
+        const std::string dataset = root + "/install/Setup/EPSGGeodeticDataset.db";
+        const std::string whole = ReadText(dataset); // through the project writer's link
+        ASSERT_GT(whole.size(), 100000u);
+        fs::remove(dataset);
+        const std::string planted = kind[0] == 'e' ? std::string() : whole.substr(0, 300000);
+        WriteBytes(dataset, planted);
+
+        const sRunResult result = RunAndClose(folder, kCloses[1]);
+        EXPECT_EQ(result.exitCode, std::optional<uint32_t>(0u)) << result.said;
+        const std::string reason = kind[0] == 'e' ? std::string("it is empty")
+                                                  : "it is cut short: 300000 of the " + std::to_string(whole.size()) +
+                                                        " bytes its header names";
+        const std::string told = "The EPSG dataset " + dataset + " cannot be read: " + reason + ".";
+        EXPECT_NE(result.said.find("ERROR  : " + told), std::string::npos) << result.said;
+        EXPECT_NE(result.said.find("[EPSG Dataset] " + told), std::string::npos) << result.said;
+        EXPECT_EQ(ReadText(dataset), planted);
+    }
+}
+
+namespace controller_kept_files
+{
+// A remote command to the Controller whose named objects are in `ipc`.
+int RemoteTo(const std::string& ipc, const std::vector<std::string>& args)
+{
+    Rux::SpawnOptions options;
+    options.program = RUX_REMOTE_TOOL;
+    options.args = args;
+    options.args.insert(options.args.end(), {"--wait-ms", "30000"});
+    std::vector<std::string> env = Rux::CurrentEnvironment();
+    Rux::SetEnvironmentEntry(env, "RUX_IPC_DIR", ipc);
+    options.environment = env;
+    options.stdout_fd = Rux::kNullStream;
+    Rux::Process tool = Rux::Process::Spawn(options);
+    if (!tool.Valid() || !tool.Wait(60000))
+        return -1;
+    return int(tool.ExitCode().value_or(99));
+}
+
+// Recordings of the project's session named "Other - 0001" and on: a name
+// without the time, so that two Controllers of the session name their next
+// recording alike.
+void NameRecordingsOther(const std::string& root)
+{
+    const controller_in_process::ScopedEnvironment store("XDG_CONFIG_HOME", ControllerRun::SettingsStoreOf(root));
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("SSSD_PredefinedStorageNameInx", 5);
+    program.WriteString("SSSD_UserDefined", CString("Other"));
+    Rux::Shell::CLineProjectReader reader;
+    CSession session;
+    session.SetLineDatabaseReader(&reader);
+    Rux::Shell::LoadProjectSession(session, "project", "", true);
+    session.PredefinedStorageName = 5;
+    session.UserFormat = "Other";
+    Rux::Shell::SaveProjectSession(session, "project", "", true);
+}
+
+std::set<std::string> DatabasesIn(const std::string& folder)
+{
+    std::set<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().extension() == ".db")
+            files.insert(entry.path().string());
+    return files;
+}
+} // namespace controller_kept_files
+
+// A second Controller on the project (its own named objects) records into a
+// file; F3 in the first with that file's name refuses, naming the file and
+// that it is being recorded, where it asked whether to overwrite it. The
+// other's recording goes on and is left to it.
+TEST(ControllerKeptFiles, F3OnAFileAnotherControllerRecordsIntoIsRefused)
+{
+    const std::string folder = "recorded-by-another";
+    const std::string root = WriteProject(folder);
+    NameRecordingsOther(root);
+    const std::string recorded = root + "/project/Database/Other - 0001.db";
+
+    controller_in_process::RunningController run(folder, true);
+    ASSERT_TRUE(run.started) << run.Messages();
+    ASSERT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }, kLoadedMachine));
+    ASSERT_EQ(run.Doc().Storage().GetStoragePath(), recorded) << run.Messages();
+
+    // The other Controller: its own named objects, the same settings store
+    // (the same session and its names); it finds the database held.
+    const std::string otherIpc = root + "/other-ipc";
+    fs::create_directories(otherIpc);
+    fs::permissions(otherIpc, fs::perms::owner_all); // named objects are the user's own
+    ControllerRun other(root, ControllerRun::Existing{});
+    const size_t logged = controller_run::ReadAll(other.Log()).size();
+    std::set<pid_t> children;
+    Rux::Process otherController =
+        other.Start(other.OnlineArgs(), {{"RUX_IPC_DIR", otherIpc},
+                                         {"XDG_CONFIG_HOME", ControllerRun::SettingsStoreOf(root)},
+                                         {"RUX_STAND_IN_ARGS", "--transcript " + root + "/other-transcript.txt"}});
+    const controller_run::sEndsWithTest ends{otherController};
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(otherController, children, kLoadedMachine));
+    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(otherController, other.Log(), kLoadedMachine, logged))
+        << controller_run::ReadAll(other.Log());
+    ASSERT_EQ(RemoteTo(otherIpc, {"cmd", "3"}), 0) << "Record in the other Controller";
+    ASSERT_TRUE(RunUntil([&] { return Rux::Database::IsBeingRecorded(recorded); }, kLoadedMachine))
+        << controller_run::ReadAll(other.Log());
+    ASSERT_TRUE(RunUntil([&] { return fs::exists(recorded) && fs::file_size(recorded) > 0; }, kLoadedMachine));
+
+    const size_t toldBefore = run.Messages().size();
+    QTest::keyClick(run.frame.get(), Qt::Key_F3);
+    const std::string told = "Database '" + recorded + "' is being recorded into by another Controller";
+    EXPECT_TRUE(RunUntil([&] { return run.Messages().find(told) != std::string::npos; }, kLoadedMachine))
+        << run.Messages().substr(toldBefore);
+    EXPECT_EQ(run.Messages().find("already exists.\nDo you want to overwrite?", toldBefore), std::string::npos)
+        << run.Messages().substr(toldBefore);
+    EXPECT_FALSE(run.Doc().RunState().IsRecording());
+
+    // The other's recording is still its own: it goes on growing.
+    const std::uintmax_t size = fs::file_size(recorded);
+    EXPECT_TRUE(RunUntil([&] { return fs::file_size(recorded) > size; }, kLoadedMachine));
+    EXPECT_TRUE(Rux::Database::IsBeingRecorded(recorded));
+    ASSERT_EQ(RemoteTo(otherIpc, {"cmd", "5"}), 0) << "Stop in the other Controller";
+    EXPECT_TRUE(RunUntil([&] { return !Rux::Database::IsBeingRecorded(recorded); }, kLoadedMachine));
+    EXPECT_EQ(ControllerRun::Close(otherController), std::optional<uint32_t>(0u));
 }

@@ -186,19 +186,7 @@ void RecordAndStop(Rux::Process& controller, const std::string& transcript)
         WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP") != nullptr; }));
 }
 
-// Ends the program when a test stops early, so that no run outlives its test.
-struct sEndsWithTest
-{
-    Rux::Process& controller;
-    ~sEndsWithTest()
-    {
-        if (controller.IsRunning())
-        {
-            ::kill(controller.Pid(), SIGKILL);
-            controller.Wait(10000);
-        }
-    }
-};
+using controller_run::sEndsWithTest;
 
 // Presses a hot key in the program as the key hook reports it; rux-remote's
 // exit status (what the program said it did with the key), -1 when it did
@@ -1562,7 +1550,8 @@ bool WaitForText(const std::string& path, const std::string& part, std::chrono::
 // (the file is read, not written), and a part split and closed at once (no
 // heartbeat: it ends at once instead of playing on), one whose first link
 // leads past the end (damaged, not empty). A whole recording with bytes
-// behind its chain reads as the end.
+// behind its chain reads as the end, and one whose event block's length word
+// alone is damaged is told so and plays whole.
 TEST(ControllerDamagedFiles, AReplayTellsWhereItsRecordingCannotBeReadOn)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/replay-damaged";
@@ -1606,6 +1595,31 @@ TEST(ControllerDamagedFiles, AReplayTellsWhereItsRecordingCannotBeReadOn)
         {"Cut.db", [&] { return std::vector<uint8_t>(whole.begin(), whole.end() - 10); },
          "Replay - Ended at a damaged place (Cut.db is cut short after 18:00:58.0 UTC)",
          "ends cut short in its last record"},
+        {"Length.db",
+         [&] {
+             // The event block's length word names far more than the file
+             // holds, its records all whole: not cut short, and it plays
+             // whole.
+             std::vector<uint8_t> image = whole;
+             int32_t count = 0;
+             std::memcpy(&count, image.data(), 4);
+             size_t at = 4;
+             for (int32_t i = 0; i < count && at + 8 <= image.size(); ++i)
+             {
+                 uint32_t type = 0, length = 0;
+                 std::memcpy(&type, image.data() + at, 4);
+                 std::memcpy(&length, image.data() + at + 4, 4);
+                 if (type == 7)
+                 {
+                     const uint32_t damaged = 0xFFFFFFF0u;
+                     std::memcpy(image.data() + at + 4, &damaged, 4);
+                     return image;
+                 }
+                 at += 8 + length;
+             }
+             return std::vector<uint8_t>();
+         },
+         "Replay - Ended (the replay reached its end)", "has a damaged event block length"},
         {"Empty.db", [&] { return HeartbeatRecording(run, 0); },
          "Replay - Ended (Empty.db holds no recorded heartbeat)", "Replay: Empty.db holds no recorded heartbeat"},
         {"Trailing.db",
@@ -1631,6 +1645,12 @@ TEST(ControllerDamagedFiles, AReplayTellsWhereItsRecordingCannotBeReadOn)
         if (!c.warning.empty())
         {
             EXPECT_NE(ReadAll(run.Log()).find(c.warning), std::string::npos) << ReadAll(run.Log());
+        }
+        // Only a recording whose last record is cut is told so.
+        if (c.warning != "ends cut short in its last record")
+        {
+            EXPECT_EQ(ReadAll(run.Log()).find("ends cut short in its last record"), std::string::npos)
+                << ReadAll(run.Log());
         }
         ASSERT_TRUE(PressKey(controller, 0x72));
         EXPECT_TRUE(WaitForText(run.Log(), "View: " + c.end, std::chrono::seconds(60))) << ReadAll(run.Log());
@@ -1725,6 +1745,45 @@ TEST(ControllerBatchRun, ABatchNamesWhatItCannotPlayAndPlaysTheRest)
         if (l.role == "ResultOut" && l.command == "CMD_PLAY")
             played.push_back(fs::path(l.storage).filename().string());
     EXPECT_EQ(played, (std::vector<std::string>{"Pass A.db", "Pass B.db"}));
+}
+
+// A batch of two whole recordings and one whose heartbeat chain breaks in
+// the middle: the broken one plays up to its damaged place, and the end says
+// so (the terminal and the view), never counting it as played whole.
+TEST(ControllerBatchRun, ARecordingPlayedUpToItsDamageIsNotCountedAsPlayedWhole)
+{
+    sFreshRun fresh("batch-played-to-damage");
+    const std::string& root = fresh.root;
+    ControllerRun& run = fresh.run;
+    const std::string folder = root + "/project/Database/";
+    Rux::db::CBatch batch = PrepareBatch(run, root, run.Recording(), {"Pass A.db", "Broken.db", "Pass B.db"});
+    ASSERT_EQ(batch.m_databases.size(), 3u);
+    std::vector<uint8_t> broken = HeartbeatRecording(run, 60);
+    ASSERT_FALSE(broken.empty());
+    // Epoch 30's link leads past the end of the block.
+    constexpr size_t kEpochSize = 24;
+    const int32_t past = 0x7fffff00;
+    std::memcpy(broken.data() + broken.size() - (60 - 30 + 1) * kEpochSize, &past, sizeof past);
+    WriteImage(folder + "Broken.db", broken);
+    ASSERT_TRUE(batch.Save());
+
+    Rux::Process controller = run.Start(
+        {"--mode=Batch", "--database=" + folder + "Pass A.db", "--project-settings=" + run.ProjectSettings()});
+    const sEndsWithTest guard{controller};
+    ASSERT_TRUE(WaitForText(run.Log(), "View: Batch Replay - Stopped", std::chrono::seconds(120)))
+        << ReadAll(run.Log());
+    ASSERT_TRUE(PressKey(controller, 0x72));
+    EXPECT_TRUE(WaitForText(run.Log(), "Batch: ended, ", std::chrono::seconds(180))) << ReadAll(run.Log());
+    EXPECT_TRUE(WaitForText(run.Log(), "View: Batch Replay - Ended", std::chrono::seconds(60))) << ReadAll(run.Log());
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+    const std::string said = ReadAll(run.Log());
+    for (const std::string& line :
+         {std::string("Batch: ended, 2 of 3 databases played whole, 1 only up to a damaged place (Broken.db is damaged "
+                      "after 18:00:28.0 UTC)"),
+          std::string(" - 2 of 3 databases played whole, 1 only up to a damaged place")})
+        EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
+    EXPECT_EQ(said.find("3 of 3 databases played"), std::string::npos) << said;
 }
 
 // At the demonstration's speed (as fast as possible) a batch of four is

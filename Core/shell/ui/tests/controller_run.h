@@ -291,4 +291,17 @@ inline bool ChildAlive(pid_t pid)
     const auto close = text.rfind(')');
     return close == std::string::npos || close + 2 >= text.size() || text[close + 2] != 'Z';
 }
+// Ends the program when a test stops early, so that no run outlives its test.
+struct sEndsWithTest
+{
+    Rux::Process& controller;
+    ~sEndsWithTest()
+    {
+        if (controller.IsRunning())
+        {
+            ::kill(controller.Pid(), SIGKILL);
+            controller.Wait(10000);
+        }
+    }
+};
 } // namespace controller_run

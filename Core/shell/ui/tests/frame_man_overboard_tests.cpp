@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,27 @@ public:
 
 private:
     std::string m_root;
+};
+
+// The boxes the program shows while the object lives, at the program's
+// level of warnings.
+struct MobBoxes
+{
+    MobBoxes() : level(QLog::SetLevel(2)), boxesBefore(QLog::MessageBoxesEnabled())
+    {
+        QLog::EnableMessageBoxes(true);
+        Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>(
+            [this](const Rux::MessageBoxRequest& r) { texts.push_back(r.text); }));
+    }
+    ~MobBoxes()
+    {
+        Rux::SetMessageBoxService(nullptr);
+        QLog::SetLevel(level);
+        QLog::EnableMessageBoxes(boxesBefore);
+    }
+    const int level;
+    const bool boxesBefore;
+    std::vector<std::string> texts;
 };
 
 std::string MobReadText(const std::string& path)
@@ -185,25 +207,21 @@ TEST(FrameManOverBoard, PrintWithoutAPrinterIsTold)
     MobFrame f;
     std::filesystem::remove(f.pdf);
     CRUXRegistry("Controller", 2, 1).WriteString(Rux::Reports::kPrinterSetting, "No Such Printer On This Machine");
-    // Warnings reach the operator's screen at the program's level.
-    const int previousLevel = QLog::SetLevel(2);
-    const bool previousBoxes = QLog::MessageBoxesEnabled();
-    QLog::EnableMessageBoxes(true);
     std::vector<std::string> boxes;
-    Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>(
-        [&](const Rux::MessageBoxRequest& r) { boxes.push_back(r.text); }));
-    Rux::Shell::SetManOverBoardRunner([](CDiaManOverBoard& dialog) {
-        dialog.OnInitDialog();
-        dialog.Check(CDiaManOverBoard::IDC_PRINT)->setChecked(true);
-        dialog.Check(CDiaManOverBoard::IDC_SAVE_TO_FILE)->setChecked(true);
-        dialog.Check(CDiaManOverBoard::IDC_SET_MAIN_LINE)->setChecked(false);
-        dialog.OnOK();
-        return IDOK;
-    });
-    f.frame.OnWorkerNotification(Rux::Worker::eFrameNotification::ManOverBoardKey);
-    Rux::SetMessageBoxService(nullptr);
-    QLog::SetLevel(previousLevel);
-    QLog::EnableMessageBoxes(previousBoxes);
+    {
+        // Warnings reach the operator's screen at the program's level.
+        MobBoxes shown;
+        Rux::Shell::SetManOverBoardRunner([](CDiaManOverBoard& dialog) {
+            dialog.OnInitDialog();
+            dialog.Check(CDiaManOverBoard::IDC_PRINT)->setChecked(true);
+            dialog.Check(CDiaManOverBoard::IDC_SAVE_TO_FILE)->setChecked(true);
+            dialog.Check(CDiaManOverBoard::IDC_SET_MAIN_LINE)->setChecked(false);
+            dialog.OnOK();
+            return IDOK;
+        });
+        f.frame.OnWorkerNotification(Rux::Worker::eFrameNotification::ManOverBoardKey);
+        boxes = shown.texts;
+    }
     CRUXRegistry("Controller", 2, 1).WriteString(Rux::Reports::kPrinterSetting, CString(f.pdf.c_str()));
     // The print job says that no printer is set up and how to set one; the
     // report says that it was not printed.
@@ -212,4 +230,115 @@ TEST(FrameManOverBoard, PrintWithoutAPrinterIsTold)
     EXPECT_NE(boxes[1].find("The man overboard report could not be printed"), std::string::npos) << boxes[1];
     EXPECT_FALSE(std::filesystem::exists(f.pdf));
     EXPECT_EQ(MobReadText(f.root + "/LogFiles/MOB.txt").rfind("MAN OVERBOARD REPORT", 0), 0u);
+}
+
+// A position the record lacks a pair of (no survey datum to convert the
+// chain's one kind, or no position at all) is named as missing by the
+// dialog, "MOB.txt" and the printed report, never shown as 0 degrees or
+// 0.00; without an easting and northing it is not made the main line (a
+// point at grid 0, 0), and the operator is told so.
+TEST(FrameManOverBoard, APositionThatCouldNotBeConvertedIsNamedAsMissing)
+{
+    struct Case
+    {
+        const char* name;
+        double latitude, longitude, easting, northing;
+        const char* dialogLatitude;
+        const char* dialogEasting;
+        std::vector<std::string> textLines;
+        // Set as main line is asked for and refused (no easting and northing).
+        bool mainLineRefused;
+    } cases[] = {
+        {"grid only",
+         0.0,
+         0.0,
+         500250.0,
+         5785000.0,
+         "could not be converted",
+         "500250.00",
+         {"Latitude  could not be converted\n", "Longitude could not be converted\n",
+          "Latitude  WGS84  could not be converted\n", "Longitude WGS84 could not be converted\n",
+          "Easting     500250.00\n", "Northing   5785000.00\n"},
+         false},
+        {"geographic only",
+         52.375,
+         4.5,
+         0.0,
+         0.0,
+         nullptr,
+         "could not be converted",
+         {"Latitude  WGS84  could not be converted\n", "Easting  could not be converted\n",
+          "Northing could not be converted\n"},
+         true},
+        {"no position",
+         0.0,
+         0.0,
+         0.0,
+         0.0,
+         "no position (the steered node had none)",
+         "no position (the steered node had none)",
+         {"Latitude  no position (the steered node had none)\n", "Easting  no position (the steered node had none)\n"},
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MobFrame f;
+        Rux::Results::sPositionResult& at = DocAccess::workerResults(f.app.Document()).currentPosition;
+        at = Rux::Results::sPositionResult::Default();
+        at.nodeId = 1;
+        at.status = 0;
+        at.latitude = c.latitude;
+        at.longitude = c.longitude;
+        at.easting = c.easting;
+        at.northing = c.northing;
+        QString latitude, easting, northing;
+        std::vector<std::string> boxes;
+        {
+            MobBoxes shown;
+            Rux::Shell::SetManOverBoardRunner([&](CDiaManOverBoard& dialog) {
+                dialog.OnInitDialog();
+                latitude = dialog.Edit(CDiaManOverBoard::IDC_LATITUDE)->text();
+                easting = dialog.Edit(CDiaManOverBoard::IDC_EASTING)->text();
+                northing = dialog.Edit(CDiaManOverBoard::IDC_NORTHING)->text();
+                dialog.Check(CDiaManOverBoard::IDC_PRINT)->setChecked(true);
+                dialog.Check(CDiaManOverBoard::IDC_SAVE_TO_FILE)->setChecked(true);
+                dialog.Check(CDiaManOverBoard::IDC_SET_MAIN_LINE)->setChecked(c.mainLineRefused);
+                dialog.OnOK();
+                return IDOK;
+            });
+            f.frame.OnWorkerNotification(Rux::Worker::eFrameNotification::ManOverBoardKey);
+            boxes = shown.texts;
+        }
+
+        if (c.dialogLatitude)
+            EXPECT_EQ(latitude.toStdString(), c.dialogLatitude);
+        else
+            EXPECT_NE(latitude.toStdString().find("52"), std::string::npos) << latitude.toStdString();
+        EXPECT_EQ(easting.toStdString(), c.dialogEasting);
+        if (std::string(c.dialogEasting).find("500250") == std::string::npos)
+        {
+            EXPECT_EQ(northing.toStdString(), c.dialogEasting);
+        }
+        const std::string text = MobReadText(f.root + "/LogFiles/MOB.txt");
+        for (const std::string& line : c.textLines)
+            EXPECT_NE(text.find(line), std::string::npos) << line << text;
+        EXPECT_EQ(text.find(" 0;00."), std::string::npos) << "a made-up 0 degrees\n" << text;
+
+        const std::string report = pdf_reader::PageText(f.pdf, 1);
+        EXPECT_NE(report.find(c.dialogEasting), std::string::npos) << report;
+        EXPECT_NE(report.find(c.dialogLatitude ? c.dialogLatitude : "could not be converted"), std::string::npos)
+            << report;
+
+        if (c.mainLineRefused)
+        {
+            // No geometry point, and a box that says why.
+            std::error_code ec;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(f.root + "/Other", ec))
+                EXPECT_NE(entry.path().filename().string().rfind("MOB.", 0), 0u) << entry.path();
+            EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const std::string& b) {
+                return b.find("is not made the main line") != std::string::npos;
+            })) << ::testing::PrintToString(boxes);
+        }
+    }
 }

@@ -502,6 +502,7 @@ TEST(StatusViewModel, ABatchTellsTheDatabaseItIsWithAndItsEndOnce)
         std::string text;
         int stoppedDuring = 0;
         std::vector<std::string> notPlayed = {};
+        int playedToDamage = 0;
     } cases[] = {
         {kStateReplayStopped, 0, 0, false, "Batch Replay - Stopped"},
         // Play pressed: the first database opens, the worker not yet playing.
@@ -527,6 +528,24 @@ TEST(StatusViewModel, ABatchTellsTheDatabaseItIsWithAndItsEndOnce)
          0,
          {"Gone.db"}},
         {kStateReplayStopped, 0, 2, true, ended + " - 2 of 3 databases played - not played: Gone.db", 0, {"Gone.db"}},
+        // One played only up to a damaged place is not counted as played
+        // whole, also when it was the only one.
+        {kStateReplayStopped,
+         0,
+         1,
+         true,
+         ended + " - 1 of 2 databases played whole, 1 only up to a damaged place",
+         0,
+         {},
+         1},
+        {kStateReplayStopped,
+         0,
+         0,
+         true,
+         ended + " - 0 of 2 databases played whole, 2 only up to a damaged place",
+         0,
+         {},
+         2},
     };
     for (const auto& c : cases)
     {
@@ -537,6 +556,7 @@ TEST(StatusViewModel, ABatchTellsTheDatabaseItIsWithAndItsEndOnce)
         in.state = c.state;
         in.batchPlaying = c.playing;
         in.batchPlayed = c.played;
+        in.batchPlayedToDamage = c.playedToDamage;
         in.replayEnded = c.replayEnded;
         in.batchStoppedDuring = c.stoppedDuring;
         in.batchNotPlayed = c.notPlayed;

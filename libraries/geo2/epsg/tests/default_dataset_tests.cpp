@@ -11,6 +11,8 @@
 #include "platform/win32/tests/folders_fixture.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
@@ -129,6 +131,61 @@ TEST_F(EpsgWithoutItsFile, ADamagedFileIsToldWithTheDatasetsReason)
   });
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("could not be opened (SQLITE_CORRUPT)"), std::string::npos) << lines[0];
+}
+
+// A file SQLite would open without a word (empty, cut short, no database at all) is told at
+// the dataset's creation with what is wrong with it, and not handed to SQLite, whose answers
+// would be those of a dataset without tables; the whole file opens as before.
+TEST_F(EpsgWithoutItsFile, AnEmptyOrCutFileIsToldWithWhatIsWrongWithIt)
+{
+  settings::set_path(path_project, MakeDir("data") + "/");
+  settings::set_directory(directory_setup, "Setup");
+  MakeDir("data/Setup");
+  const std::string target = Path("data/Setup") + "/EPSGGeodeticDataset.db";
+  std::string whole;
+  {
+    epsg_test::database_file file("BEGIN;" + epsg_test::mini_sql() +
+                                  epsg_test::filler_systems_sql(2500, "geographic 2D") + "COMMIT;");
+    std::ifstream in(file.path, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(whole.size(), 8192u);
+  const struct
+  {
+    const char* name;
+    std::string bytes;
+    std::string told; // empty: opens
+  } cases[] = {
+      {"empty", "", "cannot be read: it is empty."},
+      {"not a database", std::string(4096, 'x'), "cannot be read: it is not an SQLite database."},
+      {"header only", whole.substr(0, 60), "cannot be read: it is not an SQLite database."},
+      {"cut short", whole.substr(0, whole.size() / 2),
+       ("cannot be read: it is cut short: " + std::to_string(whole.size() / 2) + " of the " +
+        std::to_string(whole.size()) + " bytes its header names.")},
+      {"whole", whole, ""},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    destroy_default_epsg_dataset();
+    {
+      std::ofstream out(target, std::ios::binary | std::ios::trunc);
+      out.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+    }
+    bool open = false;
+    const std::vector<std::string> lines = logged_while([&] { open = default_epsg_dataset()->is_open(); });
+    EXPECT_EQ(open, c.told.empty());
+    if (c.told.empty())
+    {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+      EXPECT_EQ(default_epsg_dataset_problem(), "");
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "The EPSG dataset " + normalize_dataset_path(target) + " " + c.told + " EPSG codes cannot be looked up.");
+    EXPECT_EQ(default_epsg_dataset_damage(), lines[0]);
+  }
 }
 
 #ifdef RUX_EPSG_DATASET

@@ -19,6 +19,8 @@ struct FakeDocument : IComputationSetupHost
     uint32_t heightFlags = 0;
     std::string heightText;
     bool refraction = true, pressure = true;
+    // Whether the default approximate position converts on this survey.
+    bool approximateConverts = true;
     std::vector<int> refractionSystems;
     int tideRepairs = 0;
 
@@ -42,13 +44,22 @@ struct FakeDocument : IComputationSetupHost
     }
     bool CheckPressureToDepth(const CObjDefList&) override { return pressure; }
     void RepairTideSettings(App::sComputationSetupCopies&) override { ++tideRepairs; }
-    void DefaultApproximatePosition(double* xyz, int& kind, int& zone) override
+    bool DefaultApproximatePosition(double* xyz, int& kind, int& zone, std::string& told) override
     {
+        if (!approximateConverts)
+        {
+            xyz[0] = xyz[1] = xyz[2] = 0.0;
+            kind = 2;
+            zone = 0;
+            told = "latitude 95.00000000, longitude 3.00000000";
+            return false;
+        }
         xyz[0] = 3900000.0;
         xyz[1] = 300000.0;
         xyz[2] = 5000000.0;
         kind = 2;
         zone = 31;
+        return true;
     }
     // Kind k of a point is its geocentric value minus 1000 * (2 - k) on each
     // axis: conversions are exact and each step shows.
