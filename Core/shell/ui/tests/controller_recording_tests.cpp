@@ -1164,6 +1164,67 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
     }
 }
 
+// A recording that ended in a crash keeps its history file, the only account
+// of it. The next recording of that name continues the file; its normal Stop
+// leaves the file with both recordings' events, not deleted.
+TEST(ControllerRecording, AHistoryFileACrashLeftOutlivesTheNextRecordingsStop)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/history-after-crash";
+    fs::remove_all(root);
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    PrepareRecordingProject(run);
+    CRUXRegistry("Controller", 2, 1).WriteInt("History File Dump", 1);
+    const std::string history = root + "/project/Database/Survey.his";
+    const auto recordCommands = [&] {
+        std::vector<std::string> recorded;
+        const std::string bytes = ReadAll(history);
+        const SessionHistory::HistoryFileContents contents =
+            SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        for (const auto& event : contents.events)
+            if (event.code == 103) // "Record Command"
+                recorded.push_back(fs::path(std::string(event.text)).filename().string());
+        return recorded;
+    };
+    const std::string transcript = root + "/transcript.txt";
+    const std::vector<std::pair<std::string, std::string>> standIns{
+        {"RUX_STAND_IN_ARGS", "--transcript " + transcript}};
+    {
+        Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
+        const sEndsWithTest guard{controller};
+        ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+        ASSERT_TRUE(SendRemote(3)); // Record
+        const std::string crashed = RecordedStorage(controller, transcript, 0);
+        ASSERT_FALSE(crashed.empty());
+        ASSERT_TRUE(WaitForGrowth(crashed, 0)) << crashed;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (recordCommands().empty() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(recordCommands(), std::vector<std::string>{"Survey - 0001.db"});
+        std::set<pid_t> children;
+        ControllerRun::CollectChildren(controller, children);
+        ::kill(controller.Pid(), SIGKILL);
+        controller.Wait(10000);
+        for (pid_t child : children)
+            ::kill(child, SIGKILL);
+        ASSERT_TRUE(WaitUntilEnded(children));
+    }
+    Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
+    const sEndsWithTest guard{controller};
+    ASSERT_TRUE(ChainStarted(controller, transcript, 1));
+    ASSERT_TRUE(SendRemote(3)); // Record
+    const std::string next = RecordedStorage(controller, transcript, 1);
+    ASSERT_EQ(fs::path(next).filename().string(), "Survey - 0002.db");
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    ASSERT_TRUE(fs::exists(history)) << "deleted by the next recording's Stop";
+    EXPECT_EQ(recordCommands(), (std::vector<std::string>{"Survey - 0001.db", "Survey - 0002.db"}));
+    EXPECT_NE(ReadAll(run.Log()).find("History file '" + history + "' kept: it holds an earlier recording's events"),
+              std::string::npos)
+        << ReadAll(run.Log());
+}
+
 // A split never writes into a recording that is on disk already: split by the
 // F11 key, by remote code 6 or by the storage-size rule (after a restart with
 // that rule), the next part goes to the next free name, the log says which,
