@@ -1090,7 +1090,16 @@ void CMainFrame::FinishClose()
     if (m_doc && !m_materialsSaved)
         m_doc->Marine().SaveMaterials();
     m_materialsSaved = true;
+    const bool online = m_doc && m_doc->RunState().GetRunMode() == App::RunModeOnline;
     m_app.EndWorkerThread();
+    // A recording the close ended gets no Stop from the worker: its pass
+    // ends here, at the last position the worker left, so that the session
+    // history and the reports account for it as for one stopped.
+    if (online && m_doc->Quality().PassOpen())
+    {
+        m_doc->Quality().QualityReportEntryNow(App::kQualityEntryLineEnd);
+        m_doc->Quality().LogDailyQualityEventNow(App::kDailyStopRecording);
+    }
     // The post-processing program, when asked for, once the worker has ended.
     if (m_startPelgraAtExit && m_doc)
         m_doc->Commands().StartPelgra();

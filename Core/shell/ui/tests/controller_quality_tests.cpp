@@ -270,3 +270,56 @@ TEST(ControllerQuality, ASessionHistoryFileThatCannotBeReadIsKeptAndTold)
         << terminal;
     EXPECT_NE(terminal.find("It is kept as it is, and this pass is not added to it"), std::string::npos) << terminal;
 }
+
+// A recording that the close ends (the desktop's close, the remote close)
+// gets no Stop, yet its pass is surveyed: the session history holds it with
+// its end, and the daily log has the recording's stop before going offline.
+TEST(ControllerQuality, ARecordingTheCloseEndsKeepsItsPass)
+{
+    struct sWay
+    {
+        const char* name;
+        bool remote;
+    };
+    for (const sWay way : {sWay{"SIGTERM", false}, sWay{"remote close", true}})
+    {
+        SCOPED_TRACE(way.name);
+        const std::string root = shell_test::PrivateHome::Dir() + "/quality-close-" + (way.remote ? "remote" : "term");
+        fs::remove_all(root);
+        ControllerRun run(root);
+        PrepareQualityProject(run, 3);
+        ProgramLog log(root);
+        Rux::Process controller = run.Start(run.OnlineArgs());
+        const sStopsWithTest guard{controller};
+        std::set<pid_t> children;
+        ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+        ASSERT_EQ(Remote({"cmd", "3"}), 0);
+        ASSERT_TRUE(log.WaitFor(Notification(109))) << "recording started";
+        // A pass ends at the last epoch processed: one comes every second.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (way.remote)
+        {
+            EXPECT_EQ(Remote({"cmd", "14"}), 0);
+            EXPECT_TRUE(controller.Wait(180000));
+            EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
+        }
+        else
+            EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+        const std::string project = root + "/project";
+        const std::string history = ReadAll(project + "/Export/VRX/Session.History.project.xml");
+        const std::regex pass(R"re(<EVENT [^>]*>\s*<START Time="([^"]+)"[^>]*>\s*<END Time="([^"]+)")re");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(history, m, pass)) << history;
+        EXPECT_EQ(m[2].str().rfind(TodayUtc("%Y-%m-%dT"), 0), 0u) << m[2].str();
+        EXPECT_LE(m[1].str(), m[2].str());
+
+        const fs::path daily = fs::path(project) / "Export/VRX" / ("project - " + TodayUtc("%Y%m%d") + ".xml");
+        std::vector<std::string> events;
+        const std::regex action(R"re(^Action Description="([^"]+)")re");
+        for (const std::string& l : Trim(vrx_test::Read(daily)))
+            if (std::smatch a; std::regex_search(l, a, action))
+                events.push_back(a[1]);
+        EXPECT_EQ(events, (std::vector<std::string>{"Online", "Start recording", "Stop recording", "Offline"}));
+    }
+}
