@@ -1834,6 +1834,67 @@ std::string RecordUntilWritten(sFaultyDiskRun& disk)
 }
 } // namespace controller_recording
 
+// A processing module that stops answering (stopped, or hung) while the chain
+// runs: the one the cycle waits on is told in the log and the view once the
+// wait is far longer than an answer takes, and again when it answers; one
+// stopped is not waited on at the close for the whole exit time-out.
+TEST(ControllerRecording, AModuleThatStopsAnsweringIsToldAndNotWaitedForAtTheClose)
+{
+    struct sCase
+    {
+        const char* role;
+        bool cycleWaitsOnIt;
+    };
+    for (const sCase c : {sCase{"PreProcessor", true}, sCase{"Proxy", false}})
+    {
+        SCOPED_TRACE(c.role);
+        sFreshRun fresh(std::string("module-stopped-") + c.role);
+        ControllerRun& run = fresh.run;
+        CRUXRegistry program("Controller", 2, 1);
+        program.WriteInt("Logging Mode", 1);
+        program.WriteInt("Logging Level", 2);
+        // Long enough that a close that waits for it is told from one that
+        // does not, at any load.
+        program.WriteInt("Exit Command Timeout [ms]", 90000);
+        const controller_run::ProgramLog log(fresh.root);
+        const std::string transcript = fresh.root + "/transcript.txt";
+        Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+        const sEndsWithTest guard{controller};
+        ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+        // The chain runs its cycles: the modules have their settings.
+        ASSERT_TRUE(WaitFor(controller, transcript,
+                            [](const auto& lines) { return Find(lines, "PreProcessor", "CMD_HEARTBEAT") != nullptr; }));
+        ASSERT_TRUE(log.WaitFor("View: Online - Not Recording\n"));
+        const pid_t module = ChildWith(controller, c.role);
+        ASSERT_NE(module, 0) << "no " << c.role << " among the modules";
+        const std::string process = "Process " + std::to_string(module) + " 'rux_stand_in_module' ";
+        ASSERT_EQ(::kill(module, SIGSTOP), 0);
+        const sContinuedAtEnd continued{module};
+        if (c.cycleWaitsOnIt)
+        {
+            ASSERT_TRUE(log.WaitFor(process + "has not answered command ", 1, std::chrono::seconds(40)))
+                << "a module the processing waits on was not told\n"
+                << log.Text();
+            ASSERT_TRUE(log.WaitFor("View: Online - Not Recording - rux_stand_in_module (Process " +
+                                    std::to_string(module) + ") Not Answering CMD_"))
+                << "the view does not name the module";
+            ASSERT_EQ(::kill(module, SIGCONT), 0);
+            ASSERT_TRUE(log.WaitFor(process + "answers again")) << "its answer is not told";
+            ASSERT_TRUE(log.WaitFor("View: Online - Not Recording\n", 2)) << "the view still names it";
+            EXPECT_EQ(log.Count(process + "has not answered command "), 1u) << "one stall, told once";
+            ASSERT_EQ(::kill(module, SIGSTOP), 0);
+        }
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(60))
+            << "the close waited the exit time-out for a module that cannot answer";
+        EXPECT_EQ(log.Count("Process " + std::to_string(module) +
+                            " is stopped: the close waits 2000 ms for it to end, then ends it"),
+                  1u)
+            << log.Text();
+    }
+}
+
 // The raw-database output stops taking data while it records (its process
 // stopped, as a hung recorder is): the log and the view say which file has
 // not grown since when, and again when it grows; a split it does not take
