@@ -28,6 +28,17 @@ std::string UtcClock(const CRUXTime& t)
 }
 } // namespace
 
+CModuleAnswers::sMiss CModuleAnswers::MissOf(CChildProcess* module, int command, const CRUXTime& since)
+{
+    sMiss m;
+    m.module = module;
+    m.processId = module->GetProcessId();
+    m.program = ProgramName(module);
+    m.command = command;
+    m.since = m.sentAt = since;
+    return m;
+}
+
 void CModuleAnswers::CommandAnswered(CChildProcess* module, int command, bool answered, uint32_t waitedMs)
 {
     if (!module)
@@ -61,12 +72,7 @@ void CModuleAnswers::CommandAnswered(CChildProcess* module, int command, bool an
     const HANDLE process = module->GetProcessHandle();
     if (!process || Rux::Win32::WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
         return;
-    sMiss m;
-    m.module = module;
-    m.processId = module->GetProcessId();
-    m.program = ProgramName(module);
-    m.command = command;
-    m.since = m.sentAt = GetCurrentUtcTime();
+    sMiss m = MissOf(module, command, GetCurrentUtcTime());
     char text[512];
     std::snprintf(text, sizeof text,
                   "Process %lu '%s' did not answer command %s (%d) within %u ms.\n\nThe module keeps running, but it "
@@ -102,12 +108,7 @@ void CModuleAnswers::CycleWaitStalled(CChildProcess* module, int command, const 
     if (!module ||
         std::any_of(m_misses.begin(), m_misses.end(), [module](const sMiss& m) { return m.module == module; }))
         return;
-    sMiss m;
-    m.module = module;
-    m.processId = module->GetProcessId();
-    m.program = ProgramName(module);
-    m.command = command;
-    m.since = m.sentAt = since;
+    sMiss m = MissOf(module, command, since);
     m.cycleWait = true;
     m_misses.push_back(m);
     QLog::Log(QLog::Error, "%s: the processing waits for it, and nothing is processed meanwhile",

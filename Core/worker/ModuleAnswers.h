@@ -72,6 +72,8 @@ private:
         CRUXTime sentAt;        // when that last command was sent
         bool cycleWait = false; // the processing cycle waits on it
     };
+    // A new episode of a module that has not answered a command since then.
+    static sMiss MissOf(CChildProcess* module, int command, const CRUXTime& since);
     void Show();
 
     IModuleAnswersHost& m_host;

@@ -270,6 +270,18 @@ void PrepareRecordingProject(const ControllerRun& run, int naming = 5)
     files.dtmFileMode = 0;                            // named after the storage database
     Rux::Shell::SaveProjectFiles(section, files);
 }
+
+// A recording project of a fresh folder with "History File Dump" on; the
+// history file its recordings keep.
+struct sHistoryRun : sFreshRun
+{
+    explicit sHistoryRun(const std::string& name) : sFreshRun(name), history(root + "/project/Database/Survey.his")
+    {
+        PrepareRecordingProject(run);
+        CRUXRegistry("Controller", 2, 1).WriteInt("History File Dump", 1);
+    }
+    const std::string history;
+};
 // The batch list of copies of one database in the project's Database folder,
 // saved where the program reads it (empty when it could not be); the project
 // as the batch run needs it, without the demonstration's sounding grid (a
@@ -522,13 +534,9 @@ TEST(ControllerRecording, HistoryFileDumpKeepsTheRecordingsHistory)
 // recording keeps no history file, and the terminal says so.
 TEST(ControllerRecording, AHistoryFileThatCannotBeReadIsNeitherReplacedNorDeleted)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/history-there";
-    fs::remove_all(root);
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
-    PrepareRecordingProject(run);
-    CRUXRegistry("Controller", 2, 1).WriteInt("History File Dump", 1);
-    const std::string history = root + "/project/Database/Survey.his";
+    sHistoryRun fresh("history-there");
+    const std::string &root = fresh.root, &history = fresh.history;
+    ControllerRun& run = fresh.run;
     const std::string planted(700, 'x');
     std::ofstream(history, std::ios::binary) << planted;
     const std::string transcript = root + "/transcript.txt";
@@ -869,6 +877,19 @@ bool WaitUntilEnded(const std::set<pid_t>& processes, std::chrono::seconds limit
     return true;
 }
 
+// Kills the program and its modules as a power loss ends them; true once all
+// have ended.
+bool KillWithItsModules(Rux::Process& controller)
+{
+    std::set<pid_t> children;
+    ControllerRun::CollectChildren(controller, children);
+    ::kill(controller.Pid(), SIGKILL);
+    controller.Wait(10000);
+    for (pid_t child : children)
+        ::kill(child, SIGKILL);
+    return WaitUntilEnded(children);
+}
+
 // Waits until the file has grown past the size given.
 bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::seconds limit = std::chrono::seconds(20))
 {
@@ -1116,13 +1137,7 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
             crashed = RecordedStorage(controller, transcript, 0);
             ASSERT_FALSE(crashed.empty());
             ASSERT_TRUE(WaitForGrowth(crashed, 0)) << crashed;
-            std::set<pid_t> children;
-            ControllerRun::CollectChildren(controller, children);
-            ::kill(controller.Pid(), SIGKILL);
-            controller.Wait(10000);
-            for (pid_t child : children)
-                ::kill(child, SIGKILL);
-            ASSERT_TRUE(WaitUntilEnded(children));
+            ASSERT_TRUE(KillWithItsModules(controller));
         }
         // What the crash left: the bytes of the recording as it was written.
         const std::string before = ReadAll(crashed);
@@ -1169,13 +1184,9 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
 // leaves the file with both recordings' events, not deleted.
 TEST(ControllerRecording, AHistoryFileACrashLeftOutlivesTheNextRecordingsStop)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/history-after-crash";
-    fs::remove_all(root);
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
-    PrepareRecordingProject(run);
-    CRUXRegistry("Controller", 2, 1).WriteInt("History File Dump", 1);
-    const std::string history = root + "/project/Database/Survey.his";
+    sHistoryRun fresh("history-after-crash");
+    const std::string &root = fresh.root, &history = fresh.history;
+    ControllerRun& run = fresh.run;
     const auto recordCommands = [&] {
         std::vector<std::string> recorded;
         const std::string bytes = ReadAll(history);
@@ -1201,13 +1212,7 @@ TEST(ControllerRecording, AHistoryFileACrashLeftOutlivesTheNextRecordingsStop)
         while (recordCommands().empty() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_EQ(recordCommands(), std::vector<std::string>{"Survey - 0001.db"});
-        std::set<pid_t> children;
-        ControllerRun::CollectChildren(controller, children);
-        ::kill(controller.Pid(), SIGKILL);
-        controller.Wait(10000);
-        for (pid_t child : children)
-            ::kill(child, SIGKILL);
-        ASSERT_TRUE(WaitUntilEnded(children));
+        ASSERT_TRUE(KillWithItsModules(controller));
     }
     Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
     const sEndsWithTest guard{controller};
