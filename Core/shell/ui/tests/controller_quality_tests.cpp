@@ -87,6 +87,35 @@ std::vector<std::string> Trim(const std::vector<std::string>& lines)
         out.push_back(l.substr(std::min(l.find_first_not_of(' '), l.size())));
     return out;
 }
+
+// A quality project of a fresh folder with the report kind given, the program
+// started online on it.
+struct sQualityRun
+{
+    sQualityRun(const std::string& name, int reportKind)
+        : root(Fresh(shell_test::PrivateHome::Dir() + "/" + name)), run(root), log(root)
+    {
+        PrepareQualityProject(run, reportKind);
+        controller = run.Start(run.OnlineArgs());
+    }
+    static std::string Fresh(const std::string& root)
+    {
+        fs::remove_all(root);
+        return root;
+    }
+    // The chain is up and a Record from outside has started the recording.
+    bool Recording()
+    {
+        std::set<pid_t> children;
+        return ControllerRun::WaitForFirstModule(controller, children) && Remote({"cmd", "3"}) == 0 &&
+               log.WaitFor(Notification(109));
+    }
+    const std::string root;
+    ControllerRun run;
+    ProgramLog log;
+    Rux::Process controller;
+    const sStopsWithTest guard{controller};
+};
 } // namespace
 
 // Online, record, split, man over board (the remote command; without a
@@ -94,18 +123,11 @@ std::vector<std::string> Trim(const std::vector<std::string>& lines)
 // abort: set as main line, save and print), stop, next line, offline.
 TEST(ControllerQuality, AnOnlineRunLeavesTheDailyLogAndTheManOverBoardFiles)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/quality-log";
-    fs::remove_all(root);
-    ControllerRun run(root);
-    PrepareQualityProject(run, 3);
-    ProgramLog log(root);
-    Rux::Process controller = run.Start(run.OnlineArgs());
-    const sStopsWithTest guard{controller};
-    std::set<pid_t> children;
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-
-    ASSERT_EQ(Remote({"cmd", "3"}), 0);
-    ASSERT_TRUE(log.WaitFor(Notification(109))) << "recording started";
+    sQualityRun fresh("quality-log", 3);
+    const std::string& root = fresh.root;
+    ProgramLog& log = fresh.log;
+    Rux::Process& controller = fresh.controller;
+    ASSERT_TRUE(fresh.Recording()) << "recording started";
     ASSERT_EQ(Remote({"cmd", "6"}), 0);
     ASSERT_TRUE(log.WaitFor(Notification(113))) << "recording split";
     // The man-over-board point freezes the steered node's position, which
@@ -284,17 +306,10 @@ TEST(ControllerQuality, ARecordingTheCloseEndsKeepsItsPass)
     for (const sWay way : {sWay{"SIGTERM", false}, sWay{"remote close", true}})
     {
         SCOPED_TRACE(way.name);
-        const std::string root = shell_test::PrivateHome::Dir() + "/quality-close-" + (way.remote ? "remote" : "term");
-        fs::remove_all(root);
-        ControllerRun run(root);
-        PrepareQualityProject(run, 3);
-        ProgramLog log(root);
-        Rux::Process controller = run.Start(run.OnlineArgs());
-        const sStopsWithTest guard{controller};
-        std::set<pid_t> children;
-        ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-        ASSERT_EQ(Remote({"cmd", "3"}), 0);
-        ASSERT_TRUE(log.WaitFor(Notification(109))) << "recording started";
+        sQualityRun fresh(std::string("quality-close-") + (way.remote ? "remote" : "term"), 3);
+        const std::string& root = fresh.root;
+        Rux::Process& controller = fresh.controller;
+        ASSERT_TRUE(fresh.Recording()) << "recording started";
         // A pass ends at the last epoch processed: one comes every second.
         std::this_thread::sleep_for(std::chrono::seconds(3));
         if (way.remote)
