@@ -227,17 +227,11 @@ TEST(ControllerQuality, AnOnlineRunLeavesTheDailyLogAndTheManOverBoardFiles)
 // with the line's times, sealed by its checksum.
 TEST(ControllerQuality, ARecordingLeavesTheAcquisitionDayFile)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/quality-aq";
-    fs::remove_all(root);
-    ControllerRun run(root);
-    PrepareQualityProject(run, 1);
-    ProgramLog log(root);
-    Rux::Process controller = run.Start(run.OnlineArgs());
-    const sStopsWithTest guard{controller};
-    std::set<pid_t> children;
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-    ASSERT_EQ(Remote({"cmd", "3"}), 0);
-    ASSERT_TRUE(log.WaitFor(Notification(109)));
+    sQualityRun fresh("quality-aq", 1);
+    const std::string& root = fresh.root;
+    ProgramLog& log = fresh.log;
+    Rux::Process& controller = fresh.controller;
+    ASSERT_TRUE(fresh.Recording());
     ASSERT_EQ(Remote({"cmd", "5"}), 0);
     ASSERT_TRUE(log.WaitFor(Notification(110)));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
