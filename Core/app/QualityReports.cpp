@@ -130,6 +130,11 @@ void TellSessionHistoryNotWritten(const std::string& path)
     QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "%s", DocText::FormatText(text, path).c_str());
 }
 
+bool CQualityReports::PassOpen() const
+{
+    return m_state && m_state->lineHistory.Action != 0;
+}
+
 void CQualityReports::QualityReportEntryNow(int kind)
 {
     // The entries read the session, the positions and the lists the worker

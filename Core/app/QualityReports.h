@@ -124,6 +124,8 @@ public:
     // The line history's entry of a kind; the session history file that
     // could not be written, empty when it was or there was nothing to write.
     std::string WriteLineHistoryEntry(int kind);
+    // Whether a pass was started and has not ended yet.
+    bool PassOpen() const;
     // A new position was published: a replay pass whose start had none of
     // its own takes this one (under the document mutex).
     void CompleteReplayPassStart();

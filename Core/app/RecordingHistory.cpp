@@ -39,8 +39,10 @@ bool CRecordingHistory::Open(const std::string& storagePath, bool splits, const 
         return false;
     }
     m_historyFileName = name;
+    m_continued = false;
     if (m_historyFile.BlockCount() > 1 || m_historyFile.Header().number > 0)
     {
+        m_continued = true;
         QLog::LogEx(0, QLog::Info, "History file '%s' continued", name.c_str());
         return true;
     }
@@ -63,7 +65,14 @@ void CRecordingHistory::Finish(bool crashed)
         return;
     const bool saved = !m_historyFile.IsOpen() || m_historyFile.Close();
     const bool normalEnd = saved && !crashed;
-    if (!m_keepHistoryFile && normalEnd)
+    if (!m_keepHistoryFile && m_continued)
+    {
+        // What the file held before this recording (a recording that ended
+        // badly, one kept by the setting) is not this recording's to delete.
+        QLog::Log(QLog::Warning, "History file '%s' kept: it holds an earlier recording's events as well",
+                  m_historyFileName.c_str());
+    }
+    else if (!m_keepHistoryFile && normalEnd)
     {
         std::error_code ec;
         if (std::filesystem::remove(m_historyFileName, ec))
@@ -78,5 +87,6 @@ void CRecordingHistory::Finish(bool crashed)
                     m_historyFileName.c_str());
     }
     m_historyFileName.clear();
+    m_continued = false;
 }
 } // namespace Rux::App

@@ -6,7 +6,8 @@
 // events: it is continued, never replaced (one that cannot be read is left as
 // it is, and the recording keeps none). It is the only account of a
 // recording that ended badly, so the stop deletes it only after a normal end,
-// and only when it is not to be kept.
+// only when it is not to be kept, and only when this recording made it: one
+// continued holds an earlier recording's events too.
 #include "Core/session/HistoryFile.h"
 
 #include <cstdint>
@@ -32,7 +33,8 @@ public:
     // failure is logged.
     void WriteEvent(int code, const SYSTEMTIME& time, int32_t fix, const std::string& text);
     // The end of the recording: closes the file and deletes it after a
-    // normal end (saved, and no process crashed) unless it is to be kept.
+    // normal end (saved, and no process crashed) unless it is to be kept or
+    // was continued.
     void Finish(bool crashed);
 
     // Keep the history file after Stop.
@@ -40,6 +42,8 @@ public:
 
 private:
     std::string m_historyFileName;
+    // The open file held an earlier recording's events.
+    bool m_continued = false;
     SessionHistory::CHistoryFile m_historyFile;
 };
 } // namespace Rux::App

@@ -10,6 +10,8 @@
 #include "libraries/core/RUXTime.h"
 #include "platform/win32/NamedObjects.h"
 
+class CChildProcess;
+
 namespace Rux::Worker
 {
 // The states of the processing cycle; CProcessingCycle::GetStateName gives
@@ -78,6 +80,11 @@ public:
     virtual HANDLE ExitEventHandle() const = 0;
     // Told of every state entered.
     virtual void StateEntered(int state) = 0;
+    // The cycle has waited for a module's answer to a command since `since`,
+    // far longer than an answer takes; told once a wait, and again when the
+    // module answers at last.
+    virtual void ModuleWaitStalled(CChildProcess* module, int command, const CRUXTime& since) = 0;
+    virtual void ModuleWaitEnded(CChildProcess* module) = 0;
 
 protected:
     ~ICycleSteps() = default;

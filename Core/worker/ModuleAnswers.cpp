@@ -28,6 +28,17 @@ std::string UtcClock(const CRUXTime& t)
 }
 } // namespace
 
+CModuleAnswers::sMiss CModuleAnswers::MissOf(CChildProcess* module, int command, const CRUXTime& since)
+{
+    sMiss m;
+    m.module = module;
+    m.processId = module->GetProcessId();
+    m.program = ProgramName(module);
+    m.command = command;
+    m.since = m.sentAt = since;
+    return m;
+}
+
 void CModuleAnswers::CommandAnswered(CChildProcess* module, int command, bool answered, uint32_t waitedMs)
 {
     if (!module)
@@ -54,18 +65,14 @@ void CModuleAnswers::CommandAnswered(CChildProcess* module, int command, bool an
         // one the module answers when it runs again.
         miss->command = command;
         miss->sentAt = GetCurrentUtcTime();
+        miss->cycleWait = false;
         Show();
         return;
     }
     const HANDLE process = module->GetProcessHandle();
     if (!process || Rux::Win32::WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
         return;
-    sMiss m;
-    m.module = module;
-    m.processId = module->GetProcessId();
-    m.program = ProgramName(module);
-    m.command = command;
-    m.since = m.sentAt = GetCurrentUtcTime();
+    sMiss m = MissOf(module, command, GetCurrentUtcTime());
     char text[512];
     std::snprintf(text, sizeof text,
                   "Process %lu '%s' did not answer command %s (%d) within %u ms.\n\nThe module keeps running, but it "
@@ -85,7 +92,8 @@ void CModuleAnswers::LookForLateAnswers(const std::vector<CChildProcess*>& runni
     std::erase_if(m_misses, [&running](sMiss& m) {
         if (std::find(running.begin(), running.end(), m.module) == running.end())
             return true; // ended: the supervision's
-        if (!m.module->HasAnsweredLastCommand())
+        // The cycle's own wait says when it is answered.
+        if (m.cycleWait || !m.module->HasAnsweredLastCommand())
             return false;
         QLog::Log(QLog::Info, "Process %lu '%s' answered command %s (%d) late, %.0f s after it was sent", m.processId,
                   m.program.c_str(), CChildProcess::CommandName(m.command), m.command, GetCurrentUtcTime() - m.sentAt);
@@ -93,6 +101,44 @@ void CModuleAnswers::LookForLateAnswers(const std::vector<CChildProcess*>& runni
     });
     if (m_misses.size() != before)
         Show();
+}
+
+void CModuleAnswers::CycleWaitStalled(CChildProcess* module, int command, const CRUXTime& since)
+{
+    if (!module ||
+        std::any_of(m_misses.begin(), m_misses.end(), [module](const sMiss& m) { return m.module == module; }))
+        return;
+    sMiss m = MissOf(module, command, since);
+    m.cycleWait = true;
+    m_misses.push_back(m);
+    QLog::Log(QLog::Error, "%s: the processing waits for it, and nothing is processed meanwhile",
+              Unanswered(module).c_str());
+    Show();
+}
+
+void CModuleAnswers::CycleWaitEnded(CChildProcess* module)
+{
+    auto miss = std::find_if(m_misses.begin(), m_misses.end(),
+                             [module](const sMiss& m) { return m.module == module && m.cycleWait; });
+    if (miss == m_misses.end())
+        return;
+    QLog::Log(QLog::Info, "Process %lu '%s' answers again: it had not answered command %s since %s UTC",
+              miss->processId, miss->program.c_str(), CChildProcess::CommandName(miss->command),
+              UtcClock(miss->since).c_str());
+    m_misses.erase(miss);
+    Show();
+}
+
+std::string CModuleAnswers::Unanswered(CChildProcess* module) const
+{
+    auto miss = std::find_if(m_misses.begin(), m_misses.end(), [module](const sMiss& m) { return m.module == module; });
+    if (miss == m_misses.end())
+        return {};
+    char text[512];
+    std::snprintf(text, sizeof text, "Process %lu '%s' has not answered command %s (%d) since %s UTC", miss->processId,
+                  miss->program.c_str(), CChildProcess::CommandName(miss->command), miss->command,
+                  UtcClock(miss->since).c_str());
+    return text;
 }
 
 void CModuleAnswers::Show()
@@ -103,8 +149,11 @@ void CModuleAnswers::Show()
         if (!text.empty())
             text += ", ";
         char part[256];
-        std::snprintf(part, sizeof part, "%s (Process %lu) Did Not Answer %s at %s UTC", m.program.c_str(), m.processId,
-                      CChildProcess::CommandName(m.command), UtcClock(m.sentAt).c_str());
+        std::snprintf(part, sizeof part,
+                      m.cycleWait ? "%s (Process %lu) Not Answering %s Since %s UTC"
+                                  : "%s (Process %lu) Did Not Answer %s at %s UTC",
+                      m.program.c_str(), m.processId, CChildProcess::CommandName(m.command),
+                      UtcClock(m.sentAt).c_str());
         text += part;
     }
     m_host.ShowUnansweredModules(text);

@@ -8,6 +8,12 @@
 // later command). A command missed by a module that has ended is the
 // supervision's to report.
 //
+// A module the processing cycle has waited on too long (stopped, or hung) is
+// named in the log and the view the same way, without a message box, as a
+// recording that has stopped growing is; the log says when it answers
+// again. The close does not wait the full exit time for a module that has
+// not answered.
+//
 // CModuleAnswers keeps one episode per module; it tells through
 // IModuleAnswersHost. The worker owns it and feeds it every command's answer.
 #include "libraries/core/RUXTime.h"
@@ -46,6 +52,14 @@ public:
     // no longer among the running ones is forgotten.
     void LookForLateAnswers(const std::vector<CChildProcess*>& running);
     bool Empty() const { return m_misses.empty(); }
+    // The processing cycle has waited for a module's answer to a command
+    // since `since`, longer than it should take.
+    void CycleWaitStalled(CChildProcess* module, int command, const CRUXTime& since);
+    // The module the cycle waited on answered at last.
+    void CycleWaitEnded(CChildProcess* module);
+    // What is known of a module that has not answered ("Process N 'program'
+    // has not answered command C since T UTC"); empty when it has.
+    std::string Unanswered(CChildProcess* module) const;
 
 private:
     struct sMiss
@@ -53,10 +67,13 @@ private:
         CChildProcess* module = nullptr;
         unsigned long processId = 0;
         std::string program;
-        int command = 0; // the last command it did not answer
-        CRUXTime since;  // when it first missed one
-        CRUXTime sentAt; // when that last command was sent
+        int command = 0;        // the last command it did not answer
+        CRUXTime since;         // when it first missed one
+        CRUXTime sentAt;        // when that last command was sent
+        bool cycleWait = false; // the processing cycle waits on it
     };
+    // A new episode of a module that has not answered a command since then.
+    static sMiss MissOf(CChildProcess* module, int command, const CRUXTime& since);
     void Show();
 
     IModuleAnswersHost& m_host;

@@ -1,6 +1,7 @@
 #include "Core/worker/ProcessingCycle.h"
 
 #include "libraries/core/QLog.h"
+#include "libraries/core/TimeConversion.h"
 #include "libraries/ipc/ModuleProtocol.h"
 #include "platform/win32/NamedObjects.h"
 
@@ -11,6 +12,9 @@ using namespace Rux::Protocol;
 namespace
 {
 constexpr DWORD kModuleWaitMs = 500;
+// A module that has not answered for this long is stopped or hung, not busy:
+// told as a recording that has not grown for as long is.
+constexpr auto kModuleStallLimit = std::chrono::seconds(10);
 
 constexpr const char* kStateNames[sCycleStates::STATE_COUNT] = {
     "STATE_LOOP_IDLE",
@@ -81,18 +85,32 @@ int CProcessingCycle::WaitForModule(CChildProcess* module, int ack, int fail)
 {
     if (!module)
         return fail;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_wait.module != module || m_wait.state != m_state)
+        m_wait = sModuleWait{module, m_state, m_sentCommand, now, GetCurrentUtcTime(), false};
     HANDLE handles[2] = {module->GetEventHandle(EVT_UPDATE_READY), m_parts.worker.ExitEventHandle()};
     const DWORD count = handles[1] ? 2 : 1;
     const DWORD r = Rux::Win32::WaitForMultipleObjects(count, handles, FALSE, kModuleWaitMs);
     if (r == WAIT_OBJECT_0)
     {
         module->ResetEvent(EVT_UPDATE_READY);
+        if (m_wait.told)
+            m_parts.worker.ModuleWaitEnded(module);
+        m_wait = sModuleWait{};
         return ack;
     }
     if (r == WAIT_OBJECT_0 + 1)
         return STATE_LOOP_IDLE; // the exit test of the idle state takes over
     if (r == WAIT_TIMEOUT)
+    {
+        if (!m_wait.told && std::chrono::steady_clock::now() - m_wait.began > kModuleStallLimit)
+        {
+            m_wait.told = true;
+            m_parts.worker.ModuleWaitStalled(module, m_wait.command, m_wait.beganUtc);
+        }
         return m_state;
+    }
+    m_wait = sModuleWait{};
     return fail;
 }
 
@@ -113,6 +131,7 @@ void CProcessingCycle::Step()
     auto send = [&](CChildProcess* module, int command, int next, int absent) {
         if (!Present(module, m_state))
             return absent;
+        m_sentCommand = command;
         m_chain.ControlProcess(module, command);
         return next;
     };

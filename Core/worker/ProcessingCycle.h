@@ -5,8 +5,10 @@
 // command (trigger, heartbeat, result or fix update) and the machine waits
 // for its update-ready event before the next. A module that did not start
 // is skipped to where its answer would have led, so that the rest of the
-// cycle still runs; a wait that times out is tried again on the next pass;
-// the exit event ends any wait and takes the machine back to idle.
+// cycle still runs; a wait that times out is tried again on the next pass
+// (one that lasts longer than a recording may go without growing is told,
+// and its end too); the exit event ends any wait and takes the machine back
+// to idle.
 //
 // The machine commands the modules through the chain (CModuleChain) and
 // asks the parts that do it, each through its face (CycleSteps.h), for the
@@ -18,6 +20,7 @@
 #include "Core/worker/ModuleChain.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -86,5 +89,19 @@ private:
     CModuleChain& m_chain;
     // States whose missing module was logged, each once.
     std::set<int> m_absentLogged;
+    // The wait for a module's answer that is under way: which module, in
+    // which state, for which command, since when, and whether it was told
+    // as stalled.
+    struct sModuleWait
+    {
+        CChildProcess* module = nullptr;
+        int state = STATE_LOOP_IDLE;
+        int command = 0;
+        std::chrono::steady_clock::time_point began;
+        CRUXTime beganUtc;
+        bool told = false;
+    };
+    sModuleWait m_wait;
+    int m_sentCommand = 0;
 };
 } // namespace Rux::Worker

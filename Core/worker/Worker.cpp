@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -427,6 +428,21 @@ namespace Rux::Worker
 namespace
 {
 constexpr DWORD kOnlineIdleWaitMs = 10;
+// The exit's wait for a module known not to answer.
+constexpr DWORD kStalledExitWaitMs = 2000;
+
+// Whether a process is stopped by a signal (it answers nothing until it is
+// continued).
+bool ProcessStopped(DWORD pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The state follows the parenthesised command name, which may hold
+    // blanks and parentheses itself.
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && (text[close + 2] == 'T' || text[close + 2] == 't');
+}
 
 bool IsSet(const CIpcEvent* event, DWORD waitMs = 0)
 {
@@ -784,31 +800,49 @@ bool CWorker::WaitOnlineIdle()
            WAIT_OBJECT_0;
 }
 
+DWORD CWorker::ExitWait(CChildProcess* module, DWORD wait) const
+{
+    if (!module)
+        return wait;
+    std::string why = m_answers.Unanswered(module);
+    if (why.empty() && ProcessStopped(module->GetProcessId()))
+        why = "Process " + std::to_string(module->GetProcessId()) + " is stopped";
+    if (why.empty())
+        return wait;
+    // Stopped or hung: the exit would wait its whole time-out for nothing.
+    // It is given a moment, then ended.
+    QLog::Log(QLog::Warning, "%s: the close waits %lu ms for it to end, then ends it", why.c_str(),
+              static_cast<unsigned long>(kStalledExitWaitMs));
+    return kStalledExitWaitMs;
+}
+
 void CWorker::SendExitSequence()
 {
+    const auto exit = [this](CChildProcess* module, DWORD wait = 0) {
+        m_chain.ControlProcess(module, CMD_EXIT, ExitWait(module, wait));
+    };
     m_chain.SendCommandToDisplays(CMD_EXIT);
     m_chain.SendCommandToCalibrationTools(CMD_EXIT);
     if (m_online)
-        m_chain.ControlProcess(m_chain.Slot(eModuleRole::DbOutDriver), CMD_EXIT);
-    m_chain.ControlProcess(m_chain.Slot(eModuleRole::ResultOutDriver), CMD_EXIT);
+        exit(m_chain.Slot(eModuleRole::DbOutDriver));
+    exit(m_chain.Slot(eModuleRole::ResultOutDriver));
     for (const auto& entry : m_chain.Drivers())
-        m_chain.ControlProcess(entry->process.get(), CMD_EXIT);
-    m_chain.ControlProcess(m_chain.Slot(eModuleRole::PreProcessor), CMD_EXIT);
-    m_chain.ControlProcess(m_chain.Slot(eModuleRole::Adjustment), CMD_EXIT);
-    m_chain.ControlProcess(m_chain.Slot(eModuleRole::PositionFilter), CMD_EXIT);
+        exit(entry->process.get());
+    exit(m_chain.Slot(eModuleRole::PreProcessor));
+    exit(m_chain.Slot(eModuleRole::Adjustment));
+    exit(m_chain.Slot(eModuleRole::PositionFilter));
     if (m_online)
     {
-        m_chain.ControlProcess(m_chain.Slot(eModuleRole::FixGenerator), CMD_EXIT);
-        m_chain.ControlProcess(m_chain.Slot(eModuleRole::Heartbeat), CMD_EXIT);
+        exit(m_chain.Slot(eModuleRole::FixGenerator));
+        exit(m_chain.Slot(eModuleRole::Heartbeat));
     }
-    m_chain.ControlProcess(m_chain.Slot(eModuleRole::PositionSkewer), CMD_EXIT);
-    m_chain.ControlProcess(m_chain.Slot(eModuleRole::Multibeam), CMD_EXIT);
-    m_chain.ControlProcess(m_chain.Slot(eModuleRole::MultibeamOld), CMD_EXIT);
+    exit(m_chain.Slot(eModuleRole::PositionSkewer));
+    exit(m_chain.Slot(eModuleRole::Multibeam));
+    exit(m_chain.Slot(eModuleRole::MultibeamOld));
     // The organiser may take long to finish its files, but not for ever.
-    m_chain.ControlProcess(m_chain.Slot(eModuleRole::KvtOrganizer), CMD_EXIT,
-                           DWORD(std::max(m_timings.organizerExitWaitMs, 1)));
-    m_chain.ControlProcess(m_chain.Slot(eModuleRole::Proxy), CMD_EXIT);
-    m_chain.ControlProcess(m_chain.Slot(eModuleRole::PostProcessor), CMD_EXIT);
+    exit(m_chain.Slot(eModuleRole::KvtOrganizer), DWORD(std::max(m_timings.organizerExitWaitMs, 1)));
+    exit(m_chain.Slot(eModuleRole::Proxy));
+    exit(m_chain.Slot(eModuleRole::PostProcessor));
 }
 
 bool CWorker::CleanUp()

@@ -374,6 +374,15 @@ private:
         if (m_hooks.onState)
             m_hooks.onState(*this, state);
     }
+    void ModuleWaitStalled(CChildProcess* module, int command, const CRUXTime& since) override
+    {
+        m_answers.CycleWaitStalled(module, command, since);
+    }
+    void ModuleWaitEnded(CChildProcess* module) override { m_answers.CycleWaitEnded(module); }
+    // The exit command's wait for a module: the full time-out, but a short
+    // one for a module known not to answer (a command it missed, a cycle
+    // left waiting on it, a process stopped).
+    DWORD ExitWait(CChildProcess* module, DWORD wait = 0) const;
 
     // The modules' settings buffer layouts: what each module finds at its
     // start (the chain, made next, asks for them).

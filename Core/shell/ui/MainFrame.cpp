@@ -137,7 +137,7 @@ public:
     explicit CFrameDocumentTools(CMainFrame& frame) : m_frame(frame) {}
     void CloseMainWindow() override
     {
-        m_frame.m_uiQueue->Post([frame = &m_frame]() { frame->close(); });
+        m_frame.m_uiQueue->Post([frame = &m_frame]() { frame->CloseWithoutConfirmation(); });
     }
     // The document runs the setup on the user-interface thread (a command).
     bool RunComputationSetup(App::sComputationSetupCopies& copies, int page, bool shortcut) override
@@ -1027,6 +1027,20 @@ void CMainFrame::CloseWithoutConfirmation()
 {
     if (m_doc)
         m_doc->RunState().SetAskBeforeClose(false);
+    if (m_askingToClose)
+    {
+        // The window's own close waits on one of its boxes, and close()
+        // would do nothing: the box is answered as with Esc, and that close
+        // goes on without asking.
+        m_closeAskedMeanwhile = true;
+        if (auto* box = qobject_cast<::QDialog*>(QApplication::activeModalWidget()))
+        {
+            box->reject();
+            if (box->isVisible()) // a box without an Escape answer
+                box->done(::QDialog::Rejected);
+        }
+        return;
+    }
     close();
 }
 
@@ -1090,7 +1104,16 @@ void CMainFrame::FinishClose()
     if (m_doc && !m_materialsSaved)
         m_doc->Marine().SaveMaterials();
     m_materialsSaved = true;
+    const bool online = m_doc && m_doc->RunState().GetRunMode() == App::RunModeOnline;
     m_app.EndWorkerThread();
+    // A recording the close ended gets no Stop from the worker: its pass
+    // ends here, at the last position the worker left, so that the session
+    // history and the reports account for it as for one stopped.
+    if (online && m_doc->Quality().PassOpen())
+    {
+        m_doc->Quality().QualityReportEntryNow(App::kQualityEntryLineEnd);
+        m_doc->Quality().LogDailyQualityEventNow(App::kDailyStopRecording);
+    }
     // The post-processing program, when asked for, once the worker has ended.
     if (m_startPelgraAtExit && m_doc)
         m_doc->Commands().StartPelgra();
@@ -1108,6 +1131,24 @@ bool CMainFrame::OnClose()
     SaveWindowState();
     if (m_closing)
         return true;
+    m_askingToClose = true;
+    const bool closed = AskAndClose();
+    m_askingToClose = false;
+    if (closed)
+        return true;
+    // A close without a question came while a box of this close was open
+    // (the window system takes no second close meanwhile): the box was
+    // answered as with Esc, and the close goes on.
+    if (std::exchange(m_closeAskedMeanwhile, false))
+    {
+        FinishClose();
+        return true;
+    }
+    return false;
+}
+
+bool CMainFrame::AskAndClose()
+{
     if (!m_doc)
     {
         FinishClose();

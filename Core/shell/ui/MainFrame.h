@@ -182,6 +182,9 @@ private:
     class CFrameDocumentTools;
     std::unique_ptr<CFrameDocumentTools> m_documentTools;
     bool OnClose();
+    // The questions of the close and the close itself; false when the
+    // operator keeps the program running.
+    bool AskAndClose();
     // Whether the operator closes although the stopped recording still waits
     // for space (what it holds then is lost).
     bool AskToLoseUnwrittenRecording();
@@ -211,6 +214,10 @@ private:
     bool m_menuAndTitle = true;
     bool m_activated = false;
     bool m_closing = false;
+    // The window's own close asks its questions; a close without a question
+    // came meanwhile.
+    bool m_askingToClose = false;
+    bool m_closeAskedMeanwhile = false;
     // The close has saved the dredging materials (or was told it cannot).
     bool m_materialsSaved = false;
     bool m_destroyed = false;

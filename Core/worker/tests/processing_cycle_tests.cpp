@@ -67,6 +67,8 @@ public:
     bool Playing() const override { return false; }
     HANDLE ExitEventHandle() const override { return nullptr; }
     void StateEntered(int state) override { entered.push_back(state); }
+    void ModuleWaitStalled(CChildProcess*, int, const CRUXTime&) override {}
+    void ModuleWaitEnded(CChildProcess*) override {}
 
     bool online = true;
     bool byFixNumber = false;

@@ -266,3 +266,68 @@ TEST_F(ControllerOnDesktop, TheStoresRefusalBoxHoldsNeitherTheAnswerNorTheWorker
     ::kill(controller.Pid(), SIGKILL);
     controller.Wait(10000);
 }
+
+// The operator closes the window while it records: the close asks to stop the
+// recording first and waits at its box. A close without a question then (the
+// desktop's log-out, the remote close) answers that box and closes the normal
+// way: the recording's pass reaches the session history, as at any close.
+class ControllerCloseAtItsBox : public ControllerOnDesktop, public testing::WithParamInterface<bool>
+{};
+
+TEST_P(ControllerCloseAtItsBox, ClosesTheNormalWay)
+{
+    const bool remote = GetParam();
+    {
+        SCOPED_TRACE(remote ? "remote close" : "SIGTERM");
+        const std::string root = shell_test::PrivateHome::Dir() + "/close-at-close-box-" + (remote ? "remote" : "term");
+        std::filesystem::remove_all(root);
+        ControllerRun run(root);
+        CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(run.ProjectSettings().c_str()));
+        Rux::Process controller = run.Start(run.OnlineArgs(), controller_desktop::DesktopEnvironment());
+        std::set<pid_t> children;
+        ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+        const Rux::WindowHandle window =
+            controller_desktop::WaitForWindow(*finder, controller, " - Controller", std::chrono::seconds(60));
+        ASSERT_NE(window, 0u) << controller_desktop::Titles(*finder, controller.Pid()) << "output:\n"
+                              << controller_desktop::ReadLog(run.Log());
+        ASSERT_EQ(controller_run::Remote({"cmd", "3"}), 0);
+        auto atTheBox = [&] {
+            for (const Rux::Win32::sOpenBox& box : Rux::Win32::OpenBoxes())
+                if (box.pid == controller.Pid() && box.text.find("stop current recording") != std::string::npos)
+                    return true;
+            return false;
+        };
+        xcb_connection_t* c = xcb_connect(desktop.Display().c_str(), nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(c));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        // As an operator clicks again when a loaded desktop missed the click.
+        while (!atTheBox() && controller.IsRunning() && std::chrono::steady_clock::now() < until)
+        {
+            X11Test::AskWindowManager(c, uint32_t(window), "_NET_CLOSE_WINDOW", {0, 2, 0, 0, 0});
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        }
+        xcb_disconnect(c);
+        ASSERT_TRUE(atTheBox()) << "no box asks to stop the recording; its windows:\n"
+                                << controller_desktop::Titles(*finder, controller.Pid()) << "output:\n"
+                                << controller_desktop::ReadLog(run.Log());
+        if (remote)
+            EXPECT_EQ(controller_run::Remote({"cmd", "14"}), 0);
+        else
+            ::kill(controller.Pid(), SIGTERM);
+        EXPECT_TRUE(controller.Wait(120000)) << "the close did not go on past its box";
+        EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
+        const std::string history =
+            controller_desktop::ReadLog(root + "/project/Export/VRX/Session.History.project.xml");
+        EXPECT_NE(history.find("<END Time="), std::string::npos) << "the recording's pass is lost\n" << history;
+        if (controller.IsRunning())
+        {
+            ::kill(controller.Pid(), SIGKILL);
+            controller.Wait(10000);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerOnDesktop, ControllerCloseAtItsBox, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("RemoteClose") : std::string("Sigterm");
+                         });

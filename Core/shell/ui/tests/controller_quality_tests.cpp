@@ -87,6 +87,35 @@ std::vector<std::string> Trim(const std::vector<std::string>& lines)
         out.push_back(l.substr(std::min(l.find_first_not_of(' '), l.size())));
     return out;
 }
+
+// A quality project of a fresh folder with the report kind given, the program
+// started online on it.
+struct sQualityRun
+{
+    sQualityRun(const std::string& name, int reportKind)
+        : root(Fresh(shell_test::PrivateHome::Dir() + "/" + name)), run(root), log(root)
+    {
+        PrepareQualityProject(run, reportKind);
+        controller = run.Start(run.OnlineArgs());
+    }
+    static std::string Fresh(const std::string& root)
+    {
+        fs::remove_all(root);
+        return root;
+    }
+    // The chain is up and a Record from outside has started the recording.
+    bool Recording()
+    {
+        std::set<pid_t> children;
+        return ControllerRun::WaitForFirstModule(controller, children) && Remote({"cmd", "3"}) == 0 &&
+               log.WaitFor(Notification(109));
+    }
+    const std::string root;
+    ControllerRun run;
+    ProgramLog log;
+    Rux::Process controller;
+    const sStopsWithTest guard{controller};
+};
 } // namespace
 
 // Online, record, split, man over board (the remote command; without a
@@ -94,18 +123,11 @@ std::vector<std::string> Trim(const std::vector<std::string>& lines)
 // abort: set as main line, save and print), stop, next line, offline.
 TEST(ControllerQuality, AnOnlineRunLeavesTheDailyLogAndTheManOverBoardFiles)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/quality-log";
-    fs::remove_all(root);
-    ControllerRun run(root);
-    PrepareQualityProject(run, 3);
-    ProgramLog log(root);
-    Rux::Process controller = run.Start(run.OnlineArgs());
-    const sStopsWithTest guard{controller};
-    std::set<pid_t> children;
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-
-    ASSERT_EQ(Remote({"cmd", "3"}), 0);
-    ASSERT_TRUE(log.WaitFor(Notification(109))) << "recording started";
+    sQualityRun fresh("quality-log", 3);
+    const std::string& root = fresh.root;
+    ProgramLog& log = fresh.log;
+    Rux::Process& controller = fresh.controller;
+    ASSERT_TRUE(fresh.Recording()) << "recording started";
     ASSERT_EQ(Remote({"cmd", "6"}), 0);
     ASSERT_TRUE(log.WaitFor(Notification(113))) << "recording split";
     // The man-over-board point freezes the steered node's position, which
@@ -205,17 +227,11 @@ TEST(ControllerQuality, AnOnlineRunLeavesTheDailyLogAndTheManOverBoardFiles)
 // with the line's times, sealed by its checksum.
 TEST(ControllerQuality, ARecordingLeavesTheAcquisitionDayFile)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/quality-aq";
-    fs::remove_all(root);
-    ControllerRun run(root);
-    PrepareQualityProject(run, 1);
-    ProgramLog log(root);
-    Rux::Process controller = run.Start(run.OnlineArgs());
-    const sStopsWithTest guard{controller};
-    std::set<pid_t> children;
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-    ASSERT_EQ(Remote({"cmd", "3"}), 0);
-    ASSERT_TRUE(log.WaitFor(Notification(109)));
+    sQualityRun fresh("quality-aq", 1);
+    const std::string& root = fresh.root;
+    ProgramLog& log = fresh.log;
+    Rux::Process& controller = fresh.controller;
+    ASSERT_TRUE(fresh.Recording());
     ASSERT_EQ(Remote({"cmd", "5"}), 0);
     ASSERT_TRUE(log.WaitFor(Notification(110)));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
@@ -269,4 +285,50 @@ TEST(ControllerQuality, ASessionHistoryFileThatCannotBeReadIsKeptAndTold)
     EXPECT_NE(terminal.find("The session history file " + history.string() + " cannot be read"), std::string::npos)
         << terminal;
     EXPECT_NE(terminal.find("It is kept as it is, and this pass is not added to it"), std::string::npos) << terminal;
+}
+
+// A recording that the close ends (the desktop's close, the remote close)
+// gets no Stop, yet its pass is surveyed: the session history holds it with
+// its end, and the daily log has the recording's stop before going offline.
+TEST(ControllerQuality, ARecordingTheCloseEndsKeepsItsPass)
+{
+    struct sWay
+    {
+        const char* name;
+        bool remote;
+    };
+    for (const sWay way : {sWay{"SIGTERM", false}, sWay{"remote close", true}})
+    {
+        SCOPED_TRACE(way.name);
+        sQualityRun fresh(std::string("quality-close-") + (way.remote ? "remote" : "term"), 3);
+        const std::string& root = fresh.root;
+        Rux::Process& controller = fresh.controller;
+        ASSERT_TRUE(fresh.Recording()) << "recording started";
+        // A pass ends at the last epoch processed: one comes every second.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (way.remote)
+        {
+            EXPECT_EQ(Remote({"cmd", "14"}), 0);
+            EXPECT_TRUE(controller.Wait(180000));
+            EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
+        }
+        else
+            EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+        const std::string project = root + "/project";
+        const std::string history = ReadAll(project + "/Export/VRX/Session.History.project.xml");
+        const std::regex pass(R"re(<EVENT [^>]*>\s*<START Time="([^"]+)"[^>]*>\s*<END Time="([^"]+)")re");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(history, m, pass)) << history;
+        EXPECT_EQ(m[2].str().rfind(TodayUtc("%Y-%m-%dT"), 0), 0u) << m[2].str();
+        EXPECT_LE(m[1].str(), m[2].str());
+
+        const fs::path daily = fs::path(project) / "Export/VRX" / ("project - " + TodayUtc("%Y%m%d") + ".xml");
+        std::vector<std::string> events;
+        const std::regex action(R"re(^Action Description="([^"]+)")re");
+        for (const std::string& l : Trim(vrx_test::Read(daily)))
+            if (std::smatch a; std::regex_search(l, a, action))
+                events.push_back(a[1]);
+        EXPECT_EQ(events, (std::vector<std::string>{"Online", "Start recording", "Stop recording", "Offline"}));
+    }
 }

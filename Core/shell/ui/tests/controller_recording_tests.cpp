@@ -265,6 +265,18 @@ void PrepareRecordingProject(const ControllerRun& run, int naming = 5)
     files.dtmFileMode = 0;                            // named after the storage database
     Rux::Shell::SaveProjectFiles(section, files);
 }
+
+// A recording project of a fresh folder with "History File Dump" on; the
+// history file its recordings keep.
+struct sHistoryRun : sFreshRun
+{
+    explicit sHistoryRun(const std::string& name) : sFreshRun(name), history(root + "/project/Database/Survey.his")
+    {
+        PrepareRecordingProject(run);
+        CRUXRegistry("Controller", 2, 1).WriteInt("History File Dump", 1);
+    }
+    const std::string history;
+};
 // The batch list of copies of one database in the project's Database folder,
 // saved where the program reads it (empty when it could not be); the project
 // as the batch run needs it, without the demonstration's sounding grid (a
@@ -517,13 +529,9 @@ TEST(ControllerRecording, HistoryFileDumpKeepsTheRecordingsHistory)
 // recording keeps no history file, and the terminal says so.
 TEST(ControllerRecording, AHistoryFileThatCannotBeReadIsNeitherReplacedNorDeleted)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/history-there";
-    fs::remove_all(root);
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
-    PrepareRecordingProject(run);
-    CRUXRegistry("Controller", 2, 1).WriteInt("History File Dump", 1);
-    const std::string history = root + "/project/Database/Survey.his";
+    sHistoryRun fresh("history-there");
+    const std::string &root = fresh.root, &history = fresh.history;
+    ControllerRun& run = fresh.run;
     const std::string planted(700, 'x');
     std::ofstream(history, std::ios::binary) << planted;
     const std::string transcript = root + "/transcript.txt";
@@ -892,6 +900,19 @@ std::vector<std::string> HistoryNames(const std::string& folder)
     return named;
 }
 
+// Kills the program and its modules as a power loss ends them; true once all
+// have ended.
+bool KillWithItsModules(Rux::Process& controller)
+{
+    std::set<pid_t> children;
+    ControllerRun::CollectChildren(controller, children);
+    ::kill(controller.Pid(), SIGKILL);
+    controller.Wait(10000);
+    for (pid_t child : children)
+        ::kill(child, SIGKILL);
+    return WaitUntilEnded(children);
+}
+
 // Waits until the file has grown past the size given.
 bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::seconds limit = std::chrono::seconds(20))
 {
@@ -1139,13 +1160,7 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
             crashed = RecordedStorage(controller, transcript, 0);
             ASSERT_FALSE(crashed.empty());
             ASSERT_TRUE(WaitForGrowth(crashed, 0)) << crashed;
-            std::set<pid_t> children;
-            ControllerRun::CollectChildren(controller, children);
-            ::kill(controller.Pid(), SIGKILL);
-            controller.Wait(10000);
-            for (pid_t child : children)
-                ::kill(child, SIGKILL);
-            ASSERT_TRUE(WaitUntilEnded(children));
+            ASSERT_TRUE(KillWithItsModules(controller));
         }
         // What the crash left: the bytes of the recording as it was written.
         const std::string before = ReadAll(crashed);
@@ -1185,6 +1200,57 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
             EXPECT_GT(log.Count("' exists: recording to '"), toldBefore) << "the log does not say where it recorded";
         }
     }
+}
+
+// A recording that ended in a crash keeps its history file, the only account
+// of it. The next recording of that name continues the file; its normal Stop
+// leaves the file with both recordings' events, not deleted.
+TEST(ControllerRecording, AHistoryFileACrashLeftOutlivesTheNextRecordingsStop)
+{
+    sHistoryRun fresh("history-after-crash");
+    const std::string &root = fresh.root, &history = fresh.history;
+    ControllerRun& run = fresh.run;
+    const auto recordCommands = [&] {
+        std::vector<std::string> recorded;
+        const std::string bytes = ReadAll(history);
+        const SessionHistory::HistoryFileContents contents =
+            SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        for (const auto& event : contents.events)
+            if (event.code == 103) // "Record Command"
+                recorded.push_back(fs::path(std::string(event.text)).filename().string());
+        return recorded;
+    };
+    const std::string transcript = root + "/transcript.txt";
+    const std::vector<std::pair<std::string, std::string>> standIns{
+        {"RUX_STAND_IN_ARGS", "--transcript " + transcript}};
+    {
+        Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
+        const sEndsWithTest guard{controller};
+        ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+        ASSERT_TRUE(SendRemote(3)); // Record
+        const std::string crashed = RecordedStorage(controller, transcript, 0);
+        ASSERT_FALSE(crashed.empty());
+        ASSERT_TRUE(WaitForGrowth(crashed, 0)) << crashed;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (recordCommands().empty() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(recordCommands(), std::vector<std::string>{"Survey - 0001.db"});
+        ASSERT_TRUE(KillWithItsModules(controller));
+    }
+    Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
+    const sEndsWithTest guard{controller};
+    ASSERT_TRUE(ChainStarted(controller, transcript, 1));
+    ASSERT_TRUE(SendRemote(3)); // Record
+    const std::string next = RecordedStorage(controller, transcript, 1);
+    ASSERT_EQ(fs::path(next).filename().string(), "Survey - 0002.db");
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    ASSERT_TRUE(fs::exists(history)) << "deleted by the next recording's Stop";
+    EXPECT_EQ(recordCommands(), (std::vector<std::string>{"Survey - 0001.db", "Survey - 0002.db"}));
+    EXPECT_NE(ReadAll(run.Log()).find("History file '" + history + "' kept: it holds an earlier recording's events"),
+              std::string::npos)
+        << ReadAll(run.Log());
 }
 
 // A split never writes into a recording that is on disk already: split by the
@@ -1900,6 +1966,67 @@ std::string RecordUntilWritten(sFaultyDiskRun& disk)
     return first;
 }
 } // namespace controller_recording
+
+// A processing module that stops answering (stopped, or hung) while the chain
+// runs: the one the cycle waits on is told in the log and the view once the
+// wait is far longer than an answer takes, and again when it answers; one
+// stopped is not waited on at the close for the whole exit time-out.
+TEST(ControllerRecording, AModuleThatStopsAnsweringIsToldAndNotWaitedForAtTheClose)
+{
+    struct sCase
+    {
+        const char* role;
+        bool cycleWaitsOnIt;
+    };
+    for (const sCase c : {sCase{"PreProcessor", true}, sCase{"Proxy", false}})
+    {
+        SCOPED_TRACE(c.role);
+        sFreshRun fresh(std::string("module-stopped-") + c.role);
+        ControllerRun& run = fresh.run;
+        CRUXRegistry program("Controller", 2, 1);
+        program.WriteInt("Logging Mode", 1);
+        program.WriteInt("Logging Level", 2);
+        // Long enough that a close that waits for it is told from one that
+        // does not, at any load.
+        program.WriteInt("Exit Command Timeout [ms]", 90000);
+        const controller_run::ProgramLog log(fresh.root);
+        const std::string transcript = fresh.root + "/transcript.txt";
+        Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+        const sEndsWithTest guard{controller};
+        ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+        // The chain runs its cycles: the modules have their settings.
+        ASSERT_TRUE(WaitFor(controller, transcript,
+                            [](const auto& lines) { return Find(lines, "PreProcessor", "CMD_HEARTBEAT") != nullptr; }));
+        ASSERT_TRUE(log.WaitFor("View: Online - Not Recording\n"));
+        const pid_t module = ChildWith(controller, c.role);
+        ASSERT_NE(module, 0) << "no " << c.role << " among the modules";
+        const std::string process = "Process " + std::to_string(module) + " 'rux_stand_in_module' ";
+        ASSERT_EQ(::kill(module, SIGSTOP), 0);
+        const sContinuedAtEnd continued{module};
+        if (c.cycleWaitsOnIt)
+        {
+            ASSERT_TRUE(log.WaitFor(process + "has not answered command ", 1, std::chrono::seconds(40)))
+                << "a module the processing waits on was not told\n"
+                << log.Text();
+            ASSERT_TRUE(log.WaitFor("View: Online - Not Recording - rux_stand_in_module (Process " +
+                                    std::to_string(module) + ") Not Answering CMD_"))
+                << "the view does not name the module";
+            ASSERT_EQ(::kill(module, SIGCONT), 0);
+            ASSERT_TRUE(log.WaitFor(process + "answers again")) << "its answer is not told";
+            ASSERT_TRUE(log.WaitFor("View: Online - Not Recording\n", 2)) << "the view still names it";
+            EXPECT_EQ(log.Count(process + "has not answered command "), 1u) << "one stall, told once";
+            ASSERT_EQ(::kill(module, SIGSTOP), 0);
+        }
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(60))
+            << "the close waited the exit time-out for a module that cannot answer";
+        EXPECT_EQ(log.Count("Process " + std::to_string(module) +
+                            " is stopped: the close waits 2000 ms for it to end, then ends it"),
+                  1u)
+            << log.Text();
+    }
+}
 
 // The raw-database output stops taking data while it records (its process
 // stopped, as a hung recorder is): the log and the view say which file has
