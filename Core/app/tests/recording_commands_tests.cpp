@@ -194,7 +194,8 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[1].find(missing + "Line - 0002.db"), std::string::npos) << shown[1];
     EXPECT_NE(shown[1].find(chain.Dir() + "/Line - 0001.db"), std::string::npos) << "not told where it records";
-    EXPECT_EQ(frame.posted, (std::vector<int>{110, 109}));
+    // The view is redrawn (103) to name the part written and the waiting split.
+    EXPECT_EQ(frame.posted, (std::vector<int>{110, 109, 103}));
 
     // The next part can be written: the waiting split is made there.
     chain.doc.Storage().SetStoragePath(chain.Dir() + "/Line - 0002.db");
@@ -208,7 +209,8 @@ TEST(RecordingCommands, UnwritableStorageDatabaseRecordsNothing)
     log.Since(&commands);
     EXPECT_GT(std::count(commands.begin(), commands.end(), "CMD_SPLIT"), 0);
     EXPECT_TRUE(std::filesystem::exists(chain.Dir() + "/Line - 0002.db"));
-    EXPECT_EQ(frame.posted, (std::vector<int>{110, 109, 113}));
+    // Redrawn again once the split no longer waits, then split.
+    EXPECT_EQ(frame.posted, (std::vector<int>{110, 109, 103, 103, 113}));
     worker.Shutdown(2000);
 }
 

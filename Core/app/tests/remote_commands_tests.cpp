@@ -369,6 +369,29 @@ protected:
         return frame.posts;
     }
 
+    // Presses a key from another process and lets the worker take it. The
+    // tool waits for the key's answer; the fake frame carries out at once
+    // what it is told, so a recording key's outcome is done.
+    std::vector<int> Press(const std::string& arguments)
+    {
+        frame.posts.clear();
+        std::atomic<bool> done{false};
+        std::thread tool([&] {
+            toolStatus = RunRemoteTool("key " + arguments);
+            done = true;
+        });
+        while (!done)
+        {
+            chain.worker->Remote().HandleGlobalKeys();
+            if (!frame.posts.empty())
+                for (int code : {3, 5, 6})
+                    chain.doc.RunState().SetRemoteOutcome(code, true, {});
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        tool.join();
+        return frame.posts;
+    }
+
     std::vector<uint8_t> TakeEntry(int id)
     {
         auto entry = chain.doc.RunState().FrameNotifications().Take(Rux::Worker::NotificationFromId(unsigned(id)));
@@ -537,11 +560,11 @@ TEST_F(RemoteWorker, HotKeysFromAnotherProcess)
     Rux::Suite::EnableHook(1);
     const std::string self = std::to_string(::getpid());
 
-    auto press = [&](unsigned key, unsigned long focus) {
-        frame.posts.clear();
-        EXPECT_EQ(RunRemoteTool("key " + self + " " + std::to_string(key) + " " + std::to_string(focus)), 0);
-        chain.worker->Remote().HandleGlobalKeys();
-        return frame.posts;
+    // The posts of a press, and its sender told done (0) or refused (3).
+    auto press = [&](unsigned key, unsigned long focus, int told = 0) {
+        const std::vector<int> posts = Press(self + " " + std::to_string(key) + " " + std::to_string(focus));
+        EXPECT_EQ(toolStatus, told) << "key " << key;
+        return posts;
     };
 
     // F3 in our own window, online and idle: start recording, taken once.
@@ -558,13 +581,13 @@ TEST_F(RemoteWorker, HotKeysFromAnotherProcess)
     // From another program: ignored while global hot keys are off.
     const unsigned long foreign = 999999;
     DocAccess::useGlobalKeys(chain.doc) = 0;
-    EXPECT_TRUE(press(0x7B, foreign).empty());
+    EXPECT_TRUE(press(0x7B, foreign, 3).empty());
     EXPECT_TRUE(boxes->texts.empty());
     // On: the operator is asked; No with "don't ask again" ticked sets the
     // accept bit and offers to switch the hot keys off (Yes).
     DocAccess::useGlobalKeys(chain.doc) = 1;
     boxes->answers = {IDNO | static_cast<int>(MBX_DONTASKAGAIN), IDYES};
-    EXPECT_TRUE(press(0x7B, foreign).empty());
+    EXPECT_TRUE(press(0x7B, foreign, 3).empty());
     ASSERT_EQ(boxes->texts.size(), 2u);
     EXPECT_EQ(boxes->texts[0],
               "Ctrl + F12 has been pressed from outside the Controller\n\nAccept the key and continue?");
@@ -582,10 +605,11 @@ TEST_F(RemoteWorker, HotKeysFromAnotherProcess)
     EXPECT_EQ(press(0x22, foreign), std::vector<int>{126});
 
     // Keys pressed before the worker's pass each act on a pass of their own,
-    // in the order pressed.
+    // in the order pressed; their senders, gone before, were told they were
+    // not carried out within their wait.
     frame.posts.clear();
-    EXPECT_EQ(RunRemoteTool("key " + self + " 0x21"), 0);
-    EXPECT_EQ(RunRemoteTool("key " + self + " 0x22"), 0);
+    EXPECT_EQ(RunRemoteTool("key " + self + " 0x21 --wait-ms 50"), 4);
+    EXPECT_EQ(RunRemoteTool("key " + self + " 0x22 --wait-ms 50"), 4);
     chain.worker->Remote().HandleGlobalKeys();
     chain.worker->Remote().HandleGlobalKeys();
     chain.worker->Remote().HandleGlobalKeys();
