@@ -80,14 +80,22 @@ public:
     virtual HANDLE ExitEventHandle() const = 0;
     // Told of every state entered.
     virtual void StateEntered(int state) = 0;
-    // The cycle has waited for a module's answer to a command since `since`,
-    // far longer than an answer takes; told once a wait, and again when the
-    // module answers at last.
-    virtual void ModuleWaitStalled(CChildProcess* module, int command, const CRUXTime& since) = 0;
-    virtual void ModuleWaitEnded(CChildProcess* module) = 0;
 
 protected:
     ~ICycleSteps() = default;
+};
+
+// Who hears of the cycle's long waits for a module: the cycle has waited for
+// a module's answer to a command since `since`, far longer than an answer
+// takes; told once a wait, and again when the module answers at last.
+class ICycleModuleWaits
+{
+public:
+    virtual void CycleWaitStalled(CChildProcess* module, int command, const CRUXTime& since) = 0;
+    virtual void CycleWaitEnded(CChildProcess* module) = 0;
+
+protected:
+    ~ICycleModuleWaits() = default;
 };
 
 // The user interface's requests, served in the idle state.

@@ -16,6 +16,7 @@
 //
 // CModuleAnswers keeps one episode per module; it tells through
 // IModuleAnswersHost. The worker owns it and feeds it every command's answer.
+#include "Core/worker/CycleSteps.h"
 #include "libraries/core/RUXTime.h"
 #include "libraries/ipc/ChildProcess.h"
 
@@ -38,7 +39,7 @@ protected:
     ~IModuleAnswersHost() = default;
 };
 
-class CModuleAnswers
+class CModuleAnswers : public ICycleModuleWaits
 {
 public:
     explicit CModuleAnswers(IModuleAnswersHost& host) : m_host(host) {}
@@ -54,9 +55,9 @@ public:
     bool Empty() const { return m_misses.empty(); }
     // The processing cycle has waited for a module's answer to a command
     // since `since`, longer than it should take.
-    void CycleWaitStalled(CChildProcess* module, int command, const CRUXTime& since);
+    void CycleWaitStalled(CChildProcess* module, int command, const CRUXTime& since) override;
     // The module the cycle waited on answered at last.
-    void CycleWaitEnded(CChildProcess* module);
+    void CycleWaitEnded(CChildProcess* module) override;
     // What is known of a module that has not answered ("Process N 'program'
     // has not answered command C since T UTC"); empty when it has.
     std::string Unanswered(CChildProcess* module) const;

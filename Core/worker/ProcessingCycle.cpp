@@ -95,7 +95,7 @@ int CProcessingCycle::WaitForModule(CChildProcess* module, int ack, int fail)
     {
         module->ResetEvent(EVT_UPDATE_READY);
         if (m_wait.told)
-            m_parts.worker.ModuleWaitEnded(module);
+            m_parts.moduleWaits.CycleWaitEnded(module);
         m_wait = sModuleWait{};
         return ack;
     }
@@ -106,7 +106,7 @@ int CProcessingCycle::WaitForModule(CChildProcess* module, int ack, int fail)
         if (!m_wait.told && std::chrono::steady_clock::now() - m_wait.began > kModuleStallLimit)
         {
             m_wait.told = true;
-            m_parts.worker.ModuleWaitStalled(module, m_wait.command, m_wait.beganUtc);
+            m_parts.moduleWaits.CycleWaitStalled(module, m_wait.command, m_wait.beganUtc);
         }
         return m_state;
     }

@@ -37,6 +37,7 @@ struct sCycleParts
     ICycleRecording& recording;
     ICycleLineOffset& lineOffset;
     CModuleChain& chain;
+    ICycleModuleWaits& moduleWaits;
 };
 
 class CProcessingCycle : public sCycleStates

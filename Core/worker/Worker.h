@@ -374,11 +374,6 @@ private:
         if (m_hooks.onState)
             m_hooks.onState(*this, state);
     }
-    void ModuleWaitStalled(CChildProcess* module, int command, const CRUXTime& since) override
-    {
-        m_answers.CycleWaitStalled(module, command, since);
-    }
-    void ModuleWaitEnded(CChildProcess* module) override { m_answers.CycleWaitEnded(module); }
     // The exit command's wait for a module: the full time-out, but a short
     // one for a module known not to answer (a command it missed, a cycle
     // left waiting on it, a process stopped).
@@ -414,6 +409,6 @@ private:
                                m_doc.runState,
                                m_hooks.requestTrace};
     // The processing cycle's state machine, handed the parts its states run.
-    CProcessingCycle m_cycle{{*this, m_requests, m_triggers, m_recording, m_lineOffset, m_chain}};
+    CProcessingCycle m_cycle{{*this, m_requests, m_triggers, m_recording, m_lineOffset, m_chain, m_answers}};
 };
 } // namespace Rux::Worker

@@ -50,7 +50,8 @@ class ScriptedSteps : public ICycleSteps,
                       public ICycleRequests,
                       public ICycleTriggers,
                       public ICycleRecording,
-                      public ICycleLineOffset
+                      public ICycleLineOffset,
+                      public ICycleModuleWaits
 {
 public:
     void HandleUIRequests() override {}
@@ -67,8 +68,8 @@ public:
     bool Playing() const override { return false; }
     HANDLE ExitEventHandle() const override { return nullptr; }
     void StateEntered(int state) override { entered.push_back(state); }
-    void ModuleWaitStalled(CChildProcess*, int, const CRUXTime&) override {}
-    void ModuleWaitEnded(CChildProcess*) override {}
+    void CycleWaitStalled(CChildProcess*, int, const CRUXTime&) override {}
+    void CycleWaitEnded(CChildProcess*) override {}
 
     bool online = true;
     bool byFixNumber = false;
@@ -84,7 +85,7 @@ struct CycleFixture
     std::shared_ptr<const IDriverCatalogue> catalogue;
     CModuleChain chain{context, host, host, config, catalogue, 1};
     ScriptedSteps steps;
-    CProcessingCycle cycle{{steps, steps, steps, steps, steps, chain}};
+    CProcessingCycle cycle{{steps, steps, steps, steps, steps, chain, steps}};
 
     // Steps from a state until the cycle is back in idle; the states entered.
     std::vector<int> RunFrom(int state)
