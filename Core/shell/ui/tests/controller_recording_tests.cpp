@@ -2678,6 +2678,46 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
                        std::string::npos)
                  << disk.log.Text();
          }},
+        {"Stop while the processing waits on a stalled module",
+         [](sFaultyDiskRun& disk, const std::string&) {
+             const pid_t stalled = ChildWith(disk.controller, "PreProcessor");
+             ASSERT_NE(stalled, 0) << "no pre-processor among the modules";
+             {
+                 ASSERT_EQ(::kill(stalled, SIGSTOP), 0);
+                 const sContinuedAtEnd continued{stalled};
+                 std::this_thread::sleep_for(std::chrono::seconds(5));
+                 controller_run::Remote({"cmd", "5"});
+                 ASSERT_TRUE(disk.log.WaitFor("View: Online - Not Recording", 1, std::chrono::seconds(60)));
+             }
+             EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
+             ExpectHistoryAgreesWithParts(disk.run);
+             EXPECT_EQ(SurveyedPasses(disk.run).size(), 1u);
+         }},
+        {"closed while a split is not taken, and started again",
+         [](sFaultyDiskRun& disk, const std::string& first) {
+             const pid_t recorder = ChildWith(disk.controller, "DbOut");
+             ASSERT_NE(recorder, 0);
+             const std::string next = NextPart(first);
+             {
+                 ASSERT_EQ(::kill(recorder, SIGSTOP), 0);
+                 const sContinuedAtEnd continued{recorder};
+                 std::string said;
+                 EXPECT_EQ(controller_run::Remote({"cmd", "6"}, &said), 3) << said;
+                 ASSERT_TRUE(fs::exists(next)) << "the split wrote no next part";
+                 ::kill(disk.controller.Pid(), SIGTERM);
+                 EXPECT_TRUE(disk.controller.Wait(120000)) << "the close did not end";
+             }
+             disk.controller = disk.run.Start(
+                 disk.run.OnlineArgs(),
+                 {{"RUX_STAND_IN_ARGS", "--transcript " + disk.transcript + " --storage-full-while " + disk.fault}});
+             ASSERT_TRUE(ChainStarted(disk.controller, disk.transcript, 1));
+             EXPECT_TRUE(disk.log.WaitFor(next + " was left by a split that was not made")) << disk.log.Text();
+             EXPECT_FALSE(fs::exists(next)) << "the split not made left its part past the next start";
+             EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
+             // The close ended the recording's pass.
+             ExpectHistoryAgreesWithParts(disk.run);
+             EXPECT_EQ(SurveyedPasses(disk.run).size(), 1u);
+         }},
         {"killed while a split is not taken, and started again",
          [](sFaultyDiskRun& disk, const std::string& first) {
              const pid_t recorder = ChildWith(disk.controller, "DbOut");
