@@ -48,6 +48,10 @@ namespace fs = std::filesystem;
 // A named namespace: the test files of this folder share translation units.
 namespace controller_recording
 {
+// How long a step of the program may take on a loaded machine (many runs at
+// once under the sanitizers): waits end as soon as the step is done.
+constexpr std::chrono::seconds kLoadedStep{120};
+
 // One transcript line with the recording names a recording module read.
 struct sModuleLine
 {
@@ -145,11 +149,14 @@ bool WaitFor(Rux::Process& controller, const std::string& transcript,
 std::string RecordedStorage(Rux::Process& controller, const std::string& transcript, size_t nth)
 {
     std::string storage;
-    WaitFor(controller, transcript, [&](const auto& lines) {
-        const sModuleLine* record = Find(lines, "DbOut", "CMD_RECORD", nth);
-        storage = record ? record->storage : std::string();
-        return !storage.empty();
-    });
+    WaitFor(
+        controller, transcript,
+        [&](const auto& lines) {
+            const sModuleLine* record = Find(lines, "DbOut", "CMD_RECORD", nth);
+            storage = record ? record->storage : std::string();
+            return !storage.empty();
+        },
+        kLoadedStep);
     return storage;
 }
 
@@ -159,8 +166,9 @@ bool ChainStarted(Rux::Process& controller, const std::string& transcript, size_
 {
     std::set<pid_t> children;
     return ControllerRun::WaitForFirstModule(controller, children) &&
-           WaitFor(controller, transcript,
-                   [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT", nth) != nullptr; });
+           WaitFor(
+               controller, transcript,
+               [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT", nth) != nullptr; }, kLoadedStep);
 }
 
 // Sends one remote command as the remote-control module does; true when the
@@ -915,7 +923,7 @@ bool KillWithItsModules(Rux::Process& controller)
 }
 
 // Waits until the file has grown past the size given.
-bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::seconds limit = std::chrono::seconds(20))
+bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::seconds limit = kLoadedStep)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (SizeOf(path) <= past && std::chrono::steady_clock::now() < end)
@@ -1959,7 +1967,7 @@ namespace controller_recording
 // taken the Record. The part, or empty when it did not come to that.
 std::string RecordUntilWritten(sFaultyDiskRun& disk)
 {
-    if (!SendRemote(3) || !disk.log.WaitFor("View: Online - Recording\n"))
+    if (!SendRemote(3) || !disk.log.WaitFor("View: Online - Recording\n", 1, kLoadedStep))
         return {};
     const std::string first = RecordedStorage(disk.controller, disk.transcript, 0);
     if (first.empty() || !WaitForGrowth(first, 0) || !WaitForGrowth(first, SizeOf(first)))
@@ -2640,7 +2648,7 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
              const std::string next = NextPart(first);
              ASSERT_TRUE(WaitForGrowth(next, 0) && WaitForGrowth(next, SizeOf(next))) << next;
              ASSERT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
-             ASSERT_TRUE(disk.log.WaitFor("View: Online - Not Recording"));
+             ASSERT_TRUE(disk.log.WaitFor("View: Online - Not Recording", 1, kLoadedStep));
              EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
              ExpectHistoryAgreesWithParts(disk.run);
          }},
@@ -2662,12 +2670,13 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
                  std::this_thread::sleep_for(std::chrono::seconds(3));
                  stopped = GetCurrentUtcTime() - stopAsked;
              }
-             ASSERT_TRUE(disk.log.WaitFor("The raw-database output took the Stop late, ")) << disk.log.Text();
+             ASSERT_TRUE(disk.log.WaitFor("The raw-database output took the Stop late, ", 1, kLoadedStep))
+                 << disk.log.Text();
              const std::string log = disk.log.Text();
              EXPECT_GE(LateSeconds(log, "took the Stop late, "), stopped - 1.0)
                  << "not counted from the asking (" << stopped << " s)\n"
                  << log;
-             EXPECT_TRUE(disk.log.WaitFor("The split into " + next + " was not made")) << log;
+             EXPECT_TRUE(disk.log.WaitFor("The split into " + next + " was not made", 1, kLoadedStep)) << log;
              EXPECT_FALSE(fs::exists(next)) << "the split not made left its part";
              EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
              ExpectHistoryAgreesWithParts(disk.run);
@@ -2711,7 +2720,8 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
                  disk.run.OnlineArgs(),
                  {{"RUX_STAND_IN_ARGS", "--transcript " + disk.transcript + " --storage-full-while " + disk.fault}});
              ASSERT_TRUE(ChainStarted(disk.controller, disk.transcript, 1));
-             EXPECT_TRUE(disk.log.WaitFor(next + " was left by a split that was not made")) << disk.log.Text();
+             EXPECT_TRUE(disk.log.WaitFor(next + " was left by a split that was not made", 1, kLoadedStep))
+                 << disk.log.Text();
              EXPECT_FALSE(fs::exists(next)) << "the split not made left its part past the next start";
              EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
              // The close ended the recording's pass.
@@ -2732,7 +2742,8 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
                  disk.run.OnlineArgs(),
                  {{"RUX_STAND_IN_ARGS", "--transcript " + disk.transcript + " --storage-full-while " + disk.fault}});
              ASSERT_TRUE(ChainStarted(disk.controller, disk.transcript, 1));
-             EXPECT_TRUE(disk.log.WaitFor(next + " was left by a split that was not made")) << disk.log.Text();
+             EXPECT_TRUE(disk.log.WaitFor(next + " was left by a split that was not made", 1, kLoadedStep))
+                 << disk.log.Text();
              EXPECT_FALSE(fs::exists(next)) << "the split not made left its part past the next start";
              EXPECT_TRUE(fs::exists(first)) << "the recording was removed";
              EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
@@ -2784,10 +2795,11 @@ TEST(ControllerRecording, ASplitThatWaitsForSpaceEndsItsPassWhereItsDataEnds)
 
     std::ofstream(full).put('x');
     ASSERT_TRUE(PressKey(controller, 0x7A)); // F11: split
-    ASSERT_TRUE(log.WaitFor("is split as soon as the next part can be written")) << log.Text();
+    ASSERT_TRUE(log.WaitFor("is split as soon as the next part can be written", 1, kLoadedStep)) << log.Text();
     std::this_thread::sleep_for(std::chrono::seconds(5));
     fs::remove(full);
-    ASSERT_TRUE(log.WaitFor("The split that waited is made: the recording goes on into ")) << log.Text();
+    ASSERT_TRUE(log.WaitFor("The split that waited is made: the recording goes on into ", 1, kLoadedStep))
+        << log.Text();
     ASSERT_TRUE(WaitForGrowth(next, 0) && WaitForGrowth(next, SizeOf(next))) << next;
     ASSERT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
