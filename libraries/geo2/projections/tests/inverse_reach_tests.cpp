@@ -13,6 +13,8 @@
 #include "libraries/geo2/projections/equidistant_cylindrical.h"
 #include "libraries/geo2/projections/lambert_conic_conformal.h"
 #include "libraries/geo2/projections/mercator.h"
+#include "libraries/geo2/projections/new_zealand_map_grid.h"
+#include "libraries/geo2/projections/transverse_mercator.h"
 #include "libraries/geo2/projections/tests/reference_table.h"
 
 namespace
@@ -51,6 +53,10 @@ std::unique_ptr<g::map_projection> build_reach(const gt::row& r)
     return std::make_unique<g::equidistant_cylindrical>(ell, lon0, lat1, g::vertex3d{fe, fn, 0});
   if (m == "eqcs")
     return std::make_unique<g::equidistant_cylindrical_spherical>(ell, origin, lat1, g::vertex3d{fe, fn, 0}, k0);
+  if (m == "tm")
+    return std::make_unique<g::transverse_mercator>(ell, origin, g::vertex3d{fe, fn, 0}, k0);
+  if (m == "nzmg")
+    return std::make_unique<g::new_zealand_map_grid>(ell, origin, g::vertex3d{fe, fn, 0}, k0);
   ADD_FAILURE() << "no method " << m;
   return nullptr;
 }
@@ -82,11 +88,14 @@ TEST(InverseReach, AnswersTheTruthOrRefuses)
   int preImages = 0, refused = 0;
   for (const gt::row& r : rows)
   {
-    SCOPED_TRACE(r[0] + " rf " + r[2] + " lat0 " + r[3] + " " + r[12] + ": " + r[13] + " " + r[14]);
+    const std::string& direction = r[12];
+    // The rows that measure the notes' figures (below).
+    if (direction == "forward-eta1" || direction == "inverse-or-refused")
+      continue;
+    SCOPED_TRACE(r[0] + " rf " + r[2] + " lat0 " + r[3] + " " + direction + ": " + r[13] + " " + r[14]);
     const std::unique_ptr<g::map_projection> m = build_reach(r);
     ASSERT_TRUE(m);
     const std::unique_ptr<g::transform> back(m->inverse());
-    const std::string& direction = r[12];
     const double a = gt::num(r[1]);
     if (direction == "forward-pole")
     {
@@ -136,4 +145,51 @@ TEST(InverseReach, AnswersTheTruthOrRefuses)
   }
   EXPECT_GT(preImages, 1500);
   EXPECT_GT(refused, 15);
+}
+
+// What the geodesy notes state, measured on the same table: the transverse Mercator's fourth-order
+// series within eta' = 1 on the conformal sphere agree with cct to 1 mm (0.54 mm; most rows on
+// eta' = 1 itself, the far half of the parallels beyond 40 degrees of conformal latitude too); the
+// New Zealand Map Grid's inverse (the method's two Newton steps) answers a pre-image within 1 m, or
+// refuses, and refuses no grid point cct takes back to itself within 2,100 km of the origin (from
+// 2,200 km out it refuses some).
+TEST(InverseReach, WhatTheNotesMeasure)
+{
+  const std::vector<gt::row> rows = gt::read_rows("inverse_reach.csv");
+  double tm = 0.0, nzmgReach = 1e300;
+  for (const gt::row& r : rows)
+  {
+    const std::string& direction = r[12];
+    if (direction != "forward-eta1" && direction != "inverse-or-refused")
+      continue;
+    SCOPED_TRACE(r[0] + " rf " + r[2] + " lat0 " + r[3] + " " + direction + ": " + r[13] + " " + r[14]);
+    const std::unique_ptr<g::map_projection> m = build_reach(r);
+    ASSERT_TRUE(m);
+    if (direction == "forward-eta1")
+    {
+      // A far-half northing may be a turn of the northing from cct's (the same point).
+      const auto& t = dynamic_cast<const g::transverse_mercator&>(*m);
+      const g::vertex3d p = m->apply({gt::num(r[14]) * gt::deg, gt::num(r[13]) * gt::deg, 0.0});
+      tm = std::max(tm, std::hypot(p.x - gt::num(r[15]),
+                                   std::remainder(p.y - gt::num(r[16]), 2.0 * g::pi * t.B * t.scale_factor())));
+      continue;
+    }
+    const std::unique_ptr<g::transform> back(m->inverse());
+    const g::vertex3d grid{gt::num(r[13]), gt::num(r[14]), 0.0};
+    const double out = std::hypot(grid.x - gt::num(r[10]), grid.y - gt::num(r[11]));
+    try
+    {
+      const g::vertex3d q = back->apply(grid);
+      const g::vertex3d image = m->apply(q);
+      EXPECT_LE(std::hypot(image.x - grid.x, image.y - grid.y), 1.0);
+    }
+    catch (const g::undefined_result&)
+    {
+      if (r[15] != "refused")
+        nzmgReach = std::min(nzmgReach, out);
+    }
+  }
+  EXPECT_LT(tm, 1e-3);
+  EXPECT_GT(nzmgReach, 2.1e6);
+  EXPECT_LT(nzmgReach, 2.3e6);
 }

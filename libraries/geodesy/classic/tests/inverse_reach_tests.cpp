@@ -45,9 +45,10 @@ TEST(ClassicInverseReach, AnswersTheTruthOrRefuses)
     for (const auto& row : classic_tests::ReadReferenceFile(RUX_INVERSE_REACH))
     {
         const auto type = types.find(row.Text("method"));
-        if (type == types.end())
-            continue;
         const std::string direction = row.Text("direction");
+        // The rows that measure the notes' figures (below).
+        if (type == types.end() || direction == "forward-eta1" || direction == "inverse-or-refused")
+            continue;
         const std::string where = row.Text("method") + " rf " + row.Text("rf") + " lat0 " + row.Text("lat0") + " " +
                                   direction + ": " + row.Text("in1") + " " + row.Text("in2");
         const CEllipsoid e("figure", row["a"], 0.0, row["rf"], 1.0, 1.0);
@@ -94,4 +95,65 @@ TEST(ClassicInverseReach, AnswersTheTruthOrRefuses)
     }
     EXPECT_GT(rows, 2000);
     EXPECT_GT(refused, 15);
+}
+
+// What the geodesy notes state, measured on the same table: the classic transverse Mercator's
+// third-order series within eta' = 1 on the conformal sphere agree with cct to 2.6 cm (2.45 cm; most
+// rows on eta' = 1 itself, the far half of the parallels beyond 40 degrees of conformal latitude
+// too), where the notes said 2 cm; the New Zealand Map Grid's inverse answers a pre-image within 1 m,
+// or refuses, and refuses no grid point cct takes back to itself within 2,100 km of the origin (from
+// 2,200 km out it refuses 267 of the 969 on the table's rings).
+TEST(ClassicInverseReach, WhatTheNotesMeasure)
+{
+    double tm = 0.0, nzmgReach = 1e300;
+    int nzmgRefused = 0, cctPreImages = 0;
+    for (const auto& row : classic_tests::ReadReferenceFile(RUX_INVERSE_REACH))
+    {
+        const std::string direction = row.Text("direction");
+        if (direction != "forward-eta1" && direction != "inverse-or-refused")
+            continue;
+        const std::string where = row.Text("method") + " " + direction + ": " + row.Text("in1") + " " + row.Text("in2");
+        const CEllipsoid e("figure", row["a"], 0.0, row["rf"], 1.0, 1.0);
+        const ProjectionParameters parameters{
+            row["lat0"] * kDeg, row["lon0"] * kDeg, row["fe"], row["fn"], row["k0"], 0.0, 0.0};
+        const LocalGridPoints none{};
+        const std::unique_ptr<CProjection> grid(
+            CreateProjection(direction == "forward-eta1" ? 3 : 11, 0, 0, 0, parameters, none, &e));
+        ASSERT_TRUE(grid) << where;
+        if (direction == "forward-eta1")
+        {
+            CGridPoint p(grid.get());
+            grid->Forward(CGeographicPoint(row["in1"] * kDeg, row["in2"] * kDeg, 0.0), p);
+            // A far-half northing may be a turn of the northing from cct's (the same point): 2 pi
+            // times the rectifying radius and the scale.
+            const double n = 1.0 / (2.0 * row["rf"] - 1.0);
+            const double period = 2.0 * M_PI * row["a"] / (1.0 + n) * (1.0 + n * n / 4.0) * row["k0"];
+            tm = std::max(tm, std::hypot(p.Easting - row["out1"], std::remainder(p.Northing - row["out2"], period)));
+            continue;
+        }
+        CGridPoint p(grid.get());
+        p.Easting = row["in1"];
+        p.Northing = row["in2"];
+        CGeographicPoint q;
+        grid->Inverse(p, q);
+        const double out = std::hypot(p.Easting - row["fe"], p.Northing - row["fn"]);
+        cctPreImages += row.Text("out1") != "refused";
+        if (std::isnan(q.Latitude))
+        {
+            if (row.Text("out1") != "refused")
+            {
+                nzmgReach = std::min(nzmgReach, out);
+                ++nzmgRefused;
+            }
+            continue;
+        }
+        CGridPoint image(grid.get());
+        grid->Forward(q, image);
+        EXPECT_LE(std::hypot(image.Easting - p.Easting, image.Northing - p.Northing), 1.0) << where;
+    }
+    EXPECT_LT(tm, 0.026);
+    EXPECT_GT(nzmgReach, 2.1e6);
+    EXPECT_LT(nzmgReach, 2.3e6);
+    EXPECT_GT(nzmgRefused, 0);
+    EXPECT_GT(cctPreImages, nzmgRefused);
 }

@@ -31,6 +31,14 @@ other directions take (easting, northing) in and give (lat, lon), or "refused".
                  written out below, their maximum taken on a fine grid of the reach): no point maps
                  there.
 
+  forward-eta1   the transverse Mercator forward (tm) within eta' <= 1 on the conformal sphere, most
+                 of the points on eta' = 1 itself: cct's grid point (the docs state how close the series
+                 come to it there).
+  inverse-or-refused
+                 the New Zealand Map Grid (nzmg) on rings 100 to 6,000 km about its origin: cct -I's
+                 answer where cct's forward takes it back to the grid point within 1 mm (a pre-image),
+                 "refused" otherwise (the docs state how far out the grid's two Newton steps reach).
+
 PROJ has no Mercator variant C: its reference is variant B moved to put its false origin at (fe, fn),
 as in make_projection_globe_references.py. Run from anywhere: python3 make_inverse_reach_references.py
 (needs proj-bin and geographiclib-tools; last run with PROJ 9 and GeographicLib 2 of Debian bookworm).
@@ -90,7 +98,7 @@ def head(method, a, rf, lat0, lon0, lat1=0.0, lat2=0.0, k0=1.0, fe=0.0, fn=0.0):
 
 def row(h, direction, in1, in2, out):
     answer = "refused,refused" if out is None else "%.12f,%.12f" % out
-    if direction == "forward-pole":
+    if direction.startswith("forward"):
         answer = "%.6f,%.6f" % out
     return "%s,%s,%r,%r,%s" % (h, direction, in1, in2, answer)
 
@@ -275,6 +283,84 @@ def cylinder_rows():
     return rows
 
 
+# ---------------------------------------------------------------- what the docs measure
+
+# method, figure, lat0, lon0, k0, fe, fn
+TRANSVERSE = [
+    ("tm", WGS84, 0.0, 3.0, 0.9996, 500000.0, 0.0),
+    ("tm", (6377563.396, 299.3249646), 49.0, -2.0, 0.9996012717, 400000.0, -100000.0),
+]
+
+
+def conformal_eta(rf, lat, dlon):
+    """eta' = atanh(cos beta sin dlambda) on the conformal sphere of a geographic point, and beta."""
+    e = math.sqrt((2.0 - 1.0 / rf) / rf)
+    phi = math.radians(lat)
+    beta = math.atan(math.sinh(math.asinh(math.tan(phi)) - e * math.atanh(e * math.sin(phi))))
+    return math.atanh(math.cos(beta) * math.sin(math.radians(dlon))), beta
+
+
+def transverse_rows(rng):
+    """The transverse Mercator forward within eta' <= 1 on the conformal sphere (half of the random
+    points, and a point every half degree of latitude either side, on eta' = 1 itself, where the
+    series are farthest from cct), against cct: the docs state how far the series are from it there."""
+    rows = []
+    for method, fig, lat0, lon0, k0, fe, fn in TRANSVERSE:
+        defn = "+proj=tmerc %s +lat_0=%r +lon_0=%r +k_0=%r +x_0=%r +y_0=%r" % (figure(*fig), lat0, lon0, k0, fe, fn)
+        h = head(method, fig[0], fig[1], lat0, lon0, k0=k0, fe=fe, fn=fn)
+        pts = []
+        while len(pts) < 500:
+            lat = rng.uniform(-89.0, 89.0)
+            eta = 1.0 if len(pts) % 2 else rng.uniform(0.0, 1.0)
+            _, beta = conformal_eta(fig[1], lat, 0.0)
+            s = math.tanh(eta) / math.cos(beta)
+            if s < 1.0:
+                dlon = math.degrees(math.asin(s)) * (1.0 - 1e-12)
+            else:
+                # Beyond 40 degrees of conformal latitude the whole parallel lies within eta' = 1, the
+                # far half too (90 degrees from the central meridian itself is refused).
+                dlon = rng.uniform(0.0, 179.9)
+                if abs(dlon - 90.0) < 1e-6:
+                    continue
+            assert conformal_eta(fig[1], lat, min(dlon, 180.0 - dlon))[0] <= 1.0
+            pts.append((lat, lon0 + (dlon if len(pts) % 4 < 2 else -dlon)))
+        # And every half degree of latitude either side, eta' = 1, or where the whole parallel lies
+        # within it, points up to the far meridian.
+        for i in range(-178, 179):
+            lat = i * 0.5
+            _, beta = conformal_eta(fig[1], lat, 0.0)
+            s = math.tanh(1.0) / math.cos(beta)
+            offsets = [math.degrees(math.asin(s)) * (1.0 - 1e-12)] if s < 1.0 else [
+                80.0, 89.99, 90.01, 100.0, 179.0]
+            pts += [(lat, lon0 + sign * d) for d in offsets for sign in (1.0, -1.0)]
+        for (lat, lon), image in zip(pts, cct(defn, pts, False)):
+            rows.append(row(h, "forward-eta1", lat, lon, image))
+    return rows
+
+
+def nzmg_rows():
+    """The New Zealand Map Grid's grid points on rings about its origin, 100 to 6,000 km out, with cct
+    -I's answer where its own forward takes that answer back to the grid point within 1 mm (a
+    pre-image), "refused" otherwise: the docs state how far out the grid's two Newton steps reach."""
+    rows = []
+    a, rf = INTL
+    lat0, lon0, fe, fn = -41.0, 173.0, 2510000.0, 6023150.0
+    defn = "+proj=nzmg %s +lat_0=%r +lon_0=%r +x_0=%r +y_0=%r" % (figure(a, rf), lat0, lon0, fe, fn)
+    h = head("nzmg", a, rf, lat0, lon0, fe=fe, fn=fn)
+    grid = []
+    for r in [1e5 * i for i in range(1, 61)]:
+        for k in range(48):
+            t = 2.0 * math.pi * k / 48.0
+            grid.append((round(fe + r * math.sin(t), 3), round(fn + r * math.cos(t), 3)))
+    answers = cct(defn, grid, True)
+    images = cct(defn, [(ans[0], ans[1]) if ans else (0.0, 0.0) for ans in answers], False)
+    for (e, n), ans, image in zip(grid, answers, images):
+        pre_image = ans is not None and abs(ans[0]) <= 90.0 and image is not None and \
+            math.hypot(image[0] - e, image[1] - n) <= 1e-3
+        rows.append(row(h, "inverse-or-refused", e, n, (ans[0], math.remainder(ans[1], 360.0)) if pre_image else None))
+    return rows
+
+
 def main():
     rng = random.Random(20261231)
     rows = ["method,a,rf,lat0,lon0,lat1,lat2,alpha,gamma,k0,fe,fn,direction,in1,in2,out1,out2"]
@@ -282,6 +368,8 @@ def main():
     rows += beyond_pole_rows(rng)
     rows += cassini_rows(rng)
     rows += cylinder_rows()
+    rows += transverse_rows(rng)
+    rows += nzmg_rows()
     with open(OUT, "w") as fh:
         fh.write("\n".join(rows) + "\n")
     print("wrote %d rows to %s" % (len(rows) - 1, os.path.normpath(OUT)))
