@@ -56,7 +56,7 @@ TEST(UnmadeSplitParts, OnlyATemplatePartAfterARecordedOneInNoPassIsRemoved)
         {"Kept - 0001.db", &recorded, false},
         {"Kept - 0002.db", &templateImage, false}, // the database opened
         {"Empty - 0001.db", &recorded, false},
-        {"Empty - 0002.db", &empty, false},       // a recording that holds no heartbeat
+        {"Empty - 0002.db", &empty, false},         // a recording that holds no heartbeat
         {"First - 0001.db", &templateImage, false}, // no part before it
         {"Template.db", &templateImage, false},
         {"Other - 0002.txt", &templateImage, false},
