@@ -2616,6 +2616,22 @@ double LateSeconds(const std::string& log, const std::string& lead)
     return at == std::string::npos ? -1.0 : std::atof(log.c_str() + at + lead.size());
 }
 
+// Waits until the part holds recorded heartbeats over a second or more, as
+// its replay reads them.
+bool WaitForHeartbeats(const std::string& part)
+{
+    const auto end = std::chrono::steady_clock::now() + kLoadedStep;
+    for (;;)
+    {
+        CBatchEntry entry;
+        if (Rux::App::FillBatchEntry(entry, part) && entry.m_end - entry.m_start >= 1.0)
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
 // The name of the part after a "<name> - NNNN.db" part.
 std::string NextPart(const std::string& part)
 {
@@ -2646,7 +2662,7 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
              std::string said;
              ASSERT_EQ(controller_run::Remote({"cmd", "6"}, &said), 0) << said;
              const std::string next = NextPart(first);
-             ASSERT_TRUE(WaitForGrowth(next, 0) && WaitForGrowth(next, SizeOf(next))) << next;
+             ASSERT_TRUE(WaitForHeartbeats(next)) << next;
              ASSERT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
              ASSERT_TRUE(disk.log.WaitFor("View: Online - Not Recording", 1, kLoadedStep));
              EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
@@ -2800,7 +2816,7 @@ TEST(ControllerRecording, ASplitThatWaitsForSpaceEndsItsPassWhereItsDataEnds)
     fs::remove(full);
     ASSERT_TRUE(log.WaitFor("The split that waited is made: the recording goes on into ", 1, kLoadedStep))
         << log.Text();
-    ASSERT_TRUE(WaitForGrowth(next, 0) && WaitForGrowth(next, SizeOf(next))) << next;
+    ASSERT_TRUE(WaitForHeartbeats(next)) << next;
     ASSERT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
