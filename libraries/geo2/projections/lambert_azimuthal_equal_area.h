@@ -57,6 +57,32 @@ protected:
   vertex3d inverse_point(const vertex3d& p) const;
 };
 
+// The oblique aspect beside the antipode of its centre, where 1 + cos ψ (ψ the angular distance from
+// the centre on the authalic sphere) and the grid point's distance from the rim of the disk keep few
+// digits: in double arithmetic a part in 1e16 moves a point there millimetres along the rim (1.4 mm at
+// the edge of the refused band). Both work in extended precision from the figure (a, e), the latitude
+// of origin and the point, through the half angles: 1 + cos ψ = 2 sin²((β + β0)/2) + 2 cos β cos β0
+// cos²(Δλ/2), and cos²(c/2) = (2Rq − ρ)(2Rq + ρ)/(2Rq)². Both engines' equal-area grids call them.
+struct laea_band_image
+{
+  double one_plus_cos = 0.0; // 1 + cos ψ
+  double x = 0.0;            // easting and northing from the natural origin, metres
+  double y = 0.0;
+};
+laea_band_image laea_band_forward(double a, double e, double phi0, double phi, double delta_lambda);
+
+struct laea_band_point
+{
+  double one_plus_cos = 0.0; // 1 + cos c of the grid point's angular distance c from the centre
+  double sin_beta = 0.0;     // of its authalic latitude
+  double cos_beta = 1.0;
+  double delta_lambda = 0.0; // its longitude from λ0
+};
+// The grid point (easting, northing) of a projection whose false origin is (fe, fn) and whose axes are
+// scaled by (kx, ky).
+laea_band_point laea_band_inverse(double a, double e, double phi0, double easting, double northing, double fe,
+                                  double fn, double kx, double ky);
+
 class reverse_lambert_azimuthal_equal_area : public lambert_azimuthal_equal_area
 {
 public:
