@@ -39,10 +39,22 @@ constexpr double laea_steep_sine = 0.999;
 // antipode metres): the point is worked from the half angles in extended precision instead.
 constexpr double laea_half_angle_band = 1e-4;
 
+// qP sin β − q(φ) near a pole, where the difference of the two keeps only their rounding, which the
+// Newton step's division by cos φ magnifies (3e-11 rad 1e-5 rad from the pole): the difference of
+// their complements, qP (1 − |sin β|) and qP − |q(φ)|, each from its half angle. Kept out of line, off
+// the path of every other point.
+[[gnu::noinline]] double laea_pole_gap(double sin_beta, double cos_beta, double phi, double e, double qp)
+{
+  const double one_minus_sin = cos_beta * cos_beta / (1.0 + std::fabs(sin_beta));
+  const double gap = authalic_q_pole_complement(phi, e) - qp * one_minus_sin;
+  return sin_beta < 0.0 ? -gap : gap;
+}
+
 // The latitude of an authalic latitude, given sin β and cos β: the series in e² to e⁶ (coefficients
 // worked out once per ellipsoid) is within about 1e-10 rad, and one Newton step on q(φ) = qP sin β
 // takes that to rounding (the error squares). No open iteration: the cost of a point is fixed.
-double laea_latitude_from_authalic(double sin_beta, double cos_beta, const double* series, double e, double qp)
+[[gnu::always_inline]] inline double laea_latitude_from_authalic(double sin_beta, double cos_beta, const double* series,
+                                                                 double e, double qp)
 {
   const double beta = std::fabs(sin_beta) < laea_steep_sine ? std::asin(sin_beta) : std::atan2(sin_beta, cos_beta);
   if (e == 0.0 || std::fabs(beta) <= 1e-8)
@@ -58,16 +70,9 @@ double laea_latitude_from_authalic(double sin_beta, double cos_beta, const doubl
     return phi;
   const double e2 = e * e;
   const double w = 1.0 - e2 * s * s;
-  // The step is (qP sin β − q(φ)) w²/(2 (1 − e²) cos φ). Near a pole the difference of the two q
-  // keeps only their rounding, which the division by cos φ magnifies (3e-11 rad 1e-5 rad from the
-  // pole): there it is the difference of their complements, qP (1 − |sin β|) and qP − |q(φ)|, each
-  // from its half angle.
+  // The step is (qP sin β − q(φ)) w²/(2 (1 − e²) cos φ).
   if (std::fabs(phi) > laea_near_pole)
-  {
-    const double one_minus_sin = cos_beta * cos_beta / (1.0 + std::fabs(sin_beta));
-    const double gap = authalic_q_pole_complement(phi, e) - qp * one_minus_sin;
-    return phi + (sin_beta < 0.0 ? -gap : gap) * w * w / (2.0 * (1.0 - e2) * c);
-  }
+    return phi + laea_pole_gap(sin_beta, cos_beta, phi, e, qp) * w * w / (2.0 * (1.0 - e2) * c);
   phi += (1.0 / (2.0 * e) * std::log((1.0 - e * s) / (1.0 + e * s)) + qp * sin_beta / (1.0 - e2) - s / w) * w * w /
          (2.0 * c);
   return phi;
@@ -115,7 +120,9 @@ struct band_sphere
 
 } // namespace
 
-laea_band_image laea_band_forward(double a, double e, double phi0, double phi, double delta_lambda)
+// Out of line and cold: beside the antipode only.
+[[gnu::noinline, gnu::cold]] laea_band_image laea_band_forward(double a, double e, double phi0, double phi,
+                                                               double delta_lambda)
 {
   const band_sphere b(a, e, phi0);
   const band_real s = std::sin(band_real(phi));
@@ -135,8 +142,9 @@ laea_band_image laea_band_forward(double a, double e, double phi0, double phi, d
   return image;
 }
 
-laea_band_point laea_band_inverse(double a, double e, double phi0, double easting, double northing, double fe,
-                                  double fn, double kx, double ky)
+[[gnu::noinline, gnu::cold]] laea_band_point laea_band_inverse(double a, double e, double phi0, double easting,
+                                                               double northing, double fe, double fn, double kx,
+                                                               double ky)
 {
   const band_sphere b(a, e, phi0);
   const band_real x = (band_real(easting) - fe) / kx / b.d, y = (band_real(northing) - fn) / ky * b.d;
@@ -222,14 +230,14 @@ vertex3d lambert_azimuthal_equal_area::project(const vertex3d& p) const
   const double sdl = std::sin(dl), cdl = std::cos(dl);
   // Near a pole q's distance from the pole's q from its complement.
   const bool near_pole = std::fabs(p.y) > laea_near_pole;
-  const double pole_complement = near_pole ? authalic_q_pole_complement(p.y, ellipsoid().e) : 0.0;
   double x = 0.0, y = 0.0;
   if (aspect == north_polar_aspect)
   {
     if (!(p.y + pi / 2.0 >= laea_antipode_band))
       throw undefined_result(p);
     // Rounding may leave qP − q a hair below 0 at the pole.
-    const double rho = a * std::sqrt(near_pole && p.y > 0.0 ? pole_complement : std::fmax(0.0, qP - q));
+    const double rho =
+        a * std::sqrt(near_pole && p.y > 0.0 ? authalic_q_pole_complement(p.y, ellipsoid().e) : std::fmax(0.0, qP - q));
     x = rho * sdl;
     y = -rho * cdl;
   }
@@ -237,7 +245,8 @@ vertex3d lambert_azimuthal_equal_area::project(const vertex3d& p) const
   {
     if (!(pi / 2.0 - p.y >= laea_antipode_band))
       throw undefined_result(p);
-    const double rho = a * std::sqrt(near_pole && p.y < 0.0 ? pole_complement : std::fmax(0.0, qP + q));
+    const double rho =
+        a * std::sqrt(near_pole && p.y < 0.0 ? authalic_q_pole_complement(p.y, ellipsoid().e) : std::fmax(0.0, qP + q));
     x = rho * sdl;
     y = rho * cdl;
   }
@@ -245,21 +254,24 @@ vertex3d lambert_azimuthal_equal_area::project(const vertex3d& p) const
   {
     // cos β near a pole from the complement of q: cos² β = (1 − |sin β|)(1 + |sin β|).
     const double sb = laea_clamp_unit(q / qP);
-    const double cb = near_pole ? std::sqrt(pole_complement / qP * (1.0 + std::fabs(sb))) : std::sqrt(1.0 - sb * sb);
+    const double cb = near_pole ? std::sqrt(authalic_q_pole_complement(p.y, ellipsoid().e) / qP * (1.0 + std::fabs(sb)))
+                                : std::sqrt(1.0 - sb * sb);
     const double t = 1.0 + sin_beta0 * sb + cos_beta0 * cb * cdl;
-    if (t < laea_half_angle_band)
+    if (t >= laea_half_angle_band)
     {
-      // Beside the antipode, from the half angles in extended precision.
+      const double b = Rq * std::sqrt(2.0 / t);
+      x = b * D * cb * sdl;
+      y = b / D * (cos_beta0 * sb - sin_beta0 * cb * cdl);
+    }
+    else
+    {
+      // Beside the antipode, from the half angles in extended precision (not-a-number too is refused).
       const laea_band_image image = laea_band_forward(a, ellipsoid().e, natural_origin().y, p.y, dl);
       if (!(image.one_plus_cos >= laea_antipode_band))
         throw undefined_result(p);
-      return apply_false_origin(apply_multipliers({image.x, image.y, p.z}, true), true);
+      x = image.x;
+      y = image.y;
     }
-    if (!(t >= laea_antipode_band))
-      throw undefined_result(p);
-    const double b = Rq * std::sqrt(2.0 / t);
-    x = b * D * cb * sdl;
-    y = b / D * (cos_beta0 * sb - sin_beta0 * cb * cdl);
   }
   return apply_false_origin(apply_multipliers({x, y, p.z}, true), true);
 }
@@ -284,12 +296,12 @@ vertex3d lambert_azimuthal_equal_area::inverse_point(const vertex3d& p) const
   if (aspect == oblique_aspect)
   {
     // sin and cos of the angular distance c from sin(c/2) = ρ/2Rq, without the angle itself. The
-    // disk ends at the antipode of the origin, 2Rq from it; beside it cos²(c/2) = 1 − (ρ/2Rq)² is
-    // taken from (2Rq − ρ)(2Rq + ρ). Beyond the disk no point maps; on the rim's band, where 1 + cos c
-    // = 2 cos²(c/2) is below the forward's bound, lie the images of the points the forward refuses,
-    // and there a part in 1e16 of ρ moves an answer millimetres to metres along the rim: refused too.
-    const double two_rq = 2.0 * Rq;
-    const double cos2_half = (two_rq - rho) * (two_rq + rho) * inv_2rq * inv_2rq;
+    // disk ends at the antipode of the origin, 2Rq from it. Beyond the disk no point maps; on the
+    // rim's band, where 1 + cos c = 2 cos²(c/2) is below the forward's bound, lie the images of the
+    // points the forward refuses, and there a part in 1e16 of ρ moves an answer millimetres to metres
+    // along the rim: refused too; beside it the point is worked in extended precision.
+    const double h = rho * inv_2rq;
+    const double cos2_half = 1.0 - h * h;
     if (2.0 * cos2_half < laea_half_angle_band)
     {
       // Beside the rim, in extended precision.
@@ -300,7 +312,6 @@ vertex3d lambert_azimuthal_equal_area::inverse_point(const vertex3d& p) const
       return {wrap_longitude(origin.x + b.delta_lambda),
               laea_latitude_from_authalic(b.sin_beta, b.cos_beta, latitude_series, ell.e, qP), p.z};
     }
-    const double h = rho * inv_2rq;
     const double sc = 2.0 * h * std::sqrt(cos2_half), cc = 1.0 - 2.0 * h * h;
     // ρ cos β sin Δλ and ρ cos β cos Δλ: near a pole cos β is their length.
     const double east = x * sc, north = rho * cos_beta0 * cc - y * sin_beta0 * sc;

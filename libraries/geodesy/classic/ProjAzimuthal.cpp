@@ -199,8 +199,7 @@ CGeographicPoint& ProjLambert::Inverse(const CGridPoint& grid, CGeographicPoint&
         // the centre, 2 Rq from it. On the rim's band, where 1 + cos C = 2 cos^2(C / 2) is below the
         // forward's bound, lie the images of the points the forward refuses, and a part in 1e16 of rho
         // moves an answer there metres: refused too; beside it the half angle in extended precision.
-        const double twoRq = 2.0 * m_Rq;
-        const double cos2Half = (twoRq - rho) * (twoRq + rho) * m_halfInvRq * m_halfInvRq;
+        const double sh = rho * m_halfInvRq, cos2Half = 1.0 - sh * sh;
         if (2.0 * cos2Half < kHalfAngleBand)
         {
             const Rux::geo2::laea_band_point band = Rux::geo2::laea_band_inverse(
@@ -212,7 +211,7 @@ CGeographicPoint& ProjLambert::Inverse(const CGridPoint& grid, CGeographicPoint&
             geographic.Height = grid.Height;
             return geographic;
         }
-        const double sh = AzClampUnit(rho * m_halfInvRq), ch = std::sqrt(1.0 - sh * sh);
+        const double ch = std::sqrt(cos2Half);
         const double sC = 2.0 * sh * ch, cC = 1.0 - 2.0 * sh * sh;
         // rho cos beta sin dlambda and rho cos beta cos dlambda: near a pole beta comes from an arc
         // tangent of its sine and cosine (the arc sine kept the square root of a rounding, 0.13 m).
