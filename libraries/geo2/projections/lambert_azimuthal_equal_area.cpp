@@ -163,6 +163,21 @@ struct band_sphere
   return point;
 }
 
+[[gnu::noinline, gnu::cold]] laea_band_point laea_polar_rim_inverse(double a, double e, double easting, double northing,
+                                                                    double fe, double fn, double kx, double ky)
+{
+  const band_sphere b(a, e, 0.0); // only qP of it
+  const band_real x = (band_real(easting) - fe) / kx, y = (band_real(northing) - fn) / ky;
+  const band_real r = std::hypot(x, y) / b.a, u = r * r / b.qp, w = 2.0L - u;
+  laea_band_point point;
+  point.one_plus_cos = double(w);
+  if (!(w >= 0.0L))
+    return point;
+  point.sin_beta = double(1.0L - u);
+  point.cos_beta = double(std::sqrt(u * w));
+  return point;
+}
+
 lambert_azimuthal_equal_area::lambert_azimuthal_equal_area()
 {
   lambert_azimuthal_equal_area::parameters_changed();
@@ -326,10 +341,22 @@ vertex3d lambert_azimuthal_equal_area::inverse_point(const vertex3d& p) const
     // pole. The disk ends at the other pole, where u is 2.
     const double r = rho / ell.a;
     const double u = r * r / qP;
-    if (u > 2.0)
-      throw undefined_result(p);
-    sin_beta = 1.0 - u;
-    cos_beta = std::sqrt(u * (2.0 - u));
+    if (2.0 - u >= laea_half_angle_band)
+    {
+      sin_beta = 1.0 - u;
+      cos_beta = std::sqrt(u * (2.0 - u));
+    }
+    else
+    {
+      // Beside the rim, in extended precision; beyond it no point maps, and within 1e-8 of the
+      // opposite pole the answer holds no millimetre.
+      const vertex3d o = false_origin(), k = scale_multipliers();
+      const laea_band_point b = laea_polar_rim_inverse(ell.a, ell.e, p.x, p.y, o.x, o.y, k.x, k.y);
+      if (!(b.one_plus_cos >= 0.0) || !(b.cos_beta >= laea_polar_rim_refused))
+        throw undefined_result(p);
+      sin_beta = b.sin_beta;
+      cos_beta = b.cos_beta;
+    }
     if (aspect == south_polar_aspect)
     {
       sin_beta = -sin_beta;

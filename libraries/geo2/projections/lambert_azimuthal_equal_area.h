@@ -82,6 +82,15 @@ struct laea_band_point
 // scaled by (kx, ky).
 laea_band_point laea_band_inverse(double a, double e, double phi0, double easting, double northing, double fe,
                                   double fn, double kx, double ky);
+// The polar aspects beside their rim, the image of the opposite pole, where 2 − (ρ/a)²/qP keeps few
+// digits: sin β and cos β (of the north-polar aspect; the south-polar one negates sin β) in extended
+// precision, and one_plus_cos = 1 + cos c = 2 − (ρ/a)²/qP. Beyond the rim it is below 0.
+laea_band_point laea_polar_rim_inverse(double a, double e, double easting, double northing, double fe, double fn,
+                                       double kx, double ky);
+// The polar inverse refuses a grid point whose answer lies within this (cos β) of the opposite pole:
+// there a part in 1e19 of the grid point moves its answer more than a millimetre (2.4e-12 m rad / its
+// distance from the pole, in extended precision).
+inline constexpr double laea_polar_rim_refused = 1e-8;
 
 class reverse_lambert_azimuthal_equal_area : public lambert_azimuthal_equal_area
 {

@@ -179,9 +179,19 @@ CGeographicPoint& ProjLambert::Inverse(const CGridPoint& grid, CGeographicPoint&
         // 1 - sin beta is u = (rho / a)^2 / qp, so that cos beta is sqrt(u (2 - u)) without the arc
         // sine's loss near the pole.
         const double u = (rho / a) * (rho / a) / m_qp;
-        if (u > 2.0)
-            return Unmapped(grid, geographic);
-        const double beta = std::atan2(1.0 - u, std::sqrt(u * (2.0 - u)));
+        double beta = 0.0;
+        if (2.0 - u >= kHalfAngleBand)
+            beta = std::atan2(1.0 - u, std::sqrt(u * (2.0 - u)));
+        else
+        {
+            // Beside the rim (the other pole), in extended precision; beyond it no point maps, and
+            // within 1e-8 of the other pole the answer holds no millimetre.
+            const Rux::geo2::laea_band_point rim =
+                Rux::geo2::laea_polar_rim_inverse(a, m_e, easting, northing, m_falseEasting, m_falseNorthing, 1.0, 1.0);
+            if (!(rim.one_plus_cos >= 0.0) || !(rim.cos_beta >= Rux::geo2::laea_polar_rim_refused))
+                return Unmapped(grid, geographic);
+            beta = std::atan2(rim.sin_beta, rim.cos_beta);
+        }
         if (m_variant == 1)
         {
             lat = InverseAuthalicLatitude(beta, m_e, 0);

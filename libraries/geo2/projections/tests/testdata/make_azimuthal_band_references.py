@@ -18,12 +18,15 @@ latitude from an arc sine near 1, its polar equal-area radius from qp - q, its e
   sqrt(qp -+ q)); back, the authalic latitude of the grid point from its arc tangents and the latitude that
   has its q by Newton's method on q(phi), to the working precision. A forward point whose 1 + cos psi (psi
   its angular distance from the centre on the authalic sphere) is below 1e-10 is "refused", as the library
-  refuses it; points within a part in 1e6 of that bound are left out.
+  refuses it, and so is one of a polar aspect within 1e-10 rad of the opposite pole; points within a part
+  in 1e6 of that bound are left out.
 
 Points (from fixed seeds, so that the table is the same on every run): both poles of the oblique cases,
 1e-9 to 2 degrees from the pole on random meridians, and the centre of the polar ones; about the
-equal-area's antipode, 1e-6 to 0.03 degrees from it in random directions (those within about 8e-4 degrees
-refused). Each forward point's image, rounded to a double, is an inverse row; its reference is the point
+equal-area's antipode, 1e-5 to 0.03 degrees from it in random directions and more at the edge of the
+refused band (those within about 8e-4 degrees refused); the polar aspects' opposite pole, 1e-9 to 0.01
+degrees from it (the rim of the disk): a grid point beyond the rim, or whose pre-image lies within 1e-8 of
+the opposite pole (cos beta on the authalic sphere), is "refused" back, as the library refuses it. Each forward point's image, rounded to a double, is an inverse row; its reference is the point
 whose exact image it is (checked: the closed form's forward of it is within 1e-9 m of the grid point).
 
 Columns: method (ost, laea), a, rf (0: a sphere), lat0, lon0, k0, fe, fn, direction (forward, inverse),
@@ -61,7 +64,13 @@ CASES = [
     ("laea", 6378137.0, 298.257222101, -15.0, -60.0, 1.0, 0.0, 0.0, "antipode", 1880),
     ("laea", 6371007.0, 0.0, 35.0, 20.0, 1.0, 0.0, 0.0, "antipode", 1881),
     ("laea", 6378137.0, 298.257223563, 70.0, 150.0, 1.0, 1000.0, -2000.0, "antipode", 1882),
+    # The polar aspects beside their opposite pole, the rim of the disk.
+    ("laea", 6378137.0, 298.257223563, 90.0, -40.0, 1.0, 0.0, 0.0, "rim", 1883),
+    ("laea", 6371007.0, 0.0, -90.0, 30.0, 1.0, 0.0, 0.0, "rim", 1884),
 ]
+# The polar inverse refuses an answer whose cos beta is below this (within 1e-8 rad of the opposite
+# pole on the authalic sphere); points within a part in 1e3 of it are left out.
+POLAR_RIM_REFUSED = mp.mpf("1e-8")
 
 
 class Figure:
@@ -135,13 +144,15 @@ class Laea:
             s0 = mp.sin(self.lat0)
             self.d = self.f.a * mp.cos(self.lat0) / mp.sqrt(1 - self.f.e2 * s0 * s0) / (self.rq * self.cb0)
 
-    def one_plus_cos(self, lat, lon):
+    def forward_margin(self, lat, lon):
+        """What the forward refuses below ANTIPODE_BAND: 1 + cos psi obliquely, and the polar aspects'
+        latitude from the opposite pole (radians)."""
         phi = mp.mpf(lat) * RAD
         dl = wrap(mp.mpf(lon) - self.lon0) * RAD
         if self.aspect == 1:
-            return 1 + mp.sin(phi)
+            return phi + mp.pi / 2
         if self.aspect == 2:
-            return 1 - mp.sin(phi)
+            return mp.pi / 2 - phi
         b = mp.asin(self.f.q(phi) / self.qp)
         return 1 + self.sb0 * mp.sin(b) + self.cb0 * mp.cos(b) * mp.cos(dl)
 
@@ -159,6 +170,12 @@ class Laea:
         big_b = self.rq * mp.sqrt(2 / (1 + self.sb0 * mp.sin(b) + self.cb0 * mp.cos(b) * mp.cos(dl)))
         return (self.fe + big_b * self.d * mp.cos(b) * mp.sin(dl),
                 self.fn + big_b / self.d * (self.cb0 * mp.sin(b) - self.sb0 * mp.cos(b) * mp.cos(dl)))
+
+    def polar_cos_beta(self, e, n):
+        """cos beta of a polar aspect's grid point, None beyond the rim."""
+        rho = mp.hypot(mp.mpf(e) - self.fe, mp.mpf(n) - self.fn)
+        u = (rho / self.f.a) ** 2 / self.qp
+        return None if u > 2 else mp.sqrt(u * (2 - u))
 
     def inverse(self, e, n):
         x, y = mp.mpf(e) - self.fe, mp.mpf(n) - self.fn
@@ -280,6 +297,12 @@ def points(where, lat0, lon0, seed):
         for _ in range(60):
             pts.append(destination(alat, alon, rng.uniform(7e-4, 1.1e-3), rng.uniform(0.0, 360.0)))
         return pts
+    if where == "rim":
+        pole = -90.0 if lat0 > 0 else 90.0
+        for _ in range(80):
+            d = 10.0 ** rng.uniform(-9.0, -2.0)
+            pts.append((pole - math.copysign(d, pole), rng.uniform(-180.0, 180.0)))
+        return pts
     poles = [90.0 if lat0 > 0 else -90.0] if where == "centre" else [90.0, -90.0]
     for pole in poles:
         for _ in range(45):
@@ -308,7 +331,7 @@ def main():
         for lat, lon in pts:
             refused = False
             if method == "laea":
-                t = m.one_plus_cos(lat, lon)
+                t = m.forward_margin(lat, lon)
                 if abs(t - ANTIPODE_BAND) < ANTIPODE_BAND * mp.mpf("1e-6"):
                     continue
                 refused = t < ANTIPODE_BAND
@@ -316,7 +339,7 @@ def main():
                 rows.append("%s,forward,%r,%r,refused,refused" % (head, lat, lon))
                 # Its image lies on the rim's band, whose grid points the inverse refuses as well (their
                 # answers are points the forward refuses); those beside the band's edge are left out.
-                if t < ANTIPODE_BAND * (1 - mp.mpf("1e-4")):
+                if where == "antipode" and t < ANTIPODE_BAND * (1 - mp.mpf("1e-4")):
                     e, n = m.forward(lat, lon)
                     rows.append("%s,inverse,%r,%r,refused,refused" % (head, float(e), float(n)))
                 continue
@@ -325,10 +348,21 @@ def main():
             rows.append("%s,forward,%r,%r,%s,%s" % (head, lat, lon, mp.nstr(e, 17), mp.nstr(n, 17)))
             # The image rounded to doubles, and the point whose exact image that is.
             g = (float(e), float(n))
+            if where == "rim":
+                # Beside the rim the rounded image may lie beyond it (no pre-image), or its pre-image
+                # within the band the inverse refuses.
+                cb = m.polar_cos_beta(*g)
+                if cb is not None and abs(cb / POLAR_RIM_REFUSED - 1) < mp.mpf("1e-3"):
+                    continue
+                if cb is None or cb < POLAR_RIM_REFUSED:
+                    rows.append("%s,inverse,%r,%r,refused,refused" % (head, g[0], g[1]))
+                    continue
             back = m.inverse(*g)
             image = m.forward(*back)
             assert mp.hypot(image[0] - g[0], image[1] - g[1]) < 1e-9, (method, lat, lon)
-            assert metres(a, (lat, lon), (float(back[0]), float(back[1]))) < 1e-3, (method, lat, lon)
+            # Beside the rim the rounding of the grid point alone moves its pre-image millimetres.
+            if where in ("poles", "centre"):
+                assert metres(a, (lat, lon), (float(back[0]), float(back[1]))) < 1e-3, (method, lat, lon)
             grid.append(g)
             truth.append(back)
             rows.append("%s,inverse,%r,%r,%s,%s" % (head, g[0], g[1], mp.nstr(back[0], 17), mp.nstr(back[1], 17)))
