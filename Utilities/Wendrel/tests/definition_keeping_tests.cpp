@@ -5,6 +5,8 @@
 // keeps the wizard open, and the installation is never written.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -260,6 +262,34 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
     }
     static void Finish(CInputSheetSetup& sheet) { Click(sheet.button(QWizard::FinishButton)); }
+    // Replaces a field's text as the user does: a click in it, all of it
+    // selected, the new text typed.
+    static void Retype(QLineEdit* edit, const QString& text)
+    {
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        Type(edit, text);
+    }
+    // Through the pages to the items page; the first observation chosen.
+    static void ToTheFirstObservation(CInputSheetSetup& sheet)
+    {
+        while (sheet.currentId() != CInputSheetSetup::PageItems)
+        {
+            const int before = sheet.currentId();
+            Next(sheet);
+            ASSERT_NE(sheet.currentId(), before) << "a page refused";
+        }
+        ClickObservation(sheet.Items()->Tree(), 0, 0);
+        ASSERT_NE(sheet.Items()->SelectedItem(), nullptr);
+    }
+    // The first observation's multiplication factor typed, then Finish.
+    static void TypeFactorAndFinish(CInputSheetSetup& sheet, const char* factor)
+    {
+        ToTheFirstObservation(sheet);
+        Retype(qobject_cast<QLineEdit*>(GetDlgItem(sheet.Items(), 1039)), factor);
+        Finish(sheet);
+    }
     // Through the pages to the last, then Finish.
     static void NextToFinish(CInputSheetSetup& sheet)
     {
@@ -828,16 +858,44 @@ std::string GyroItem(int n, const std::string& extra = "", const char* end = "\r
 // Whatever a definition holds, an open and a Finish that change nothing write
 // it back byte for byte, also when every page was passed and every item
 // selected; what a Finish after a change would not keep is named at the open
-// (section, key, value and why).
+// (section, key, value and why). A file as the editor writes it but for one
+// thing is read as other readers read it, and one edit on a page changes
+// only its own line of the file as the editor writes it: what the user chose
+// there is written, and nothing the user did not choose.
 TEST_F(KeepingTest, AnUnchangedFinishWritesTheFileItReadByteForByte)
 {
     const std::string one = "NumberOfItems=1\r\n";
+    const std::string editor = EditorFile("Hand Gyro", "5", "-1", {Item{}});
+    const std::string factorEdited = EditorFile("Hand Gyro", "5", "-1", {Item{}}, "2.500000");
+    auto with = [](std::string bytes, const std::string& from, const std::string& to) {
+        const std::size_t at = bytes.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? bytes : bytes.replace(at, from.size(), to);
+    };
+    auto everyLineEnd = [](std::string bytes, const std::string& end) {
+        std::string out;
+        for (std::size_t at = 0, next; at < bytes.size(); at = next + 2)
+        {
+            next = bytes.find("\r\n", at);
+            out += bytes.substr(at, next - at) + end;
+        }
+        return out;
+    };
+    const std::function<void(CInputSheetSetup&)> typeFactor = [](CInputSheetSetup& sheet) {
+        TypeFactorAndFinish(sheet, "2.5");
+    };
     struct Case
     {
         const char* name;
         std::string bytes;
         std::vector<std::string> said; // in the open's box; none: no box
+        std::vector<std::string> notSaid = {};
+        // An edit on the pages, and the file it writes; none: not edited.
+        std::function<void(CInputSheetSetup&)> edit = nullptr;
+        std::string edited = {};
     };
+    const std::string opc = with(with(editor, "Executable=GenSerial.exe", std::string("Executable=") + kOpcUa),
+                                 "StartChars=$HEHDT", "StartChars=");
     const Case cases[] = {
         {"an item beyond NumberOfItems", HandFile("", one, "", GyroItem(1) + GyroItem(2)), {"[Item 2]: not read"}},
         {"an item section named [Item 01]",
@@ -865,10 +923,10 @@ TEST_F(KeepingTest, AnUnchangedFinishWritesTheFileItReadByteForByte)
         {"a system type the General page does not offer",
          HandFile("", one, "", GyroItem(1)).replace(HandFile("", one, "", "").find("Type=5"), 6, "Type=5,20"),
          {"Type=5,20: the system type 20 is not offered"}},
-        {"a carriage return alone in a value",
+        {"a carriage return alone inside a line",
          HandFile("", one, "", GyroItem(1))
              .replace(HandFile("", one, "", "").find("Version=1.0"), 11, "Version=1.0\r.0"),
-         {"[General] Version=1.0\\r.0: it holds a carriage return alone"}},
+         {"its lines end in a carriage return alone", "[General] \".0\": a line that is no key"}},
         {"a NUL in a value",
          HandFile("", one, "", GyroItem(1))
              .replace(HandFile("", one, "", "").find("Version=1.0"), 11, std::string("Version=1\0.0", 12)),
@@ -876,6 +934,75 @@ TEST_F(KeepingTest, AnUnchangedFinishWritesTheFileItReadByteForByte)
         {"line feeds alone",
          HandFile("", "NumberOfItems=1\n", "", GyroItem(1, "", "\n"), "\n"),
          {"its lines end in a line feed alone"}},
+        {"a carriage return alone before [String]",
+         with(editor, "Endpoint=\r\n[String]", "Endpoint=\r[String]"),
+         {"its lines end in a carriage return alone"},
+         {"StartChars", "not read as an item"},
+         typeFactor,
+         factorEdited},
+        {"carriage returns alone",
+         everyLineEnd(editor, "\r"),
+         {"its lines end in a carriage return alone"},
+         {},
+         typeFactor,
+         factorEdited},
+        {"a file that ends inside its last item",
+         editor.substr(0, editor.find("Factor=1.000000") + 10),
+         {"[Item 1]: the file ends inside it, in the line \"Factor=1.0\" without a line end",
+          "read as their defaults: MinimumValueFlag, MaximumValueFlag"},
+         {},
+         typeFactor,
+         factorEdited},
+        {"a method name read as another, chosen on its page",
+         with(editor, "Method=NMEA", "Method=XOR"),
+         {"[Checksum] Method=XOR: written as \"NMEA\""},
+         {},
+         [](CInputSheetSetup& sheet) {
+             Next(sheet);
+             QComboBox* method = sheet.Decoding()->MethodCombo();
+             QTest::mouseClick(method, Qt::LeftButton); // opens its list
+             QTest::keyClick(method->view(), Qt::Key_Down);
+             QTest::keyClick(method->view(), Qt::Key_Return);
+             ASSERT_EQ(method->currentText(), "Modulo");
+             QTest::mouseClick(method, Qt::LeftButton);
+             QTest::keyClick(method->view(), Qt::Key_Up);
+             QTest::keyClick(method->view(), Qt::Key_Return);
+             ASSERT_EQ(method->currentText(), "NMEA");
+             NextToFinish(sheet);
+         },
+         editor},
+        {"a position beyond the page's, typed as the page shows it",
+         with(editor, "Position=2", "Position=5000"),
+         {"Position=5000: the page takes 0 to 999"},
+         {},
+         [](CInputSheetSetup& sheet) {
+             ToTheFirstObservation(sheet);
+             QSpinBox* position = sheet.Items()->PositionEdit();
+             ASSERT_EQ(position->value(), 999);
+             QTest::mouseClick(position, Qt::LeftButton);
+             QTest::keyClick(position, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(position, "999");
+             Finish(sheet);
+         },
+         with(editor, "Position=2", "Position=999")},
+        {"an OPC UA definition without start characters",
+         opc,
+         {},
+         {},
+         typeFactor,
+         with(opc, "Factor=1.000000", "Factor=2.500000")},
+        {"a value with blanks at its ends, in quotes",
+         with(editor, "Version=1.0", "Version=\" 1.0 \""),
+         {},
+         {},
+         typeFactor,
+         with(factorEdited, "Version=1.0", "Version=\" 1.0 \"")},
+        {"a NUL in the description",
+         with(editor, "Description=Hand Gyro", std::string("Description=Hand\0 Gyro", 22)),
+         {"[General] Description=Hand\\0 Gyro: it holds a NUL character"},
+         {},
+         typeFactor,
+         factorEdited},
     };
     for (const Case& c : cases)
     {
@@ -906,45 +1033,54 @@ TEST_F(KeepingTest, AnUnchangedFinishWritesTheFileItReadByteForByte)
                 EXPECT_NE(messages.front().find(part), std::string::npos) << part << " in " << messages.front();
             EXPECT_NE(messages.front().find("Finish without a change writes the file as it is"), std::string::npos);
         }
+        for (const std::string& part : c.notSaid)
+            EXPECT_FALSE(Says(messages, {part})) << part << " in " << messages.front();
         EXPECT_TRUE(SameBytes(Read(SharedInput("HandGyro.ini")), c.bytes));
+        if (!c.edit)
+            continue;
+        runs = 0;
+        WhenWizardRuns([&](CInputSheetSetup& sheet) {
+            c.edit(sheet);
+            EXPECT_FALSE(sheet.isVisible()) << (messages.empty() ? "" : messages.back());
+        });
+        OpenWithKeys(dlg, SharedInput("HandGyro.ini"));
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(SameBytes(Read(SharedInput("HandGyro.ini")), c.edited));
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(Path(SharedInput(""))))
+            files.push_back(entry.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{"HandGyro.ini"}); // no other definition made
     }
     boxes->answer = nullptr;
 }
 
-// A value that holds a line break cannot be written as it stands: a Finish
-// after a change names it and keeps the wizard, writing nothing; once the
-// page's text is replaced the whole definition is written.
-TEST_F(KeepingTest, AValueWithALineBreakIsNamedAndNeverWrittenHalf)
+// A carriage return alone ends its line, as other readers take it: the
+// pages show the value before it, and a Finish after a change writes that
+// value and leaves out the rest of the line, which the open named.
+TEST_F(KeepingTest, ACarriageReturnAloneEndsItsLine)
 {
     std::string bytes = HandFile("", "NumberOfItems=1\r\n", "", GyroItem(1));
     bytes.replace(bytes.find("Version=1.0"), 11, "Version=1.0\r.0");
     Write(SharedInput("HandGyro.ini"), bytes);
     boxes->answer = [](const Rux::MessageBoxRequest&) { return IDOK; };
     CWendrelDlg dlg;
-    bool kept = false;
+    std::string shown;
     WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        shown = sheet.General()->VersionEdit()->text().toStdString();
         Next(sheet);
         for (QCheckBox* box : sheet.Decoding()->findChildren<QCheckBox*>())
             if (box->text() == "Apply GPS to UTC correction") // on its box, not beyond its text
                 QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         NextToFinish(sheet);
-        ASSERT_EQ(sheet.currentId(), CInputSheetSetup::PageItems);
-        kept = sheet.isVisible();
-        EXPECT_TRUE(Says(messages, {"Unable to save", "[General] Version", "line break"}))
-            << (messages.empty() ? "" : messages.back());
-        EXPECT_TRUE(SameBytes(Read(SharedInput("HandGyro.ini")), bytes));
-        sheet.back();
-        sheet.back();
-        QLineEdit* version = sheet.General()->VersionEdit();
-        version->selectAll();
-        QTest::keyClicks(version, "1.1");
-        NextToFinish(sheet);
+        EXPECT_FALSE(sheet.isVisible()) << (messages.empty() ? "" : messages.back());
     });
     OpenWithKeys(dlg, SharedInput("HandGyro.ini"));
-    EXPECT_TRUE(kept);
+    EXPECT_EQ(shown, "1.0");
+    EXPECT_TRUE(Says(messages, {"[General] \".0\": a line that is no key; a rewrite leaves it out"}))
+        << (messages.empty() ? "" : messages.front());
     const std::string saved = Read(SharedInput("HandGyro.ini"));
-    EXPECT_NE(saved.find("[General]\r\nRevision=3\r\nVersion=1.1\r\nDescription=Hand Gyro\r\nName=HandGyro\r\nType=5"
-                         "\r\nExecutable=GenSerial.exe\r\nSlots=-1\r\nEndpoint=\r\n"),
+    EXPECT_NE(saved.find("[General]\r\nRevision=3\r\nVersion=1.0\r\nDescription=Hand Gyro\r\nName=HandGyro\r\nType=5"
+                         "\r\nExecutable=GenSerial.exe\r\nSlots=-1\r\nEndpoint=\r\n[String]"),
               std::string::npos)
         << saved;
     EXPECT_NE(saved.find("ApplyGPS2UTC=1"), std::string::npos);
