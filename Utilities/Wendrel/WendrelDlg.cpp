@@ -438,6 +438,9 @@ void CWendrelDlg::UpdateOpenButton()
 
 void CWendrelDlg::ReloadDriverList()
 {
+    // The rows' files as they were: the grid's rows index the old list.
+    if (m_followFile.empty())
+        m_followFile = SelectedFile();
     m_driverList.clear();
     AddDriverIniRows(m_driverList, m_executables);
     AddEventXmlRows(m_driverList);

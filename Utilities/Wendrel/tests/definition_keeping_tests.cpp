@@ -39,6 +39,7 @@
 #include "Utilities/Wendrel/tests/wendrel_fixture.h"
 #include "libraries/core/QLog.h"
 #include "libraries/drivers/DemoDriverDefinitions.h"
+#include "libraries/ui/CheckListBoxEx.h"
 #include "libraries/ui/DialogControls.h"
 #include "libraries/ui/MessageBoxWithCheck.h"
 #include "platform/kits/grid/GridCtrl.h"
@@ -416,7 +417,8 @@ TEST_F(KeepingTest, FinishAsksBeforeWritingOverAFileChangedOnDisk)
         OpenWithKeys(dlg, c.opened);
         EXPECT_TRUE(keptOpen);
         EXPECT_EQ(asked, 1);
-        EXPECT_TRUE(Says(messages, {Path(SharedInput("DemoGyro.ini")), "changed on disk"}));
+        EXPECT_TRUE(Says(messages, {Path(SharedInput("DemoGyro.ini")), "changed on disk",
+                                    "Nothing was changed here: Yes writes it back as it was read"}));
         EXPECT_EQ(Read(SharedInput("DemoGyro.ini")), Gyro()); // written over once asked
         EXPECT_EQ(Read(std::string(kInstalled) + "DemoGyro.ini"), Gyro());
         boxes->answer = nullptr;
@@ -429,6 +431,106 @@ TEST_F(KeepingTest, FinishAsksBeforeWritingOverAFileChangedOnDisk)
     OpenWithKeys(dlg, SharedInput("DemoGyro.ini"));
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(Read(SharedInput("DemoGyro.ini")), Gyro());
+}
+
+// A New definition, or one opened and saved under another name, that would
+// take the file of another definition is not written before the user says
+// so: the question names both, No (the default) keeps the other file and
+// the wizard, Yes writes. A definition of the installation of that name is
+// not written but hidden by the saved copy, which the question says.
+TEST_F(KeepingTest, FinishAsksBeforeWritingOverAnotherDefinition)
+{
+    struct Case
+    {
+        const char* name;
+        std::string opened; // empty: New
+        std::string other;  // the other definition's file
+        std::vector<std::string> said;
+    };
+    const std::string installed = std::string(kInstalled) + "DemoGyro.ini";
+    const Case cases[] = {
+        {"a New over the machine's definition",
+         "",
+         SharedInput("DemoGyro.ini"),
+         {"The new definition \"Demo Gyro\" is saved as DemoGyro.ini",
+          "another definition, " + Path(SharedInput("DemoGyro.ini")) + " (\"Demo Gyro\")", "Write over it?"}},
+        {"a copy over the machine's definition",
+         SharedInput("Echo.ini"),
+         SharedInput("DemoGyro.ini"),
+         {"The definition opened from " + Path(SharedInput("Echo.ini")) +
+              ", now \"Demo Gyro\", is saved as "
+              "DemoGyro.ini",
+          Path(SharedInput("DemoGyro.ini")), "Write over it?"}},
+        {"a New over the installation's definition",
+         "",
+         installed,
+         {"The new definition \"Demo Gyro\"", Path(installed),
+          "The saved " + Path(SharedInput("DemoGyro.ini")) + " takes its place"}},
+    };
+    for (const Case& c : cases)
+        for (int answer : {IDNO, IDYES})
+        {
+            SCOPED_TRACE(std::string(c.name) + (answer == IDYES ? ", Yes" : ", No"));
+            std::error_code ec;
+            fs::remove_all(Path(SharedInput("")), ec);
+            fs::remove(Path(installed), ec);
+            Write(c.other, Gyro());
+            Write(SharedInput("Echo.ini"), EchoFile());
+            messages.clear();
+            runs = 0;
+            int asked = 0;
+            bool keptOpen = false;
+            CWendrelDlg dlg;
+            WhenWizardRuns([&](CInputSheetSetup& sheet) {
+                QLineEdit* description = sheet.General()->DescriptionEdit();
+                Retype(description, "Demo Gyro");
+                if (c.opened.empty())
+                    for (int i = 0; i < sheet.General()->SystemList()->GetCount(); ++i)
+                        if (sheet.General()->SystemList()->GetItemData(i) == 5)
+                            sheet.General()->SystemList()->SetCheck(i, true);
+                boxes->answer = [&](const Rux::MessageBoxRequest& r) {
+                    ++asked;
+                    EXPECT_EQ(r.style & MB_TYPEMASK, UINT(MB_YESNO));
+                    EXPECT_EQ(r.style & MB_DEFMASK, UINT(MB_DEFBUTTON2)); // No
+                    return answer;
+                };
+                NextToFinish(sheet);
+                keptOpen = sheet.isVisible();
+                boxes->answer = nullptr;
+            });
+            if (c.opened.empty())
+            {
+                Show(dlg);
+                for (QPushButton* button : dlg.findChildren<QPushButton*>())
+                    if (button->text() == "&New...")
+                        QTest::mouseClick(button, Qt::LeftButton);
+                QApplication::processEvents();
+                StopPolling();
+            }
+            else
+                OpenWithKeys(dlg, c.opened);
+            EXPECT_EQ(runs, 1);
+            EXPECT_EQ(asked, 1);
+            ASSERT_FALSE(messages.empty());
+            for (const std::string& part : c.said)
+                EXPECT_TRUE(Says(messages, {part})) << part << " in " << messages.back();
+            EXPECT_EQ(keptOpen, answer == IDNO);
+            if (answer == IDNO || c.other == installed)
+            {
+                EXPECT_EQ(Read(c.other), Gyro());
+            }
+            const std::string saved = Read(SharedInput("DemoGyro.ini"));
+            if (answer == IDNO)
+            {
+                EXPECT_EQ(c.other == installed ? std::string() : Gyro(), saved);
+            }
+            else
+            {
+                EXPECT_NE(saved.find("Description=Demo Gyro\r\n"), std::string::npos) << saved;
+                EXPECT_NE(saved, Gyro());
+            }
+            EXPECT_EQ(Read(SharedInput("Echo.ini")), EchoFile()); // the opened one stays
+        }
 }
 
 // What the open cannot take into the definition is named before any Finish
@@ -1286,6 +1388,164 @@ TEST_F(KeepingTest, TheItemsPageRefusesATextThatIsNoNumberAndLimitsTheWrongWayRo
                          "MaximumValue=10.000000\r\n"),
               std::string::npos)
         << saved;
+}
+
+// A value the file would not hold as typed is refused on its page, naming
+// the field, the value and the limit: a real that six decimals would write
+// otherwise (0 for a factor of 0.0000001), one longer than the 259
+// characters a read takes, and a text of more. The item stays chosen, and
+// what is typed then is written.
+TEST_F(KeepingTest, EveryPageRefusesAValueTheFileWouldWriteOtherwise)
+{
+    Write(SharedInput("Echo.ini"), EchoFile());
+    const QString longText(300, 'x');
+    CWendrelDlg dlg;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        struct Text
+        {
+            QWidget* page;
+            int id;
+            const char* what;
+            const char* taken;
+        };
+        const Text texts[] = {{sheet.General(), 1023, "The driver description", "Echo"},
+                              {sheet.Decoding(), 1002, "The start characters", "$HEHDT"}};
+        for (const Text& t : texts)
+        {
+            SCOPED_TRACE(t.what);
+            const int page = sheet.currentId();
+            auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(t.page, t.id));
+            Retype(edit, longText);
+            messages.clear();
+            Next(sheet);
+            EXPECT_EQ(sheet.currentId(), page);
+            EXPECT_TRUE(Says(messages, {std::string(t.what) + " \"" + longText.toStdString() + "\"",
+                                        "is 300 characters long", "no more than 259"}))
+                << (messages.empty() ? "" : messages.back());
+            EXPECT_EQ(sheet.focusWidget(), edit);
+            Retype(edit, t.taken);
+            Next(sheet);
+            ASSERT_NE(sheet.currentId(), page);
+        }
+
+        ToTheFirstObservation(sheet);
+        CPropItems* page = sheet.Items();
+        auto field = [&](int id) { return qobject_cast<QLineEdit*>(GetDlgItem(page, id)); };
+        struct Real
+        {
+            int id;
+            const char* typed;
+            const char* why;
+        };
+        const Real reals[] = {
+            {1039, "0.0000001", "would be written as 0.000000: the file holds six decimals"},
+            {1039, "4e-7", "would be written as 0.000000"},
+            {1039, "-0.0000004", "would be written as -0.000000"},
+            {1039, "1.2345678", "would be written as 1.234568"},
+            {1039, "1e300", "would be written with 308 characters, and a read of the file takes no more than 259"},
+            {1042, "0.00000001", "would be written as 0.000000"},
+        };
+        auto* maximum = qobject_cast<QCheckBox*>(GetDlgItem(page, 1040));
+        QTest::mouseClick(maximum, Qt::LeftButton, {}, QPoint(6, maximum->height() / 2));
+        ASSERT_TRUE(field(1042)->isEnabled());
+        for (const Real& r : reals)
+        {
+            SCOPED_TRACE(r.typed);
+            Retype(field(r.id), r.typed);
+            messages.clear();
+            ClickObservation(page->Tree(), 0, 1); // another item chosen: this one stays
+            EXPECT_EQ(page->SelectedItem()->obsName, "Depth");
+            messages.clear();
+            Finish(sheet);
+            EXPECT_TRUE(sheet.isVisible());
+            EXPECT_TRUE(Says(messages, {std::string(r.id == 1039 ? "The multiplication factor" : "The maximum value") +
+                                        " \"" + r.typed + "\" of the observation \"Depth\" " + r.why}))
+                << (messages.empty() ? "" : messages.back());
+            EXPECT_EQ(sheet.focusWidget(), field(r.id));
+            Retype(field(r.id), r.id == 1039 ? "1.000000" : "0.000000");
+        }
+        Retype(field(1039), "0.000001");
+        Retype(field(1042), "1e20");
+        messages.clear();
+        Finish(sheet);
+    });
+    OpenWithKeys(dlg, SharedInput("Echo.ini"));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    const std::string saved = Read(SharedInput("Echo.ini"));
+    EXPECT_NE(saved.find("Factor=0.000001\r\nMinimumValueFlag=0\r\nMaximumValueFlag=1\r\nMinimumValue=0.000000\r\n"
+                         "MaximumValue=100000000000000000000.000000\r\n"),
+              std::string::npos)
+        << saved;
+}
+
+// A definition that is a symbolic link (to a shared folder, say) stays a
+// link, whatever Finish writes: the file it points to is rewritten.
+TEST_F(KeepingTest, ADefinitionThatIsALinkStaysALink)
+{
+    for (bool change : {false, true})
+    {
+        SCOPED_TRACE(change ? "changed" : "unchanged");
+        std::error_code ec;
+        fs::remove_all(Path(SharedInput("")), ec);
+        Write("shared/DemoGyro.ini", Gyro());
+        MakeDir(SharedInput(""));
+        fs::create_symlink(Path("shared/DemoGyro.ini"), Path(SharedInput("DemoGyro.ini")));
+        CWendrelDlg dlg;
+        WhenWizardRuns([&](CInputSheetSetup& sheet) {
+            if (change)
+                TypeFactorAndFinish(sheet, "7");
+            else
+                NextToFinish(sheet);
+            EXPECT_FALSE(sheet.isVisible()) << (messages.empty() ? "" : messages.back());
+        });
+        OpenWithKeys(dlg, SharedInput("DemoGyro.ini"));
+        EXPECT_TRUE(fs::is_symlink(Path(SharedInput("DemoGyro.ini"))));
+        EXPECT_EQ(Read("shared/DemoGyro.ini"), change ? Gyro("7.000000") : Gyro());
+    }
+}
+
+// After a row's file has gone and the list is read anew, no row is chosen
+// for Open, also once the focus is back on the list after the message: a
+// second Return opens nothing.
+TEST_F(KeepingTest, NoRowIsChosenAfterTheListIsReadAnew)
+{
+    Rux::SetMessageBoxService(std::make_shared<Rux::QtMessageBoxService>());
+    Write(SharedInput("A.ini"), EditorFile("A", "5", "-1", {Item{}}));
+    Write(SharedInput("B.ini"), EditorFile("B", "5", "-1", {Item{}}));
+    CWendrelDlg dlg;
+    fs::remove(Path(SharedInput("A.ini")));
+    std::vector<std::string> shown;
+    auto* answer = new QTimer; // Return on the program's own box, as the user closes it
+    answer->setInterval(10);
+    QObject::connect(answer, &QTimer::timeout, [&shown] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* text = modal ? modal->findChild<QLabel*>("mbx_text") : nullptr;
+        if (!text)
+            return;
+        shown.push_back(text->text().toStdString());
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    answer->start();
+    polls.push_back(answer);
+    WhenWizardRuns([](CInputSheetSetup&) {});
+    Show(dlg);
+    TabToGrid(dlg);
+    ASSERT_EQ(dlg.SelectedFile(), Path(SharedInput("A.ini")));
+    QTest::keyClick(dlg.Grid(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty() && !QApplication::activeModalWidget(); }, 10000));
+    Show(dlg); // active again, with the focus back on the list
+    QApplication::processEvents();
+    EXPECT_TRUE(Says(shown, {"is no longer there"}));
+    EXPECT_TRUE(dlg.Grid()->hasFocus());
+    EXPECT_EQ(dlg.SelectedFile(), "");
+    EXPECT_FALSE(dlg.OpenButton()->isEnabled());
+    QTest::keyClick(dlg.Grid(), Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(runs, 0);
+    // An arrow key chooses a row again.
+    QTest::keyClick(dlg.Grid(), Qt::Key_Down);
+    EXPECT_EQ(dlg.SelectedFile(), Path(SharedInput("B.ini")));
+    StopPolling();
 }
 
 namespace
