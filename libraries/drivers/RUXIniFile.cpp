@@ -115,12 +115,11 @@ std::string_view UpToSectionAfter(std::string_view bytes, std::string_view name)
     std::size_t at = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0; // a byte-order mark is no part of a line
     while (at < bytes.size())
     {
-        // The document's line ends: CR LF, or a line feed or a carriage return alone.
-        std::size_t end = bytes.find_first_of("\r\n", at);
-        const std::string_view line = bytes.substr(at, end == std::string_view::npos ? end : end - at);
-        end = end == std::string_view::npos                            ? bytes.size()
-              : bytes[end] == '\r' && bytes.substr(end + 1, 1) == "\n" ? end + 2
-                                                                       : end + 1;
+        std::size_t end = bytes.find('\n', at);
+        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        std::string_view line = bytes.substr(at, end - at);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.remove_suffix(1);
         // The document's own rule of headers, so that this read and a whole
         // read of the file find the same section.
         if (const std::optional<std::string> section = Rux::platform::ProfileDocument::SectionOf(line))
