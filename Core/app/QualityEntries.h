@@ -6,6 +6,7 @@
 // log's events not yet written (while the survey has no vessel to name). Never saved; only the document's entries on
 // the user-interface thread touch it.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Core/reports/Vrx.h"
@@ -26,6 +27,11 @@ enum eQualityEntry : int
     kQualityEntryEchosounders = 6,
     kQualityEntryComputations = 7,
     kQualityEntryTemplate = 8,
+    // The end of the running part's line at a split's request: the reports
+    // end the line as at kQualityEntryLineEnd; the part's pass in the line
+    // history ends once the split is made (the next part's start), or at the
+    // Stop when it is not made, since the part is written on until then.
+    kQualityEntrySplitEnd = 9,
 };
 
 // The project's quality-management report kind.
@@ -73,6 +79,9 @@ struct sQualityReportState
     // (none yet, or the last one of the pass before): the pass's first
     // position completes it.
     bool replayStartPending = false;
+    // The storage database of the open online pass (its whole path), whose
+    // recorded heartbeats give the pass its start and end times.
+    std::string passStorage;
     double staleEasting = 0.0, staleNorthing = 0.0;
     std::vector<sDailyEvent> pendingDailyEvents;
 };

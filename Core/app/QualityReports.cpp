@@ -28,6 +28,7 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/database/DbMetaInfo.h"
+#include "libraries/database/RUXDatabase.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/svp/VelocityProfile.h"
 #include "libraries/util/Paths.h"
@@ -146,13 +147,15 @@ void CQualityReports::QualityReportEntryNow(int kind)
         if (!lock.Owns())
             return;
         historyNotWritten = WriteLineHistoryEntry(kind);
+        // The reports end the line at a split's request as at a Stop.
+        const int reportKind = kind == kQualityEntrySplitEnd ? int(kQualityEntryLineEnd) : kind;
         const auto folders = m_host.ProjectFolders();
         const CProjectSettings* settings = ReportSettings(folders.get());
         const int report = settings ? settings->GetQualityReportKind() : kQualityReportNone;
         if (report == kQualityReportDaily)
-            WriteAcquisitionReportEntry(kind);
+            WriteAcquisitionReportEntry(reportKind);
         else if (report == kQualityReportPerDtm)
-            WriteCalibrationReportEntry(kind);
+            WriteCalibrationReportEntry(reportKind);
     }
     // Told once the worker may have the document again.
     TellSessionHistoryNotWritten(historyNotWritten);
@@ -161,12 +164,23 @@ void CQualityReports::QualityReportEntryNow(int kind)
 std::string CQualityReports::WriteLineHistoryEntry(int kind)
 {
     State();
-    if (m_lineHistoryOff || kind < kQualityEntryLineStart || kind > kQualityEntryReplayEnd)
+    if (m_lineHistoryOff)
+        return {};
+    // A split asked for ends its part's pass only once it is made: until then
+    // the part is written on (the split waits for space, or for the recorder),
+    // and a split that is not made leaves the pass to end at the Stop.
+    if (kind == kQualityEntrySplitEnd)
+        return {};
+    if (kind < kQualityEntryLineStart || kind > kQualityEntryReplayEnd)
         return {};
     CSurveyLine* line = m_host.Session().GetCurrentLine();
     if (!m_lists.objects.FindVesselObject() || !line)
         return {};
     SessionHistory::CMetaData& record = m_state->lineHistory;
+    // The next part's start ends the pass of the part the split left.
+    std::string notWritten;
+    if (kind == kQualityEntryLineStart && record.Action != 0 && m_host.RunMode() == RunModeOnline)
+        notWritten = WriteLineHistoryEntry(kQualityEntryLineEnd);
     const sQualityRecordingFiles files = m_host.RecordingFiles();
     const auto fill = [&](SessionHistory::CLineEvent& event) { FillLineEvent(event, *line); };
     // A replay pass that never had a position of its own ends without one.
@@ -183,9 +197,11 @@ std::string CQualityReports::WriteLineHistoryEntry(int kind)
         fill(record.Start);
         if (m_host.RunMode() == RunModeOnline)
         {
+            // Until the part's end gives its first recorded heartbeat.
             record.Start.Time = UtcNow();
             record.Action = SessionHistory::Surveyed;
             record.TemplateDb = FileNameOf(files.database);
+            m_state->passStorage = files.storage;
         }
         else
         {
@@ -216,7 +232,7 @@ std::string CQualityReports::WriteLineHistoryEntry(int kind)
         record.StorageDb = FileNameOf(files.storage);
         record.DtmFile = files.dtmStorageType != 0 ? FileNameOf(files.dtm) : CString();
         record.SoundingGrid = m_storage.GridKind(0) == 1 ? FileNameOf(m_storage.GetSoundingFile(0)) : CString();
-        return {};
+        return notWritten;
     }
     if (record.Action == 0)
         return {};
@@ -228,8 +244,27 @@ std::string CQualityReports::WriteLineHistoryEntry(int kind)
         record.End.Latitude = record.End.Longitude = 0.0;
         record.End.MP = record.End.Across = 0.0;
     }
+    if (m_host.RunMode() == RunModeOnline)
+    {
+        // An online pass spans what its part holds, from its first recorded
+        // heartbeat to its last, as its replay plays it: the processing may
+        // lag the recorder (a stalled module) or run ahead of a part that is
+        // written on (a split that waits), and the start is told after the
+        // part's first epoch. A part that holds none keeps the times seen.
+        CRUXTime first, last;
+        if (!m_state->passStorage.empty() && CRUXDatabase::ReadHeartbeatSpan(m_state->passStorage.c_str(), first, last))
+        {
+            record.Start.Time = CRUXTimeToSystemTime(first);
+            record.End.Time = CRUXTimeToSystemTime(last);
+        }
+        m_state->passStorage.clear();
+    }
+    // A pass never ends before it starts (one shorter than an epoch, or one
+    // whose end has no epoch yet).
+    const CRUXTime passStart(SystemTimeToMjdTime(record.Start.Time)), passEnd(SystemTimeToMjdTime(record.End.Time));
+    if (passStart.IsValid() && (!passEnd.IsValid() || passEnd < passStart))
+        record.End.Time = record.Start.Time;
     m_host.SessionHistory().AddLineEntry(line, record);
-    std::string notWritten;
     // The session history file of the project takes the pass at once.
     const auto folders = m_host.ProjectFolders();
     if (const CProjectSettings* settings = ReportSettings(folders.get()))

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Core/app/QualityEntries.h"
 #include "Core/worker/FrameNotifications.h"
 #include "platform/win32/MessageBox.h"
 
@@ -145,7 +146,9 @@ bool CheckRecordingSplit(RecordingSplitState& state, bool recording, bool paused
 
     if (actions.IsHistoryActive())
         actions.WriteHistoryEvent(kHistorySplitCommand, actions.StoragePath());
-    actions.WriteQualityReportEntry(2);
+    // The reports end the old file's line here; its pass in the line history
+    // ends once the split is made.
+    actions.WriteQualityReportEntry(kQualityEntrySplitEnd);
     ++state.splitCounter;
     if (actions.NamingUsesCounter())
         actions.IncreaseSessionCounter();

@@ -296,6 +296,15 @@ bool CSessionRecording::SetRecordingName(const std::string& name, std::string* m
     }
     m_naming = RemoteNaming(m_naming, name);
     m_movedPast.clear();
+    // A new name starts at its first free part: the counter an earlier name
+    // was moved on to (past a file of its own) is not the new name's. A
+    // running recording keeps its names, and its parts their counter.
+    {
+        CDocumentLock lock(m_docMutex, false);
+        const sRecordingRunState run = m_host.RunState();
+        if (!(run.runMode == RunModeOnline && (run.recording || run.paused)))
+            m_recordingCounter = 1;
+    }
     SettleRecordingFileNames(false);
     if (movedPast)
         *movedPast = m_movedPast;

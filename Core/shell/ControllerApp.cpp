@@ -2,6 +2,7 @@
 #include "Core/app/BatchRun.h"
 #include "Core/app/CalibrationTools.h"
 #include "Core/app/DisplaySets.h"
+#include "Core/app/UnmadeSplitParts.h"
 #include "Core/app/DocumentServices.h"
 #include "Core/app/DocumentSettings.h"
 #include "Core/app/DocumentTitle.h"
@@ -429,6 +430,9 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         options.templateRunMode = App::RunModeOnline;
         if (!m_doc->OnOpenDocument(values.database, options))
             return false;
+        // What splits an earlier run did not make left on disk goes before
+        // anything names a recording.
+        App::RemoveUnmadeSplitParts(CProjectSettings::Instance(), values.database);
         m_doc->RunState().SetAutoStart(m_mode == eStartMode::AutoStart);
         m_doc->Title().UpdateTitle(values.database);
         if (m_doc->Storage().GetStoragePath().empty())

@@ -18,6 +18,7 @@
 #include "libraries/database/DbHeartbeatRecording.h"
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/ipc/ChildProcess.h"
+#include "libraries/util/SysInfo.h"
 #include "platform/win32/AtomicFile.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ constexpr const char* kSplitWaitsText =
 // How often a waiting split tries the next part's database again, and the
 // room it looks for first (a storage database is some tens of kilobytes).
 constexpr std::chrono::seconds kSplitRetry{2};
-constexpr size_t kSplitProbeBytes = size_t(256) << 10;
+constexpr size_t kSplitRoomBytes = size_t(256) << 10;
 // The remote command a split's outcome answers.
 constexpr int kRemoteSplit = 6;
 constexpr int kRemoteRecord = 3;
@@ -62,6 +63,15 @@ constexpr int kRemoteStop = 5;
 std::string UtcClock(const CRUXTime& t)
 {
     return FormatTimeOfDay(t, 0).str();
+}
+
+// Where a part's recorded data ends, as its replay reads it.
+std::string PartEndText(const std::string& part)
+{
+    CRUXTime first, last;
+    if (!CRUXDatabase::ReadHeartbeatSpan(part.c_str(), first, last))
+        return part + " holds no recorded data";
+    return part + " ends at " + FormatTimeOfDay(last, 3).str() + " UTC";
 }
 
 // A recording part as the remote client is told it: the file in the
@@ -146,10 +156,13 @@ void CWorkerRecording::StopRecording()
     {
         CheckRecorderAnswer();
         if (m_recorderWait && m_recorderWait->command == CMD_SPLIT)
+        {
             QLog::Log(QLog::Warning,
                       "The split into %s is not made: the recording was stopped before the raw-database output "
                       "took it; %s ends",
                       m_recorderWait->next.c_str(), m_recorderWait->part.c_str());
+            m_splitNotMade = m_recorderWait->next;
+        }
         m_chain.CommandModule(eModuleRole::FixGenerator, CMD_STOP);
         // The Stop takes the place of what the recorder has not answered:
         // once it runs again it ends the part it writes.
@@ -157,14 +170,17 @@ void CWorkerRecording::StopRecording()
         const bool wasRecording = m_run.recording || m_run.paused;
         const std::string part = m_recorderWait ? m_recorderWait->part : m_run.partPath;
         m_recorderWait.reset();
+        const CRUXTime asked = GetCurrentUtcTime();
         if (recorder && !m_chain.ControlProcess(recorder, CMD_STOP) && !CModuleChain::HasEnded(recorder))
         {
-            m_recorderWait = sRecorderWait{CMD_STOP, part, {}, {}, {}, GetCurrentUtcTime(), false};
+            m_recorderWait = sRecorderWait{CMD_STOP, part, {}, {}, {}, asked, false};
             if (wasRecording)
                 recorderMissed = "the raw-database output did not take the Stop within its time-out (" +
                                  std::to_string(doc.runState.Timeouts().ordinary) + " ms): " + FileName(part) +
                                  " ends once it answers, and no recording starts until then";
         }
+        if (!m_recorderWait)
+            RemoveSplitNotMade();
         m_run.recording = m_run.paused = m_run.pausedByAutoSurvey = m_run.resumeAfterAlert = false;
         m_run.state = RunOnlineStopped;
         SetSplitWaiting({});
@@ -259,9 +275,10 @@ void CWorkerRecording::StartRecording()
         const bool resuming = m_run.paused;
         const int undo = resuming ? CMD_PAUSE : CMD_STOP;
         m_chain.CommandModule(eModuleRole::FixGenerator, undo);
+        const CRUXTime asked = GetCurrentUtcTime();
         if (!m_chain.ControlProcess(recorder, undo) && !CModuleChain::HasEnded(recorder))
         {
-            m_recorderWait = sRecorderWait{undo, m_run.partPath, {}, {}, {}, GetCurrentUtcTime(), false};
+            m_recorderWait = sRecorderWait{undo, m_run.partPath, {}, {}, {}, asked, false};
             m_recorderWait->undoneRecord = !resuming;
         }
         else if (!resuming)
@@ -301,15 +318,21 @@ void CWorkerRecording::PauseRecording()
         // The Pause takes the place of what the recorder has not answered (a
         // split it has not made is not made).
         if (m_recorderWait && m_recorderWait->command == CMD_SPLIT)
+        {
             QLog::Log(QLog::Warning,
                       "The split into %s is not made: the recording was paused before the raw-database output "
                       "took it",
                       m_recorderWait->next.c_str());
+            m_splitNotMade = m_recorderWait->next;
+        }
         const std::string part = m_recorderWait ? m_recorderWait->part : m_run.partPath;
         m_recorderWait.reset();
         CChildProcess* const recorder = m_chain.Slot(eModuleRole::DbOutDriver);
+        const CRUXTime asked = GetCurrentUtcTime();
         if (recorder && !m_chain.ControlProcess(recorder, CMD_PAUSE) && !CModuleChain::HasEnded(recorder))
-            m_recorderWait = sRecorderWait{CMD_PAUSE, part, {}, {}, {}, GetCurrentUtcTime(), false};
+            m_recorderWait = sRecorderWait{CMD_PAUSE, part, {}, {}, {}, asked, false};
+        if (!m_recorderWait)
+            RemoveSplitNotMade();
         m_chain.CommandModule(eModuleRole::FixGenerator, CMD_PAUSE);
         m_run.recording = false;
         m_run.state = RunOnlinePaused;
@@ -390,6 +413,7 @@ void CWorkerRecording::SplitRecording()
     std::array<uint8_t, kRecordingIdRecord> id{};
     const auto idBytes = App::RecordingIdBytes(guid);
     std::copy(idBytes.begin(), idBytes.end(), id.begin());
+    const CRUXTime asked = GetCurrentUtcTime();
     const bool recorderTook =
         m_senders.SplitModule(eModuleRole::DbOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
             if (w.WriteText(DbOutBlock::kStoragePath, kFirstRecord, storage))
@@ -403,7 +427,7 @@ void CWorkerRecording::SplitRecording()
         // A split the recorder did not take is not a split made: it records
         // on into the part it has, which the view and the stall watch go on
         // naming, and the other modules are split with it once it answers.
-        m_recorderWait = sRecorderWait{CMD_SPLIT, m_run.partPath, storage, dtm, guid, GetCurrentUtcTime(), false};
+        m_recorderWait = sRecorderWait{CMD_SPLIT, m_run.partPath, storage, dtm, guid, asked, false};
         const std::string why = "the raw-database output did not take the split into " + FileName(storage) +
                                 " within its time-out (" + std::to_string(doc.runState.Timeouts().ordinary) +
                                 " ms): the recording goes on into " + FileName(m_run.partPath) +
@@ -506,7 +530,10 @@ void CWorkerRecording::TakeRecorderAnswer()
         QLog::Log(QLog::Error, "The raw-database output ended: %s", RecorderWaitText().c_str());
         if (m_recorderWait->undoneRecord)
             MarkNeverRecorded(m_recorderWait->part);
+        if (m_recorderWait->command == CMD_SPLIT)
+            m_splitNotMade = m_recorderWait->next;
         m_recorderWait.reset();
+        RemoveSplitNotMade();
         return;
     }
     if (!recorder->HasAnsweredLastCommand())
@@ -514,23 +541,26 @@ void CWorkerRecording::TakeRecorderAnswer()
     const sRecorderWait w = std::move(*m_recorderWait);
     m_recorderWait.reset();
     const CRUXTime now = GetCurrentUtcTime();
+    // Counted from the asking: the wait began when the command was sent.
     const double late = now - w.since;
+    // Where the part ends is where its recorded data ends, as its replay and
+    // the pass's END in the session history read it.
+    const std::string ended = PartEndText(w.part);
     switch (w.command)
     {
     case CMD_SPLIT:
         // The other modules and the history follow the recorder now, at the
         // time the split is made.
         QLog::Log(QLog::Warning,
-                  "The raw-database output took the split into %s late, %.0f s after it was asked: %s ends at %s "
-                  "UTC and the recording goes on into %s",
-                  w.next.c_str(), late, w.part.c_str(), UtcClock(now).c_str(), w.next.c_str());
+                  "The raw-database output took the split into %s late, %.0f s after it was asked: %s and the "
+                  "recording goes on into %s",
+                  w.next.c_str(), late, ended.c_str(), w.next.c_str());
         m_run.partPath = w.next;
         SplitOtherModules(w.next, w.dtm, w.guid);
         break;
     case CMD_STOP:
-        QLog::Log(QLog::Info,
-                  "The raw-database output took the Stop late, %.0f s after it was asked: %s ends at %s UTC", late,
-                  w.part.c_str(), UtcClock(now).c_str());
+        QLog::Log(QLog::Info, "The raw-database output took the Stop late, %.0f s after it was asked: %s", late,
+                  ended.c_str());
         if (w.undoneRecord)
             MarkNeverRecorded(w.part);
         break;
@@ -540,6 +570,7 @@ void CWorkerRecording::TakeRecorderAnswer()
                   w.part.c_str(), UtcClock(now).c_str());
         break;
     }
+    RemoveSplitNotMade();
     m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
 }
 
@@ -576,6 +607,24 @@ void CWorkerRecording::MarkNeverRecorded(const std::string& part)
     QLog::Log(QLog::Info, "The Record was undone: %s holds no recorded data", part.c_str());
 }
 
+void CWorkerRecording::RemoveSplitNotMade()
+{
+    const std::string part = std::exchange(m_splitNotMade, std::string());
+    if (part.empty() || part == m_run.partPath)
+        return;
+    // Only the template as the split wrote it: a part the recorder wrote into
+    // after all holds its data, and one that cannot be read is left alone.
+    if (CRUXDatabase::ProbeKind(part.c_str()) != CRUXDatabase::KindTemplate)
+        return;
+    std::error_code ec;
+    if (std::filesystem::remove(part, ec))
+        QLog::Log(QLog::Info, "The split into %s was not made: that part, which holds no recorded data, is removed",
+                  part.c_str());
+    else if (ec)
+        QLog::Log(QLog::Warning, "The split into %s was not made, but that part could not be removed: %s", part.c_str(),
+                  ec.message().c_str());
+}
+
 void CWorkerRecording::RetryWaitingSplit()
 {
     if (!m_splitWaiting)
@@ -587,17 +636,15 @@ void CWorkerRecording::RetryWaitingSplit()
     }
     if (std::chrono::steady_clock::now() < m_splitRetryAt)
         return;
-    // The wait was told once: a folder that still takes nothing is tried
+    // The wait was told once: a folder that still has no room is tried
     // again quietly, and the next part's database is written (and any
-    // failure of it logged) only once the folder takes a file of its size.
+    // failure of it logged) only once the folder has room for one. The room
+    // is asked of the file system: nothing is written to look for it.
     const std::string storage = StoragePathNow();
     if (!storage.empty())
     {
-        const std::string probe = storage + ".space";
-        std::error_code ec;
-        const bool takes = Rux::WriteFileAtomically(probe, std::string(kSplitProbeBytes, '\0'), &ec);
-        std::filesystem::remove(probe, ec);
-        if (!takes)
+        const std::string folder = std::filesystem::path(storage).parent_path().string();
+        if (CSysInfo().GetFreeDiskSpace(CString(folder.c_str())) < double(kSplitRoomBytes))
         {
             m_splitRetryAt = std::chrono::steady_clock::now() + kSplitRetry;
             return;

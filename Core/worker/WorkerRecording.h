@@ -271,6 +271,13 @@ private:
     // done with it, it becomes a recording without a heartbeat (what a part
     // closed at once holds), unless the recorder wrote into it after all.
     void MarkNeverRecorded(const std::string& part);
+    // The next part a split wrote before it was sent, when the split is not
+    // made (a Stop or a Pause took its place, or the recorder ended): removed
+    // once the recorder is done with the command that replaced it, unless
+    // the recorder wrote into it after all. No pass names it, and its
+    // template would replay as a recording.
+    void RemoveSplitNotMade();
+    std::string m_splitNotMade;
     // Takes the raw-database output's late answer (CheckRecorderAnswer).
     void TakeRecorderAnswer();
     // Tells the run state which part the modules record into while a split
@@ -294,6 +301,7 @@ private:
         std::string part; // the part it writes (a split: the one it leaves)
         // A split: the part it goes into and its names.
         std::string next, dtm, guid;
+        // When the command was sent, not when its time-out ended.
         CRUXTime since;
         bool refusalTold = false;
         // The CMD_STOP undoes a Record it did not take: the new part's

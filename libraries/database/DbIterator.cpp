@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include "libraries/database/PositionalRead.h"
 #include "libraries/database/HdrCatalogue.h"
 #include "libraries/database/HdrList.h"
+#include "libraries/database/HisList.h"
 #include "libraries/database/HdrObservationLookup.h"
 #include "libraries/database/RUXDatabase.h"
 
@@ -525,6 +527,37 @@ bool CRUXDatabase::GetHeartbeatGaps(const CHdrList& header, CRUXTime& first, CRU
     if (endStatus)
         *endStatus = it.GetStatus();
     return first.IsValid() && last.IsValid();
+}
+
+bool CRUXDatabase::ReadHeartbeatSpan(const char* path, CRUXTime& first, CRUXTime& last)
+{
+    first = CRUXTime();
+    last = CRUXTime();
+    try
+    {
+        CRUXDatabase db;
+        CHdrList header;
+        CHisList history;
+        unsigned build = 0;
+        int kind = 0;
+        if (!db.Open(path, true, false, 0))
+            return false;
+        const bool read = db.ReadHeader(0, &header, &history, nullptr, nullptr, nullptr, &build, &kind, 0);
+        db.Close();
+        // Reading the header closed the file; the chain is read anew.
+        if (!read || !db.Open(path, true, false, 0))
+            return false;
+        std::vector<sHeartbeatGap> gaps;
+        const bool found = db.GetHeartbeatGaps(header, first, last, gaps, std::numeric_limits<double>::infinity());
+        db.Close();
+        return found;
+    }
+    catch (const std::exception&)
+    {
+        // A damaged file: no span is known.
+        first = last = CRUXTime();
+        return false;
+    }
 }
 
 bool CRUXDatabase::GetRunEvents(const CHdrList& header, std::vector<std::vector<BYTE>>& events)

@@ -237,6 +237,11 @@ public:
     // nowhere or a record the file does not hold).
     bool GetHeartbeatGaps(const CHdrList& header, CRUXTime& first, CRUXTime& last, std::vector<sHeartbeatGap>& gaps,
                           double largestGap, int* endStatus = nullptr);
+    // The first and last recorded heartbeat of the database file at `path`
+    // (DbIterator.cpp), read as a replay reads them: where its recorded data
+    // begins and ends. False when the file cannot be read or holds none; the
+    // file is only read, so a recorder may be writing it meanwhile.
+    static bool ReadHeartbeatSpan(const char* path, CRUXTime& first, CRUXTime& last);
     // Whether the file ends inside its first event block: a recording
     // whose last write was cut off (by a power loss), which the last load
     // took up to what the file holds; the open file is asked, or else what

@@ -286,6 +286,36 @@ TEST(QualityEntries, DailyFilesOfAnOnlineDay)
     EXPECT_EQ(pass.Entries[0].TemplateDb, CString("Demo.db"));
 }
 
+// An online pass whose part a split leaves ends when the split is made (the
+// next part's start), not at the split's request, since the part is written
+// on until then; and a pass never ends before it starts (its last epoch
+// processed before its start was told).
+TEST(QualityEntries, AnOnlinePassEndsWhenItsSplitIsMadeAndNeverBeforeItStarts)
+{
+    QualityDoc q(kQualityReportDaily);
+    SYSTEMTIME& epoch = DocAccess::workerRequests(q.doc).fixInformation.epoch;
+    q.At(9, 5);
+    q.doc.Quality().QualityReportEntryNow(kQualityEntryLineStart);
+    epoch = Utc(2021, 7, 7, 9, 10, 0);
+    q.doc.Quality().QualityReportEntryNow(kQualityEntrySplitEnd);
+    SessionHistory::CLineHistory passes;
+    EXPECT_FALSE(DocAccess::sessionHistory(q.doc).GetLineHistory(DocAccess::session(q.doc).GetCurrentLine(), passes) &&
+                 !passes.Entries.empty())
+        << "the split's request ended the pass of a part written on";
+    q.At(9, 20);
+    epoch = Utc(2021, 7, 7, 9, 20, 0);
+    q.doc.Quality().QualityReportEntryNow(kQualityEntryLineStart); // the split made
+    epoch = Utc(2021, 7, 7, 9, 19, 59);
+    q.doc.Quality().QualityReportEntryNow(kQualityEntryLineEnd);
+    ASSERT_TRUE(DocAccess::sessionHistory(q.doc).GetLineHistory(DocAccess::session(q.doc).GetCurrentLine(), passes));
+    ASSERT_EQ(passes.Entries.size(), 2u);
+    const auto minuteAndSecond = [](const SYSTEMTIME& t) { return t.wMinute * 60 + t.wSecond; };
+    EXPECT_EQ(minuteAndSecond(passes.Entries[0].Start.Time), 5 * 60);
+    EXPECT_EQ(minuteAndSecond(passes.Entries[0].End.Time), 20 * 60);
+    EXPECT_EQ(minuteAndSecond(passes.Entries[1].Start.Time), 20 * 60);
+    EXPECT_EQ(minuteAndSecond(passes.Entries[1].End.Time), 20 * 60) << "the pass ends before it starts";
+}
+
 // Replay of a single database: the replay times of the batch entry's day
 // and a line-history pass of status 2; report kind 0 or 3 writes only the
 // line history.

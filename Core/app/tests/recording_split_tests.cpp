@@ -208,7 +208,7 @@ TEST(RecordingSplit, StepsInOrder)
     actions.usesCounter = true;
     ASSERT_TRUE(Rux::App::CheckRecordingSplit(state, true, false, SplitTestFiles(1), fs, actions, 0));
     const std::vector<std::string> expected = {"history 106 /p/db/line - 0001.db",
-                                               "quality 2",
+                                               "quality 9",
                                                "session counter",
                                                "names split",
                                                "worker 16777216",
@@ -221,7 +221,7 @@ TEST(RecordingSplit, StepsInOrder)
     quiet.historyActive = false;
     state.splitRequested = true;
     ASSERT_TRUE(Rux::App::CheckRecordingSplit(state, true, false, SplitTestFiles(1), fs, quiet, 0));
-    const std::vector<std::string> withoutHistory = {"quality 2", "names split", "worker 16777216", "views 103"};
+    const std::vector<std::string> withoutHistory = {"quality 9", "names split", "worker 16777216", "views 103"};
     EXPECT_EQ(quiet.steps, withoutHistory);
     EXPECT_EQ(state.splitCounter, 2u);
 }

@@ -15,6 +15,7 @@
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/core/TimeConversion.h"
+#include "libraries/core/TimeText.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/database/DbBlockFile.h"
 #include "libraries/database/DbHeartbeatRecording.h"
@@ -47,6 +48,10 @@ namespace fs = std::filesystem;
 // A named namespace: the test files of this folder share translation units.
 namespace controller_recording
 {
+// How long a step of the program may take on a loaded machine (many runs at
+// once under the sanitizers): waits end as soon as the step is done.
+constexpr std::chrono::seconds kLoadedStep{120};
+
 // One transcript line with the recording names a recording module read.
 struct sModuleLine
 {
@@ -144,11 +149,14 @@ bool WaitFor(Rux::Process& controller, const std::string& transcript,
 std::string RecordedStorage(Rux::Process& controller, const std::string& transcript, size_t nth)
 {
     std::string storage;
-    WaitFor(controller, transcript, [&](const auto& lines) {
-        const sModuleLine* record = Find(lines, "DbOut", "CMD_RECORD", nth);
-        storage = record ? record->storage : std::string();
-        return !storage.empty();
-    });
+    WaitFor(
+        controller, transcript,
+        [&](const auto& lines) {
+            const sModuleLine* record = Find(lines, "DbOut", "CMD_RECORD", nth);
+            storage = record ? record->storage : std::string();
+            return !storage.empty();
+        },
+        kLoadedStep);
     return storage;
 }
 
@@ -158,8 +166,9 @@ bool ChainStarted(Rux::Process& controller, const std::string& transcript, size_
 {
     std::set<pid_t> children;
     return ControllerRun::WaitForFirstModule(controller, children) &&
-           WaitFor(controller, transcript,
-                   [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT", nth) != nullptr; });
+           WaitFor(
+               controller, transcript,
+               [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT", nth) != nullptr; }, kLoadedStep);
 }
 
 // Sends one remote command as the remote-control module does; true when the
@@ -914,7 +923,7 @@ bool KillWithItsModules(Rux::Process& controller)
 }
 
 // Waits until the file has grown past the size given.
-bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::seconds limit = std::chrono::seconds(20))
+bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::seconds limit = kLoadedStep)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (SizeOf(path) <= past && std::chrono::steady_clock::now() < end)
@@ -1958,7 +1967,7 @@ namespace controller_recording
 // taken the Record. The part, or empty when it did not come to that.
 std::string RecordUntilWritten(sFaultyDiskRun& disk)
 {
-    if (!SendRemote(3) || !disk.log.WaitFor("View: Online - Recording\n"))
+    if (!SendRemote(3) || !disk.log.WaitFor("View: Online - Recording\n", 1, kLoadedStep))
         return {};
     const std::string first = RecordedStorage(disk.controller, disk.transcript, 0);
     if (first.empty() || !WaitForGrowth(first, 0) || !WaitForGrowth(first, SizeOf(first)))
@@ -2530,4 +2539,325 @@ TEST(ControllerRecording, ANamingTheSettingsStoreRefusesIsToldAndNotAnsweredTake
         EXPECT_NE(ReadAll(run.Log()).find("Controller: the settings could not be stored"), std::string::npos)
             << ReadAll(run.Log());
     }
+}
+
+namespace controller_recording
+{
+// A pass of the session history as the file gives it.
+struct sHistoryPass
+{
+    std::string storage;
+    CRUXTime start, end;
+};
+
+std::vector<sHistoryPass> SurveyedPasses(const ControllerRun& run)
+{
+    std::vector<sHistoryPass> passes;
+    CProjectSettings project;
+    if (!project.LoadProjectFile(CString(run.ProjectSettings().c_str())))
+        return passes;
+    CSessionHistoryXml history(&project);
+    if (!history.Load(history.GetDefaultFileName()))
+        return passes;
+    for (const auto& [key, line] : history.GetEntries())
+        for (const SessionHistory::CMetaData& pass : line->Entries)
+            if (pass.Action == SessionHistory::Surveyed)
+                passes.push_back({pass.StorageDb.GetString(), CRUXTime(SystemTimeToMjdTime(pass.Start.Time)),
+                                  CRUXTime(SystemTimeToMjdTime(pass.End.Time))});
+    return passes;
+}
+
+// The history, the parts on disk and their replay agree: each pass's START
+// and END are its part's first and last recorded heartbeat as the replay
+// reads them (within an epoch), END is never before START, and every part
+// on disk but those given is named by a pass or holds no recorded data.
+void ExpectHistoryAgreesWithParts(const ControllerRun& run, const std::set<std::string>& unnamed = {})
+{
+    constexpr double kEpoch = 1.0; // the recorder writes an epoch a second
+    const std::vector<sHistoryPass> passes = SurveyedPasses(run);
+    const std::string history = ReadAll(run.Root() + "/project/Export/VRX/Session.History.project.xml");
+    std::set<std::string> named;
+    for (const sHistoryPass& pass : passes)
+    {
+        SCOPED_TRACE(pass.storage);
+        named.insert(pass.storage);
+        CBatchEntry entry;
+        ASSERT_TRUE(Rux::App::FillBatchEntry(entry, run.Root() + "/project/Database/" + pass.storage))
+            << "a pass names a part that holds no recording\n"
+            << history;
+        EXPECT_TRUE(pass.start.IsValid() && pass.end.IsValid()) << history;
+        EXPECT_LE(pass.start, pass.end) << "END before START\n" << history;
+        EXPECT_NEAR(pass.start - entry.m_start, 0.0, kEpoch)
+            << "START " << FormatTimeOfDay(pass.start, 3).str() << ", first heartbeat "
+            << FormatTimeOfDay(entry.m_start, 3).str();
+        EXPECT_NEAR(pass.end - entry.m_end, 0.0, kEpoch)
+            << "END " << FormatTimeOfDay(pass.end, 3).str() << ", last heartbeat "
+            << FormatTimeOfDay(entry.m_end, 3).str();
+    }
+    std::error_code ec;
+    for (const auto& file : fs::directory_iterator(run.Root() + "/project/Database", ec))
+    {
+        const std::string name = file.path().filename().string();
+        if (name.rfind("Survey - ", 0) != 0 || file.path().extension() != ".db" || named.count(name) != 0 ||
+            unnamed.count(name) != 0)
+            continue;
+        CBatchEntry entry;
+        Rux::App::FillBatchEntry(entry, file.path().string());
+        EXPECT_EQ(entry.m_eventsEnd, CBatchEntry::eEventsEnd::Empty)
+            << name << " is on disk, in no pass, and would replay as a recording\n"
+            << history;
+    }
+}
+
+// The seconds the log's "... late, N s after it was asked" gives.
+double LateSeconds(const std::string& log, const std::string& lead)
+{
+    const size_t at = log.find(lead);
+    return at == std::string::npos ? -1.0 : std::atof(log.c_str() + at + lead.size());
+}
+
+// Waits until the part holds recorded heartbeats over a second or more, as
+// its replay reads them.
+bool WaitForHeartbeats(const std::string& part)
+{
+    const auto end = std::chrono::steady_clock::now() + kLoadedStep;
+    for (;;)
+    {
+        CBatchEntry entry;
+        if (Rux::App::FillBatchEntry(entry, part) && entry.m_end - entry.m_start >= 1.0)
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+// The name of the part after a "<name> - NNNN.db" part.
+std::string NextPart(const std::string& part)
+{
+    const size_t at = part.rfind(" - ");
+    char counter[16];
+    std::snprintf(counter, sizeof counter, "%04d", std::atoi(part.c_str() + at + 3) + 1);
+    return part.substr(0, at + 3) + counter + ".db";
+}
+} // namespace controller_recording
+
+// The ways a part ends, each from outside the running program: the session
+// history's passes, the parts on disk and what their replay reads agree. A
+// split that is not made (a Stop took its place, the program was killed
+// while the recorder had not taken it) leaves no part; a split that waits
+// for space ends its part's pass where the part's data ends, and looks for
+// the space without writing a file of its own; the log counts a late answer
+// from the asking and ends the part where the history does.
+TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
+{
+    struct sCase
+    {
+        const char* name;
+        std::function<void(sFaultyDiskRun&, const std::string& first)> run;
+    };
+    const sCase cases[] = {
+        {"split",
+         [](sFaultyDiskRun& disk, const std::string& first) {
+             std::string said;
+             ASSERT_EQ(controller_run::Remote({"cmd", "6"}, &said), 0) << said;
+             const std::string next = NextPart(first);
+             ASSERT_TRUE(WaitForHeartbeats(next)) << next;
+             ASSERT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+             ASSERT_TRUE(disk.log.WaitFor("View: Online - Not Recording", 1, kLoadedStep));
+             EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
+             ExpectHistoryAgreesWithParts(disk.run);
+         }},
+        {"split not taken, then a Stop",
+         [](sFaultyDiskRun& disk, const std::string& first) {
+             const pid_t recorder = ChildWith(disk.controller, "DbOut");
+             ASSERT_NE(recorder, 0);
+             const std::string next = NextPart(first);
+             CRUXTime stopAsked;
+             double stopped = 0;
+             {
+                 ASSERT_EQ(::kill(recorder, SIGSTOP), 0);
+                 const sContinuedAtEnd continued{recorder};
+                 std::string said;
+                 EXPECT_EQ(controller_run::Remote({"cmd", "6"}, &said), 3) << said;
+                 EXPECT_TRUE(fs::exists(next)) << "the split wrote no next part";
+                 stopAsked = GetCurrentUtcTime();
+                 EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 3) << said;
+                 std::this_thread::sleep_for(std::chrono::seconds(3));
+                 stopped = GetCurrentUtcTime() - stopAsked;
+             }
+             ASSERT_TRUE(disk.log.WaitFor("The raw-database output took the Stop late, ", 1, kLoadedStep))
+                 << disk.log.Text();
+             const std::string log = disk.log.Text();
+             EXPECT_GE(LateSeconds(log, "took the Stop late, "), stopped - 1.0)
+                 << "not counted from the asking (" << stopped << " s)\n"
+                 << log;
+             EXPECT_TRUE(disk.log.WaitFor("The split into " + next + " was not made", 1, kLoadedStep)) << log;
+             EXPECT_FALSE(fs::exists(next)) << "the split not made left its part";
+             EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
+             ExpectHistoryAgreesWithParts(disk.run);
+             // The log ends the part where the history does.
+             const std::vector<sHistoryPass> passes = SurveyedPasses(disk.run);
+             ASSERT_EQ(passes.size(), 1u);
+             EXPECT_NE(disk.log.Text().find(first + " ends at " + FormatTimeOfDay(passes[0].end, 3).str() + " UTC"),
+                       std::string::npos)
+                 << disk.log.Text();
+         }},
+        {"Stop while the processing waits on a stalled module",
+         [](sFaultyDiskRun& disk, const std::string&) {
+             const pid_t stalled = ChildWith(disk.controller, "PreProcessor");
+             ASSERT_NE(stalled, 0) << "no pre-processor among the modules";
+             {
+                 ASSERT_EQ(::kill(stalled, SIGSTOP), 0);
+                 const sContinuedAtEnd continued{stalled};
+                 std::this_thread::sleep_for(std::chrono::seconds(5));
+                 controller_run::Remote({"cmd", "5"});
+                 ASSERT_TRUE(disk.log.WaitFor("View: Online - Not Recording", 1, std::chrono::seconds(60)));
+             }
+             EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
+             ExpectHistoryAgreesWithParts(disk.run);
+             EXPECT_EQ(SurveyedPasses(disk.run).size(), 1u);
+         }},
+        {"closed while a split is not taken, and started again",
+         [](sFaultyDiskRun& disk, const std::string& first) {
+             const pid_t recorder = ChildWith(disk.controller, "DbOut");
+             ASSERT_NE(recorder, 0);
+             const std::string next = NextPart(first);
+             {
+                 ASSERT_EQ(::kill(recorder, SIGSTOP), 0);
+                 const sContinuedAtEnd continued{recorder};
+                 std::string said;
+                 EXPECT_EQ(controller_run::Remote({"cmd", "6"}, &said), 3) << said;
+                 ASSERT_TRUE(fs::exists(next)) << "the split wrote no next part";
+                 ::kill(disk.controller.Pid(), SIGTERM);
+                 EXPECT_TRUE(disk.controller.Wait(120000)) << "the close did not end";
+             }
+             disk.controller = disk.run.Start(
+                 disk.run.OnlineArgs(),
+                 {{"RUX_STAND_IN_ARGS", "--transcript " + disk.transcript + " --storage-full-while " + disk.fault}});
+             ASSERT_TRUE(ChainStarted(disk.controller, disk.transcript, 1));
+             EXPECT_TRUE(disk.log.WaitFor(next + " was left by a split that was not made", 1, kLoadedStep))
+                 << disk.log.Text();
+             EXPECT_FALSE(fs::exists(next)) << "the split not made left its part past the next start";
+             EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
+             // The close ended the recording's pass.
+             ExpectHistoryAgreesWithParts(disk.run);
+             EXPECT_EQ(SurveyedPasses(disk.run).size(), 1u);
+         }},
+        {"killed while a split is not taken, and started again",
+         [](sFaultyDiskRun& disk, const std::string& first) {
+             const pid_t recorder = ChildWith(disk.controller, "DbOut");
+             ASSERT_NE(recorder, 0);
+             const std::string next = NextPart(first);
+             ASSERT_EQ(::kill(recorder, SIGSTOP), 0);
+             std::string said;
+             EXPECT_EQ(controller_run::Remote({"cmd", "6"}, &said), 3) << said;
+             ASSERT_TRUE(fs::exists(next)) << "the split wrote no next part";
+             ASSERT_TRUE(KillWithItsModules(disk.controller));
+             disk.controller = disk.run.Start(
+                 disk.run.OnlineArgs(),
+                 {{"RUX_STAND_IN_ARGS", "--transcript " + disk.transcript + " --storage-full-while " + disk.fault}});
+             ASSERT_TRUE(ChainStarted(disk.controller, disk.transcript, 1));
+             EXPECT_TRUE(disk.log.WaitFor(next + " was left by a split that was not made", 1, kLoadedStep))
+                 << disk.log.Text();
+             EXPECT_FALSE(fs::exists(next)) << "the split not made left its part past the next start";
+             EXPECT_TRUE(fs::exists(first)) << "the recording was removed";
+             EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
+             // The killed recording's pass was never ended: it is in no pass.
+             ExpectHistoryAgreesWithParts(disk.run, {fs::path(first).filename().string()});
+         }},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string folder = std::string("parts-agree-") + c.name;
+        std::replace(folder.begin(), folder.end(), ' ', '-');
+        folder.erase(std::remove(folder.begin(), folder.end(), ','), folder.end());
+        sFaultyDiskRun disk(folder, "--storage-full-while");
+        ASSERT_TRUE(disk.Started());
+        const std::string first = RecordUntilWritten(disk);
+        ASSERT_FALSE(first.empty()) << disk.log.Text();
+        c.run(disk, first);
+    }
+}
+
+// A split that waits for space: its part is written on meanwhile and its
+// pass ends where the part's data ends; the space is asked of the file
+// system, so a file named as a probe would be, already there, is left alone.
+TEST(ControllerRecording, ASplitThatWaitsForSpaceEndsItsPassWhereItsDataEnds)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/split-waits-pass";
+    fs::remove_all(root);
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    PrepareRecordingProject(run);
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("Logging Mode", 1);
+    program.WriteInt("Logging Level", 2);
+    const std::string transcript = root + "/transcript.txt", full = root + "/disk-full";
+    const std::string database = root + "/project/Database";
+    Rux::Process controller =
+        run.Start(run.OnlineArgs(), FullDiskEnvironment({database}, full, "--transcript " + transcript));
+    const sEndsWithTest guard{controller};
+    const controller_run::ProgramLog log(root);
+    ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+    std::string said;
+    ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    const std::string first = RecordedStorage(controller, transcript, 0);
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(WaitForGrowth(first, 0) && WaitForGrowth(first, SizeOf(first))) << first;
+    const std::string next = NextPart(first), planted = next + ".space";
+    std::ofstream(planted) << "the user's";
+
+    std::ofstream(full).put('x');
+    ASSERT_TRUE(PressKey(controller, 0x7A)); // F11: split
+    ASSERT_TRUE(log.WaitFor("is split as soon as the next part can be written", 1, kLoadedStep)) << log.Text();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    fs::remove(full);
+    ASSERT_TRUE(log.WaitFor("The split that waited is made: the recording goes on into ", 1, kLoadedStep))
+        << log.Text();
+    ASSERT_TRUE(WaitForHeartbeats(next)) << next;
+    ASSERT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+    EXPECT_EQ(ReadAll(planted), "the user's") << "the wait wrote over or removed " << planted;
+    ExpectHistoryAgreesWithParts(run);
+    EXPECT_EQ(SurveyedPasses(run).size(), 2u);
+}
+
+// A recording name given from outside starts at its own first free part: the
+// part counter an earlier name was moved on to, past a file of its own, is
+// not carried over to the new name.
+TEST(ControllerRecording, ANewRecordingNameStartsAtItsFirstFreePart)
+{
+    const sSettingsRemovedAtEnd cleanup;
+    const std::string root = shell_test::PrivateHome::Dir() + "/new-name-first-part";
+    fs::remove_all(root);
+    ControllerRun run(root);
+    PrepareRecordingProject(run);
+    const std::string transcript = root + "/transcript.txt";
+    Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+    const sEndsWithTest guard{controller};
+    ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+    const auto offered = [] {
+        CString name;
+        CRUXRegistry(2, 1).ReadString("Storage Database", name);
+        return name.str();
+    };
+    std::string said;
+    ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "TermRec"}, &said), 0) << said;
+    const std::string there = offered();
+    ASSERT_NE(there.find("TermRec - 0001.db"), std::string::npos) << there;
+    std::ofstream(there, std::ios::binary) << "an earlier recording";
+    ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "TermRec"}, &said), 0) << said;
+    ASSERT_NE(offered().find("TermRec - 0002.db"), std::string::npos) << offered();
+
+    ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Planted"}, &said), 0) << said;
+    EXPECT_NE(offered().find("Planted - 0001.db"), std::string::npos) << offered();
+    ASSERT_TRUE(SendRemote(3)); // Record
+    const std::string recorded = RecordedStorage(controller, transcript, 0);
+    EXPECT_NE(recorded.find("Planted - 0001.db"), std::string::npos) << recorded;
+    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
 }
