@@ -180,8 +180,15 @@ function(rux_fuzzer name)
   set(exe fuzz_${name})
   if(RUX_FUZZ)
     # The run's own home, temporary folder and named objects, as the replay
-    # and the tests have (fuzz/fuzzing_run.cpp).
-    add_executable(${exe} ${ARG_SOURCE} ${RUX_ROOT}/fuzz/fuzzing_run.cpp)
+    # and the tests have (fuzz/fuzzing_run.cpp): compiled once for every entry
+    # point (it was a third of each one's compile), and linked as an object,
+    # since nothing calls into it.
+    if(NOT TARGET rux_fuzzing_run)
+      add_library(rux_fuzzing_run OBJECT ${RUX_ROOT}/fuzz/fuzzing_run.cpp)
+      target_include_directories(rux_fuzzing_run PRIVATE ${RUX_ROOT})
+      set_target_properties(rux_fuzzing_run PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+    endif()
+    add_executable(${exe} ${ARG_SOURCE} $<TARGET_OBJECTS:rux_fuzzing_run>)
     # clang refuses a precompiled header built with other -fPIC/-fPIE settings, and
     # Qt gives the programs that use it -fPIC: an entry point is one small file,
     # compiled without the shared header.
@@ -190,7 +197,13 @@ function(rux_fuzzer name)
     target_link_libraries(${exe} PRIVATE ${ARG_DEPENDS})
     target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${exe} ${ARG_SOURCE} ${RUX_ROOT}/fuzz/replay_main.cpp)
+    # One replay driver for every entry point, compiled once: in each entry
+    # point's own batch it was most of that batch's compile.
+    if(NOT TARGET rux_replay_main)
+      add_library(rux_replay_main OBJECT ${RUX_ROOT}/fuzz/replay_main.cpp)
+      target_include_directories(rux_replay_main PRIVATE ${RUX_ROOT})
+    endif()
+    add_executable(${exe} ${ARG_SOURCE} $<TARGET_OBJECTS:rux_replay_main>)
     target_link_libraries(${exe} PRIVATE ${ARG_DEPENDS})
     rux_quick_start(${exe})
     if(RUX_TESTS)

@@ -188,7 +188,14 @@ bool CComputationSetup::ExecuteComputationSetup(int page, bool shortcut)
 {
     const CComputationLists& lists = m_lists.lists;
     m_host.Tools().SelectComputationText(m_lists.computations.GetNameByPriority(0, 0).str());
-    m_lists.computations.UpdateObsFlags(&m_lists.objects, &m_lists.nodes);
+    {
+        // The worker copies the computations into its run plan under the
+        // document mutex: their flags change under it too, never half-set
+        // while a plan is taken.
+        CDocumentLock lock(m_parts.mutex, false);
+        if (lock.Owns())
+            m_lists.computations.UpdateObsFlags(&m_lists.objects, &m_lists.nodes);
+    }
 
     auto copies = std::make_unique<sComputationSetupCopies>();
     copies->header = &m_parts.header;
@@ -211,6 +218,9 @@ bool CComputationSetup::ExecuteComputationSetup(int page, bool shortcut)
         copies->computations.GetAt(i)->SetLists(&copies->objects, &copies->systems, &copies->observations,
                                                 &copies->nodes, &copies->positionFilters, &copies->tides);
     copies->computations.Relink(&copies->nodes, &copies->observations);
+    // Where the mutex could not be had, the dialog still starts from flags
+    // worked out from the lists it edits.
+    copies->computations.UpdateObsFlags(&copies->objects, &copies->nodes);
     GetDefaultApproximatePosition(copies->approximatePosition);
     const sApproximatePosition registered = m_host.ApproximatePosition();
     copies->approximatePosition.latitude = registered.latitude;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Core/app/ControllerDoc.h"
@@ -12,6 +14,7 @@
 #include "Core/app/tests/doc_template.h"
 #include "Core/app/tests/fake_computation_setup_host.h"
 #include "libraries/database/AdjustDef.h"
+#include "Core/worker/DocumentMutex.h"
 #include "Core/worker/RunPlan.h"
 
 using namespace Rux::App;
@@ -352,4 +355,48 @@ TEST(DocComputationSetup, TheRunPlansComputationsPointIntoItsOwnLists)
     }
     // Both ends of the umbilical and the vessel's node of the other two.
     EXPECT_EQ(nodes, 4);
+}
+
+// The worker takes its run plans under the document mutex while the operator
+// opens the computation setup, which works out the computations' flags anew:
+// the plan never copies a computation while its flags are being written
+// (ThreadSanitizer reports a race on the computations otherwise). The plans
+// are taken as the worker takes them, on a thread of their own.
+TEST(DocComputationSetup, OpeningTheSetupWhileTheWorkerTakesRunPlansShareNoComputation)
+{
+    SetupFixture f;
+    f.AddComputation(1, "Priority", {1000001, 1000003, 1000006}, 0, 0);
+    f.AddComputation(2, "ROV", {1000005, 1000006}, 0, 1);
+    RecordingTools tools;
+    tools.answerOk = false;
+    DocAccess::tools(f.doc) = &tools;
+
+    // Stale flags, which the setup works out again.
+    for (int i = 0; i < DocAccess::computations(f.doc).GetCount(); ++i)
+        DocAccess::computations(f.doc).GetAt(i)->Record().obsKinds |= 0x20u;
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> plans{0};
+    std::thread worker([&] {
+        while (!stop.load())
+        {
+            CDocumentLock lock(f.doc.Mutex(), false);
+            if (lock && MakeRunPlan(f.doc)->computations.GetCount() == 2)
+                plans.fetch_add(1);
+        }
+    });
+    // Until the worker has taken plans before and after the setup was opened.
+    for (int opened = 0; opened < 20 || plans.load() < 2; ++opened)
+        f.doc.ComputationSetup().ExecuteComputationSetup(0, false);
+    stop = true;
+    worker.join();
+
+    EXPECT_GE(plans.load(), 2);
+    // Both computations hold a height observation of a vessel's node and no
+    // height aiding.
+    for (int i = 0; i < DocAccess::computations(f.doc).GetCount(); ++i)
+    {
+        CAdjustDef* c = DocAccess::computations(f.doc).GetAt(i);
+        EXPECT_EQ(c->Record().obsKinds & 0x30u, 0x10u) << c->GetName().str();
+    }
 }

@@ -127,6 +127,13 @@ void ForEachMenuAction(QMenu* menu, const std::function<void(QAction*)>& visit)
             visit(action);
     }
 }
+
+// Whether a stored normal rectangle names a place: a run without windows
+// stores an empty one.
+bool HoldsPlace(const RECT& r)
+{
+    return r.right > r.left && r.bottom > r.top;
+}
 } // namespace
 
 // What the document asks of the windows; it may ask from the worker thread,
@@ -741,15 +748,16 @@ void CMainFrame::SaveWindowState()
     const QRect normal = (isMaximized() || isMinimized()) ? normalGeometry() : geometry();
     settings.placement.rcNormalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
                                            normal.top() + normal.height()};
-    // Without windows the place stored before stays (the default when none is).
+    // Without windows the place stored before stays. Where none is, none is
+    // stored (an empty rectangle): the next start on a screen opens at the
+    // place and width it works out for its own screen and toolbars, not at a
+    // size that a windowless run never showed.
     if (!m_keepsWindowPlace)
     {
         sDisplaySettings stored{};
-        const bool known = registry->ReadDisplaySettings(stored) &&
-                           stored.placement.rcNormalPosition.right > stored.placement.rcNormalPosition.left &&
-                           stored.placement.rcNormalPosition.bottom > stored.placement.rcNormalPosition.top;
+        const bool known = registry->ReadDisplaySettings(stored) && HoldsPlace(stored.placement.rcNormalPosition);
         settings.placement.showCmd = known ? stored.placement.showCmd : kShowNormal;
-        settings.placement.rcNormalPosition = known ? stored.placement.rcNormalPosition : RECT{100, 100, 550, 485};
+        settings.placement.rcNormalPosition = known ? stored.placement.rcNormalPosition : RECT{0, 0, 0, 0};
     }
     settings.words[0] = 0;
     settings.words[1] = m_statusBar && m_statusBar->isVisibleTo(this) ? 1 : 0;
@@ -784,9 +792,9 @@ void CMainFrame::RestoreWindowState()
         // move a window kept on a second screen, or over an edge, onto the
         // first.
         const RECT r = settings.placement.rcNormalPosition;
-        setGeometry(PlaceWindowOnScreen(
-            QRect(r.left, r.top, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top)),
-            TitleBarRoom()));
+        const bool placed = HoldsPlace(r);
+        if (placed)
+            setGeometry(PlaceWindowOnScreen(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), TitleBarRoom()));
         m_alwaysOnTop = settings.words[3] != 0;
         m_menuAndTitle = settings.words[2] != 0;
         if (m_statusBar)
@@ -807,6 +815,10 @@ void CMainFrame::RestoreWindowState()
             setWindowFlag(Qt::WindowStaysOnTopHint, true);
         if (!rebuilt)
             registry->ReadBarState(*this, "");
+        // A block stored without a place (by a run without windows) places
+        // the window as a fresh start does, for the toolbars just restored.
+        if (!placed)
+            setGeometry(DefaultWindowGeometry());
         if (settings.placement.showCmd == kShowMaximized)
             showMaximized();
         else if (settings.placement.showCmd == kShowMinimized)
@@ -815,6 +827,16 @@ void CMainFrame::RestoreWindowState()
             showNormal();
         return;
     }
+    setGeometry(DefaultWindowGeometry());
+    if (m_statusBar)
+        m_statusBar->setVisible(true);
+    m_menuAndTitle = true;
+    m_alwaysOnTop = false;
+    showNormal();
+}
+
+QRect CMainFrame::DefaultWindowGeometry() const
+{
     RECT r{100, 100, 550, 485};
     // Wide enough for the toolbars' row, within the screen: a narrower
     // window hides their last buttons behind the row's extension arrow.
@@ -837,12 +859,7 @@ void CMainFrame::RestoreWindowState()
     }
     r.right = std::max<LONG>(r.right, r.left + row);
     FitRectToScreen(r);
-    setGeometry(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-    if (m_statusBar)
-        m_statusBar->setVisible(true);
-    m_menuAndTitle = true;
-    m_alwaysOnTop = false;
-    showNormal();
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 void CMainFrame::UpdateRecordMenu()

@@ -179,6 +179,9 @@ protected:
 private:
     // Room above the client area for the window manager's title bar.
     int TitleBarRoom() const;
+    // Where a start without a stored place opens the window: the default
+    // place, wide enough for the toolbars' row on this screen.
+    QRect DefaultWindowGeometry() const;
     class CFrameDocumentTools;
     std::unique_ptr<CFrameDocumentTools> m_documentTools;
     bool OnClose();

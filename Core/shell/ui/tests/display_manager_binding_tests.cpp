@@ -9,6 +9,7 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/DiaDM.h"
 #include "Core/shell/ui/MainFrame.h"
+#include "Core/shell/ui/UtilityWindowPlacer.h"
 #include "Core/shell/ui/WindowFinderChoice.h"
 #include "Core/shell/ui/tests/display_kinds_support.h"
 #include "Core/shell/ui/tests/task_panel_mouse.h"
@@ -280,6 +281,72 @@ TEST(DisplayManagerBinding, CoreDisplayLinksToggleTheWindows)
     Rux::SetWindowFinder(nullptr);
     Rux::SetMessageBoxService(nullptr);
     Rux::SetProjectFolders(nullptr);
+}
+
+// The utilities' placer moves the log editor's window beside the main window
+// only once the operator asked it shown: just after the start, asked hidden
+// (as nothing is stored), the window may still look shown, and a move then
+// would land after the hide. Shown, it is placed beside the main window once.
+TEST(DisplayManagerBinding, TheHiddenLogEditorIsPlacedOnlyOnceShown)
+{
+    // Windows that can be placed: each move is counted.
+    class PlacedWindows : public StandaloneWindows
+    {
+    public:
+        std::map<Rux::WindowHandle, std::vector<RECT>> moves;
+        bool GetPlacement(Rux::WindowHandle window, WINDOWPLACEMENT& placement) override
+        {
+            placement = {};
+            placement.length = sizeof placement;
+            placement.showCmd = 1; // shown normally, as the placer moves it
+            placement.rcNormalPosition = moves[window].empty() ? RECT{20, 60, 320, 260} : moves[window].back();
+            return true;
+        }
+        bool SetPlacement(Rux::WindowHandle window, const WINDOWPLACEMENT& placement) override
+        {
+            moves[window].push_back(placement.rcNormalPosition);
+            return true;
+        }
+    };
+    Rux::SetMessageBoxService(std::make_shared<Rux::HeadlessMessageBoxService>([](const Rux::MessageBoxRequest&) {}));
+    PlacedWindows windows;
+    Rux::SetWindowFinder(&windows);
+    CRUXRegistry(2, 1).DeleteValue("HideLogEditorDisplay");
+
+    Rux::Shell::CControllerApp app;
+    app.m_programRegistry = std::make_unique<CRUXRegistry>("FrameTestPlacedLogEditor", 2, 1);
+    CMainFrame frame(app);
+    ASSERT_TRUE(frame.Create(app.Document()));
+    frame.setGeometry(QRect(10, 40, 280, 300));
+    frame.show();
+    Rux::Shell::CUtilityWindowPlacer* placer = nullptr;
+    for (QObject* child : frame.children())
+        if (auto* p = dynamic_cast<Rux::Shell::CUtilityWindowPlacer*>(child))
+            placer = p;
+    ASSERT_NE(placer, nullptr);
+    Rux::App::CControllerDoc& doc = app.Document();
+
+    doc.Exchange().Requests().logEditor.processId = 5151;
+    windows.windows = {{5151, 88}};
+    windows.visible = {{88, true}};
+    EXPECT_FALSE(doc.Commands().ToggleLogEditorDisplay());
+    // Asked hidden, and still looking shown.
+    windows.visible[88] = true;
+    placer->Poll();
+    EXPECT_TRUE(windows.moves[88].empty()) << "the hidden log editor was moved";
+
+    windows.visible[88] = false;
+    EXPECT_TRUE(doc.Commands().ToggleLogEditorDisplay());
+    ASSERT_TRUE(windows.visible[88]);
+    placer->Poll();
+    placer->Poll();
+    ASSERT_EQ(windows.moves[88].size(), 1u);
+    const RECT& r = windows.moves[88][0];
+    EXPECT_FALSE(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top).intersects(frame.frameGeometry()));
+    EXPECT_EQ(r.right - r.left, 300);
+
+    Rux::SetWindowFinder(nullptr);
+    Rux::SetMessageBoxService(nullptr);
 }
 
 TEST(DisplayManagerBinding, FinderFollowsThePlatform)

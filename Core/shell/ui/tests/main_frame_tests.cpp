@@ -404,14 +404,23 @@ TEST(MainFrame, TheAboutBoxShowsItsTitleWhole)
 
 // Without windows (this platform) the place and size are the platform's: the
 // place an on-screen run stored stays for the next start, and a fresh store
-// gets the default place, never the windowless one.
+// gets no place at all, never the windowless one nor a fixed one. The next
+// start then opens the window where a start on a fresh store opens it, wide
+// enough for the toolbars' row, with what else the block holds restored.
 TEST(MainFrame, AWindowlessRunKeepsTheStoredPlace)
 {
+    QRect fresh;
+    {
+        FrameHarness h("FrameTestWindowlessNone");
+        h.frame->m_keepsWindowPlace = true;
+        h.frame->ActivateFrame();
+        fresh = h.frame->geometry();
+    }
     for (const bool storedBefore : {true, false})
     {
         SCOPED_TRACE(storedBefore ? "a place stored on a desktop" : "a fresh store");
         const char* name = storedBefore ? "FrameTestWindowlessStored" : "FrameTestWindowlessFresh";
-        RECT expected{100, 100, 550, 485};
+        RECT expected{0, 0, 0, 0};
         if (storedBefore)
         {
             FrameHarness h(name);
@@ -426,6 +435,7 @@ TEST(MainFrame, AWindowlessRunKeepsTheStoredPlace)
             ASSERT_FALSE(h.frame->m_keepsWindowPlace) << "this test runs without windows";
             h.frame->ActivateFrame();
             h.frame->setGeometry(QRect(2, 2, 640, 480));
+            h.frame->StatusBar()->hide();
             h.frame->SaveWindowState();
         }
         FrameHarness h(name);
@@ -436,6 +446,20 @@ TEST(MainFrame, AWindowlessRunKeepsTheStoredPlace)
         EXPECT_EQ(r.top, expected.top);
         EXPECT_EQ(r.right, expected.right);
         EXPECT_EQ(r.bottom, expected.bottom);
+
+        // The next start, as on a screen.
+        h.frame->m_keepsWindowPlace = true;
+        h.frame->ActivateFrame();
+        if (storedBefore)
+        {
+            EXPECT_EQ(h.frame->geometry().size(), QSize(520, 400));
+        }
+        else
+        {
+            EXPECT_EQ(h.frame->geometry(), fresh);
+            EXPECT_GT(fresh.width(), 450) << "the toolbars' row is wider than the default place";
+        }
+        EXPECT_FALSE(h.frame->StatusBar()->isVisible());
     }
 }
 
