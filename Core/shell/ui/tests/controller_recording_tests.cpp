@@ -2460,6 +2460,68 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
     EXPECT_TRUE(IsCompleteDatabase(next));
 }
 
+// The whole project's disk fills while the multibeam echosounder records (its
+// module grids every ping into the project's sounding grid): the grid that
+// cannot be written is told and let go, the module goes on, and with it the
+// recording, which is written once there is space again; the grid keeps what
+// its last write left, and the next Record grids into it again.
+TEST(ControllerRecording, AFullDiskUnderTheSoundingGridLeavesTheRecordingGoing)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/full-disk-grid";
+    fs::remove_all(root);
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root, {"--multibeam", "3"});
+    PrepareRecordingProject(run);
+    const std::string transcript = root + "/transcript.txt", full = root + "/disk-full";
+    const std::string gridFile = root + "/project/GridData/Demo.grd";
+    Rux::Process controller =
+        run.Start(run.OnlineArgs(), FullDiskEnvironment({root + "/project"}, full, "--transcript " + transcript));
+    const sEndsWithTest guard{controller};
+    ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+    // The log file is on the full disk too: the terminal says what happens.
+    const auto told = [&run](const std::string& part) { return ReadAll(run.Log()).find(part) != std::string::npos; };
+    const auto waitTold = [&](const std::string& part) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!told(part) && controller.IsRunning() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return told(part);
+    };
+    const std::string gridTold = "the sounding grid " + gridFile + " could not be written";
+
+    std::string said;
+    ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    const std::string first = RecordedStorage(controller, transcript, 0);
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(WaitFor(controller, transcript,
+                        [](const auto& lines) { return Find(lines, "Multibeam", "CMD_RECORD") != nullptr; }));
+    ASSERT_TRUE(WaitForGrowth(first, 0)) << first;
+
+    // Full: the module writes what it holds every ten seconds of pings, and
+    // a new partition of the grid at once.
+    std::ofstream(full).put('x');
+    ASSERT_TRUE(waitTold("The recording could not be written to")) << ReadAll(run.Log());
+    ASSERT_TRUE(waitTold(gridTold)) << ReadAll(run.Log());
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(controller.IsRunning()) << ReadAll(run.Log());
+    EXPECT_FALSE(told("has crashed")) << ReadAll(run.Log());
+    const double kept = GridSoundings(gridFile, 0);
+    EXPECT_GE(kept, 0.0) << "the grid the module let go cannot be read";
+
+    // Space again: what was received is written, the Stop is made, and the
+    // next recording grids again.
+    fs::remove(full);
+    ASSERT_TRUE(waitTold("the recording is written again")) << ReadAll(run.Log());
+    EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+    EXPECT_TRUE(IsCompleteDatabase(first));
+    ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    const auto gridded = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (GridSoundings(gridFile, 0) <= kept && controller.IsRunning() && std::chrono::steady_clock::now() < gridded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_GT(GridSoundings(gridFile, 0), kept) << "the next recording grids nothing";
+    EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u)) << ReadAll(run.Log());
+}
+
 // The settings store's folder full: a recording name given from outside
 // applies, but the store refuses to keep it; the operator is told, the
 // command is refused with the reason (exit 3), and the close says on the
