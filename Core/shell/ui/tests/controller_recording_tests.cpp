@@ -2522,6 +2522,53 @@ TEST(ControllerRecording, AFullDiskUnderTheSoundingGridLeavesTheRecordingGoing)
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u)) << ReadAll(run.Log());
 }
 
+// A store that is there, held by no other program, on a disk that has
+// become full (the journal's shared-memory file cannot be sized): the run
+// reads the settings kept in it, as they stand, and is not told of a damaged
+// store, which would send the operator to move it aside; what the run
+// confirms is refused with the full disk's advice, and the close exits 5.
+TEST(ControllerRecording, AStoreOnAFullDiskIsReadAndNotToldDamaged)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/settings-store-full-existing";
+    fs::remove_all(root);
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    PrepareRecordingProject(run, 0);
+    const std::string transcript = root + "/transcript.txt", full = root + "/store-full";
+    const std::string store = root + "/own-config";
+    auto environment = FullDiskEnvironment({store}, full, "--transcript " + transcript);
+    environment.emplace_back("XDG_CONFIG_HOME", store);
+    {
+        // The first run keeps a naming in its store.
+        Rux::Process controller = run.Start(run.OnlineArgs(), environment);
+        const sEndsWithTest guard{controller};
+        ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+        std::string said;
+        ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "KeptNaming"}, &said), 0) << said;
+        ASSERT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u)) << ReadAll(run.Log());
+    }
+    ASSERT_TRUE(fs::exists(store + "/rux/registry.db"));
+
+    std::ofstream(full).put('x');
+    const size_t from = ReadAll(run.Log()).size();
+    Rux::Process controller = run.Start(run.OnlineArgs(), environment);
+    const sEndsWithTest guard{controller};
+    ASSERT_TRUE(ChainStarted(controller, transcript, 1));
+    const auto secondRun = [&] { return ReadAll(run.Log()).substr(from); };
+    EXPECT_EQ(secondRun().find("is damaged ("), std::string::npos) << secondRun();
+    // The naming the store keeps names the Record.
+    std::string said;
+    ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    const std::string storage = RecordedStorage(controller, transcript, 0);
+    EXPECT_NE(fs::path(storage).filename().string().find("KeptNaming"), std::string::npos) << storage;
+    EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+    EXPECT_NE(secondRun().find("Check that the folder of the settings store has free space"), std::string::npos)
+        << secondRun();
+    EXPECT_EQ(ControllerRun::Close(controller),
+              std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitSettingsUnsaved)));
+    EXPECT_NE(secondRun().find("the next start has the settings kept before"), std::string::npos) << secondRun();
+}
+
 // The settings store's folder full: a recording name given from outside
 // applies, but the store refuses to keep it; the operator is told, the
 // command is refused with the reason (exit 3), and the close says on the
