@@ -1,6 +1,7 @@
 #include "modules/stand_in/StandInSoundingGrid.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "libraries/grids/Grid.h"
@@ -10,6 +11,7 @@
 #include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
 #include "modules/stand_in/StandInSurveyFile.h"
+#include "platform/mfc/Exception.h"
 
 namespace Rux::StandIn
 {
@@ -50,7 +52,14 @@ CStandInSoundingGrid::CStandInSoundingGrid(std::function<std::string()> gridName
 
 CStandInSoundingGrid::~CStandInSoundingGrid()
 {
-    Close();
+    try
+    {
+        Close();
+    }
+    catch (const CFileException& e)
+    {
+        GiveUp(e);
+    }
 }
 
 bool CStandInSoundingGrid::IsOpen() const
@@ -75,6 +84,7 @@ void CStandInSoundingGrid::WriteHeld()
 {
     // The inserter stores the records it holds when it finishes; a new one
     // goes on from the records in the grid.
+    m_inserter->Finish();
     m_inserter.reset();
     m_grid->Flush();
     m_inserter = std::make_unique<CRUXGridInserter>(m_grid.get(), 0, false);
@@ -82,34 +92,91 @@ void CStandInSoundingGrid::WriteHeld()
 
 void CStandInSoundingGrid::Close()
 {
-    m_inserter.reset(); // stores the records it holds
+    if (m_inserter)
+        m_inserter->Finish(); // stores the records it holds
+    m_inserter.reset();
     if (m_grid)
         m_grid->Close();
     m_grid.reset();
 }
 
+void CStandInSoundingGrid::GiveUp(const CFileException& e)
+{
+    // A full disk, say: the module goes on (the recording depends on it), and
+    // the grid keeps what its last write left. What the objects still hold is
+    // let go; their own clean-up logs what it cannot write back.
+    std::fprintf(stderr,
+                 "stand-in multibeam: the sounding grid %s could not be written (%s): it holds the soundings up to "
+                 "its last write and takes no more until the next Record or split\n",
+                 m_grid ? m_grid->GetPath().c_str() : "", e.what());
+    // A finished inserter stores nothing more when it goes: its destructor
+    // cannot throw then.
+    try
+    {
+        if (m_inserter)
+            m_inserter->Finish();
+    }
+    catch (const CFileException&)
+    {}
+    m_inserter.reset();
+    try
+    {
+        if (m_grid)
+            m_grid->Close();
+    }
+    catch (const CFileException&)
+    {}
+    m_grid.reset();
+}
+
 void CStandInSoundingGrid::OnCommand(int code)
 {
-    switch (code)
+    try
     {
-    case CMD_RECORD:
-        if (!IsOpen())
-            Open();
-        break;
-    case CMD_SPLIT:
-        Close();
-        Open();
-        break;
-    case CMD_STOP:
-    case CMD_EXIT: Close(); break;
-    default: break;
+        switch (code)
+        {
+        case CMD_RECORD:
+            if (!IsOpen())
+                Open();
+            break;
+        case CMD_SPLIT:
+        case CMD_STOP:
+        case CMD_EXIT: Close(); break;
+        default: break;
+        }
     }
+    catch (const CFileException& e)
+    {
+        GiveUp(e);
+    }
+    // The next part is gridded whether or not the last one could be closed.
+    if (code == CMD_SPLIT)
+        try
+        {
+            Open();
+        }
+        catch (const CFileException& e)
+        {
+            GiveUp(e);
+        }
 }
 
 void CStandInSoundingGrid::OnPing(double unixTime, double easting, double northing, double course)
 {
     if (!m_inserter)
         return;
+    try
+    {
+        AddPing(unixTime, easting, northing, course);
+    }
+    catch (const CFileException& e)
+    {
+        GiveUp(e);
+    }
+}
+
+void CStandInSoundingGrid::AddPing(double unixTime, double easting, double northing, double course)
+{
     if (std::isnan(m_lastWrite))
         m_lastWrite = unixTime;
     else if (unixTime - m_lastWrite >= kFlushSeconds)

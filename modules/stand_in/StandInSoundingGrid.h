@@ -11,7 +11,10 @@
 // over a thousand of them) and writes one back only when it leaves the
 // cache: at a surveying speed that is an hour and more of soundings held in
 // memory alone. Every kFlushSeconds of ping time the records held go to the
-// file, so that a module that dies loses no more than that.
+// file, so that a module that dies loses no more than that. A write the disk
+// refuses (a full disk) does not end the module: the grid is let go with
+// what its last write left, said on the terminal, and the next Record or
+// split opens it again.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +25,7 @@
 class CRUXGrid;
 class CRUXGridInserter;
 class CChildProcess;
+class CFileException;
 
 namespace Rux::StandIn
 {
@@ -46,7 +50,10 @@ public:
 
 private:
     void Open();
+    // Stores what is held and closes the grid; throws what the file refused.
     void Close();
+    void GiveUp(const CFileException& e);
+    void AddPing(double unixTime, double easting, double northing, double course);
     // What the inserter and the grid's cache hold goes to the file; the grid stays open.
     void WriteHeld();
 

@@ -113,6 +113,9 @@ struct Store
     std::recursive_mutex mutex;
     sqlite3* db = nullptr;
     bool readOnly = false;
+    // Read only because its disk refused the writes a store needs to open
+    // (full): a keep is refused, not dropped.
+    bool diskRefused = false;
     std::string path;
     bool inBatch = false; // a Batch holds the mutex and an open transaction
 
@@ -352,6 +355,24 @@ void InitSchema(Store& s)
     s.exec("COMMIT");
 }
 
+// The store read only; null when it cannot be read.
+sqlite3* OpenReadOnly(const std::string& path)
+{
+    // A read-only WAL file whose -shm cannot be made is read as immutable.
+    for (const char* uri : {"file:%s?mode=ro", "file:%s?immutable=1"})
+    {
+        std::string u = uri;
+        u.replace(u.find("%s"), 2, path);
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(u.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_exec(db, "SELECT count(*) FROM keys", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return db;
+        sqlite3_close_v2(db);
+    }
+    return nullptr;
+}
+
 std::shared_ptr<Store> OpenStore(const std::string& path, bool forceReadOnly, RootKind kind)
 {
     auto store = std::make_shared<Store>();
@@ -382,24 +403,24 @@ std::shared_ptr<Store> OpenStore(const std::string& path, bool forceReadOnly, Ro
     {
         if (!exists)
             return store; // nothing to read, nothing may be written
-        // A read-only WAL file whose -shm cannot be made is read as immutable.
-        for (const char* uri : {"file:%s?mode=ro", "file:%s?immutable=1"})
-        {
-            std::string u = uri;
-            u.replace(u.find("%s"), 2, path);
-            sqlite3* db = nullptr;
-            if (sqlite3_open_v2(u.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                                nullptr) == SQLITE_OK &&
-                sqlite3_exec(db, "SELECT count(*) FROM keys", nullptr, nullptr, nullptr) == SQLITE_OK)
-            {
-                store->db = db;
-                break;
-            }
-            sqlite3_close_v2(db);
-        }
+        store->db = OpenReadOnly(path);
     }
     if (store->db)
         InitSchema(*store);
+    // A store that cannot be read where it lies for writing because the disk
+    // refuses (full: the -shm the journal needs cannot be sized) is no
+    // damaged store: it is read as it stands, and keeps nothing.
+    if (store->db && !store->readOnly && exists && st.st_size > 0 &&
+        sqlite3_exec(store->db, "SELECT count(*) FROM keys", nullptr, nullptr, nullptr) != SQLITE_OK)
+    {
+        const int refused = sqlite3_errcode(store->db);
+        if (refused == SQLITE_IOERR || refused == SQLITE_FULL || refused == SQLITE_CANTOPEN)
+        {
+            sqlite3_close_v2(store->db);
+            store->readOnly = store->diskRefused = true;
+            store->db = OpenReadOnly(path);
+        }
+    }
     (void)kind;
     return store;
 }
@@ -853,8 +874,13 @@ Batch::Batch(HKEY key)
 {
     sqlite3_int64 id = 0;
     auto store = Resolve(key, id);
-    if (!store || !store->db || store->readOnly)
+    if (!store || !store->db)
         return;
+    if (store->readOnly)
+    {
+        m_refused = store->diskRefused;
+        return;
+    }
     std::unique_lock lock(store->mutex);
     if (store->inBatch)
         return; // nested batches join the outer one's transaction

@@ -2469,6 +2469,115 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
     EXPECT_TRUE(IsCompleteDatabase(next));
 }
 
+// The whole project's disk fills while the multibeam echosounder records (its
+// module grids every ping into the project's sounding grid): the grid that
+// cannot be written is told and let go, the module goes on, and with it the
+// recording, which is written once there is space again; the grid keeps what
+// its last write left, and the next Record grids into it again.
+TEST(ControllerRecording, AFullDiskUnderTheSoundingGridLeavesTheRecordingGoing)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/full-disk-grid";
+    fs::remove_all(root);
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root, {"--multibeam", "3"});
+    PrepareRecordingProject(run);
+    const std::string transcript = root + "/transcript.txt", full = root + "/disk-full";
+    const std::string gridFile = root + "/project/GridData/Demo.grd";
+    Rux::Process controller =
+        run.Start(run.OnlineArgs(), FullDiskEnvironment({root + "/project"}, full, "--transcript " + transcript));
+    const sEndsWithTest guard{controller};
+    ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+    // The log file is on the full disk too: the terminal says what happens.
+    const auto told = [&run](const std::string& part) { return ReadAll(run.Log()).find(part) != std::string::npos; };
+    const auto waitTold = [&](const std::string& part) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!told(part) && controller.IsRunning() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return told(part);
+    };
+    const std::string gridTold = "the sounding grid " + gridFile + " could not be written";
+
+    std::string said;
+    ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    const std::string first = RecordedStorage(controller, transcript, 0);
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(WaitFor(controller, transcript,
+                        [](const auto& lines) { return Find(lines, "Multibeam", "CMD_RECORD") != nullptr; }));
+    ASSERT_TRUE(WaitForGrowth(first, 0)) << first;
+
+    // Full: the module writes what it holds every ten seconds of pings, and
+    // a new partition of the grid at once.
+    std::ofstream(full).put('x');
+    ASSERT_TRUE(waitTold("The recording could not be written to")) << ReadAll(run.Log());
+    ASSERT_TRUE(waitTold(gridTold)) << ReadAll(run.Log());
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(controller.IsRunning()) << ReadAll(run.Log());
+    EXPECT_FALSE(told("has crashed")) << ReadAll(run.Log());
+    const double kept = GridSoundings(gridFile, 0);
+    EXPECT_GE(kept, 0.0) << "the grid the module let go cannot be read";
+
+    // Space again: what was received is written, the Stop is made, and the
+    // next recording grids again.
+    fs::remove(full);
+    ASSERT_TRUE(waitTold("the recording is written again")) << ReadAll(run.Log());
+    EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+    EXPECT_TRUE(IsCompleteDatabase(first));
+    ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    const auto gridded = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (GridSoundings(gridFile, 0) <= kept && controller.IsRunning() && std::chrono::steady_clock::now() < gridded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_GT(GridSoundings(gridFile, 0), kept) << "the next recording grids nothing";
+    EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u)) << ReadAll(run.Log());
+}
+
+// A store that is there, held by no other program, on a disk that has
+// become full (the journal's shared-memory file cannot be sized): the run
+// reads the settings kept in it, as they stand, and is not told of a damaged
+// store, which would send the operator to move it aside; what the run
+// confirms is refused with the full disk's advice, and the close exits 5.
+TEST(ControllerRecording, AStoreOnAFullDiskIsReadAndNotToldDamaged)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/settings-store-full-existing";
+    fs::remove_all(root);
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    PrepareRecordingProject(run, 0);
+    const std::string transcript = root + "/transcript.txt", full = root + "/store-full";
+    const std::string store = root + "/own-config";
+    auto environment = FullDiskEnvironment({store}, full, "--transcript " + transcript);
+    environment.emplace_back("XDG_CONFIG_HOME", store);
+    {
+        // The first run keeps a naming in its store.
+        Rux::Process controller = run.Start(run.OnlineArgs(), environment);
+        const sEndsWithTest guard{controller};
+        ASSERT_TRUE(ChainStarted(controller, transcript, 0));
+        std::string said;
+        ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "KeptNaming"}, &said), 0) << said;
+        ASSERT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u)) << ReadAll(run.Log());
+    }
+    ASSERT_TRUE(fs::exists(store + "/rux/registry.db"));
+
+    std::ofstream(full).put('x');
+    const size_t from = ReadAll(run.Log()).size();
+    Rux::Process controller = run.Start(run.OnlineArgs(), environment);
+    const sEndsWithTest guard{controller};
+    ASSERT_TRUE(ChainStarted(controller, transcript, 1));
+    const auto secondRun = [&] { return ReadAll(run.Log()).substr(from); };
+    EXPECT_EQ(secondRun().find("is damaged ("), std::string::npos) << secondRun();
+    // The naming the store keeps names the Record.
+    std::string said;
+    ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    const std::string storage = RecordedStorage(controller, transcript, 0);
+    EXPECT_NE(fs::path(storage).filename().string().find("KeptNaming"), std::string::npos) << storage;
+    EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+    EXPECT_NE(secondRun().find("Check that the folder of the settings store has free space"), std::string::npos)
+        << secondRun();
+    EXPECT_EQ(ControllerRun::Close(controller),
+              std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitSettingsUnsaved)));
+    EXPECT_NE(secondRun().find("the next start has the settings kept before"), std::string::npos) << secondRun();
+}
+
 // The settings store's folder full: a recording name given from outside
 // applies, but the store refuses to keep it; the operator is told, the
 // command is refused with the reason (exit 3), and the close says on the
