@@ -42,8 +42,7 @@ protected:
 };
 } // namespace detail
 
-template <class Stream, std::ios::openmode kDefault>
-class BasicFile : private detail::FileStreamBuffers, public Stream
+template <class Stream, std::ios::openmode kDefault> class BasicFile : private detail::FileStreamBuffers, public Stream
 {
 public:
     BasicFile() : Stream(&m_none) {}

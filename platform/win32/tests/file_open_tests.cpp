@@ -105,7 +105,7 @@ const std::vector<std::pair<const char*, Way>>& Ways()
          [](const std::string& p) {
              std::error_code ec;
              return Rux::WriteFileAtomically(p, std::string_view("new"), &ec) ? std::string()
-                                                                               : Rux::FileErrorText(p, ec);
+                                                                              : Rux::FileErrorText(p, ec);
          }},
     };
     return ways;
