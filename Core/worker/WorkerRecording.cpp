@@ -19,6 +19,7 @@
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/ipc/ChildProcess.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileStream.h"
 
 #include <algorithm>
 #include <array>
@@ -26,7 +27,6 @@
 #include <cstring>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <functional>
 
@@ -560,7 +560,7 @@ void CWorkerRecording::MarkNeverRecorded(const std::string& part)
     // that cannot be read is not written over.
     if (part.empty() || CRUXDatabase::ProbeKind(part.c_str()) != CRUXDatabase::KindTemplate)
         return;
-    std::ifstream in(part, std::ios::binary);
+    Rux::InFile in(part, std::ios::binary);
     const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof())
         return;
