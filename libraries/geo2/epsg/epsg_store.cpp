@@ -54,7 +54,7 @@ bool epsg_store::open()
   if (path_.empty())
     return false;
   // The engine opens the name itself: a FIFO or a folder there is refused first, without blocking.
-  if (Rux::FileOpenError refusal; !Rux::CheckRegularFile(path_, false, &refusal))
+  if (Rux::FileOpenError refusal; !Rux::CheckRegularFile(path_, true, &refusal) && refusal.RefusedKind())
   {
     set_last_error(SQLITE_CANTOPEN, nullptr, refusal.Text(path_));
     return false;
