@@ -312,10 +312,9 @@ TEST_F(BufferedFile, AnOpenOfWhatIsNotARegularFileIsRefusedAndSaysWhy)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string folder = Path("folder");
     fs::create_directory(folder);
-    for (const auto& [path, told] : {std::pair{fifo, fifo + " is not a regular file (a FIFO)"},
-                                     std::pair{folder, folder + " is a folder"},
-                                     std::pair{std::string("/dev/zero"),
-                                               std::string("/dev/zero is not a regular file (a character device)")}})
+    for (const auto& [path, told] :
+         {std::pair{fifo, fifo + " is not a regular file (a FIFO)"}, std::pair{folder, folder + " is a folder"},
+          std::pair{std::string("/dev/zero"), std::string("/dev/zero is not a regular file (a character device)")}})
     {
         SCOPED_TRACE(path);
         CFile file;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -219,6 +220,51 @@ TEST(ControllerFileKinds, AManOverboardReportIsNeverWrittenIntoWhatIsNotARegular
         sender.Wait(40000);
         EXPECT_TRUE(ControllerRun::Close(controller).has_value());
         ExpectLeftAsItWas(report, kind);
+    }
+}
+
+// The project description cut to half, overwritten with zeros or emptied:
+// the start tells it, naming the file and its damage, and neither the start
+// nor the close writes into it.
+TEST(ControllerFileKinds, ADamagedProjectDescriptionIsToldAndKept)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/file-kinds-description";
+    fs::remove_all(root);
+    ControllerRun run(root);
+    const std::string file = root + "/project/rux.project";
+    {
+        // The first run writes the description.
+        std::set<pid_t> children;
+        EXPECT_EQ(run.RunFor(std::chrono::milliseconds(200), children), std::optional<uint32_t>(0u));
+    }
+    const std::string whole = ReadAll(file);
+    ASSERT_GT(whole.size(), 20u);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } damages[] = {
+        {"cut to half", whole.substr(0, whole.size() / 2)},
+        {"zeros", std::string(whole.size(), '\0')},
+        {"empty", std::string()},
+    };
+    for (const auto& damage : damages)
+    {
+        SCOPED_TRACE(damage.name);
+        {
+            std::FILE* out = std::fopen(file.c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            std::fwrite(damage.bytes.data(), 1, damage.bytes.size(), out);
+            std::fclose(out);
+        }
+        const size_t logged = ReadAll(run.Log()).size();
+        Rux::Process controller = run.Start(run.OnlineArgs());
+        EXPECT_TRUE(
+            WaitForText(controller, run.Log(), "The project description " + file + " is damaged or cut short", logged))
+            << ReadAll(run.Log()).substr(logged);
+        EXPECT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), kLoadedMachine, logged));
+        EXPECT_TRUE(ControllerRun::Close(controller).has_value());
+        EXPECT_EQ(ReadAll(file), damage.bytes) << "the damaged file was written into";
     }
 }
 
