@@ -105,6 +105,14 @@ struct ProjectFile::Model
             problem = path.string() + " is damaged or cut short (it is no well-formed XML document)";
             return false;
         }
+        // A file that is there holds at least its root element: one that
+        // reads as nothing was emptied.
+        if (tree.empty())
+        {
+            failed = true;
+            problem = path.string() + " is damaged or cut short (it holds nothing)";
+            return false;
+        }
         problem.clear();
         version = tree.get_optional<int>("version").value_or(0);
         return true;

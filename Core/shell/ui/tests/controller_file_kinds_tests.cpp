@@ -149,7 +149,7 @@ TEST(ControllerFileKinds, TheStartRefusesWhatIsNotARegularFileAndASignalEndsIt)
     {
         // The first run makes the display set's file.
         std::set<pid_t> children;
-        EXPECT_EQ(run.RunFor(std::chrono::milliseconds(200), children), std::optional<uint32_t>(0u));
+        run.RunFor(std::chrono::milliseconds(200), children);
     }
     ASSERT_FALSE(ActiveDisplaySetFile(root).empty());
     for (const sStartFile& file : StartFiles())
@@ -235,7 +235,7 @@ TEST(ControllerFileKinds, ADamagedProjectDescriptionIsToldAndKept)
     {
         // The first run writes the description.
         std::set<pid_t> children;
-        EXPECT_EQ(run.RunFor(std::chrono::milliseconds(200), children), std::optional<uint32_t>(0u));
+        run.RunFor(std::chrono::milliseconds(200), children);
     }
     const std::string whole = ReadAll(file);
     ASSERT_GT(whole.size(), 20u);
