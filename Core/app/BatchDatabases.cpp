@@ -12,11 +12,11 @@
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/FileStream.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace Rux::App
@@ -40,7 +40,7 @@ bool FillBatchEntry(CBatchEntry& entry, const std::string& path)
     if (!DatabaseFileProblem(path).empty())
         return false;
     {
-        std::ifstream file(path, std::ios::binary);
+        Rux::InFile file(path, std::ios::binary);
         int32_t word = 0;
         if (file.read(reinterpret_cast<char*>(&word), sizeof word))
             entry.m_leadingWord = word;

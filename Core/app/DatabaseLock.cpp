@@ -1,4 +1,5 @@
 #include "Core/app/DatabaseLock.h"
+#include "platform/win32/FileOpen.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,7 +17,7 @@ int TakeDatabaseFileLock(const std::string& path)
     // so the hold asks afterwards whether anyone else has one too; two
     // controllers that take the file at the same moment then both give it up
     // and work read only, never both writing.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = Rux::OpenFile(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct flock lock

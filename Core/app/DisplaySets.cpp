@@ -18,6 +18,7 @@
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/suite/WindowDocking.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/FileOpen.h"
 
 namespace Rux::App
 {
@@ -66,6 +67,8 @@ std::string UnreadableSetReason(const std::string& setFolder, const std::string&
     const std::string file = JoinFolder(setFolder, CRUXSettings::MakeFileName(kDisplaysRoot, name.c_str()).GetString());
     if (!std::filesystem::exists(file, ec))
         return "its file " + file + " is not there";
+    if (const Rux::FileKind kind = Rux::KindOfFile(file); kind != Rux::FileKind::Regular)
+        return "its file " + Rux::FileOpenError{0, kind}.Text(file);
     if (::access(file.c_str(), R_OK) != 0)
         return "its file " + file + " cannot be read: " + std::strerror(errno);
     return "its file " + file + " is damaged or cut short (it is not a settings file this program reads)";

@@ -23,6 +23,7 @@
 #include "libraries/drivers/QSerialPort.h"
 #include "libraries/drivers/RUXIniFile.h"
 #include "libraries/util/DataFolders.h"
+#include "platform/win32/FileOpen.h"
 
 namespace Rux::App
 {
@@ -149,6 +150,36 @@ void CDriverSetup::LoadLoggerOutputTemplates()
     }
 }
 
+namespace
+{
+// "<path> is not a regular file (a FIFO)" for the first catalogue name in the
+// folders (one a line) where something other than a regular file stands.
+std::string CatalogueNotAFile(const std::string& folders)
+{
+    size_t start = 0;
+    while (start < folders.size())
+    {
+        size_t end = folders.find('\n', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        start = end + 1;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec))
+        {
+            const std::string name = it->path().filename().string();
+            if (strcasecmp(name.c_str(), "DRIVERS.IO.json") != 0 && strcasecmp(name.c_str(), "DRIVERS.IO") != 0)
+                continue;
+            const std::string path = it->path().string();
+            if (const Rux::FileKind kind = Rux::KindOfFile(path);
+                kind != Rux::FileKind::Regular && kind != Rux::FileKind::Missing)
+                return Rux::FileOpenError{0, kind}.Text(path);
+        }
+    }
+    return {};
+}
+} // namespace
+
 bool CDriverSetup::LoadDriverCatalogue()
 {
     m_driversLoaded = m_drivers.Load();
@@ -171,10 +202,15 @@ bool CDriverSetup::LoadDriverCatalogue()
                 where += folder + "\n";
         }
         where.pop_back();
-        QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s",
-                    DocText::FormatText(DocText::kDriverCatalogueMissing,
-                                        {install.empty() ? std::string("(not found)") : install, where})
-                        .c_str());
+        // A catalogue that is there but is no file to read is told as what it is.
+        if (const std::string standing = CatalogueNotAFile(where); !standing.empty())
+            QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "The driver catalogue %s: it cannot be read.",
+                        standing.c_str());
+        else
+            QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s",
+                        DocText::FormatText(DocText::kDriverCatalogueMissing,
+                                            {install.empty() ? std::string("(not found)") : install, where})
+                            .c_str());
     }
     else
         QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, "%s",

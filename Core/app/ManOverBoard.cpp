@@ -28,6 +28,7 @@
 #include "libraries/util/LatLonText.h"
 #include "platform/suite/PpsTime.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/FileOpen.h"
 
 namespace Rux::App
 {
@@ -51,9 +52,12 @@ std::string MobLatLon(int format, double degrees, bool latitude)
 }
 
 // The standard report of a failed save: the file's path in an error box.
-void ReportFileError(const std::string& path)
+// why: "<path> is not a regular file (a FIFO)", "<path>: No space left on device".
+void ReportFileError(const std::string& path, const std::string& why)
 {
-    const std::string text = "Unable to save the file\n" + path + "\n\n" + std::strerror(errno);
+    const std::string text = "Unable to save the file\n" + path + "\n\n" + why +
+                             "\n\nThe man overboard report is not written: the program keeps it and writes it "
+                             "ahead of the next report that can be saved.";
     QLog::LogEx(QLog::MaskMessageBox, QLog::Error, "%s", text.c_str());
 }
 } // namespace
@@ -112,24 +116,8 @@ bool CManOverBoard::WriteText()
     const std::string path = folder + kMobTextFile;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const bool existed = std::filesystem::exists(path, ec);
-    // Other writers are kept out while the report goes in.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
-    {
-        ReportFileError(path);
-        return false;
-    }
-    if (::flock(fd, LOCK_EX) != 0)
-    {
-        ReportFileError(path);
-        ::close(fd);
-        return false;
-    }
     const Results::sPositionResult& p = m_position;
     std::string text;
-    if (!existed)
-        text += "MAN OVERBOARD REPORT\n";
     char line[256];
     text += "========================================\n\n";
     std::snprintf(line, sizeof line, "Position at %s UTC\n\n", FormatTime(m_time, "%c").GetString());
@@ -165,6 +153,26 @@ bool CManOverBoard::WriteText()
         text += "Northing " + missing + "\n";
     }
 
+    // Kept until it is written: the reports that could not be written come first.
+    m_unwritten += text;
+    const bool existed = std::filesystem::exists(path, ec);
+    // Without blocking, and only into a regular file: a FIFO or a device
+    // named there would hold the window or swallow the report.
+    Rux::FileOpenError refusal;
+    const int fd = Rux::OpenFile(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644, &refusal);
+    if (fd < 0)
+    {
+        ReportFileError(path, refusal.Text(path));
+        return false;
+    }
+    // Other writers are kept out while the report goes in.
+    if (::flock(fd, LOCK_EX) != 0)
+    {
+        ReportFileError(path, path + ": " + std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    text = (existed ? std::string() : std::string("MAN OVERBOARD REPORT\n")) + m_unwritten;
     size_t written = 0;
     while (written < text.size())
     {
@@ -177,7 +185,9 @@ bool CManOverBoard::WriteText()
     }
     const bool ok = written == text.size() && ::fsync(fd) == 0;
     if (!ok)
-        ReportFileError(path);
+        ReportFileError(path, path + ": " + std::strerror(errno ? errno : EIO));
+    else
+        m_unwritten.clear();
     ::flock(fd, LOCK_UN);
     ::close(fd);
     return ok;

@@ -65,8 +65,13 @@ public:
     // actions on OK. True for OK.
     // `sent`: the time a remote command asked for it (UTC); null marks now.
     bool Run(bool ask, const SYSTEMTIME* sent = nullptr);
-    // Appends the frozen position to "MOB.txt" in the log-file folder.
+    // Appends the frozen position to "MOB.txt" in the log-file folder. A
+    // report that cannot be written (the name is not a regular file, the disk
+    // is full) is told as not written and kept: it goes in ahead of the next
+    // report that can be written.
     bool WriteText();
+    // The reports kept because they could not be written, oldest first.
+    const std::string& UnwrittenReports() const { return m_unwritten; }
     // Stores the frozen position as a point of the line-planning geometry
     // file and makes it the main line.
     bool SaveToYLM();
@@ -78,5 +83,6 @@ private:
     CDocumentMutex& m_docMutex;
     CRUXTime m_time;
     Results::sPositionResult m_position = Results::sPositionResult::Default();
+    std::string m_unwritten;
 };
 } // namespace Rux::App

@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "Core/app/ComputationLists.h"
 #include "Core/app/DocumentMessages.h"
@@ -32,6 +31,7 @@
 #include "libraries/geometry/SurveyLine.h"
 #include "libraries/svp/VelocityProfile.h"
 #include "libraries/util/Paths.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::App
 {
@@ -627,7 +627,7 @@ void CQualityReports::WriteCalibrationReportEntry(int kind)
         const std::string support = settings.GetFolder(kProjectFolderSupport, true).GetString();
         std::string bytes;
         {
-            std::ifstream in(support + Rux::Vrx::kWsvHeaderFile, std::ios::binary);
+            Rux::InFile in(support + Rux::Vrx::kWsvHeaderFile, std::ios::binary);
             bytes.resize(sizeof header);
             if (in && in.read(bytes.data(), std::streamsize(bytes.size())) &&
                 in.gcount() == std::streamsize(sizeof header))

@@ -10,10 +10,10 @@
 #include "platform/mfc/MemFile.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/LocaleService.h"
+#include "platform/win32/FileStream.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 
@@ -30,7 +30,7 @@ sProgramLine sProgramLine::FromVersionResource()
 
 bool CHistoryReport::Load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     std::vector<uint8_t> bytes;
     if (in)
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -15,12 +15,12 @@
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/util/DateTimeText.h"
 #include "libraries/util/Paths.h"
+#include "platform/win32/FileStream.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace Rux::Vrx
@@ -75,7 +75,7 @@ bool LoadBounded(CQMarkup& markup, const CString& path, std::size_t maxBytes, bo
     const auto size = std::filesystem::file_size(file, ec);
     if (ec || size > maxBytes)
         return false;
-    std::ifstream in(file, std::ios::binary);
+    Rux::InFile in(file, std::ios::binary);
     std::string bytes(static_cast<std::size_t>(size), '\0');
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
         return false;

@@ -22,11 +22,11 @@
 #include "libraries/util/Paths.h"
 #include "platform/suite/ResourceStrings.h"
 #include "platform/mfc/Encoding.h"
+#include "platform/win32/FileStream.h"
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 
@@ -42,7 +42,7 @@ bool ReadWsvHeader(const std::string& bytes, WsvHeaderRecord& record)
 
 bool ReadWsvHeaderFile(const std::string& path, WsvHeaderRecord& record)
 {
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     if (!in)
         return false;
     std::string bytes(sizeof record, '\0');
@@ -1216,7 +1216,7 @@ bool CWSAVRX::MergeCalibrationFile(const CString& path, const CString& databaseN
     std::string bytes;
     if (!ec && size <= kMaxCalibrationBytes)
     {
-        std::ifstream in(file, std::ios::binary);
+        Rux::InFile in(file, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     if (!MergeCalibrationBytes(bytes, databaseName))

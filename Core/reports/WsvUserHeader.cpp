@@ -2,9 +2,9 @@
 
 #include "platform/mfc/Encoding.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileStream.h"
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 sWsvUserHeader CWSV::NewHeader()
@@ -36,7 +36,7 @@ bool CWSV::WriteUserDefinedWsvHeaderInformation(const sWsvUserHeader& header, co
     const std::string path = folder + "/" + Rux::Vrx::kWsvHeaderFile;
     // Whatever follows the record in a longer file belongs to its writer.
     std::string content;
-    if (std::ifstream in(path, std::ios::binary); in)
+    if (Rux::InFile in(path, std::ios::binary); in)
         content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (content.size() < sizeof header)
         content.resize(sizeof header, '\0');

@@ -16,6 +16,7 @@
 #include "libraries/util/SysInfo.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/FileOpen.h"
 
 namespace
 {
@@ -51,7 +52,7 @@ public:
         if (logFolder.IsEmpty() || !IsDirectory(logFolder))
             return;
         CString path = Join(logFolder, CBackup::GetLogFileName());
-        m_file = std::fopen(path.GetString(), "ab");
+        m_file = Rux::OpenStdioFile(path.GetString(), "ab");
         if (!m_file)
             return;
         if (std::ftell(m_file) == 0)
@@ -88,7 +89,7 @@ int Box(const CString& text, UINT style)
 // Copies source to destination through WriteFileAtomically; error tells the cause.
 void CopyFileAtomically(const std::string& source, const std::string& destination, std::error_code& error)
 {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = Rux::OpenFile(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
     {
         error = std::error_code(errno, std::generic_category());

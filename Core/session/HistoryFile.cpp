@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "libraries/core/ProjectFolders.h"
@@ -18,6 +17,7 @@
 #include "platform/mfc/MemFile.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileStream.h"
 
 static_assert(std::endian::native == std::endian::little, "history records are stored in host order");
 
@@ -402,7 +402,7 @@ bool CHistoryFile::Open(const std::string& path, int mode, const SYSTEMTIME& sta
     std::vector<uint8_t> existing;
     if (mode != Write)
     {
-        std::ifstream in(path, std::ios::binary);
+        Rux::InFile in(path, std::ios::binary);
         if (!in)
         {
             if (mode == Read)

@@ -1,9 +1,9 @@
 #include "Core/session/ProjectFile.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileStream.h"
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <unistd.h>
@@ -73,6 +73,7 @@ struct ProjectFile::Model
     std::array<Field, kFieldCount> fields;
     int version = 0;
     bool failed = false;
+    std::string problem; // why the last load failed, naming the file
 
     // Fills the tree from the file; a missing file is an empty tree.
     bool Load(Tree& tree)
@@ -86,10 +87,11 @@ struct ProjectFile::Model
             version = 0;
             return true;
         }
-        std::ifstream in(path, std::ios::binary);
+        Rux::InFile in(path, std::ios::binary);
         if (!in)
         {
             failed = true;
+            problem = in.OpenError().Text(path.string());
             return false;
         }
         try
@@ -100,8 +102,18 @@ struct ProjectFile::Model
         {
             tree.clear();
             failed = true;
+            problem = path.string() + " is damaged or cut short (it is no well-formed XML document)";
             return false;
         }
+        // A file that is there holds at least its root element: one that
+        // reads as nothing was emptied.
+        if (tree.empty())
+        {
+            failed = true;
+            problem = path.string() + " is damaged or cut short (it holds nothing)";
+            return false;
+        }
+        problem.clear();
         version = tree.get_optional<int>("version").value_or(0);
         return true;
     }
@@ -244,6 +256,10 @@ int ProjectFile::version() const
 bool ProjectFile::failed() const
 {
     return m_model->failed;
+}
+std::string ProjectFile::problem() const
+{
+    return m_model->problem;
 }
 bool ProjectFile::save()
 {

@@ -43,6 +43,10 @@ public:
     // The version read (0 when absent) and whether the last load or write failed.
     int version() const;
     bool failed() const;
+    // Why the file could not be read ("<path> is not a regular file (a
+    // FIFO)", "<path> is damaged or cut short ..."); empty when it was read.
+    // Such a file is never written into: save() reads it again first.
+    std::string problem() const;
 
     // Merges the changed fields into the file as it is now on disk and writes
     // it; false when the file could not be read or written.

@@ -297,6 +297,11 @@ void CProjectSettings::ReportArchiveError(const CArchiveException& e) const
 void CProjectSettings::ReadMetadata(const CString& folder, sStored& s)
 {
     Rux::ProjectFile file(JoinFolder(folder, kMetadataFileName).str());
+    // A description that cannot be read is told, and left as it is: the
+    // file's own save reads it again and refuses.
+    if (const std::string problem = file.problem(); !problem.empty())
+        QLog::LogEx(QLog::MaskConsole, QLog::Warning, "The project description %s: it is kept as it is.",
+                    problem.c_str());
     if (auto v = file.user())
         s.user = *v;
     if (auto v = file.survey_type())

@@ -8,6 +8,7 @@
 #include "Core/session/Session.h"
 #include "Core/session/SurveyLineTransformation.h"
 #include "libraries/core/QLog.h"
+#include "platform/win32/FileOpen.h"
 
 namespace
 {
@@ -121,6 +122,15 @@ int CSession::AddLineDatabase(const CString& path, bool select, bool selectAlso)
     if (!m_reader)
     {
         m_lastError = "No reader for line databases is installed";
+        return 0;
+    }
+    // A name where no regular file stands is refused before any reader opens it.
+    if (const Rux::FileKind kind = Rux::KindOfFile(path.str());
+        kind != Rux::FileKind::Regular && kind != Rux::FileKind::Missing)
+    {
+        m_lastError = "The line database " + Rux::FileOpenError{0, kind}.Text(path.str());
+        QLog::LogText(QLog::Warning, m_lastError);
+        m_unreadLineDatabases[path.str()] = Rux::FileOpenError{0, kind}.Reason();
         return 0;
     }
     std::vector<CSurveyLine> read;

@@ -45,6 +45,7 @@
 #include "platform/win32/Job.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Registry.h"
+#include "platform/win32/FileOpen.h"
 
 #include <chrono>
 #include <cstdio>
@@ -160,6 +161,8 @@ bool CControllerApp::LockInstance()
         // In slices, so that a close signal ends the wait (and the start)
         // instead of being kept for a start that goes on after it.
         constexpr DWORD kWaitSliceMs = 100;
+        if (m_startWaits)
+            m_startWaits(true);
         while (result == WAIT_TIMEOUT)
         {
             if (m_startEnded && m_startEnded())
@@ -169,6 +172,8 @@ bool CControllerApp::LockInstance()
             }
             result = m_instanceMutex->Lock(m_startEnded ? kWaitSliceMs : INFINITE);
         }
+        if (m_startWaits)
+            m_startWaits(false);
     }
     m_instanceLocked = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED_0;
     return m_instanceLocked;
@@ -335,7 +340,12 @@ bool LoadStartProject(CProjectSettings& project, const std::string& path)
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec) && project.LoadProjectFile(CString(path.c_str())))
         return true;
-    QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, AppText::kProjectSettingsUnreadable, path.c_str());
+    // What stands there when it is no file to read: the opener's words.
+    const Rux::FileKind kind = Rux::KindOfFile(path);
+    const std::string told = kind == Rux::FileKind::Regular || kind == Rux::FileKind::Missing
+                                 ? path
+                                 : Rux::FileOpenError{0, kind}.Text(path);
+    QLog::LogEx(QLog::MaskMessageBox, QLog::Fatal, AppText::kProjectSettingsUnreadable, told.c_str());
     return false;
 }
 } // namespace
@@ -355,6 +365,16 @@ void CControllerApp::LogSettingsStore()
     {
         CString text;
         text.Format(AppText::kSettingsStoreDamaged, store.c_str(), damage.c_str());
+        QLog::LogTextEx(QLog::MaskMessageBox | QLog::MaskConsole, QLog::Error, text.GetString());
+    }
+    // So is one that cannot keep what the run changes: not a file at all, or
+    // one the program may not write.
+    else if (const std::string problem = Rux::Registry::StoreKeepProblem(HKEY_CURRENT_USER); !problem.empty())
+    {
+        CString text;
+        text.Format(AppText::kSettingsStoreCannotKeep, store.c_str(), problem.c_str(),
+                    Rux::Registry::StoreReadable(HKEY_CURRENT_USER) ? "the settings the store holds"
+                                                                    : "its default settings");
         QLog::LogTextEx(QLog::MaskMessageBox | QLog::MaskConsole, QLog::Error, text.GetString());
     }
 }

@@ -70,6 +70,12 @@ inline constexpr const char* kSettingsStoreDamaged =
     "The settings store %s is damaged (%s).\n\nThe program runs on its default settings and cannot keep any "
     "settings. Close it and move the damaged file aside (the next start makes a new store), or put back a copy "
     "of it.";
+// %s: the store's file and why it cannot keep settings ("... is a folder",
+// "it has no write right"); then what the run has instead.
+inline constexpr const char* kSettingsStoreCannotKeep =
+    "The settings store %s cannot keep settings: %s.\n\nThe program runs on %s and cannot keep any settings "
+    "this run changes. Move what stands there aside (the next start makes a new store), or make the file "
+    "writable.";
 inline constexpr const char* kRelativeConfigHome = " is not an absolute folder and is ignored: the settings "
                                                    "store taken instead is ";
 inline constexpr const char* kProjectSettingsUnreadable =
@@ -153,6 +159,10 @@ public:
     // Asked while the start waits for another instance: true when the start
     // is to end (a close signal). Empty: the wait lasts until the guard is had.
     std::function<bool()> m_startEnded;
+    // Told when that wait begins (true) and ends (false): the wait ends on a
+    // close signal itself, and says so; the rest of the start is ended by
+    // the signal at once.
+    std::function<void(bool waiting)> m_startWaits;
 
     // Ends the worker and the processes it started. Safe to call more than
     // once and before the worker ever started.

@@ -11,6 +11,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Process.h"
+#include "platform/win32/FileStream.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -435,7 +435,7 @@ constexpr DWORD kStalledExitWaitMs = 2000;
 // continued).
 bool ProcessStopped(DWORD pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    Rux::InFile stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text;
     std::getline(stat, text);
     // The state follows the parenthesised command name, which may hold

@@ -20,6 +20,7 @@
 #include "libraries/ipc/ChildProcess.h"
 #include "libraries/util/SysInfo.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileStream.h"
 
 #include <algorithm>
 #include <array>
@@ -27,7 +28,6 @@
 #include <cstring>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <functional>
 
@@ -591,7 +591,7 @@ void CWorkerRecording::MarkNeverRecorded(const std::string& part)
     // that cannot be read is not written over.
     if (part.empty() || CRUXDatabase::ProbeKind(part.c_str()) != CRUXDatabase::KindTemplate)
         return;
-    std::ifstream in(part, std::ios::binary);
+    Rux::InFile in(part, std::ios::binary);
     const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof())
         return;

@@ -11,12 +11,12 @@
 #include <QRegularExpressionValidator>
 #include <QTreeWidget>
 
-#include <fstream>
 #include <sstream>
 
 #include "libraries/ui/DialogControls.h"
 #include "libraries/ui/FileDialog.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/FileStream.h"
 
 std::vector<OpcNodeRef> ParseNodeList(const std::string& text)
 {
@@ -234,7 +234,7 @@ void DiaManageNodes::OnBnClickedRemove()
 
 void DiaManageNodes::ImportListFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     if (!in)
         return;
     std::ostringstream text;

@@ -20,7 +20,6 @@
 #include <json/value.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "libraries/drivers/DriverInstallation.h"
@@ -28,6 +27,7 @@
 #include "platform/win32/KnownFolders.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Process.h"
+#include "platform/win32/FileStream.h"
 
 namespace fs = std::filesystem;
 
@@ -144,7 +144,7 @@ bool OpcNode::ParseScan(const std::string& text, OpcNode& root, std::string& mes
 OpcNode OpcNode::LoadScanFile(const std::string& path)
 {
     OpcNode root;
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     std::string text;
     if (in)
     {

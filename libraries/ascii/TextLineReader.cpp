@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/mfc/Encoding.h"
+#include "platform/win32/FileOpen.h"
 
 void CTextLineReader::Attach(int fd)
 {
@@ -114,7 +115,7 @@ bool CTextLineReader::Seek(std::int64_t distance, int whence)
 bool CTextLineFile::Open(const std::string& path)
 {
     Close();
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    m_fd = Rux::OpenFile(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0)
         return false;
     m_reader = std::make_unique<CTextLineReader>();

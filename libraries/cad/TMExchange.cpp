@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "libraries/palette/Palette.h"
@@ -19,6 +18,7 @@
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/KnownFolders.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/FileStream.h"
 
 using namespace Rux::tm;
 namespace dxf = Rux::cad::dxf;
@@ -57,7 +57,7 @@ constexpr const char* kContentNote = "dxf content";
 // Size and FNV-1a of a drawing's bytes; empty when it cannot be read.
 std::string DrawingFingerprint(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     if (!in)
         return {};
     uint64_t h = 14695981039346656037ull, size = 0;

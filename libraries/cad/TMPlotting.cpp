@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "libraries/cad/TMProjectData.h"
 #include "platform/win32/KnownFolders.h"
 #include "platform/win32/PrivateProfile.h"
+#include "platform/win32/FileStream.h"
 
 using namespace Rux::tm;
 
@@ -336,7 +336,7 @@ BOOL CTMPlotting::ReadIniValue(const char* section, const char* key, CString& va
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > kMaxIniBytes)
         return FALSE;
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto got = Rux::platform::ProfileDocument(bytes).Get(section ? section : "", key ? key : "");
     if (!got)

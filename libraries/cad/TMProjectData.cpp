@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "libraries/core/QLog.h"
 #include "platform/win32/KnownFolders.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/FileStream.h"
+#include "platform/win32/FileOpen.h"
 
 using namespace Rux::tm;
 
@@ -146,7 +147,7 @@ BOOL CTMProjectData::CheckLockFile()
     // This process's own lock lets it read and write.
     if (IsLockFileHeldHere(lockPath))
         return TRUE;
-    std::ifstream in(lockPath);
+    Rux::InFile in(lockPath);
     std::string first, second;
     if (!in || !std::getline(in, first) || !std::getline(in, second))
         return FALSE;
@@ -1246,6 +1247,15 @@ void CTMProjectData::LoadAttribDefs(BOOL load)
         return;
     const std::string file = GetAttribDefsFile();
     std::error_code ec;
+    if (const Rux::FileKind kind = Rux::KindOfFile(file);
+        kind != Rux::FileKind::Regular && kind != Rux::FileKind::Missing)
+    {
+        // There, but no file to read: told as what it is, not as missing.
+        m_strMessage.Format("Could not read the attribute definition file: %s",
+                            Rux::FileOpenError{0, kind}.Text(file).c_str());
+        ShowMessage(MB_OK);
+        return;
+    }
     if (!std::filesystem::is_regular_file(file, ec))
     {
         m_strMessage.Format("Could not find attribute definition file %s\nThis file should be located in the Dorvu "

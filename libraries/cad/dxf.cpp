@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <set>
 
 #include "platform/mfc/Archive.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::cad::dxf
 {
@@ -582,7 +582,7 @@ Drawing Read(std::string_view bytes)
 
 bool ReadFile(const std::string& path, Drawing& out, std::string& message)
 {
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     if (!in)
     {
         message = "cannot open " + path;

@@ -1,7 +1,6 @@
 #include "libraries/cad/file_kinds.h"
 
 #include <array>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -11,6 +10,7 @@
 #include "libraries/cad/tag.h"
 #include "libraries/core/StringFunctions.h"
 #include "libraries/core/file_open_error.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::ylm
 {
@@ -161,7 +161,7 @@ stream_range locate_model(const std::u16string& path, std::uint64_t file_size)
 void read_group(const std::u16string& path, cad::group& group)
 {
     const std::string narrow = Rux::to_utf8(path);
-    std::ifstream file(narrow, std::ios::binary);
+    Rux::InFile file(narrow, std::ios::binary);
     if (!file)
         throw Rux::file_open_error(path);
     struct stat st

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <fstream>
 #include <map>
 
 #include "libraries/cad/read_checked_buffer.h"
@@ -11,6 +10,7 @@
 #include "libraries/core/StringFunctions.h"
 #include "libraries/core/file_open_error.h"
 #include "libraries/core/file_read_error.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::ylm
 {
@@ -597,7 +597,7 @@ namespace Rux
 
 std::pair<std::string, bool> read_file_prefix(const std::u16string& path, std::uint64_t limit)
 {
-    std::ifstream file(Rux::to_utf8(path), std::ios::binary);
+    Rux::InFile file(Rux::to_utf8(path), std::ios::binary);
     if (!file)
         throw file_open_error(path);
     std::string bytes;

@@ -15,7 +15,6 @@
 // Project texts are kept as UTF-8; a text that is not valid UTF-8 comes from
 // an older project and is read as ISO 8859-1.
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -23,6 +22,7 @@
 
 #include "libraries/cad/primitive.h"
 #include "libraries/geo2/model/transform.h"
+#include "platform/win32/FileStream.h"
 
 class CTMProjectFile;
 
@@ -68,7 +68,7 @@ private:
     void add_line(CTMProjectFile& project, int record, int type, group& layer, const Rux::geo2::transform& transform,
                   const primitive& properties);
 
-    std::ofstream m_log;
+    Rux::OutFile m_log;
     std::ostringstream m_stream;
 };
 

@@ -12,6 +12,7 @@
 
 #include "libraries/core/QLog.h"
 #include "libraries/core/StringFunctions.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux
 {
@@ -294,7 +295,7 @@ int sd_file::open(const std::u16string& path, const char* mode_text)
     {
         if (plus)
         {
-            if (!std::ofstream(narrow, std::ios::binary | std::ios::trunc))
+            if (!Rux::OutFile(narrow, std::ios::binary | std::ios::trunc))
                 return -1;
             mode |= std::ios::in | std::ios::out;
         }
@@ -303,7 +304,7 @@ int sd_file::open(const std::u16string& path, const char* mode_text)
     }
     else if (append)
     {
-        if (!std::ifstream(narrow, std::ios::binary) && !std::ofstream(narrow, std::ios::binary))
+        if (!Rux::InFile(narrow, std::ios::binary) && !Rux::OutFile(narrow, std::ios::binary))
             return -1;
         mode |= std::ios::app;
     }

@@ -15,10 +15,10 @@
 // Status codes are integers, as every user of the container has always tested them.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+#include "platform/win32/FileStream.h"
 
 namespace Rux
 {
@@ -154,7 +154,7 @@ private:
     std::vector<std::string> m_lines;
     std::u16string m_path;
     std::ios::openmode m_mode{};
-    std::fstream m_stream;
+    Rux::InOutFile m_stream;
     int m_state = closed;
     int m_status = header_good;
     bool m_header_known = false; // written or read by this object: the "3.0" rewrite may replace it

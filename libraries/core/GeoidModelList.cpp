@@ -2,8 +2,8 @@
 
 #include "libraries/core/GeoidModels.h"
 #include "libraries/core/StringFunctions.h"
+#include "platform/win32/FileStream.h"
 
-#include <fstream>
 #include <map>
 
 namespace Rux
@@ -70,7 +70,7 @@ geoid_model_file::geoid_model_file(const std::string& path)
 {
     if (path.empty())
         return;
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     if (!in)
         return;
     Rux::xml::reader input(in);

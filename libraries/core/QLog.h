@@ -6,7 +6,6 @@
 // away from single sinks.
 #include <atomic>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,12 +13,13 @@
 #include <vector>
 
 #include "libraries/core/RUXTime.h"
+#include "platform/win32/FileStream.h"
 
 #define RUX_PRINTF_FORMAT(fmt, first) __attribute__((format(printf, fmt, first)))
 
 // The state of one log file and its settings. QLog keeps one; the module debug
 // log keeps more of the same type for its type logs.
-class QLogStream : public std::ofstream
+class QLogStream : public Rux::OutFile
 {
 public:
     std::string path;

@@ -8,9 +8,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
 #include "platform/win32/Clock.h"
+#include "platform/win32/FileStream.h"
+#include "platform/win32/FileOpen.h"
 
 namespace Rux
 {
@@ -75,7 +76,7 @@ void TextLog::Write(int level, const std::string& text)
         std::fprintf(stderr, "%s\n", text.c_str());
     if (!m_toFile || m_fileName.empty())
         return;
-    std::ofstream file(m_fileName, std::ios::out | std::ios::app);
+    Rux::OutFile file(m_fileName, std::ios::out | std::ios::app);
     if (!file)
         return;
     const time_t now = std::chrono::system_clock::to_time_t(Rux::platform::GetClockService().Now());
@@ -111,7 +112,7 @@ int64_t GetUsableMemoryLimit()
 int64_t GetProcessWorkingSet()
 {
     // The resident set of this process, from its second field of statm (pages).
-    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    std::FILE* file = Rux::OpenStdioFile("/proc/self/statm", "r");
     if (!file)
         return -1;
     long long size = 0, resident = 0;

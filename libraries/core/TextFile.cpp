@@ -6,13 +6,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "libraries/core/file_open_error.h"
+#include "platform/win32/FileStream.h"
+#include "platform/win32/FileOpen.h"
 
 namespace Rux
 {
@@ -157,7 +158,7 @@ std::string ReadTextFile(const std::u16string& path)
     {
         throw file_open_error(path);
     }
-    std::ifstream in(narrow, std::ios::binary);
+    Rux::InFile in(narrow, std::ios::binary);
     if (!in)
         throw file_open_error(path);
     return ReadText(in);
@@ -167,7 +168,7 @@ FILE* OpenFileWide(const std::u16string& path, const std::string& mode)
 {
     try
     {
-        return std::fopen(path_to_utf8(path).c_str(), mode.c_str());
+        return Rux::OpenStdioFile(path_to_utf8(path).c_str(), mode.c_str());
     }
     catch (const std::range_error&)
     {

@@ -11,12 +11,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
 #include "libraries/core/Base64.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::SettingsXml
 {
@@ -286,7 +286,7 @@ bool Document::LoadText(const std::string& xml)
 bool Document::LoadFile(const std::string& path)
 {
     m_root.reset();
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     if (!in)
     {
         m_error = "cannot open " + path;

@@ -77,16 +77,9 @@ int CBatch::Load()
     CFile file;
     CFileException error;
     // A list that is there but is no regular file (a FIFO would hold the
-    // open until someone writes into it) is refused before it is opened.
-    auto open = [&](const CString& path) {
-        bool absent = false;
-        if (!Rux::RegularFileProblem(path.GetString(), &absent).empty() && !absent)
-        {
-            error = CFileException(CFileException::invalidFile, -1, path.GetString());
-            return false;
-        }
-        return bool(file.Open(path, flags, &error));
-    };
+    // open until someone writes into it) is refused by the open, which says
+    // what stands there.
+    auto open = [&](const CString& path) { return bool(file.Open(path, flags, &error)); };
     bool opened = false;
     if (!m_strFilePath.IsEmpty())
     {
@@ -97,7 +90,9 @@ int CBatch::Load()
         const CString defaultPath = GetDefaultBatchPath();
         if (!defaultPath.IsEmpty())
             opened = open(defaultPath);
-        if (!opened)
+        // The list in the current folder only stands in for one that is not
+        // there: one that is there but cannot be read is told as it is.
+        if (!opened && (defaultPath.IsEmpty() || error.m_lOsError == ENOENT))
             opened = open(kBatchFileName);
     }
     if (!opened)

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/database/SysDefList.h"
 #include "platform/mfc/File.h"
+#include "platform/win32/FileStream.h"
 
 namespace fs = std::filesystem;
 
@@ -100,7 +100,7 @@ bool BackupDatabaseFile(const char* path, std::string& backupPath, CString& erro
             break;
     }
     backupPath = target.string();
-    std::ifstream in(source, std::ios::binary);
+    Rux::InFile in(source, std::ios::binary);
     bool ok = bool(in);
     if (ok)
     {

@@ -19,6 +19,7 @@
 #include "libraries/database/HdrSubList.h"
 #include "libraries/database/PositionalRead.h"
 #include "platform/mfc/File.h"
+#include "platform/win32/FileOpen.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define RUX_HDR_ARENA_ASAN 1
@@ -1112,7 +1113,7 @@ BOOL CHdrList::Write(CFile& file, BOOL clearLinks)
 
 BOOL CHdrList::CheckIntegrity(const char* path) const
 {
-    FILE* f = std::fopen(path, "w");
+    FILE* f = Rux::OpenStdioFile(path, "w");
     bool clean = true;
     int index = 0;
     for (const auto& e : m_entries)

@@ -1,5 +1,6 @@
 // The claim of a recording on its storage database's name: see RecordingClaim.h.
 #include "libraries/database/RecordingClaim.h"
+#include "platform/win32/FileOpen.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,7 +56,7 @@ bool CRecordingClaim::Hold(const std::string& path)
         return true;
     m_path = path;
     const sClaimPlace place = PlaceOf(path);
-    m_fd = ::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_fd = Rux::OpenFolder(place.folder.c_str());
     if (m_fd < 0)
         return false;
     struct flock lock = ByteAt(place.offset, F_RDLCK);
@@ -81,7 +82,7 @@ bool IsBeingRecorded(const std::string& path)
     if (path.empty())
         return false;
     const sClaimPlace place = PlaceOf(path);
-    const int fd = ::open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = Rux::OpenFolder(place.folder.c_str());
     if (fd < 0)
         return false;
     // A write lock conflicts with every read lock of another description.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileOpen.h"
 
 namespace
 {
@@ -206,7 +207,7 @@ bool CDibImage::LoadBmp(FILE* stream)
 
 bool CDibImage::LoadBmp(const char* path)
 {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = Rux::OpenStdioFile(path, "rb");
     if (!f)
     {
         Clear();

@@ -7,12 +7,12 @@
 // so that opening one and finishing unchanged gives the same bytes. Existing
 // files are kept, so that what a user changed survives the next start.
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "libraries/drivers/EventDefinition.h"
 #include "libraries/drivers/EventStorageXml.h"
 #include "platform/win32/KnownFolders.h"
+#include "platform/win32/FileStream.h"
 
 namespace demo_drivers
 {
@@ -22,7 +22,7 @@ inline void WriteIfMissing(const std::filesystem::path& file, const std::string&
     if (std::filesystem::exists(file))
         return;
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
+    Rux::OutFile(file, std::ios::binary) << text;
 }
 
 // Lines joined with the CR LF of the files made on vessels.
@@ -103,7 +103,7 @@ inline bool WriteDemoDriverDefinitions(const std::filesystem::path& install)
     // Rewritten every time: the stand-in's path follows the build folder.
     {
         fs::create_directories(install / "Drivers");
-        std::ofstream(install / "Drivers/Executables.ini", std::ios::binary)
+        Rux::OutFile(install / "Drivers/Executables.ini", std::ios::binary)
             << Lines({"[Generic]", "SerialInput=GenericSerialInput.exe", "UdpInput=GenericUdpInput.exe",
                       "OpcUaInput=GenericOpcUaInput.exe", "EventOutput=EventOutput.exe", "[Executables]"})
             << "GenericOpcUaInput.exe=" << standIn.string() << "\r\n";

@@ -1,9 +1,9 @@
 #include "libraries/drivers/DriversIOLegacy.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/mfc/Encoding.h"
+#include "platform/win32/FileStream.h"
 
 namespace DriversIO
 {
@@ -134,7 +134,7 @@ std::vector<std::unique_ptr<Entry>> FileReaderLegacy::Read(const std::string& pa
     std::vector<std::unique_ptr<Entry>> entries;
     if (BaseName(path) != "drivers.io")
         return entries;
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     if (!in)
         return entries;
     std::string line;

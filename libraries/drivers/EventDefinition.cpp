@@ -1,13 +1,13 @@
 #include "libraries/drivers/EventDefinition.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 #include <filesystem>
 
 #include "libraries/util/ByteArrayEx.h"
 #include "libraries/util/Paths.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::Event
 {
@@ -108,7 +108,7 @@ bool CSymbol::LoadFromFile(const CString& path, const CString& requiredExtension
     const auto size = std::filesystem::file_size(file, error);
     if (error || size == 0 || size > static_cast<uintmax_t>(kMaxSymbolFileBytes))
         return fail();
-    std::ifstream in(file, std::ios::binary);
+    Rux::InFile in(file, std::ios::binary);
     if (!in)
         return fail();
     std::vector<BYTE> bytes(static_cast<size_t>(size));
@@ -125,7 +125,7 @@ bool CSymbol::SaveToFile(const CString& path) const
 {
     if (SymbolBinaryData.IsEmpty())
         return false;
-    std::ofstream out(path.GetString(), std::ios::binary | std::ios::trunc);
+    Rux::OutFile out(path.GetString(), std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
     out.write(reinterpret_cast<const char*>(SymbolBinaryData.GetData()), SymbolBinaryData.GetSize());

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 #include "libraries/drivers/EventStorageXml.h"
 #include "libraries/util/Paths.h"
 #include "libraries/util/QMarkup.h"
+#include "platform/win32/FileStream.h"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +66,7 @@ int Store(const CSymbol& symbol, const std::string& folder, bool overwrite)
 // the zero bytes of "<") keeps the low byte of every ASCII unit.
 std::string ReadHead(const std::string& path, std::size_t limit, bool& whole)
 {
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     std::string raw(limit, '\0');
     in.read(raw.data(), std::streamsize(limit));
     raw.resize(std::size_t(in.gcount()));

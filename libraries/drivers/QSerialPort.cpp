@@ -2,6 +2,7 @@
 
 #include "libraries/core/QLog.h"
 #include "platform/win32/Registry.h"
+#include "platform/win32/FileStream.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <sys/eventfd.h>
@@ -428,7 +428,7 @@ bool EnumerateComPorts(std::vector<unsigned>& ports)
             if (index >= kFamilySize || !fs::exists(entry.path() / "device", e2))
                 continue;
             // Serial ports the kernel reserves without hardware report the type 0.
-            if (std::ifstream type(entry.path() / "type"); type)
+            if (Rux::InFile type(entry.path() / "type"); type)
             {
                 int code = -1;
                 if (type >> code && code == 0)

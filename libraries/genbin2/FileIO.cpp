@@ -1,4 +1,5 @@
 #include "libraries/genbin2/FileIO.h"
+#include "platform/win32/FileOpen.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -385,7 +386,7 @@ bool FileIO_Std::Open(const std::string& path, bool readOnly, bool truncate, boo
     try
     {
         const char* mode = readOnly ? "rb" : (existed && !truncate ? "rb+" : "wb+");
-        m_file = std::fopen(path.c_str(), mode);
+        m_file = Rux::OpenStdioFile(path.c_str(), mode);
         if (!m_file)
         {
             m_fileName.clear();
@@ -502,7 +503,7 @@ bool FileIO_mapped::Open(const std::string& path, bool readOnly, bool truncate, 
         m_fileName.clear();
         return false;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = Rux::OpenFile(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
     {
         m_fileName.clear();

@@ -2,10 +2,10 @@
 
 #include "libraries/grids/GridIterators.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileStream.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <unistd.h>
 
@@ -164,7 +164,7 @@ bool CRUXGridEraser::EraseAll()
             ok = ok && fresh.AddLayer(layer.name, layer.fields) &&
                  fresh.SetLayerInfo(fresh.GetLayerCount() - 1, layer.name, layer.kind);
         fresh.Close();
-        std::ifstream in(scratch, std::ios::binary);
+        Rux::InFile in(scratch, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         std::error_code ignored;
         std::filesystem::remove(scratch, ignored);

@@ -6,10 +6,10 @@
 #include "libraries/grids/GridNumbers.h"
 #include "platform/mfc/File.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileStream.h"
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace
@@ -260,7 +260,7 @@ int CRUXGridExport::ExportPoints(Rux::IProgress* progress, ITransformGridToGrid&
     {
         layout->WriteLineCount(layoutFile, count);
         layoutFile.Close();
-        std::ifstream in(part, std::ios::binary);
+        Rux::InFile in(part, std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         std::error_code ignored;
         std::filesystem::remove(part, ignored);

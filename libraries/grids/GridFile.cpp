@@ -1,6 +1,7 @@
 #include "libraries/grids/GridFile.h"
 
 #include "platform/win32/ShareLock.h"
+#include "platform/win32/FileOpen.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,7 +48,7 @@ bool CRUXGridFile::Open(const std::string& path, int access, int share, int disp
     if (disposition == createAlways)
         flags |= O_CREAT;
     auto handle = std::make_shared<Handle>();
-    handle->fd = ::open(path.c_str(), flags, 0644);
+    handle->fd = Rux::OpenFile(path.c_str(), flags, 0644);
     if (handle->fd < 0)
         return fail(errno);
     if (write && share != shareDenyNone)

@@ -1,4 +1,5 @@
 #include "libraries/grids/GridFormat.h"
+#include "platform/win32/FileOpen.h"
 
 #include <cctype>
 #include <cerrno>
@@ -9,7 +10,7 @@
 int GetGridFileVersion(const std::string& path)
 {
     // Reading shares everything: a grid being written still tells its version.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = Rux::OpenFile(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     char head[16] = {};

@@ -4,6 +4,7 @@
 #include "libraries/core/StringFunctions.h"
 #include "libraries/grids/GridIO.h"
 #include "libraries/grids/GridNumbers.h"
+#include "platform/win32/FileStream.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string_view>
 
@@ -661,7 +661,7 @@ int CRUXGridImportFromArcInfo::Run(Rux::IProgress* progress)
     if (m_grid->GetGridMode() != 0)
         return RuxGridIO::kGeographicGrid;
     // Rows of cells can be long: read whole lines, not pieces.
-    std::ifstream file(m_path, std::ios::binary);
+    Rux::InFile file(m_path, std::ios::binary);
     if (!file)
         return RuxGridIO::kCannotOpen;
     file.seekg(0, std::ios::end);

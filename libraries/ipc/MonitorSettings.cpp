@@ -3,10 +3,10 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/StringFunctions.h"
 #include "libraries/ipc/MonitorCollectionArchive.h"
+#include "platform/win32/FileStream.h"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -392,7 +392,7 @@ bool CDynamicMoonPoolCsvFile::LoadFile(std::string path, CDynamicMoonPoolSetting
     try
     {
         QLog::Log(QLog::Error, "%s Start parsing file '%s'", kMethod, path.c_str());
-        std::ifstream file(path, std::ios::in | std::ios::binary);
+        Rux::InFile file(path, std::ios::in | std::ios::binary);
         if (!file)
             throw std::runtime_error("cannot open the file");
         std::ostringstream content;

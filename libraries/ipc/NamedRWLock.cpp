@@ -4,6 +4,7 @@
 #include "libraries/ipc/NamedMapping.h"
 #include "platform/win32/Futex.h"
 #include "platform/win32/IpcFolder.h"
+#include "platform/win32/FileOpen.h"
 
 #include <algorithm>
 #include <atomic>
@@ -41,7 +42,7 @@ bool ReadStartTime(pid_t pid, uint64_t& start, char& state)
 {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    FILE* f = std::fopen(path, "re");
+    FILE* f = Rux::OpenStdioFile(path, "re");
     if (!f)
         return false;
     char buf[1024];

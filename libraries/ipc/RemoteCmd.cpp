@@ -1,10 +1,10 @@
 #include "libraries/ipc/RemoteCmd.h"
 
 #include "platform/win32/NamedObjects.h"
+#include "platform/win32/FileStream.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <sched.h>
 #include <unistd.h>
@@ -604,7 +604,7 @@ uint64_t CRemoteCmd::ProcessStartTicks(int32_t pid)
 {
     if (pid <= 0)
         return 0;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    Rux::InFile in("/proc/" + std::to_string(pid) + "/stat");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The name in parentheses may hold spaces: the fields count from its end.
     const size_t close = text.rfind(')');
@@ -626,7 +626,7 @@ bool CRemoteCmd::ReaderRuns(int32_t pid, uint64_t startTicks)
 {
     if (pid <= 0)
         return false;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    Rux::InFile in("/proc/" + std::to_string(pid) + "/stat");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const size_t close = text.rfind(')');
     // An ended process that nobody reaped yet has ended all the same.

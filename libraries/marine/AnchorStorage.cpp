@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "libraries/palette/Palette.h"
@@ -20,6 +19,7 @@
 #include "libraries/util/PlaneGeometry.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/LocaleService.h"
+#include "platform/win32/FileStream.h"
 
 using namespace Rux::Anchor;
 
@@ -336,7 +336,7 @@ bool CAnchorStorage::AppendHistory()
     if (exists)
     {
         const std::uintmax_t size = std::filesystem::file_size(path, ec);
-        std::ifstream in(path, std::ios::binary);
+        Rux::InFile in(path, std::ios::binary);
         content.assign(ec || size > kMaxHistoryBytes ? 0 : size_t(size), '\0');
         if (ec || !in || size > kMaxHistoryBytes || !in.read(content.data(), std::streamsize(size)))
         {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/marine/AnchorDatum.h"
 #include "libraries/marine/SettingsKeys.h"
 #include "platform/mfc/Archive.h"
 #include "platform/mfc/Exception.h"
+#include "platform/win32/FileStream.h"
 
 namespace
 {
@@ -315,7 +315,7 @@ void CCatenarySettings::ReadModelObjectNames()
     buoy_names.clear();
     if (!EndsWithYml(model_file))
         return;
-    std::ifstream in(model_file, std::ios::binary | std::ios::ate);
+    Rux::InFile in(model_file, std::ios::binary | std::ios::ate);
     if (!in)
         return;
     const std::streamsize size = std::min<std::streamsize>(in.tellg(), kMaxModelFileBytes);

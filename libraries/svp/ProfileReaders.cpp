@@ -10,7 +10,6 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string_view>
@@ -18,6 +17,7 @@
 
 #include "libraries/ascii/format/Decoder.h"
 #include "libraries/core/TimeText.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::Svp
 {
@@ -202,7 +202,7 @@ void SplitProfileTokenViews(std::string_view line, char separator, std::vector<s
 // copies and the twice-touched memory of a growing vector.
 void ReserveForLines(CVelocityProfile& profile, const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     std::vector<char> chunk(1 << 16);
     size_t lines = 0, length = 0;
     while (in)
@@ -452,7 +452,7 @@ bool ReadProfileFile(CVelocityProfile& profile, const std::string& path, int for
     profile.Reset();
     {
         // An unreadable file is a failed read, whatever the format.
-        std::ifstream probe(path, std::ios::binary);
+        Rux::InFile probe(path, std::ios::binary);
         if (!probe)
             return false;
     }
@@ -464,7 +464,7 @@ bool ReadProfileFile(CVelocityProfile& profile, const std::string& path, int for
     case kFormatBaseX: ok = ReadBaseXFile(profile, path); break;
     case kFormatValeportBinary: ok = ReadValeportBinaryFile(profile, path); break;
     default: {
-        std::ifstream in(path, std::ios::binary);
+        Rux::InFile in(path, std::ios::binary);
         std::string line;
         bool timeTaken = false;
         try
@@ -504,7 +504,7 @@ bool ReadProfileFile(CVelocityProfile& profile, const std::string& path, int for
 bool ReadValeport000File(CVelocityProfile& profile, const std::string& path)
 {
     profile.Reset();
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     // Token index and column, in token order.
     std::vector<std::pair<size_t, int>> columns;
     bool headerFound = false;
@@ -610,7 +610,7 @@ bool ReadValeport000File(CVelocityProfile& profile, const std::string& path)
 bool ReadMiniSvpFile(CVelocityProfile& profile, const std::string& path)
 {
     profile.Reset();
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     int pressureUnit = 1;
     std::string line;
     try
@@ -661,7 +661,7 @@ bool ReadMiniSvpFile(CVelocityProfile& profile, const std::string& path)
 bool ReadBaseXFile(CVelocityProfile& profile, const std::string& path)
 {
     profile.Reset();
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     std::string line;
     try
     {
@@ -693,7 +693,7 @@ bool ReadValeportBinaryFile(CVelocityProfile& profile, const std::string& path)
 {
     using namespace ValeportBinary;
     profile.Reset();
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     if (!in)
         return true;
     try

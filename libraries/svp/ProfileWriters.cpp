@@ -4,11 +4,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "libraries/core/RUXTime.h"
 #include "libraries/survey_units/SurveyUnits.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::Svp
 {
@@ -68,9 +68,9 @@ std::string LinearUnitLabel(int32_t unit)
 
 bool StreamUsable(const std::ostream& stream)
 {
-    if (const auto* file = dynamic_cast<const std::ofstream*>(&stream); file && !file->is_open())
+    if (const auto* file = dynamic_cast<const Rux::OutFile*>(&stream); file && !file->is_open())
         return false;
-    if (const auto* file = dynamic_cast<const std::fstream*>(&stream); file && !file->is_open())
+    if (const auto* file = dynamic_cast<const Rux::InOutFile*>(&stream); file && !file->is_open())
         return false;
     return stream.good();
 }
@@ -264,12 +264,12 @@ std::string CarisSamplesText(const CVelocityProfile& profile)
     return text;
 }
 
-std::ofstream OpenExportFile(const std::string& path)
+void OpenExportFile(Rux::OutFile& file, const std::string& path)
 {
-    return std::ofstream(path, std::ios::binary | std::ios::trunc);
+    file.open(path, std::ios::binary | std::ios::trunc);
 }
 
-bool CloseExportFile(std::ofstream& file)
+bool CloseExportFile(Rux::OutFile& file)
 {
     file.close();
     return !file.fail();
@@ -323,14 +323,16 @@ bool WriteNodefData(const CVelocityProfile& profile, std::ostream& stream, const
 
 bool WriteAsciiProfileFile(const CVelocityProfile& profile, const std::string& path)
 {
-    std::ofstream file = OpenExportFile(path);
+    Rux::OutFile file;
+    OpenExportFile(file, path);
     const bool ok = WriteAsciiProfile(profile, file);
     return CloseExportFile(file) && ok;
 }
 
 bool WriteCarisProfileFile(const CVelocityProfile& profile, const std::string& path, bool withHeader)
 {
-    std::ofstream file = OpenExportFile(path);
+    Rux::OutFile file;
+    OpenExportFile(file, path);
     const bool ok = WriteCarisProfile(profile, file, path, withHeader);
     return CloseExportFile(file) && ok;
 }
@@ -342,7 +344,8 @@ bool WriteNodefProfileFile(const CVelocityProfile& profile, const std::string& p
     std::string header, data;
     if (!BuildNodefHeader(profile, metaData, header, error) || !BuildNodefData(profile, metaData, data, error))
         return false;
-    std::ofstream file = OpenExportFile(path);
+    Rux::OutFile file;
+    OpenExportFile(file, path);
     const bool ok = StreamUsable(file) && WriteProfileText(file, header) && WriteProfileText(file, data);
     return CloseExportFile(file) && ok;
 }
@@ -377,7 +380,8 @@ int CProfileExport::WriteAllToOneFile(const std::string& path)
 {
     if (format != kExportAscii && format != kExportNodef && format != kExportCaris)
         return 0;
-    std::ofstream file = OpenExportFile(path);
+    Rux::OutFile file;
+    OpenExportFile(file, path);
     if (!StreamUsable(file))
         return 0;
     int written = 0;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
 #include "libraries/core/Numeric.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::Svp
 {
@@ -508,7 +508,7 @@ bool CVelocityProfileWrapper::LoadFromFile(const std::string& path)
         return false;
     try
     {
-        std::ifstream file(path, std::ios::binary);
+        Rux::InFile file(path, std::ios::binary);
         if (!file)
             return false;
         IOStreamArchive archive(static_cast<std::istream&>(file));

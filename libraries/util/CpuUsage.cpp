@@ -1,8 +1,8 @@
 #include "libraries/util/CpuUsage.h"
+#include "platform/win32/FileStream.h"
 
 #include <time.h>
 
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -41,7 +41,7 @@ CCpuUsage::CCpuUsage()
 bool CCpuUsage::ReadSystemTimes(uint64_t& idle, uint64_t& kernel, uint64_t& user)
 {
     idle = kernel = user = 0;
-    std::ifstream in("/proc/stat");
+    Rux::InFile in("/proc/stat");
     std::string line;
     if (!std::getline(in, line))
         return false;

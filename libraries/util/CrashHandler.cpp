@@ -18,10 +18,10 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
-#include <fstream>
 #include <string>
 
 #include "platform/win32/KnownFolders.h"
+#include "platform/win32/FileStream.h"
 
 namespace
 {
@@ -342,7 +342,7 @@ void ReadOsTexts()
         std::string version = std::string(names.release) + " " + names.version;
         CopyText(g_os_version, sizeof g_os_version, version.c_str());
     }
-    std::ifstream release("/etc/os-release");
+    Rux::InFile release("/etc/os-release");
     std::string line;
     while (std::getline(release, line))
     {

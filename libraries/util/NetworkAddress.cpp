@@ -1,10 +1,10 @@
 #include "libraries/util/NetworkAddress.h"
+#include "platform/win32/FileStream.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <map>
@@ -51,7 +51,7 @@ bool IsNetworkFileSystem(const std::string& type)
 
 std::string ReadFirstLine(const std::string& path)
 {
-    std::ifstream in(path);
+    Rux::InFile in(path);
     std::string line;
     std::getline(in, line);
     return line;
@@ -60,7 +60,7 @@ std::string ReadFirstLine(const std::string& path)
 // The domain from the resolver configuration: "domain", else the first "search" entry.
 std::string ResolverDomain()
 {
-    std::ifstream in("/etc/resolv.conf");
+    Rux::InFile in("/etc/resolv.conf");
     std::string line, search;
     while (std::getline(in, line))
     {
@@ -106,7 +106,7 @@ UINT AdapterType(const std::string& name)
         return ADAPTER_TYPE_LOOPBACK;
     if (type == "1")
     {
-        std::ifstream wireless("/sys/class/net/" + name + "/uevent");
+        Rux::InFile wireless("/sys/class/net/" + name + "/uevent");
         const std::string uevent((std::istreambuf_iterator<char>(wireless)), std::istreambuf_iterator<char>());
         if (uevent.find("DEVTYPE=wlan") != std::string::npos)
             return ADAPTER_TYPE_WIRELESS;
@@ -131,7 +131,7 @@ CString GetUNCPath(const CString& path, int& notConnected)
     notConnected = 0;
     if (path.IsEmpty() || path[0] != '/')
         return path;
-    std::ifstream mounts("/proc/self/mountinfo");
+    Rux::InFile mounts("/proc/self/mountinfo");
     if (!mounts)
         return path;
     const std::string table((std::istreambuf_iterator<char>(mounts)), std::istreambuf_iterator<char>());

@@ -20,6 +20,7 @@
 #include "libraries/util/StdPath.h"
 #include "platform/mfc/File.h"
 #include "platform/win32/KnownFolders.h"
+#include "platform/win32/FileOpen.h"
 
 extern char** environ;
 
@@ -629,7 +630,7 @@ bool CanCreateFile(const CString& path)
     bool fileMade = false;
     if (foldersMade)
     {
-        int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = Rux::OpenFile(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
         {
             ::close(fd);
@@ -862,7 +863,7 @@ bool DeleteToRecycleBin(const CString& path, void* /*ownerWindow*/)
     int fd = -1;
     for (int n = 1; n < 10000; ++n)
     {
-        fd = ::open((info + "/" + name + ".trashinfo").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = Rux::OpenFile((info + "/" + name + ".trashinfo").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             break;
         if (errno != EEXIST)
@@ -902,7 +903,7 @@ bool DeleteToRecycleBin(const CString& path, void* /*ownerWindow*/)
 bool CopyOneFile(const CString& source, const CString& destination, bool overwrite)
 {
     const std::string from = source.str(), to = destination.str();
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = Rux::OpenFile(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
     struct stat st
@@ -912,7 +913,8 @@ bool CopyOneFile(const CString& source, const CString& destination, bool overwri
         ::close(in);
         return false;
     }
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL), st.st_mode & 0777);
+    int out =
+        Rux::OpenFile(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL), st.st_mode & 0777);
     if (out < 0)
     {
         ::close(in);

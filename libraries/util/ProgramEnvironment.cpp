@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -25,6 +24,7 @@
 #include "platform/win32/LocaleService.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Registry.h"
+#include "platform/win32/FileStream.h"
 
 extern char** environ;
 
@@ -34,7 +34,7 @@ namespace
 std::vector<std::string> process_arguments()
 {
     std::vector<std::string> args;
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    Rux::InFile in("/proc/self/cmdline", std::ios::binary);
     std::string arg;
     while (std::getline(in, arg, '\0'))
         args.push_back(arg);
@@ -43,7 +43,7 @@ std::vector<std::string> process_arguments()
 
 std::string read_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
@@ -78,7 +78,7 @@ bool run_tool(const std::string& tool, const std::vector<std::string>& args, con
 
 std::string os_release_name()
 {
-    std::ifstream in("/etc/os-release");
+    Rux::InFile in("/etc/os-release");
     std::string line;
     while (std::getline(in, line))
     {
@@ -451,7 +451,7 @@ bool CreateSystemReport(const CString& folder)
     const bool displayStarted = run_tool("/usr/bin/glxinfo", {"-B"}, displayReport.str()) ||
                                 run_tool("/usr/bin/lspci", {}, displayReport.str());
     {
-        std::ofstream out(systemReport.str(), std::ios::binary | std::ios::trunc);
+        Rux::OutFile out(systemReport.str(), std::ios::binary | std::ios::trunc);
         if (out)
         {
             out << "[os-release]\n"
@@ -470,13 +470,13 @@ bool CreateSystemReport(const CString& folder)
             report << missing;
             return;
         }
-        std::ifstream in(path.str(), std::ios::binary);
+        Rux::InFile in(path.str(), std::ios::binary);
         if (!in)
         {
             report << unreadable;
             return;
         }
-        if (in.peek() != std::ifstream::traits_type::eof())
+        if (in.peek() != Rux::InFile::traits_type::eof())
             report << in.rdbuf();
         in.close();
         std::remove(path.GetString());

@@ -4,13 +4,13 @@
 #include "platform/mfc/Encoding.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/FileStream.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -186,7 +186,7 @@ bool CQMarkup::LoadFile(const char* file_name)
     // Looked at first: a FIFO in the file's place would hold the read.
     if (!Rux::RegularFileProblem(m_strFileName.GetString()).empty())
         return false;
-    std::ifstream in(m_strFileName.GetString(), std::ios::binary);
+    Rux::InFile in(m_strFileName.GetString(), std::ios::binary);
     if (!in)
         return false;
     std::string bytes;
@@ -318,7 +318,7 @@ void CQMarkup::ShowInBrowser(bool temporary_copy)
 bool CQMarkup::IsReadable(const CString& file_name)
 {
     m_strFileName = file_name;
-    std::ifstream in(m_strFileName.GetString(), std::ios::binary);
+    Rux::InFile in(m_strFileName.GetString(), std::ios::binary);
     if (!in)
         return false;
     char buf[4096];

@@ -1,6 +1,8 @@
 // Whether a path is a regular file to read: see RegularFile.h.
 #include "libraries/util/RegularFile.h"
 
+#include "platform/win32/FileOpen.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -30,7 +32,7 @@ std::string RegularFileProblem(const std::string& path, bool* absent)
     if (S_ISDIR(st.st_mode))
         return "it is a folder";
     if (!S_ISREG(st.st_mode))
-        return "it is not a regular file";
+        return std::string("it is not a regular file (") + FileKindName(KindOfFile(path)) + ")";
     return {};
 }
 } // namespace Rux

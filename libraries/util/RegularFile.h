@@ -8,8 +8,8 @@
 namespace Rux
 {
 // Empty when the path is a regular file (links followed); otherwise why it
-// is none: "it is not there", "it is a folder", "it is not a regular file"
-// or the system's reason (a folder on its path that is a file, no right to
+// is none: "it is not there", "it is a folder", "it is not a regular file
+// (a FIFO)" (the kind as platform/win32/FileOpen.h names it) or the system's reason (a folder on its path that is a file, no right to
 // look). `absent` (when given) is set when nothing at all is there (also
 // when a file stands where a folder of the path should be).
 std::string RegularFileProblem(const std::string& path, bool* absent = nullptr);

@@ -1,4 +1,5 @@
 #include "libraries/util/SysInfo.h"
+#include "platform/win32/FileStream.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
@@ -33,7 +33,7 @@ std::string Trim(const std::string& text)
 
 std::string SysReadFirstLine(const std::string& path)
 {
-    std::ifstream in(path);
+    Rux::InFile in(path);
     std::string line;
     std::getline(in, line);
     return line;
@@ -129,7 +129,7 @@ void CSysInfo::LoadNetworkParams()
     else
     {
         // The resolver's own domain, else its first search domain.
-        std::ifstream resolv("/etc/resolv.conf");
+        Rux::InFile resolv("/etc/resolv.conf");
         std::string line;
         while (std::getline(resolv, line))
         {

@@ -1,6 +1,5 @@
 #include "libraries/ylm/ylm_loader.h"
 
-#include <fstream>
 #include <stdexcept>
 
 #include "libraries/cad/payload_reader.h"
@@ -8,6 +7,7 @@
 #include "libraries/geo2/init/grid_model_vocabulary.h"
 #include "libraries/geo2/init/settings.h"
 #include "libraries/ylm/pro_loader.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::cad
 {
@@ -117,7 +117,7 @@ bool ylm_loader::read_tin(tin_mesh& mesh, std::vector<Rux::cg::area>& areas)
   {
     const std::string geoid_layer = settings::value("geoid_layer_name", geoid_layer_name);
     const std::string area_layer = settings::value("area_layer_name", area_layer_name);
-    std::ifstream in(file_name(), std::ios::binary);
+    Rux::InFile in(file_name(), std::ios::binary);
     if (!in)
     {
       report_missing(file_name());

@@ -17,6 +17,7 @@
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/NamedObjects.h"
 #include "platform/win32/Process.h"
+#include "platform/win32/FileStream.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,7 +25,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -454,7 +454,7 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
     Rux::Win32::FdWaitObject controllerEnd(controller.Fd(), false);
 
     CChildProcess module(CString(prefix.c_str()));
-    std::ofstream transcript;
+    Rux::OutFile transcript;
     if (!options.transcript.empty())
     {
         transcript.open(options.transcript, std::ios::app);

@@ -7,11 +7,12 @@
 #include "libraries/ipc/ModuleProtocol.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileStream.h"
+#include "platform/win32/FileOpen.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -80,7 +81,7 @@ int RecorderAppend(const std::string& path, const sRecorderFile& ours, const std
     sHeartbeatAppend append;
     if (!DbHeartbeatAppend(templateImage, written, added, append))
         return EINVAL;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = Rux::OpenFile(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return errno;
     struct stat st
@@ -153,7 +154,7 @@ void CStandInRecorder::StartPart()
     m_current.path = RecorderStoragePath(m_module);
     if (m_current.path.empty())
         return;
-    std::ifstream in(m_current.path, std::ios::binary);
+    Rux::InFile in(m_current.path, std::ios::binary);
     if (!in)
         return;
     in.seekg(0, std::ios::end);

@@ -59,6 +59,9 @@ public:
 
     CFileException(int cause = none, long osError = -1, std::string fileName = {});
 
+    // Replaces the text what() gives (a refusal that names the file itself).
+    void SetText(std::string text) { m_text = std::move(text); }
+
     // Maps an errno value to the cause codes above.
     static int OsErrorToException(long osError);
 

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/win32/FileOpen.h"
+
 CFile::CFile() = default;
 
 CFile::CFile(const char* fileName, UINT openFlags)
@@ -67,12 +69,18 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
         if (!(openFlags & modeNoTruncate))
             flags |= O_TRUNC;
     }
-    int fd = ::open(fileName, flags, 0666);
+    Rux::FileOpenError refusal;
+    int fd = Rux::OpenFile(fileName, flags, 0666, &refusal);
     if (fd < 0)
     {
-        int err = errno;
+        int err = refusal.err;
         if (error)
+        {
             *error = CFileException(CFileException::OsErrorToException(err), err, m_strFileName.str());
+            // A name that is not a regular file is told as what it is.
+            if (refusal.RefusedKind())
+                error->SetText(refusal.Text(m_strFileName.str()));
+        }
         return FALSE;
     }
     m_fd = fd;

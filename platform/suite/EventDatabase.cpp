@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include "platform/win32/FileOpen.h"
 
 namespace Rux::Suite
 {
@@ -64,6 +65,12 @@ bool Exec(sqlite3* db, const char* sql)
 bool ReadEventDatabase(const std::string& path, std::vector<sEventRecord>& events, std::string& error)
 {
     events.clear();
+    // The engine opens the name itself: what is not a regular file is refused first, without blocking.
+    if (Rux::FileOpenError refusal; !Rux::CheckRegularFile(path, false, &refusal))
+    {
+        error = "The event database cannot be opened: " + refusal.Text(path) + ".";
+        return false;
+    }
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     Db db(raw);
@@ -135,6 +142,11 @@ bool ReadEventDatabase(const std::string& path, std::vector<sEventRecord>& event
 
 bool WriteEventDatabase(const std::string& path, const std::vector<sEventRecord>& events, std::string& error)
 {
+    if (Rux::FileOpenError refusal; !Rux::CheckRegularFile(path, true, &refusal))
+    {
+        error = "The event database cannot be written: " + refusal.Text(path) + ".";
+        return false;
+    }
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

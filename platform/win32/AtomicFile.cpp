@@ -1,5 +1,7 @@
 #include "platform/win32/AtomicFile.h"
 
+#include "platform/win32/FileOpen.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,6 +116,16 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(Atomi
     std::string file = path;
     if (const int err = FollowLinks(file))
         return fail(err);
+
+    // What stands at the name must be a file to replace: a FIFO, a device or a
+    // folder there is refused and left as it is.
+    if (const FileKind kind = KindOfFile(file); kind != FileKind::Regular && kind != FileKind::Missing)
+    {
+        if (error)
+            *error = ToErrorCode(FileOpenError{0, kind});
+        errno = kind == FileKind::Folder ? EISDIR : ENXIO;
+        return false;
+    }
 
     const std::string folder = FolderOf(file);
     // Hidden beside the target: the same file system, so the rename is atomic,

@@ -46,7 +46,9 @@ private:
 // abandons the save; an exception from it abandons the save and passes on.
 // The new file keeps the access rights of the file it replaces (0644 for a new
 // file). On failure error tells the cause (for a failure of produce without an
-// errno, std::errc::io_error) and the temporary file is gone; before the
+// errno, std::errc::io_error; for a name where something other than a
+// regular file stands, FileKindCategory's refusal, see
+// platform/win32/FileOpen.h) and the temporary file is gone; before the
 // rename the old file is untouched. A failure to flush the folder after the
 // rename still reports false: the new file is in place but may not survive a
 // power cut.

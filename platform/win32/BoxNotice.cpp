@@ -1,6 +1,7 @@
 #include "platform/win32/BoxNotice.h"
 
 #include "platform/win32/IpcFolder.h"
+#include "platform/win32/FileStream.h"
 
 #include <atomic>
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <dirent.h>
 #include <exception>
 #include <fcntl.h>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <sys/file.h>
@@ -27,7 +27,7 @@ constexpr std::streamsize kMaxBoxNotice = 16384;
 
 std::string BoxNoticeProgram()
 {
-    std::ifstream comm("/proc/self/comm");
+    Rux::InFile comm("/proc/self/comm");
     std::string name;
     std::getline(comm, name);
     return name;

@@ -12,11 +12,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
 #include "platform/win32/Job.h"
+#include "platform/win32/FileStream.h"
+#include "platform/win32/FileOpen.h"
 
 extern char** environ;
 
@@ -89,7 +90,7 @@ std::atomic<IWindowFinder*> g_window_finder{&g_headless_finder};
 
 std::string ReadWholeFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     if (!in)
         return {};
     std::ostringstream text;
@@ -320,7 +321,7 @@ Process Process::Spawn(const SpawnOptions& options, int* error)
 
     if (!options.output_log.empty())
     {
-        log_fd = open(options.output_log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        log_fd = Rux::OpenFile(options.output_log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (log_fd < 0)
             return fail(errno);
     }
@@ -425,7 +426,7 @@ Process Process::Adopt(int pidfd, pid_t pid)
 Process Process::Adopt(int pidfd)
 {
     pid_t pid = -1;
-    std::ifstream in("/proc/self/fdinfo/" + std::to_string(pidfd));
+    Rux::InFile in("/proc/self/fdinfo/" + std::to_string(pidfd));
     std::string key;
     while (in >> key)
     {
@@ -674,7 +675,7 @@ uint64_t ProcessResidentBytes(pid_t pid)
 {
     if (pid <= 0)
         return 0;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/statm");
+    Rux::InFile in("/proc/" + std::to_string(pid) + "/statm");
     uint64_t size = 0, resident = 0;
     if (!(in >> size >> resident))
         return 0;

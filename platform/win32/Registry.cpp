@@ -1,4 +1,5 @@
 #include "platform/win32/Registry.h"
+#include "platform/win32/FileOpen.h"
 
 #include <sqlite3.h>
 #include <strings.h>
@@ -117,7 +118,9 @@ struct Store
     // (full): a keep is refused, not dropped.
     bool diskRefused = false;
     std::string path;
-    bool inBatch = false; // a Batch holds the mutex and an open transaction
+    std::string refusal;    // "<path> is a folder" when the name was not opened as a store, else empty
+    std::string unwritable; // why a store that was not asked to be read-only is ("it has no write right")
+    bool inBatch = false;   // a Batch holds the mutex and an open transaction
 
     ~Store()
     {
@@ -377,11 +380,27 @@ std::shared_ptr<Store> OpenStore(const std::string& path, bool forceReadOnly, Ro
 {
     auto store = std::make_shared<Store>();
     store->path = path;
+    // The database engine opens the name itself: what stands there is looked
+    // at first, without blocking, so a FIFO or a folder there is refused (and
+    // told as what it is) rather than waited on or taken for a damaged store.
+    if (Rux::FileOpenError refusal; !Rux::CheckRegularFile(path, true, &refusal) && refusal.RefusedKind())
+    {
+        store->refusal = refusal.Text(path);
+        store->readOnly = true;
+        return store;
+    }
     struct stat st = {};
     bool exists = ::stat(path.c_str(), &st) == 0;
     bool readOnly = forceReadOnly;
     if (exists && (::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
+    {
+        // Not asked for: the file's rights (or its immutable flag) refuse
+        // every keep, which the program tells.
+        if (!forceReadOnly)
+            store->unwritable = (st.st_mode & 0222) == 0 ? std::string("it has no write right")
+                                                         : std::string("it cannot be written: ") + std::strerror(errno);
         readOnly = true;
+    }
     if (!exists && !readOnly)
     {
         size_t slash = path.find_last_of('/');
@@ -831,6 +850,8 @@ std::string StoreDamage(HKEY root)
     std::lock_guard lock(store->mutex);
     if (!store->db)
     {
+        if (!store->refusal.empty())
+            return std::string(); // not a store at all: StoreKeepProblem tells it
         struct stat st = {};
         return ::stat(store->path.c_str(), &st) == 0 ? "the file cannot be opened" : std::string();
     }
@@ -851,6 +872,20 @@ std::string StoreDamage(HKEY root)
         result = sqlite3_errmsg(store->db);
     sqlite3_finalize(check);
     return result == "ok" ? std::string() : result;
+}
+
+std::string StoreKeepProblem(HKEY root)
+{
+    const std::shared_ptr<Store> store = StoreFor(root == HKEY_CURRENT_USER ? RootKind::User : RootKind::Machine);
+    std::lock_guard lock(store->mutex);
+    return !store->refusal.empty() ? store->refusal : store->unwritable;
+}
+
+bool StoreReadable(HKEY root)
+{
+    const std::shared_ptr<Store> store = StoreFor(root == HKEY_CURRENT_USER ? RootKind::User : RootKind::Machine);
+    std::lock_guard lock(store->mutex);
+    return store->db != nullptr;
 }
 
 std::string RootFile(HKEY root)
@@ -874,6 +909,13 @@ Batch::Batch(HKEY key)
 {
     sqlite3_int64 id = 0;
     auto store = Resolve(key, id);
+    // A store whose file refuses every keep refuses the batch: the caller
+    // counts the keep as refused, as it would a full disk's.
+    if (store && (!store->refusal.empty() || !store->unwritable.empty()))
+    {
+        m_refused = true;
+        return;
+    }
     if (!store || !store->db)
         return;
     if (store->readOnly)

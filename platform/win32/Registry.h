@@ -128,6 +128,14 @@ std::string IgnoredConfigHome();
 // and while there is no file yet. Nothing of a damaged store can be read or
 // kept.
 std::string StoreDamage(HKEY root);
+// Why the root's store cannot keep any setting though the program did not ask
+// for a read-only store: "<file> is a folder", "<file> is not a regular file
+// (a FIFO)" (the store is then not opened at all), "it has no write right",
+// "it cannot be written: Operation not permitted". Empty when it can keep
+// settings. A Batch on such a store is Refused.
+std::string StoreKeepProblem(HKEY root);
+// True when the root's store was opened and its settings can be read.
+bool StoreReadable(HKEY root);
 
 // Groups the calls of this thread on one store (the store of key: a root or
 // any key opened below it) into one transaction: other processes see all of

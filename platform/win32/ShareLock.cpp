@@ -1,4 +1,5 @@
 #include "platform/win32/ShareLock.h"
+#include "platform/win32/FileOpen.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +13,7 @@ bool ShareLock::AcquireForWriting(const std::string& path)
     Release();
     // A descriptor of its own: the lock belongs to this open file description,
     // whatever stream or mapping the owner reads and writes through.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = Rux::OpenFile(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
@@ -35,7 +36,7 @@ void ShareLock::Release()
 
 bool ShareLock::CanOpenDenyingWriters(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = Rux::OpenFile(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return false;
     // A shared lock is refused only while a writer holds the exclusive one.

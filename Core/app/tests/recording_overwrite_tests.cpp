@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include "Core/app/tests/doc_access.h"
 #include "Core/app/tests/fake_recording_host.h"
+#include "libraries/database/RecordingClaim.h"
+
+#include <stdlib.h>
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -146,4 +151,41 @@ TEST(RecordingOverwrite, ATimedNameMovesToTheNameOfItsSecond)
     EXPECT_NE(f.host.storagePath, settled);
     EXPECT_EQ(files->existing.count(f.host.storagePath), 0u) << f.host.storagePath;
     EXPECT_EQ(DocAccess::recordingCounter(f.part), 1u);
+}
+
+// A confirmed overwrite of a recording goes over it (the operator agreed to
+// lose it), but never over a file another Controller is recording into:
+// with a claim held on it, the name moves on past it as past an unconfirmed
+// one.
+TEST(RecordingOverwrite, AConfirmedOverwriteIsRefusedOverAFileBeingRecorded)
+{
+    char folder[] = "/tmp/rux-overwrite-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    std::filesystem::create_directory("Database");
+    for (const bool recordedElsewhere : {false, true})
+    {
+        SCOPED_TRACE(recordedElsewhere ? "recorded into by another" : "recorded by none");
+        Rux::App::Testing::FakeRecordingFixture f;
+        f.host.run.runMode = Rux::App::RunModeOnline;
+        auto files = std::make_shared<OverwriteTestFiles>();
+        f.part.SetRecordingFileSystem(files);
+        DocAccess::nameSource(f.part).lineName = "L1";
+        f.part.SettleRecordingFileNames(false);
+        const std::string taken = f.host.storagePath;
+        ASSERT_EQ(taken, "./Database/L1 - 0001.db");
+        std::ofstream(taken) << "recorded";
+        files->existing.insert(taken);
+        Rux::Database::CRecordingClaim other;
+        if (recordedElsewhere)
+        {
+            ASSERT_TRUE(other.Hold(taken));
+        }
+        f.part.ConfirmOverwrite(taken);
+        EXPECT_TRUE(f.part.AvoidOverwritingRecording());
+        EXPECT_EQ(f.host.storagePath, recordedElsewhere ? "./Database/L1 - 0002.db" : taken);
+    }
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(folder);
 }

@@ -57,11 +57,11 @@
 #include "Core/app/tests/chain_fixture.h"
 #include "Core/app/tools/rux_ctl_geodesy.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/FileStream.h"
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -597,7 +597,7 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::ofstream m_out;
+    Rux::OutFile m_out;
     std::chrono::steady_clock::time_point m_begin;
 };
 

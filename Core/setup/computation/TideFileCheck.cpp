@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "libraries/util/Paths.h"
+#include "platform/win32/FileOpen.h"
 
 namespace Rux::ComputationSetup
 {
@@ -62,7 +63,7 @@ sTideFileCheck CheckStatted(const std::string& path, std::int64_t size)
 {
     if (size < kTideFileReadThreshold)
         return {};
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = Rux::OpenStdioFile(path.c_str(), "rb");
     if (!file)
         return Failure(3, "Could not open tide file: %s", path);
     // Count in chunks; a line cut between two chunks is counted once because

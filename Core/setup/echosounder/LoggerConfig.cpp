@@ -1,9 +1,9 @@
 #include "Core/setup/echosounder/LoggerConfig.h"
+#include "platform/win32/FileStream.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
-#include <fstream>
 #include <sstream>
 
 namespace Rux::Echosounder
@@ -52,7 +52,7 @@ sLoggerConfig ParseLoggerConfig(const std::string& xml)
 
 sLoggerConfig ReadLoggerConfig(const std::string& filePath)
 {
-    std::ifstream in(filePath, std::ios::binary);
+    Rux::InFile in(filePath, std::ios::binary);
     if (!in)
         return {};
     std::string text;

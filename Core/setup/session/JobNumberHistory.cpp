@@ -2,10 +2,10 @@
 
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/KnownFolders.h"
+#include "platform/win32/FileStream.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace Rux::SessionSetup
 {
@@ -62,7 +62,7 @@ bool LoadJobNumberHistory(const CString& current, std::vector<CString>& list, co
     list.push_back(current);
     if (!path.empty())
     {
-        std::ifstream in(path, std::ios::binary);
+        Rux::InFile in(path, std::ios::binary);
         if (in)
         {
             std::string content(kMaxJobNumberFileBytes, '\0');

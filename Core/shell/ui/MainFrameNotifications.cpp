@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -33,6 +32,7 @@
 #include "libraries/ui/DynamicToolBar.h"
 #include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::Shell
 {
@@ -45,7 +45,7 @@ class CProcessorLoad
 public:
     int Percent()
     {
-        std::ifstream stat("/proc/stat");
+        Rux::InFile stat("/proc/stat");
         std::string cpu;
         unsigned long long v[8] = {};
         if (!(stat >> cpu) || cpu != "cpu")

@@ -50,6 +50,10 @@ constexpr const char* kSettingsStoreDamagedAdvice =
 std::string SettingsNotKeptText()
 {
     const std::string damage = Rux::Registry::StoreDamage(HKEY_CURRENT_USER);
+    if (const std::string problem = Rux::Registry::StoreKeepProblem(HKEY_CURRENT_USER);
+        damage.empty() && !problem.empty())
+        return std::string(kSettingsNotKeptText) + "The settings store " + Rux::Registry::RootFile(HKEY_CURRENT_USER) +
+               " cannot keep settings: " + problem + ".";
     if (damage.empty())
         return std::string(kSettingsNotKeptText) + kSettingsStoreFullAdvice;
     CString advice;

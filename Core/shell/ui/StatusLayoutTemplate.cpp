@@ -3,10 +3,10 @@
 #include "libraries/core/XmlDom.h"
 #include "libraries/util/DataFolders.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileStream.h"
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -142,7 +142,7 @@ bool CStatusLayoutTemplate::Load(const std::string& path)
         return false;
     if (time == m_time)
         return true;
-    std::ifstream file(path, std::ios::binary);
+    Rux::InFile file(path, std::ios::binary);
     std::string text;
     text.resize(kStatusLayoutMaxBytes + 1);
     file.read(text.data(), static_cast<std::streamsize>(text.size()));

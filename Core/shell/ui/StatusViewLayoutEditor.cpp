@@ -1,6 +1,7 @@
 #include "Core/shell/ui/StatusViewLayoutEditor.h"
 
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileStream.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -8,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <fstream>
 #include <iterator>
 
 namespace Rux::Shell
@@ -29,7 +29,7 @@ std::vector<sLayoutItem> EditorItemsOf(std::initializer_list<int> ids)
 
 bool EditorReadFile(const std::string& path, sStatusLayoutContent& content)
 {
-    std::ifstream file(path, std::ios::binary);
+    Rux::InFile file(path, std::ios::binary);
     if (!file)
         return false;
     std::string text;

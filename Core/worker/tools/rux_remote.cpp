@@ -27,6 +27,7 @@
 #include "platform/win32/BoxNotice.h"
 #include "platform/win32/IpcFolder.h"
 #include "platform/win32/SystemTime.h"
+#include "platform/win32/FileStream.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,7 +36,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -514,7 +514,7 @@ int SendCommand(int argc, char** argv)
         }
         else if (a == "--payload-file" && i + 1 < argc)
         {
-            std::ifstream in(argv[++i], std::ios::binary);
+            Rux::InFile in(argv[++i], std::ios::binary);
             if (!in)
                 return Usage();
             in.read(reinterpret_cast<char*>(payload), sizeof payload);

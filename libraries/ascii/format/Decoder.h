@@ -5,7 +5,6 @@
 // keyed by field ID. A line that cannot be read empties the record and reading
 // goes on; only the end of the file or of the layout's row range stops it.
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "libraries/ascii/format/Layout.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::Format::ASCII
 {
@@ -44,7 +44,7 @@ private:
     char m_separator;
     std::string m_line;
     std::string m_raw;
-    std::ifstream m_stream;
+    Rux::InFile m_stream;
     long long m_lineIndex = -1;
     std::int64_t m_fileSize = 0;
 };

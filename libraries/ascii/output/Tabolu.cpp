@@ -9,13 +9,13 @@
 #include "platform/mfc/Encoding.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/Clock.h"
+#include "platform/win32/FileStream.h"
 
 #include <expat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <sys/stat.h>
 
@@ -358,7 +358,7 @@ bool CTaboluXml::ListTemplates(int kind, std::vector<std::unique_ptr<CTaboluHead
 bool CTaboluXml::Load(const CString& path, int kind)
 {
     m_strFileName = path;
-    std::ifstream in(path.GetString(), std::ios::binary);
+    Rux::InFile in(path.GetString(), std::ios::binary);
     if (!in)
         return false;
     std::string bytes;

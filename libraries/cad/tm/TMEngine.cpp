@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <pwd.h>
@@ -17,6 +16,8 @@
 #include <unistd.h>
 
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileStream.h"
+#include "platform/win32/FileOpen.h"
 
 namespace Rux::tm
 {
@@ -171,7 +172,7 @@ std::string UserName()
 
 std::string FirstLine(const std::string& path)
 {
-    std::ifstream in(path);
+    Rux::InFile in(path);
     std::string line;
     std::getline(in, line);
     return line;
@@ -181,7 +182,7 @@ bool ReadWholeFile(const std::string& path, std::string& out)
 {
     // Bounded: SQLite's own limit for a database held in memory.
     constexpr std::streamoff kMaxBytes = std::streamoff(1) << 31;
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     if (!in)
         return false;
     in.seekg(0, std::ios::end);
@@ -197,7 +198,7 @@ bool ReadWholeFile(const std::string& path, std::string& out)
 
 bool IsLockFileHeld(const std::string& lockPath)
 {
-    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = Rux::OpenFile(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
@@ -379,7 +380,7 @@ int CTMEngine::AcquireLock(const std::string& projectPath, int* lockStatus)
         *lockStatus = TM_LOCK_LOCAL;
         return TM_OK;
     }
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = Rux::OpenFile(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
     {
         *lockStatus = TM_LOCK_UNAVAILABLE;
@@ -399,8 +400,8 @@ int CTMEngine::AcquireLock(const std::string& projectPath, int* lockStatus)
     m_lock = std::move(fresh);
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
-    std::ofstream(lockPath, std::ios::trunc) << UserName() << " " << host << " " << ::getpid() << "\n"
-                                             << TM_LOCK_TEXT_WRITE << "\n";
+    Rux::OutFile(lockPath, std::ios::trunc) << UserName() << " " << host << " " << ::getpid() << "\n"
+                                            << TM_LOCK_TEXT_WRITE << "\n";
     m_lockPath = lockPath;
     {
         std::lock_guard<std::mutex> guard(g_locksMutex);
@@ -1970,7 +1971,7 @@ int CTMEngine::TM_LoadAttribDefFile(const char* path)
 {
     // One definition a line: "<name> raw <bytes>" or "<name> <value>:<d|i|s> ...";
     // '#' starts a comment. A file with a bad line loads nothing.
-    std::ifstream in(path ? path : "");
+    Rux::InFile in(path ? path : "");
     if (!in)
         return TM_ERR_IO;
     std::vector<Definition> defs;

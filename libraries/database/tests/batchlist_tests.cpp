@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "libraries/database/BatchList.h"
@@ -116,6 +121,74 @@ TEST_F(BatchListTest, FallbackToCurrentFolderAndMissingFile)
     Rux::db::CBatch other(CString((dir / "none.txt").c_str()), false);
     EXPECT_TRUE(other.m_strFilePath.IsEmpty());
     EXPECT_EQ(1, other.LoadFrom(CString((dir / "none.txt").c_str())));
+}
+
+// What Load told, run in a child that an alarm ends after two seconds: a
+// list whose open blocks is told as "blocked", not waited for.
+std::string LoadWithinTwoSeconds(Rux::db::CBatch& batch)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(fds[0]);
+        ::alarm(2);
+        std::string told;
+        try
+        {
+            told = "loaded " + std::to_string(batch.Load());
+        }
+        catch (const CFileException& e)
+        {
+            told = e.what();
+        }
+        (void)!::write(fds[1], told.data(), told.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string told;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? "blocked" : told;
+}
+
+// A FIFO, a folder or a link to /dev/zero as the list (the default one, or
+// one named): refused at once as what it is, never read, and a list in the
+// current folder does not stand in for one that is there but unreadable.
+TEST_F(BatchListTest, AListThatIsNotARegularFileIsRefusedAtOnce)
+{
+    WriteFile(dir / "cwd" / "Batch.txt", "Local\n" + Db("c.db") + "\n");
+    const std::string defaultList = Rux::db::GetDefaultBatchPath().GetString();
+    const std::string named = (dir / "named.txt").string();
+    const struct
+    {
+        const char* kind;
+        std::function<void(const std::string&)> plant;
+        const char* told;
+    } kinds[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         " is not a regular file (a FIFO)"},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }, " is a folder"},
+        {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         " is not a regular file (a character device)"},
+    };
+    for (const auto& kind : kinds)
+        for (const std::string& list : {defaultList, named})
+        {
+            SCOPED_TRACE(std::string(kind.kind) + " as " + list);
+            kind.plant(list);
+            Rux::db::CBatch batch;
+            if (list == named)
+                batch.m_strFilePath = CString(named.c_str());
+            EXPECT_EQ(LoadWithinTwoSeconds(batch), list + kind.told);
+            fs::remove_all(list);
+        }
 }
 
 TEST_F(BatchListTest, SaveFailsIntoMissingFolder)

@@ -7,12 +7,12 @@
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geo2/wkt/wkt_object.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileStream.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
 namespace Rux::geo2
@@ -252,7 +252,7 @@ int coordinate_system_database::load(int kind)
 {
   check_thread();
   const std::string& path = kind == common_list ? common_path_ : user_path_;
-  std::ifstream file;
+  Rux::InFile file;
   if ((kind == common_list || kind == user_list) && !path.empty())
     file.open(path, std::ios::binary);
   if (!file)

@@ -1,7 +1,6 @@
 #include "libraries/geo2/db/zlt_parser.h"
 
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "libraries/geo2/epsg/model_lists.h"
 #include "libraries/geo2/model/operation.h"
 #include "libraries/geo2/model/vertical_datum.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::geo2::db
 {
@@ -126,7 +126,7 @@ zlt_parser::zlt_parser() = default;
 
 zlt_parser::zlt_parser(const std::filesystem::path& database, bool build_operations)
 {
-  std::ifstream in(database, std::ios::binary);
+  Rux::InFile in(database, std::ios::binary);
   if (!in)
     throw geo_error("zlt parser - could not open file stream");
   in.seekg(0, std::ios::end);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <mutex>
@@ -16,6 +15,7 @@
 #include "libraries/geo2/init/settings.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
 #include "libraries/geo2/wkt/wkt_writer.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::geo2
 {
@@ -91,7 +91,7 @@ catalogue_owners& owners()
 
 std::string read_text(const fs::path& path)
 {
-  std::ifstream input(path, std::ios::binary);
+  Rux::InFile input(path, std::ios::binary);
   std::ostringstream text;
   text << input.rdbuf();
   return input ? text.str() : std::string();
@@ -251,7 +251,7 @@ std::vector<std::shared_ptr<const predefined_info>> load_predefined_info()
   const std::string path = settings::find_file("predefined_info.wkt", directory_setup);
   if (path.empty())
     return {};
-  std::ifstream input(path);
+  Rux::InFile input(path);
   return read_predefined_lines(input);
 }
 

@@ -3,12 +3,12 @@
 #include "libraries/core/QLog.h"
 #include "libraries/geo2/init/settings.h"
 #include "libraries/util/RegularFile.h"
+#include "platform/win32/FileStream.h"
 
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 
@@ -90,7 +90,7 @@ std::string dataset_file_damage(const std::string& path)
   if (size == 0)
     return "it is empty";
   unsigned char header[sqlite_header_size] = {};
-  std::ifstream in(path, std::ios::binary);
+  Rux::InFile in(path, std::ios::binary);
   if (!in.read(reinterpret_cast<char*>(header), sizeof header) ||
       std::memcmp(header, sqlite_magic, sizeof sqlite_magic) != 0)
     return "it is not an SQLite database";

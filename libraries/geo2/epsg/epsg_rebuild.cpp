@@ -1,9 +1,10 @@
 #include "libraries/geo2/epsg/epsg_rebuild.h"
+#include "platform/win32/FileStream.h"
+#include "platform/win32/FileOpen.h"
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ void correct_area_names(std::string& statement)
 // Flushes the folder so that a rename in it survives a power cut.
 bool sync_folder(const std::filesystem::path& folder)
 {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const int fd = Rux::OpenFolder(folder.empty() ? "." : folder.c_str());
   if (fd < 0)
     return false;
   const bool ok = ::fsync(fd) == 0;
@@ -40,7 +41,7 @@ bool sync_folder(const std::filesystem::path& folder)
 
 int epsg_rebuild::execute_script(sqlite3* connection, const std::string& script_path)
 {
-  std::ifstream in(script_path, std::ios::binary);
+  Rux::InFile in(script_path, std::ios::binary);
   if (!in)
   {
     store_.set_last_error(file_error, nullptr, std::string());

@@ -1,6 +1,7 @@
 #include "libraries/geo2/epsg/epsg_store.h"
 
 #include <iterator>
+#include "platform/win32/FileOpen.h"
 
 namespace Rux::geo2
 {
@@ -52,6 +53,12 @@ bool epsg_store::open()
     return true;
   if (path_.empty())
     return false;
+  // The engine opens the name itself: a FIFO or a folder there is refused first, without blocking.
+  if (Rux::FileOpenError refusal; !Rux::CheckRegularFile(path_, true, &refusal) && refusal.RefusedKind())
+  {
+    set_last_error(SQLITE_CANTOPEN, nullptr, refusal.Text(path_));
+    return false;
+  }
   const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
   if (rc != SQLITE_OK)
   {

@@ -6,8 +6,7 @@
 #include "libraries/geo2/model/coordinate_manager.h"
 #include "libraries/geo2/wkt/wkt_reader.h"
 #include "platform/win32/AtomicFile.h"
-
-#include <fstream>
+#include "platform/win32/FileStream.h"
 
 namespace Rux::geo2
 {
@@ -160,7 +159,7 @@ bool read_transformation_exclusion_list(std::set<int32_t>& codes)
 bool read_transformation_exclusion_list(const std::string& path, std::set<int32_t>& codes)
 {
   codes.clear();
-  std::ifstream in(path, std::ios::binary);
+  Rux::InFile in(path, std::ios::binary);
   if (!in)
     return false;
   std::string line;

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
 
@@ -13,6 +12,7 @@
 #include "libraries/core/XmlReader.h"
 #include "libraries/geo2/model/operation.h"
 #include "libraries/core/StringFunctions.h"
+#include "platform/win32/FileStream.h"
 
 namespace fs = std::filesystem;
 
@@ -243,7 +243,7 @@ bool parse_file(settings_store& s)
   const auto size = fs::file_size(s.file_path, ec);
   if (ec || size > settings::max_file_size)
     return false;
-  std::ifstream in(s.file_path, std::ios::binary);
+  Rux::InFile in(s.file_path, std::ios::binary);
   if (!in)
     return false;
   try

@@ -11,12 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 
 #include "libraries/core/file_open_error.h"
 #include "libraries/core/file_read_error.h"
 #include "libraries/geo2/shift/grid_loader.h"
 #include "libraries/core/StringFunctions.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::geo2
 {
@@ -293,7 +293,7 @@ private:
   template <typename Size, typename Convert> void stream_grid(int32_t record_bytes, Size size, Convert convert)
   {
     const std::u16string wide = Rux::from_utf8(file_name_);
-    std::ifstream in(file_name_, std::ios::binary);
+    Rux::InFile in(file_name_, std::ios::binary);
     if (!in.is_open())
       throw Rux::file_open_error(wide);
     in.seekg(0, std::ios::end);

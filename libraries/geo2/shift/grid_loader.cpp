@@ -10,6 +10,7 @@
 #include "libraries/core/file_read_error.h"
 #include "libraries/geo2/init/settings.h"
 #include "libraries/core/StringFunctions.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::geo2
 {
@@ -357,7 +358,7 @@ bool grid_loader::load_window(int64_t column, int64_t row, int32_t record_bytes,
 bool grid_loader::read_header_bytes(std::vector<uint8_t>& bytes, size_t size)
 {
   const std::u16string wide = Rux::from_utf8(file_name_);
-  std::ifstream in(file_name_, std::ios::binary);
+  Rux::InFile in(file_name_, std::ios::binary);
   if (!in.is_open())
     throw Rux::file_open_error(wide);
   file_size_ = size_of_file(file_name_);
@@ -445,7 +446,7 @@ bool grid_loader::load_image()
   const std::u16string wide = Rux::from_utf8(file_name_);
   if (image_)
     return !buffer_.empty();
-  std::ifstream in(file_name_, std::ios::binary);
+  Rux::InFile in(file_name_, std::ios::binary);
   if (!in.is_open())
     throw Rux::file_open_error(wide);
   const uint64_t size = size_of_file(file_name_);

@@ -14,7 +14,6 @@
 #include <memory>
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -22,6 +21,7 @@
 
 #include "libraries/geo2/model/ellipsoid.h"
 #include "libraries/geo2/shift/loader.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::geo2
 {
@@ -136,7 +136,7 @@ protected:
   void report_read_failure(const std::string& what);
 
   uint64_t file_size_ = 0;
-  std::ifstream stream_;
+  Rux::InFile stream_;
   std::vector<uint8_t> buffer_;
   bool image_ = false;
 };

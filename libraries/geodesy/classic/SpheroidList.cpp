@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <sys/stat.h>
 
 #include "libraries/util/DataFolders.h"
+#include "platform/win32/FileStream.h"
 
 namespace
 {
@@ -91,7 +91,7 @@ bool CSpheroidInfo::ParseLine(const std::string& text, int version, int position
 bool CSpheroidList::Load(const std::string& path)
 {
     RemoveAll();
-    std::ifstream file(path, std::ios::binary);
+    Rux::InFile file(path, std::ios::binary);
     if (!file)
         return false;
     int version = 0, position = 0;

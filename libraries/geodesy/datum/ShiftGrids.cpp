@@ -8,7 +8,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
 #include "libraries/core/QLog.h"
@@ -19,6 +18,8 @@
 #include "libraries/geodesy/datum/FileNames.h"
 #include "libraries/geodesy/datum/ShiftList.h"
 #include "libraries/geodesy/geoid/GeoidCodes.h"
+#include "platform/win32/FileStream.h"
+#include "platform/win32/FileOpen.h"
 
 namespace
 {
@@ -111,7 +112,7 @@ std::string FindShiftBinFile(const std::string& name)
 
 size_t ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    Rux::InFile in(path, std::ios::binary | std::ios::ate);
     if (!in)
         throw std::runtime_error("cannot open file " + path);
     const std::streamoff size = in.tellg();
@@ -303,8 +304,8 @@ CCorrectionGrid::~CCorrectionGrid()
 
 void CCorrectionGrid::Open(const std::string& eastPath, const std::string& northPath, int kind)
 {
-    m_east = ::open(eastPath.c_str(), O_RDONLY | O_CLOEXEC);
-    m_north = ::open(northPath.c_str(), O_RDONLY | O_CLOEXEC);
+    m_east = Rux::OpenFile(eastPath.c_str(), O_RDONLY | O_CLOEXEC);
+    m_north = Rux::OpenFile(northPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (m_east >= 0 && m_north >= 0 && ReadHeader())
     {
         // All or nothing: both files' nodes are in memory, or the grid is unusable.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/FileOpen.h"
 
 std::string GeoidFileError::Text() const
 {
@@ -36,7 +37,7 @@ bool GeoidDataFile::Open(const std::string& path, Mode mode, GeoidFileError* err
         return false;
     }
     const int flags = mode == CreateNew ? O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
-    const int fd = ::open(path.c_str(), flags, 0644);
+    const int fd = Rux::OpenFile(path.c_str(), flags, 0644);
     if (fd < 0)
     {
         if (error)

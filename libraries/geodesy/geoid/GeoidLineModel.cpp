@@ -4,7 +4,6 @@
 // for look-ups along the route.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +17,7 @@
 #include "libraries/geodesy/geoid/GeoidLine.h"
 #include "libraries/geodesy/geoid/GeoidModel.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/FileStream.h"
 
 namespace
 {
@@ -79,7 +79,7 @@ bool CGeoidModel::ImportLines(Rux::IProgress* progress)
 
     int c = 0, s = 0;
     int64_t position = 0;
-    std::ifstream in;
+    Rux::InFile in;
     int lineNumber = 0;
     std::string text;
     // The next text line, cut to the line buffer; false at the end of the file.

@@ -13,6 +13,7 @@
 #include "libraries/cad/sd_file.h"
 #include "libraries/geo2/crsdb/coordinate_system_database.h"
 #include "libraries/core/Json.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux::Grid5
 {
@@ -97,7 +98,7 @@ bool grid_file::open(const std::string& path, bool read_only)
     container->close();
     container.reset();
     // Not a container: the whole file is the region. It is only ever read.
-    m_plain = std::make_unique<std::fstream>(std::filesystem::path(path), std::ios::in | std::ios::binary);
+    m_plain = std::make_unique<Rux::InOutFile>(std::filesystem::path(path), std::ios::in | std::ios::binary);
     if (!m_plain->is_open())
     {
         m_plain.reset();

@@ -15,7 +15,6 @@
 // Failures are reported by false or -1 and logged nowhere; the callers report them. Metadata
 // text that is not JSON raises Rux::Json::Parse_error from open.
 #include <cstdint>
-#include <fstream>
 #include <list>
 #include <map>
 #include <memory>
@@ -25,6 +24,7 @@
 #include <json/value.h>
 
 #include "libraries/grids/grid5/Grid5Format.h"
+#include "platform/win32/FileStream.h"
 
 namespace Rux
 {
@@ -80,7 +80,7 @@ private:
 
     sd_file* m_container = nullptr;
     bool m_owns = false;
-    std::unique_ptr<std::fstream> m_plain;
+    std::unique_ptr<Rux::InOutFile> m_plain;
     std::string m_path;
     std::int64_t m_start = 0;
     std::int64_t m_end = 0;

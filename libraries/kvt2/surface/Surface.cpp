@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "libraries/cad/sd_file.h"
 #include "libraries/grids/grid5/Grid5.h"
 #include "platform/win32/ShareLock.h"
+#include "platform/win32/FileStream.h"
 
 namespace fs = std::filesystem;
 
@@ -99,7 +99,7 @@ bool create_surface_grid_file(const std::string& path, const surface_configurati
     // Other programs read the grid while it is written: the writer's lock is taken before the
     // file is cut, and a grid that another writer holds is left alone.
     if (!surface_path_exists(path))
-        std::ofstream(path, std::ios::binary | std::ios::app);
+        Rux::OutFile(path, std::ios::binary | std::ios::app);
     ShareLock lock;
     if (!lock.AcquireForWriting(path))
         return false;

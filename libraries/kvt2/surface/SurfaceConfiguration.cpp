@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -14,6 +13,7 @@
 #include "libraries/kvt2/KVTFileCatalogue.h"
 #include "libraries/kvt2/KVTFileCollection.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileStream.h"
 
 namespace fs = std::filesystem;
 namespace pt = boost::property_tree;
@@ -282,7 +282,7 @@ bool read_surface_configuration(lightweight_surface_configuration& c, const std:
     {
         pt::ptree tree;
         {
-            std::ifstream in(path, std::ios::binary);
+            Rux::InFile in(path, std::ios::binary);
             if (!in)
                 throw std::runtime_error("cannot open");
             pt::read_xml(in, tree);

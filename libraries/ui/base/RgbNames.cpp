@@ -1,7 +1,7 @@
 #include "libraries/ui/base/RgbNames.h"
+#include "platform/win32/FileStream.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace
@@ -66,7 +66,7 @@ int LoadRgbText(const std::string& text, std::vector<RgbInfo>& list)
 
 int LoadRgbFile(const std::string& path, std::vector<RgbInfo>& list)
 {
-    std::ifstream in(path, std::ios::binary);
+    Rux::InFile in(path, std::ios::binary);
     if (!in)
         return 0;
     std::ostringstream ss;

@@ -14,10 +14,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
+#include "platform/win32/FileStream.h"
 
 namespace
 {
@@ -132,7 +132,7 @@ int main(int argc, char** argv)
             root["Childs"] = Json::Value(Json::arrayValue);
     }
     Json::StreamWriterBuilder writer;
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    Rux::OutFile out(output, std::ios::binary | std::ios::trunc);
     out << Json::writeString(writer, root);
     return out.good() ? 0 : 1;
 }

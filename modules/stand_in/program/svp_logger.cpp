@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include "platform/win32/FileStream.h"
 
 int main(int argc, char** argv)
 {
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     const std::time_t now = std::time(nullptr);
     char name[64];
     std::strftime(name, sizeof name, "SVP_%Y%m%d_%H%M%S.txt", std::gmtime(&now));
-    std::ofstream out(std::filesystem::path(argv[1]) / name, std::ios::binary);
+    Rux::OutFile out(std::filesystem::path(argv[1]) / name, std::ios::binary);
     out << "Stand-in profiler cast\r\nPressure units: m\r\n";
     for (int i = 1; i <= 12; ++i)
     {

@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -283,12 +286,44 @@ TEST_F(BufferedFile, PendingWritesReachTheFileWithoutClose)
 // A failed write-out is reported (at Close here) and not lost silently.
 TEST_F(BufferedFile, AWriteErrorIsReported)
 {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    CFile file("/dev/full", CFile::modeWrite);
-    file.Write("abc", 3);
-    EXPECT_THROW(file.Close(), CFileException);
-    EXPECT_FALSE(file.IsOpen());
+    // A file that takes one byte only (a full disk as the writer sees it):
+    // the gathered bytes fail at the close that writes them out.
+    struct rlimit before = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit one = before;
+    one.rlim_cur = 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &one), 0);
+    {
+        CFile file(Path("full.bin").c_str(), CFile::modeCreate | CFile::modeWrite);
+        file.Write("abc", 3);
+        EXPECT_THROW(file.Close(), CFileException);
+        EXPECT_FALSE(file.IsOpen());
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+}
+
+// A FIFO, a folder or a device named as the file: the open is refused at
+// once (a FIFO's open would wait for a writer) and says what stands there.
+TEST_F(BufferedFile, AnOpenOfWhatIsNotARegularFileIsRefusedAndSaysWhy)
+{
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = Path("folder");
+    fs::create_directory(folder);
+    for (const auto& [path, told] :
+         {std::pair{fifo, fifo + " is not a regular file (a FIFO)"}, std::pair{folder, folder + " is a folder"},
+          std::pair{std::string("/dev/zero"), std::string("/dev/zero is not a regular file (a character device)")}})
+    {
+        SCOPED_TRACE(path);
+        CFile file;
+        CFileException error;
+        EXPECT_FALSE(file.Open(path.c_str(), CFile::modeRead, &error));
+        EXPECT_EQ(std::string(error.what()), told);
+        EXPECT_FALSE(file.Open(path.c_str(), CFile::modeReadWrite, &error));
+        EXPECT_EQ(std::string(error.what()), told);
+    }
 }
 
 // Text lines across buffer ends, with every line end the reader accepts.

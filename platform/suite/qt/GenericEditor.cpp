@@ -1,6 +1,7 @@
 #include "platform/suite/qt/GenericEditor.h"
 
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileOpen.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -14,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -106,10 +109,17 @@ void InvokeGenericEditor(sGenericEditorRequest* request, QWidget* owner)
     QString text;
     if (!path.isEmpty())
     {
-        QFile file(path);
-        if (file.size() > kMaxLayoutBytes || !file.open(QIODevice::ReadOnly))
+        Rux::FileOpenError refusal;
+        const int fd = Rux::OpenFile(path.toStdString(), O_RDONLY, 0, &refusal);
+        QFile file;
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ||
+            file.size() > kMaxLayoutBytes)
         {
-            QMessageBox::warning(owner, QString(), QStringLiteral("Could not read %1").arg(path));
+            if (fd >= 0 && !file.isOpen())
+                ::close(fd);
+            const std::string why = fd < 0 ? refusal.Text(path.toStdString()) : path.toStdString() + " is too large";
+            QMessageBox::warning(owner, QString(),
+                                 QStringLiteral("Could not read %1").arg(QString::fromStdString(why)));
             return;
         }
         text = QString::fromUtf8(file.readAll());
@@ -131,6 +141,9 @@ void InvokeGenericEditor(sGenericEditorRequest* request, QWidget* owner)
                                             QStringLiteral("Layouts (*.xml)"));
     if (path.isEmpty())
         return;
-    if (!Rux::WriteFileAtomically(path.toStdString(), edit->toPlainText().toUtf8().toStdString()))
-        QMessageBox::warning(owner, QString(), QStringLiteral("Could not save to %1").arg(path));
+    if (std::error_code error;
+        !Rux::WriteFileAtomically(path.toStdString(), edit->toPlainText().toUtf8().toStdString(), &error))
+        QMessageBox::warning(owner, QString(),
+                             QStringLiteral("Could not save to %1")
+                                 .arg(QString::fromStdString(Rux::FileErrorText(path.toStdString(), error))));
 }

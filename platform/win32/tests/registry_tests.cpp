@@ -1,6 +1,8 @@
 #include "platform/win32/Registry.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <chrono>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -443,6 +445,62 @@ TEST_F(RegistryTest, AStoreThatCannotBeReadIsToldDamaged)
         fs::copy_file(file, copy);
         Rux::Registry::SetRootFile(HKEY_CURRENT_USER, copy.string());
         EXPECT_NE(Rux::Registry::StoreDamage(HKEY_CURRENT_USER), "");
+    }
+}
+// A store whose file the program cannot keep settings in: something other
+// than a file in its place (refused without waiting on it, and never opened
+// by the database engine), or a file without a write right. Each is told as
+// a store that cannot keep settings, with the opener's words for what stands
+// there, and a batch on it is refused, so that the close counts its keep as
+// refused. What stands there is left as it is.
+TEST_F(RegistryTest, AStoreThatCannotKeepSettingsIsToldAndRefusesItsBatch)
+{
+    struct
+    {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+        std::function<std::string(const fs::path&)> told;
+        bool readable;
+    } const cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         [](const fs::path& p) { return p.string() + " is not a regular file (a FIFO)"; }, false},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); },
+         [](const fs::path& p) { return p.string() + " is a folder"; }, false},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         [](const fs::path& p) { return p.string() + " is not a regular file (a character device)"; }, false},
+        {"a file without a write right",
+         [this](const fs::path& p) {
+             // A copy, which no connection of this process has open yet, as at a program's start.
+             const fs::path seed = p.string() + ".seed";
+             Rux::Registry::SetRootFile(HKEY_CURRENT_USER, seed.string());
+             RegCloseKey(Create("Seed"));
+             fs::copy_file(seed, p);
+             fs::copy_file(seed.string() + "-wal", p.string() + "-wal");
+             // Closed as a run's end closes it: what the journal held goes into the file.
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+             sqlite3_close_v2(db);
+             ::chmod(p.c_str(), 0444);
+         },
+         [](const fs::path&) { return std::string("it has no write right"); }, true},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir / ("kept-" + std::to_string(++n) + ".db");
+        c.plant(file);
+        const fs::file_type before = fs::symlink_status(file).type();
+        const auto start = std::chrono::steady_clock::now();
+        Rux::Registry::SetRootFile(HKEY_CURRENT_USER, file.string());
+        EXPECT_EQ(Rux::Registry::StoreKeepProblem(HKEY_CURRENT_USER), c.told(file));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(Rux::Registry::StoreReadable(HKEY_CURRENT_USER), c.readable);
+        EXPECT_EQ(Rux::Registry::StoreDamage(HKEY_CURRENT_USER), "") << "not taken for a damaged store";
+        Rux::Registry::Batch batch(HKEY_CURRENT_USER);
+        EXPECT_TRUE(batch.Refused());
+        EXPECT_FALSE(batch.Commit());
+        EXPECT_EQ(fs::symlink_status(file).type(), before);
     }
 }
 } // namespace

@@ -3,8 +3,9 @@
 // hand with --mode=, --database= and --project-settings= (--help prints the
 // usage, --version the version; an unknown argument or mode is refused). SIGTERM,
 // SIGINT and SIGHUP close the main window without a question, through the
-// normal shut-down; during the start they close the box it shows and end the
-// start.
+// normal shut-down. Until the main window's event loop runs, they end the
+// start at once, whatever it waits for (a file, a module, a box), and say so;
+// the wait for another Controller ends itself on them and says that.
 //
 // For pictures of the running program (which the offscreen platform cannot
 // show), --window-picture=FILE saves the main window as a PNG file once the
@@ -44,10 +45,22 @@ namespace
 int g_closePipe[2] = {-1, -1};
 // Set by a close signal; read where the start waits outside the event loop.
 volatile std::sig_atomic_t g_closeSignalled = 0;
+// Set until the event loop runs (but for the wait for another Controller):
+// a close signal then ends the program at once.
+volatile std::sig_atomic_t g_signalEndsStart = 1;
 
 void RequestCloseFromSignal(int)
 {
     g_closeSignalled = 1;
+    if (g_signalEndsStart)
+    {
+        // Only what a signal handler may call: the text is written as it
+        // stands, and the program ends without running its destructors (the
+        // modules it started end with it).
+        static constexpr char kText[] = "Controller: the start was ended by a close signal.\n";
+        [[maybe_unused]] const ssize_t told = ::write(STDERR_FILENO, kText, sizeof kText - 1);
+        ::_exit(Rux::Shell::CControllerApp::kExitStartFailed);
+    }
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_closePipe[1], &byte, 1);
 }
@@ -282,6 +295,7 @@ int main(int argc, char** argv)
     Rux::Shell::CControllerApp& app = *program;
     // A start that waits for another Controller ends on a close signal.
     app.m_startEnded = []() { return g_closeSignalled != 0; };
+    app.m_startWaits = [](bool waiting) { g_signalEndsStart = waiting ? 0 : 1; };
     Rux::Shell::StandInWorkerLaunch(GetProgramPath(true).GetString(), app.m_launch);
     Rux::Shell::CMainFrame frame(app);
     mainFrame = &frame;
@@ -301,6 +315,9 @@ int main(int argc, char** argv)
         return Rux::Shell::CControllerApp::kExitBadCommandLine;
     }
     const bool started = app.InitInstance(args, &frame);
+    // From here a close signal closes through the event loop (or ends the
+    // start below, when one came during the wait).
+    g_signalEndsStart = 0;
     starting = false;
     closeStartBoxes.stop();
     if (!started || closeAskedWhileStarting || g_closeSignalled)

@@ -120,13 +120,13 @@
 #include "libraries/geo2/epsg/default_epsg_dataset.h"
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/KnownFolders.h"
+#include "platform/win32/FileStream.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -241,7 +241,7 @@ bool HoldsTheSurveyLines(const fs::path& file)
 constexpr int32_t kDemoFirstFix = 1001;
 bool AddRecordedEpochs(const fs::path& recording)
 {
-    std::ifstream in(recording, std::ios::binary);
+    Rux::InFile in(recording, std::ios::binary);
     const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<SYSTEMTIME> epochs;
     for (int i = 0; i < 600; ++i)
@@ -307,7 +307,7 @@ bool FirstPlannedLine(const fs::path& lineFile, sHdrLineNameRecord& line)
 // demonstration wrote a text file of the same name).
 bool IsLineProject(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
+    Rux::InFile in(file, std::ios::binary);
     char magic[16] = {};
     in.read(magic, sizeof magic);
     return in && std::memcmp(magic, "SQLite format 3", 16) == 0;
@@ -800,16 +800,16 @@ int main(int argc, char** argv)
         if (echosounder)
         {
             catalogue.replace(catalogue.rfind("\n]}"), std::string::npos, kEchosounderDriver);
-            std::ofstream(root / "install/Drivers/Schema/30-device-control.json") << kDeviceControlSchema;
+            Rux::OutFile(root / "install/Drivers/Schema/30-device-control.json") << kDeviceControlSchema;
         }
         if (sidescan)
             catalogue.replace(catalogue.rfind("\n]}"), std::string::npos, kSidescanDriver);
-        std::ofstream(root / "install/Drivers/drivers.io.json") << catalogue;
+        Rux::OutFile(root / "install/Drivers/drivers.io.json") << catalogue;
         if (multibeam && !fs::exists(root / "install/MultibeamModule"))
-            std::ofstream(root / "install/MultibeamModule") << "";
+            Rux::OutFile(root / "install/MultibeamModule") << "";
         for (const char* program : {"Gnss.exe", "Logger.exe", "Echo.exe", "Sonar.exe"})
             if (!fs::exists(root / "install" / program))
-                std::ofstream(root / "install" / program) << "";
+                Rux::OutFile(root / "install" / program) << "";
         // The attribute definitions of line-database projects, from the build's
         // share folder; this tool reads and writes the demo's projects with them too.
         {

@@ -14,13 +14,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "libraries/geo2/operations/coordinate_transform.h"
 #include "libraries/geo2/operations/manager_description.h"
+#include "platform/win32/FileStream.h"
 
 namespace
 {
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
   if (file.empty())
     return convert_usage();
 
-  std::ifstream in(file, std::ios::binary);
+  Rux::InFile in(file, std::ios::binary);
   if (!in)
   {
     std::cerr << "geo2-convert: " << file << ": cannot be read\n";

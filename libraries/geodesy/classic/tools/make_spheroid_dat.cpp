@@ -13,12 +13,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
+#include "platform/win32/FileStream.h"
+#include "platform/win32/FileOpen.h"
 
 namespace
 {
@@ -54,6 +55,11 @@ int main(int argc, char** argv)
         return 2;
     }
     sqlite3* db = nullptr;
+    if (Rux::FileOpenError refusal; !Rux::CheckRegularFile(argv[1], false, &refusal))
+    {
+        std::fprintf(stderr, "%s\n", refusal.Text(argv[1]).c_str());
+        return 1;
+    }
     if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
     {
         std::fprintf(stderr, "make_spheroid_dat: cannot open %s\n", argv[1]);
@@ -132,7 +138,7 @@ int main(int argc, char** argv)
     }
     const std::string temp = std::string(argv[2]) + ".tmp";
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        Rux::OutFile out(temp, std::ios::binary | std::ios::trunc);
         out << "V1\n";
         out << "# id*name*semi-major axis (m)*inverse flattening (0: sphere)*alias id (the EPSG code)\n";
         for (const auto& [id, r] : byId)
