@@ -361,6 +361,9 @@ void InitSchema(Store& s)
 // The store read only; null when it cannot be read.
 sqlite3* OpenReadOnly(const std::string& path)
 {
+    // The engine opens the name itself: what stands there is looked at first.
+    if (!Rux::CheckRegularFile(path, true))
+        return nullptr;
     // A read-only WAL file whose -shm cannot be made is read as immutable.
     for (const char* uri : {"file:%s?mode=ro", "file:%s?immutable=1"})
     {
