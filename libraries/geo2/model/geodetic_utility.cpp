@@ -59,6 +59,14 @@ double wrap_longitude(double x)
   return x;
 }
 
+double wrap_longitude_any(double x)
+{
+  const double once = wrap_longitude(x);
+  if (std::fabs(once) <= wrap_slack || !std::isfinite(x))
+    return once;
+  return std::remainder(x, two_pi);
+}
+
 double wrap_longitude_exact(double x)
 {
   if (x > pi)

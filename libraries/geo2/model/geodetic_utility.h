@@ -19,6 +19,10 @@ using matrix4 = std::array<double, 16>; // row by row
 
 double wrap_longitude(double x);
 double wrap_longitude_exact(double x);
+// As wrap_longitude, and a value of any size beyond a turn of it taken by the remainder of a turn, so
+// that the answer lies within pi (+ 1e-8): the reverse of a method whose plane repeats a turn along an
+// axis (the cylinders) answers a far grid point on the globe's one turn.
+double wrap_longitude_any(double x);
 double wrap_longitude_deg(double x);
 void fold_latitude(double& lat, double& lon);
 void fold_latitude_deg(double& lat, double& lon);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "libraries/geo2/model/geodetic_utility.h"
 
@@ -124,6 +125,54 @@ double illinois_root(const std::function<double(double)>& f, double lo, double h
   return x;
 }
 
+bool newton_pre_image(const std::function<void(double, double, double&, double&)>& plane, double x, double y,
+                      double reach, double& phi, double& dl)
+{
+  if (!std::isfinite(phi) || !std::isfinite(dl))
+    return false;
+  phi = std::clamp(phi, -half_pi, half_pi);
+  dl = std::clamp(dl, -reach, reach);
+  double px = 0.0, py = 0.0;
+  plane(phi, dl, px, py);
+  double miss = std::hypot(px - x, py - y);
+  // The differences are taken towards the inside of the domain, which the map does not leave.
+  constexpr double h = 1e-7;
+  for (int i = 0; i < 50 && miss > 1e-6; ++i)
+  {
+    const double hp = phi > 0.0 ? -h : h, hl = dl > 0.0 ? -h : h;
+    double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
+    plane(phi + hp, dl, ax, ay);
+    plane(phi, dl + hl, bx, by);
+    const double j11 = (ax - px) / hp, j21 = (ay - py) / hp, j12 = (bx - px) / hl, j22 = (by - py) / hl;
+    const double det = j11 * j22 - j12 * j21;
+    if (!std::isfinite(det) || det == 0.0)
+      break;
+    const double ex = x - px, ey = y - py;
+    const double step_phi = (j22 * ex - j12 * ey) / det, step_dl = (j11 * ey - j21 * ex) / det;
+    bool nearer = false;
+    for (double s = 1.0; s > 1e-6 && !nearer; s /= 2.0)
+    {
+      const double p1 = std::clamp(phi + s * step_phi, -half_pi, half_pi),
+                   l1 = std::clamp(dl + s * step_dl, -reach, reach);
+      double qx = 0.0, qy = 0.0;
+      plane(p1, l1, qx, qy);
+      const double m1 = std::hypot(qx - x, qy - y);
+      if (m1 < miss)
+      {
+        phi = p1;
+        dl = l1;
+        px = qx;
+        py = qy;
+        miss = m1;
+        nearer = true;
+      }
+    }
+    if (!nearer)
+      break;
+  }
+  return miss <= 1e-3;
+}
+
 // The latitude of the parallel whose circle (centre ν cot φ north of the arc M(φ), through it)
 // passes through (x, c), c the northing from the equator: the root of
 // h(φ) = (x² + (c − M)²) sin φ − 2ν cos φ (c − M), which takes the sign of −c on the equator and is
@@ -233,6 +282,17 @@ std::unique_ptr<transform> cassini_soldner::inverse() const
   return std::make_unique<reverse_cassini_soldner>(*this);
 }
 
+void cassini_soldner::plane_point(double phi, double dl, double& x, double& y) const
+{
+  const geo2::ellipsoid& ell = ellipsoid();
+  const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
+  const double A = dl * c, T = t * t, C = ell.e_prime2 * c * c;
+  const double nu = ell.prime_vertical_radius(sin_latitude{s});
+  const double A2 = A * A, A3 = A2 * A, A4 = A2 * A2, A5 = A4 * A;
+  x = nu * (A - T * A3 / 6.0 - (8.0 - T + 8.0 * C) * T * A5 / 120.0);
+  y = meridian_arc(phi) - M0 + nu * t * (A2 / 2.0 + (5.0 - T + 6.0 * C) * A4 / 24.0);
+}
+
 vertex3d cassini_soldner::project(const vertex3d& p) const
 {
   const double dl = wrap_longitude_exact(p.x - natural_origin().x), phi = p.y;
@@ -247,12 +307,8 @@ vertex3d cassini_soldner::project(const vertex3d& p) const
   }
   if (beyond_cassini_reach(dl))
     throw undefined_result(p);
-  const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
-  const double A = dl * c, T = t * t, C = ell.e_prime2 * c * c;
-  const double nu = ell.prime_vertical_radius(sin_latitude{s});
-  const double A2 = A * A, A3 = A2 * A, A4 = A2 * A2, A5 = A4 * A;
-  const vertex3d q = {nu * (A - T * A3 / 6.0 - (8.0 - T + 8.0 * C) * T * A5 / 120.0),
-                      meridian_arc(phi) - M0 + nu * t * (A2 / 2.0 + (5.0 - T + 6.0 * C) * A4 / 24.0), p.z};
+  vertex3d q = {0.0, 0.0, p.z};
+  plane_point(phi, dl, q.x, q.y);
   return apply_false_origin(apply_multipliers(q, true), true);
 }
 
@@ -266,16 +322,29 @@ vertex3d cassini_soldner::inverse_point(const vertex3d& p) const
     return {wrap_longitude(natural_origin().x + std::atan2(std::tan(x), std::cos(d))),
             std::asin(std::clamp(std::sin(d) * std::cos(x), -1.0, 1.0)), q.z};
   }
+  // A grid point that is not finite passes as not-a-number (geographic_answer).
+  if (!std::isfinite(q.x) || !std::isfinite(q.y))
+    return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(), q.z};
   const double phi1 = footpoint_latitude(M0 + q.y);
   const double s1 = std::sin(phi1), t1 = std::tan(phi1), T1 = t1 * t1;
   const double nu1 = ell.prime_vertical_radius(sin_latitude{s1}), rho1 = ell.meridian_radius(sin_latitude{s1});
   const double D = q.x / nu1, D2 = D * D;
-  const double phi = phi1 - nu1 * t1 / rho1 * (D2 / 2.0 - (1.0 + 3.0 * T1) * D2 * D2 / 24.0);
-  const double dl = (D - T1 * D2 * D / 3.0 + (1.0 + 3.0 * T1) * T1 * D2 * D2 * D / 15.0) / std::cos(phi1);
-  // Beyond the forward's reach, or with a footpoint beyond a pole (a northing past the pole, which
-  // the series would mirror), there is no pre-image.
-  if (std::fabs(dl) >= half_pi - 1e-8 || std::fabs(phi1) > half_pi)
-    throw undefined_result(p);
+  double phi = phi1 - nu1 * t1 / rho1 * (D2 / 2.0 - (1.0 + 3.0 * T1) * D2 * D2 / 24.0);
+  double dl = (D - T1 * D2 * D / 3.0 + (1.0 + 3.0 * T1) * T1 * D2 * D2 * D / 15.0) / std::cos(phi1);
+  // The series hold near the central meridian; farther out they miss the forward's pre-image (0.99 m
+  // 900 km out), beyond its reach or past a pole they have none. Newton's steps on the forward take
+  // them to it, from the sphere's closed forms where the series' answer does not lead there; a grid
+  // point neither reaches is the image of no point.
+  const auto plane = [this](double f, double l, double& x, double& y) { plane_point(f, l, x, y); };
+  const double reach = half_pi - 2e-8;
+  if (std::fabs(phi1) > half_pi || !newton_pre_image(plane, q.x, q.y, reach, phi, dl))
+  {
+    const double x = q.x / ell.a, d = (M0 + q.y) / ell.a;
+    phi = std::asin(std::clamp(std::sin(d) * std::cos(x), -1.0, 1.0));
+    dl = std::atan2(std::tan(x), std::cos(d));
+    if (!newton_pre_image(plane, q.x, q.y, reach, phi, dl))
+      throw undefined_result(p);
+  }
   return {wrap_longitude(natural_origin().x + dl), phi, q.z};
 }
 
@@ -290,6 +359,9 @@ vertex3d reverse_american_polyconic::project(const vertex3d& p) const
 
 vertex3d reverse_cassini_soldner::project(const vertex3d& p) const
 {
+  // The ellipsoid's inverse ends on its forward's pre-image or refuses (inverse_point).
+  if (ellipsoid().e2 != 0.0)
+    return geographic_answer(p, inverse_point(p));
   const vertex3d g = geographic_answer(p, inverse_point(p));
   return std::isnan(g.y) ? g : pre_image_answer(p, g, cassini_soldner::project(g));
 }

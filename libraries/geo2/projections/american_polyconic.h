@@ -17,6 +17,15 @@ namespace Rux::geo2
 // polyconic inverses bracket their latitude with it.
 double illinois_root(const std::function<double(double)>& f, double lo, double hi);
 
+// A pre-image (φ, Δλ) of the plane point (x, y) under `plane` (φ, Δλ → x, y), by Newton's steps from
+// the (φ, Δλ) given on the map's Jacobian taken by differences, each step halved until it brings the
+// image nearer, φ held within the poles and Δλ within ±reach. True, with (φ, Δλ) the pre-image, when
+// the image ends within 1 mm of the point (to 1 µm where the steps get there); false when they stall
+// farther off or the start is not finite. Both engines' Cassini-Soldner inverses take their series'
+// answer to their own forward's pre-image with it.
+bool newton_pre_image(const std::function<void(double, double, double&, double&)>& plane, double x, double y,
+                      double reach, double& phi, double& dl);
+
 class american_polyconic : public map_projection
 {
 public:
@@ -91,6 +100,8 @@ public:
 
   double meridian_arc(double phi) const;
   double footpoint_latitude(double arc) const;
+  // The ellipsoid's series on the plane about the origin, before the scale and the false origin.
+  void plane_point(double phi, double dl, double& x, double& y) const;
 
   double M0 = 0.0;
   double arc[5] = {};  // a·A0, a·A2, a·A4, a·A6, and 0 for sin 8φ

@@ -72,7 +72,7 @@ vertex3d equidistant_cylindrical::project(const vertex3d& p) const
 vertex3d equidistant_cylindrical::inverse_point(const vertex3d& p) const
 {
   const vertex3d q = apply_multipliers(apply_false_origin(p, false), false);
-  const double lambda = wrap_longitude(natural_origin().x + q.x / R1);
+  const double lambda = wrap_longitude_any(natural_origin().x + q.x / R1);
   // Iterated on the forward series, so that a round trip closes to the last bit the series allows.
   const double phi = meridian_arc_inverse(ellipsoid(), q.y, equidistant_arc_order);
   return {lambda, phi, p.z};
@@ -150,7 +150,7 @@ vertex3d equidistant_cylindrical_spherical::inverse_point(const vertex3d& p) con
   const vertex3d q = apply_multipliers(apply_false_origin(p, false), false);
   const vertex3d origin = natural_origin();
   const double r = radius();
-  return {wrap_longitude(origin.x + q.x / r), origin.y + q.y / r, p.z};
+  return {wrap_longitude_any(origin.x + q.x / r), origin.y + q.y / r, p.z};
 }
 
 std::pair<double, double> equidistant_cylindrical_spherical::scale_factors(const vertex3d& p) const

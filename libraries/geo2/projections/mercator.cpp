@@ -132,7 +132,7 @@ vertex3d mercator::inverse_point(const vertex3d& p) const
     q.y += MF;
   q = apply_multipliers(apply_false_origin(q, false), false);
   const double a = ellipsoid().a;
-  return {wrap_longitude(natural_origin().x + q.x / a), isometric_latitude_inverse(q.y / a, ellipsoid().e), q.z};
+  return {wrap_longitude_any(natural_origin().x + q.x / a), isometric_latitude_inverse(q.y / a, ellipsoid().e), q.z};
 }
 
 std::pair<double, double> mercator::scale_factors(const vertex3d& p) const
@@ -192,7 +192,7 @@ vertex3d pseudo_mercator::inverse_point(const vertex3d& p) const
   const vertex3d q = apply_multipliers(apply_false_origin(p, false), false);
   const double r = radius();
   const vertex3d origin = natural_origin();
-  return {wrap_longitude(origin.x + q.x / r), spherical_isometric_latitude_inverse(q.y / r) + origin.y, q.z};
+  return {wrap_longitude_any(origin.x + q.x / r), spherical_isometric_latitude_inverse(q.y / r) + origin.y, q.z};
 }
 
 std::pair<double, double> pseudo_mercator::scale_factors(const vertex3d& p) const

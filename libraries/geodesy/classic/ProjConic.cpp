@@ -107,7 +107,9 @@ CGeographicPoint& ProjLambert1::Inverse(const CGridPoint& grid, CGeographicPoint
     // The cone opens towards the pole of its exponent's sign, whatever side of the equator the origin
     // lies on (taken from the origin and first parallel, a cone across the equator answered nothing).
     const bool southCone = m_n < 0.0;
-    if (rho < 1.0)
+    // Only the apex itself is the pole: a grid point within a metre of it is the image of a point
+    // millimetres from the pole, whose latitude the isometric one keeps.
+    if (rho == 0.0)
     {
         geographic.Latitude = southCone ? -kConicPi / 2.0 : kConicPi / 2.0;
         geographic.Longitude = WrapLongitude(m_lon0);
@@ -125,7 +127,8 @@ CGeographicPoint& ProjLambert1::Inverse(const CGridPoint& grid, CGeographicPoint
         // point, and a longitude taken beyond half a turn from the central meridian would be a position
         // whose own grid point lies elsewhere (1,400 km off on a cone of 0.77). The sector may cross the
         // cut of atan2 when the cone is nearly a plane.
-        double turn = std::atan2(dE, dN) + m_gammaOff;
+        // Beside the apex (within rounding of it) the direction is the central meridian's.
+        double turn = (std::fabs(rho) < 1e-6 ? 0.0 : std::atan2(dE, dN)) + m_gammaOff;
         if (!InConeSector(turn, m_n))
         {
             geographic.Latitude = geographic.Longitude = std::numeric_limits<double>::quiet_NaN();

@@ -268,7 +268,9 @@ void ProjCassini::Init()
 CGridPoint& ProjCassini::Forward(const CGeographicPoint& geographic, CGridPoint& grid) const
 {
     const double dLon = WrapLongitudeOnce(geographic.Longitude - m_lon0);
-    const double lat = geographic.Latitude;
+    // A latitude a rounding beyond a pole is the pole, as in every other grid: the sphere's tan of it
+    // would take the other pole's sign (20,000 km off).
+    const double lat = std::clamp(geographic.Latitude, -kCylPi / 2.0, kCylPi / 2.0);
     if (m_ellipsoid->EccentricitySquared() == 0.0)
     {
         // On a sphere the grid has closed forms; the series in A would lose 0.4 m 500 km from the
@@ -284,17 +286,20 @@ CGridPoint& ProjCassini::Forward(const CGeographicPoint& geographic, CGridPoint&
         Finish(*this, grid, nan, nan, geographic.Height);
         return grid;
     }
+    double x, y;
+    Plane(lat, dLon, x, y);
+    Finish(*this, grid, x * m_scale + m_falseEasting, y * m_scale + m_falseNorthing, geographic.Height);
+    return grid;
+}
+
+void ProjCassini::Plane(double lat, double dLon, double& x, double& y) const
+{
     const double a = m_ellipsoid->SemiMajorAxis(), ep2 = m_ellipsoid->SecondEccentricitySquared();
     const double c = std::cos(lat), t = std::tan(lat);
     const double A = dLon * c, A2 = A * A, T = t * t, C = ep2 * c * c;
     const double nu = m_ellipsoid->PrimeVerticalRadius(std::sin(lat));
-    const double northing =
-        (a * m_arc.Arc(lat) - m_M0 + nu * t * (A2 / 2.0 + (5.0 - T + 6.0 * C) * A2 * A2 / 24.0)) * m_scale +
-        m_falseNorthing;
-    const double easting =
-        nu * (A - T * A2 * A / 6.0 - (8.0 - T + 8.0 * C) * T * A2 * A2 * A / 120.0) * m_scale + m_falseEasting;
-    Finish(*this, grid, easting, northing, geographic.Height);
-    return grid;
+    y = a * m_arc.Arc(lat) - m_M0 + nu * t * (A2 / 2.0 + (5.0 - T + 6.0 * C) * A2 * A2 / 24.0);
+    x = nu * (A - T * A2 * A / 6.0 - (8.0 - T + 8.0 * C) * T * A2 * A2 * A / 120.0);
 }
 
 CGeographicPoint& ProjCassini::Inverse(const CGridPoint& grid, CGeographicPoint& geographic) const
@@ -312,24 +317,39 @@ CGeographicPoint& ProjCassini::Inverse(const CGridPoint& grid, CGeographicPoint&
         RefuseNoPreImage(*this, grid, geographic);
         return geographic;
     }
-    const double M1 = (northing - m_falseNorthing) / m_scale + m_M0;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double x = (easting - m_falseEasting) / m_scale, y = (northing - m_falseNorthing) / m_scale;
+    if (!std::isfinite(x) || !std::isfinite(y))
+    {
+        geographic.Latitude = geographic.Longitude = nan;
+        return geographic;
+    }
+    const double M1 = y + m_M0;
     const double mu = M1 / (a * m_arc.c0);
     const double lat1 =
         mu + m_f2 * std::sin(2 * mu) + m_f4 * std::sin(4 * mu) + m_f6 * std::sin(6 * mu) + m_f8 * std::sin(8 * mu);
-    const bool pastPole = !(std::fabs(lat1) <= kCylPi / 2.0);
     const double s1 = std::sin(lat1);
     const double nu1 = m_ellipsoid->PrimeVerticalRadius(s1), rho1 = m_ellipsoid->MeridianRadius(s1);
     const double t1 = std::tan(lat1), T1 = t1 * t1;
-    const double D = ((easting - m_falseEasting) / m_scale) / nu1, D2 = D * D;
-    geographic.Latitude = PositionLatitude(lat1 - (nu1 / rho1) * t1 * (D2 / 2.0 - (1.0 + 3.0 * T1) * D2 * D2 / 24.0));
-    const double dLon = (D - T1 * D2 * D / 3.0 + (1.0 + 3.0 * T1) * T1 * D2 * D2 * D / 15.0) / std::cos(lat1);
-    // Beyond the forward's reach, or with a footpoint past a pole (which the series would mirror),
-    // there is no pre-image.
-    if (pastPole || BeyondCassiniReach(dLon))
-        geographic.Latitude = std::numeric_limits<double>::quiet_NaN();
-    geographic.Longitude = WrapLongitude(m_lon0 + dLon);
-    geographic.Height = grid.Height;
-    RefuseNoPreImage(*this, grid, geographic);
+    const double D = x / nu1, D2 = D * D;
+    double lat = lat1 - (nu1 / rho1) * t1 * (D2 / 2.0 - (1.0 + 3.0 * T1) * D2 * D2 / 24.0);
+    double dLon = (D - T1 * D2 * D / 3.0 + (1.0 + 3.0 * T1) * T1 * D2 * D2 * D / 15.0) / std::cos(lat1);
+    // The series hold near the central meridian; farther out they miss the forward's pre-image (0.99 m
+    // 900 km out), beyond its reach or past a pole they have none. Newton's steps on the forward take
+    // them to it, from the sphere's closed forms where the series' answer does not lead there; a grid
+    // point neither reaches is the image of no point.
+    const auto plane = [this](double f, double l, double& px, double& py) { Plane(f, l, px, py); };
+    const double reach = kCylPi / 2.0 - 2e-8;
+    bool found = std::fabs(lat1) <= kCylPi / 2.0 && Rux::geo2::newton_pre_image(plane, x, y, reach, lat, dLon);
+    if (!found)
+    {
+        const double X = x / a, Y = M1 / a;
+        lat = std::asin(std::clamp(std::sin(Y) * std::cos(X), -1.0, 1.0));
+        dLon = std::atan2(std::tan(X), std::cos(Y));
+        found = Rux::geo2::newton_pre_image(plane, x, y, reach, lat, dLon);
+    }
+    geographic.Latitude = found ? lat : nan;
+    geographic.Longitude = found ? WrapLongitude(m_lon0 + dLon) : nan;
     return geographic;
 }
 

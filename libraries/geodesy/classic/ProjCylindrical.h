@@ -91,6 +91,9 @@ public:
     double PointScaleFactor(const CGeographicPoint& p) const override { return CProjection::PointScaleFactor(p); }
 
 private:
+    // The ellipsoid's series on the plane about the origin, before the scale and the false origin.
+    void Plane(double lat, double dLon, double& x, double& y) const;
+
     MeridianArcSeries m_arc;
     double m_f2 = 0.0, m_f4 = 0.0, m_f6 = 0.0, m_f8 = 0.0;
 };

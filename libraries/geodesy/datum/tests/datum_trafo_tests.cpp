@@ -209,6 +209,48 @@ TEST_F(DatumTrafoTest, PointsOtherGridsRefuseAreNotConverted)
     }
 }
 
+// A latitude within the rounding margin beyond a pole (1e-12 rad) is the pole on the way to every grid,
+// and one farther beyond is refused. The classic sphere's Cassini-Soldner once took the other pole's
+// image for such a latitude; the datum engine holds no sphere (a survey datum needs an inverse
+// flattening above 1), so on its ellipsoidal Cassini grid the latitude converts to the pole's image on
+// every meridian within the series' reach, cct's (cct +proj=cass +a=6378388 +rf=297 +lat_0=10
+// +lon_0=3 +x_0=200000 +y_0=100000: (200000, 8996420.969899) and (200000, -11008155.628082); the
+// series' meridian arc meets PROJ's to 1 mm).
+TEST_F(DatumTrafoTest, ALatitudeARoundingBeyondAPoleConvertsAsThePole)
+{
+    Add(list, 13, Ed50());
+    Add(list, 13, Wgs84());
+    Add(list, 206, Helmert(1, 2));
+    sHdrProjectionRecord projection{};
+    projection.type = 8;
+    projection.metresPerUnit = 1.0;
+    std::strcpy(projection.name, "Cassini-Soldner");
+    Add(list, 16, projection);
+    sHdrLambertRecord r{};
+    r.latitudeOfOrigin = Dms(10.0, 'N');
+    r.longitudeOfOrigin = Dms(3.0, 'E');
+    r.falseEasting = 200000.0;
+    r.falseNorthing = 100000.0;
+    r.scaleFactor = 1.0;
+    Add(list, 19, r);
+    ASSERT_TRUE(BuildDatumTrafoDef(&def, &list, nullptr, 0));
+    CDatumTrafo engine(&def, 0, 1);
+    for (const double pole : {90.0, -90.0})
+        for (const double lon : {-80.0, 3.0, 60.0, 92.0})
+        {
+            SCOPED_TRACE(::testing::Message() << pole << " " << lon);
+            // 5e-11 degrees is 8.7e-13 rad beyond the pole.
+            double p[3] = {pole + std::copysign(5e-11, pole), lon, 0.0};
+            engine.Convert(p, 0, 1, 0, 0, 0);
+            ASSERT_TRUE(engine.LastConverted());
+            EXPECT_NEAR(p[0], 200000.0, 1e-6);
+            EXPECT_NEAR(p[1], pole > 0.0 ? 8996420.969899 : -11008155.628082, 1e-3);
+            double q[3] = {pole + std::copysign(1e-9, pole), lon, 0.0};
+            engine.Convert(q, 0, 1, 0, 0, 0);
+            EXPECT_FALSE(engine.LastConverted());
+        }
+}
+
 TEST_F(DatumTrafoTest, BuilderReversesShiftsToTheSurveyDatumInTheListToo)
 {
     MakeEd50Utm(list);
