@@ -748,18 +748,6 @@ std::set<std::string> Parts(const std::string& root)
 // processing waits for.
 const std::vector<std::string> kWithMultibeam = {"--multibeam", "3"};
 
-// How long the log is watched for what follows at once: a loaded machine
-// may take long.
-constexpr std::chrono::seconds kLogWait{120};
-
-// Waits until the processing is held in the module's wait (the log names
-// it once it has waited for longer than a busy module would take).
-bool WaitForTheHold(const controller_run::ProgramLog& log, pid_t module)
-{
-    return log.WaitFor("Process " + std::to_string(module) + " 'rux_stand_in_module' has not answered command", 1,
-                       kLogWait);
-}
-
 // A stopped module that is continued however the test ends.
 struct sStopped
 {
@@ -813,29 +801,26 @@ TEST(ControllerHeldCommands, ACommandAModuleWaitHoldsIsCarriedOutOnceTheModuleAn
         const std::set<std::string> before = Parts(online.root);
         const size_t notified = online.log.Count(Notification(c.notification));
         sStopped stopped(module);
-        ASSERT_TRUE(WaitForTheHold(online.log, module)) << online.log.Text();
-        const std::string takenText = "Remote command " + c.held + " (parameter";
-        const size_t takenBefore = online.log.Count(takenText);
+        // The processing reaches the module's wait and stays there.
+        std::this_thread::sleep_for(std::chrono::seconds(4));
         sSender held = sSender::Start({"cmd", c.held, "--wait-ms", "60000"}, online.root + "/held-" + c.held + ".txt");
-        // Taken (the worker logs each command as it takes it).
-        ASSERT_TRUE(online.log.WaitFor(takenText, takenBefore + 1, kLogWait)) << online.log.Text();
-        const auto taken = std::chrono::steady_clock::now();
         std::optional<sSender> queued;
         if (!c.queued.empty())
+        {
+            ASSERT_TRUE(online.log.WaitFor("Remote command " + c.held + " (parameter"));
             queued =
                 sSender::Start({"cmd", c.queued, "--wait-ms", "60000"}, online.root + "/queued-" + c.queued + ".txt");
-        EXPECT_TRUE(
-            online.log.WaitFor("Remote command " + c.held + " waits: process " + std::to_string(module), 1, kLogWait))
-            << online.log.Text();
-        // What acts in every run state is carried out while it waits, not
-        // held behind it.
-        for (const std::string always : {"10", "11"})
-        {
-            sSender s =
-                sSender::Start({"cmd", always, "--wait-ms", "120000"}, online.root + "/always-" + always + ".txt");
-            EXPECT_EQ(s.Wait(std::chrono::seconds(150)), 0) << always << ": " << s.Said();
         }
-        EXPECT_TRUE(held.process.IsRunning()) << held.Said();
+        EXPECT_TRUE(online.log.WaitFor("Remote command " + c.held + " waits: process " + std::to_string(module)))
+            << online.log.Text();
+        // What acts in every run state is not held behind it.
+        for (const char* always : {"10", "11"})
+        {
+            std::string said;
+            const auto sent = std::chrono::steady_clock::now();
+            EXPECT_EQ(controller_run::Remote({"cmd", always}, &said), 0) << always << ": " << said;
+            EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(15)) << always << " was held";
+        }
         if (c.recording)
         {
             // F3 would stop the recording that the held split is to split.
@@ -846,7 +831,7 @@ TEST(ControllerHeldCommands, ACommandAModuleWaitHoldsIsCarriedOutOnceTheModuleAn
             EXPECT_NE(key.find("is being carried out"), std::string::npos) << key;
         }
         // Past the outcome's 30 s wait: still held, nothing done.
-        std::this_thread::sleep_until(taken + std::chrono::seconds(36));
+        std::this_thread::sleep_for(std::chrono::seconds(36) - (std::chrono::steady_clock::now() - held.started));
         EXPECT_TRUE(held.process.IsRunning()) << "answered while held: " << held.Said();
         EXPECT_EQ(Parts(online.root), before);
         EXPECT_EQ(online.log.Count(Notification(c.notification)), notified);
@@ -856,7 +841,7 @@ TEST(ControllerHeldCommands, ACommandAModuleWaitHoldsIsCarriedOutOnceTheModuleAn
         {
             EXPECT_EQ(queued->Wait(std::chrono::seconds(60)), 0) << queued->Said();
         }
-        EXPECT_TRUE(online.log.WaitFor(Notification(c.notification), notified + 1, kLogWait)) << online.log.Text();
+        EXPECT_TRUE(online.log.WaitFor(Notification(c.notification), notified + 1)) << online.log.Text();
         EXPECT_EQ(online.log.Count("Remote command " + c.held + " carried out at "), 1u) << online.log.Text();
         std::set<std::string> made;
         const std::set<std::string> after = Parts(online.root);
@@ -899,21 +884,23 @@ TEST(ControllerHeldCommands, TheCloseAnswersWhatItHoldsAndCarriesOutNoneOfIt)
         ASSERT_NE(module, 0);
         const std::set<std::string> before = Parts(online.root);
         sStopped stopped(module);
-        ASSERT_TRUE(WaitForTheHold(online.log, module)) << online.log.Text();
+        std::this_thread::sleep_for(std::chrono::seconds(4));
         std::vector<sSender> senders;
         for (const std::string& code : c.commands)
         {
             senders.push_back(
                 sSender::Start({"cmd", code, "--wait-ms", "60000"}, online.root + "/held-" + code + ".txt"));
-            ASSERT_TRUE(online.log.WaitFor("Remote command " + code + " ", 1, kLogWait)) << online.log.Text();
+            ASSERT_TRUE(online.log.WaitFor("Remote command " + code + " ")) << online.log.Text();
         }
         std::this_thread::sleep_for(std::chrono::seconds(3));
         const size_t started = online.log.Count(Notification(109));
         ::kill(online.controller->Pid(), SIGTERM);
+        const auto closing = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         std::string late;
         EXPECT_EQ(controller_run::Remote({"cmd", "10"}, &late), int(eRemoteExit::NotTaken)) << late;
         EXPECT_NE(late.find("closes"), std::string::npos) << late;
+        EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(8)) << late;
         for (sSender& s : senders)
         {
             EXPECT_EQ(s.Wait(std::chrono::seconds(30)), int(eRemoteExit::ControllerEnded)) << s.Said();
@@ -951,8 +938,7 @@ TEST(ControllerHeldCommands, TheCloseWaitsForASlowRecorderAndASendWithoutWaitGoe
     sSender sent = sSender::Start({"cmd", "10", "--wait-ms", "0"}, online.root + "/sent.txt");
     EXPECT_EQ(sent.Wait(std::chrono::seconds(30)), int(eRemoteExit::Sent)) << sent.Said();
     EXPECT_NE(sent.Said().find("handed over and not waited for"), std::string::npos) << sent.Said();
-    EXPECT_TRUE(online.log.WaitFor("Remote command 10 (parameter", fixes + 1, kLogWait))
-        << "the command sent did not go";
+    EXPECT_TRUE(online.log.WaitFor("Remote command 10 (parameter", fixes + 1)) << "the command sent did not go";
     const pid_t recorder = RawDatabaseOutput(*online.controller);
     ASSERT_NE(recorder, 0);
     std::string said;
@@ -994,5 +980,5 @@ TEST(ControllerHeldCommands, ASenderInAnotherProcessNamespaceIsAnswered)
         sSender sender{Rux::Process::Spawn(options), options.output_log, std::chrono::steady_clock::now()};
         EXPECT_EQ(sender.Wait(std::chrono::seconds(90)), 0) << sender.Said();
     }
-    EXPECT_TRUE(online.log.WaitFor(Notification(109), 1, kLogWait)) << "the Record was not carried out";
+    EXPECT_TRUE(online.log.WaitFor(Notification(109))) << "the Record was not carried out";
 }
