@@ -187,6 +187,9 @@ CInputDefinition CInputDefinition::Clone() const
     for (const CGenericItem* item : fromFile)
         if (copies.count(item))
             c.fromFile.insert(copies.at(item));
+    for (const sChosenKey& choice : chosen)
+        if (!choice.item || copies.count(choice.item))
+            c.chosen.push_back({choice.item ? copies.at(choice.item) : nullptr, choice.section, choice.key});
     return c;
 }
 
@@ -229,13 +232,56 @@ sInputDefinitionBytes InputDefinitionBytes(const CInputDefinition& definition)
     return Rewrite(copy);
 }
 
+namespace
+{
+// An item the items page added that is still as it made it: no item of the user's.
+bool UntouchedDefault(const CInputDefinition& d, const CGenericItem* item)
+{
+    return std::any_of(d.pageDefaults.begin(), d.pageDefaults.end(), [&](const auto& made) {
+        return made.first == item && SameAsMade(*item, made.second) && !d.items->IsPaired(item);
+    });
+}
+} // namespace
+
 sInputDefinitionBytes UserDefinitionBytes(const CInputDefinition& definition)
 {
     CInputDefinition copy = definition.Clone();
-    for (const auto& [item, made] : copy.pageDefaults)
-        if (SameAsMade(*item, made) && !copy.items->IsPaired(item))
-            copy.items->RemoveItem(item->number);
+    std::vector<int> untouched;
+    for (std::size_t i = 0; i < copy.items->GetCount(); ++i)
+        if (UntouchedDefault(copy, copy.items->GetAt(i)))
+            untouched.push_back(copy.items->GetAt(i)->number);
+    for (int number : untouched)
+        copy.items->RemoveItem(number);
     return Rewrite(copy);
+}
+
+bool FileHoldsTheChoices(const CInputDefinition& d, const std::string& fileBytes, const std::vector<int>& readSections)
+{
+    if (d.chosen.empty())
+        return true;
+    const Rux::platform::ProfileDocument file(fileBytes), rewrite(UserDefinitionBytes(d).bytes);
+    // The items as the save writes them, in order: the k-th was read from
+    // the section readSections[k] when the definition is the one read.
+    std::vector<const CGenericItem*> written;
+    for (std::size_t i = 0; i < d.items->GetCount(); ++i)
+        if (!UntouchedDefault(d, d.items->GetAt(i)))
+            written.push_back(d.items->GetAt(i));
+    for (const CInputDefinition::sChosenKey& choice : d.chosen)
+    {
+        std::string fileSection = choice.section, rewriteSection = choice.section;
+        if (choice.item)
+        {
+            const auto at = std::find(written.begin(), written.end(), choice.item);
+            const auto k = std::size_t(at - written.begin());
+            if (at == written.end() || k >= readSections.size() || !d.IsFromFile(choice.item))
+                return false;
+            fileSection = "Item " + std::to_string(readSections[k]);
+            rewriteSection = "Item " + std::to_string(k + 1);
+        }
+        if (file.Get(fileSection, choice.key) != rewrite.Get(rewriteSection, choice.key))
+            return false;
+    }
+    return true;
 }
 
 namespace
@@ -276,15 +322,13 @@ std::string Shown(const std::string& bytes)
 // Why a value read is written otherwise.
 std::string WhyNotKept(const std::string& key, const std::string& read, const std::string& written)
 {
-    if (read.find('\r') != std::string::npos || read.find('\n') != std::string::npos)
-        return "it holds a carriage return alone, which other readers take as the end of its line; a rewrite "
-               "cannot hold it";
     if (read.find('\0') != std::string::npos)
         return "it holds a NUL character, which other readers take as the end of the value; a rewrite would write "
                "\"" +
                Shown(written) + "\"";
-    if (read.size() > 259)
-        return "a value of " + std::to_string(read.size()) + " characters; only its first 259 are read";
+    if (read.size() > kLongestValue)
+        return "a value of " + std::to_string(read.size()) + " characters; only its first " +
+               std::to_string(kLongestValue) + " are read";
     if (written.empty() && (key == "field" || key == "encoding" || key == "mask"))
         return "no " + std::string(key == "field" ? "item type" : key) + " of that name is known; written empty";
     return "written as \"" + Shown(written) + "\"";
@@ -305,6 +349,36 @@ std::vector<std::string> DescribeRewrite(const std::string& original, const std:
     std::map<std::string, std::string> becomes;
     for (std::size_t k = 0; k < readSections.size(); ++k)
         becomes[Lower("Item " + std::to_string(readSections[k]))] = "Item " + std::to_string(k + 1);
+    // A last line without its line end: the file may be one that a writer
+    // stopped in (every writer ends its lines), and what it misses reads as defaults.
+    if (!from.Lines().empty() && from.Lines().back().end.empty())
+    {
+        const auto& all = from.Lines();
+        std::size_t header = all.size();
+        while (header > 0 && all[header - 1].kind != ProfileDocument::Kind::Section)
+            --header;
+        const std::string last = "\"" + Shown(all.back().text) + "\" without a line end";
+        if (header == 0)
+            said.push_back("line " + std::to_string(all.size()) + " " + last + ": the file ends there");
+        else
+        {
+            const std::string name = all[header - 1].name;
+            const auto it = becomes.find(Lower(name));
+            const std::string into = it != becomes.end() ? it->second : name;
+            std::set<std::string> held;
+            for (std::size_t i = header; i < all.size(); ++i)
+                if (all[i].kind == ProfileDocument::Kind::Key)
+                    held.insert(Lower(all[i].name));
+            std::string missing;
+            for (const std::string& key : to.Keys(into))
+                if (!held.count(Lower(key)))
+                    missing += (missing.empty() ? "" : ", ") + key;
+            said.push_back(
+                "[" + Shown(name) + "]: the file ends inside it, in the line " + last +
+                " (did a writer stop while writing it?)" +
+                (missing.empty() ? std::string() : "; the keys it does not hold read as their defaults: " + missing));
+        }
+    }
     std::set<std::string> sectionsSeen, keysSeen;
     std::string section, target; // the file's section and the rewrite's
     bool skip = false;           // a section the rewrite does not hold, or a repeat
@@ -315,11 +389,11 @@ std::vector<std::string> DescribeRewrite(const std::string& original, const std:
         if (layoutNamed)
             return;
         layoutNamed = true;
-        const bool lf = line.end == "\n";
+        const char* alone = line.end == "\n" ? "a line feed" : line.end == "\r" ? "a carriage return" : nullptr;
         said.push_back("line " + std::to_string(number) + " \"" + Shown(line.text) + "\": " +
-                       (lf ? std::string("its lines end in a line feed alone; a rewrite ends them in CR LF")
-                           : std::string("a rewrite does not write it as it stands (its blanks, quotes, letter case, "
-                                         "place or line end)")));
+                       (alone ? "its lines end in " + std::string(alone) + " alone; a rewrite ends them in CR LF"
+                              : std::string("a rewrite does not write it as it stands (its blanks, quotes, letter "
+                                            "case, place or line end)")));
     };
     // A line of the file the rewrite writes as it stands, found from where the
     // last such line was: else the layout is named.
@@ -388,12 +462,6 @@ std::vector<std::string> DescribeRewrite(const std::string& original, const std:
                 break;
             }
             const std::optional<std::string> written = to.Get(target, line.name);
-            if (!written && line.value.find_first_of("\r\n") != std::string::npos)
-            {
-                said.push_back(where + Shown(line.name) + "=" + Shown(line.value) + ": " +
-                               WhyNotKept(Lower(line.name), line.value, std::string()));
-                break;
-            }
             if (!written)
             {
                 said.push_back(where + Shown(line.name) + "=" + Shown(line.value) +
@@ -520,8 +588,17 @@ std::string SaveTargetOf(const std::string& description, std::string* why)
 
 std::string DefinitionFileName(const std::string& description)
 {
+    // The name the file's Description gives when read back: it is written
+    // as Windows-1252 text, which holds no NUL character.
+    std::string written = description;
+    try
+    {
+        written = Rux::cp1252_to_utf8(Rux::utf8_to_cp1252(description));
+    }
+    catch (const std::exception&)
+    {}
     std::string name;
-    for (char c : description)
+    for (char c : written)
     {
         if (c == ' ')
             continue;
@@ -572,10 +649,15 @@ std::string CharacterNotHeldMessage(const std::string& what, const std::string& 
         return what + " holds a line break or a NUL character, which a driver definition file cannot hold in a "
                       "value.\nPlease replace it.";
     const std::string notHeld = CRUXIniFile::FirstCharacterNotHeld(text);
-    if (notHeld.empty())
-        return {};
-    return what + " holds the character '" + notHeld +
-           "', which a driver definition file (Windows-1252 text) cannot hold.\nPlease replace it.";
+    if (!notHeld.empty())
+        return what + " holds the character '" + notHeld +
+               "', which a driver definition file (Windows-1252 text) cannot hold.\nPlease replace it.";
+    // Every character the code page holds is one byte of the file.
+    const std::size_t length = Rux::utf8_to_cp1252(text).size();
+    if (length > kLongestValue)
+        return what + " is " + std::to_string(length) + " characters long; a read of a driver definition file " +
+               "takes no more than " + std::to_string(kLongestValue) + " characters of a value.\nPlease shorten it.";
+    return {};
 }
 
 void RefuseOnPage(const char* where, const std::string& text)

@@ -10,6 +10,7 @@
 //
 // This half has no user interface, so the load, the save and the rules of
 // systems, revisions and slots can be driven without windows.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -68,6 +69,21 @@ public:
     // The items read from the file (the others the editor made).
     std::unordered_set<const CGenericItem*> fromFile;
     bool IsFromFile(const CGenericItem* item) const { return fromFile.count(item) != 0; }
+    // The keys whose value the user chose on a page, also where the choice is
+    // the value the definition held: a file that holds another text there
+    // (a name it reads as another, such as Method=XOR as NMEA) is then
+    // written with the choice. An item's key names the item, else the section.
+    struct sChosenKey
+    {
+        const CGenericItem* item = nullptr;
+        std::string section;
+        std::string key;
+    };
+    std::vector<sChosenKey> chosen;
+    void Choose(const CGenericItem* item, const std::string& section, const std::string& key)
+    {
+        chosen.push_back({item, section, key});
+    }
 
     // [General] values the pages hold.
     std::string version, description, executable, endpoint;
@@ -106,6 +122,13 @@ sInputDefinitionBytes InputDefinitionBytes(const CInputDefinition& definition);
 // made them: the definition as the user has it.
 sInputDefinitionBytes UserDefinitionBytes(const CInputDefinition& definition);
 
+// Whether the file read (its bytes, the [Item n] sections its items were
+// read from) holds, at every key the user chose a value for, the text that a
+// save of the definition writes there: when it does not, a Finish writes the
+// definition although it equals what was read.
+bool FileHoldsTheChoices(const CInputDefinition& definition, const std::string& fileBytes,
+                         const std::vector<int>& readSections);
+
 // What a rewrite of a definition file would not keep as the file holds it,
 // one text each naming the section, the key, the value and why: comments,
 // sections and keys the definition does not hold, values it writes otherwise
@@ -139,8 +162,9 @@ std::string SaveTargetOf(const std::string& description, std::string* why = null
 // A file's bytes; none when it is missing or cannot be read.
 std::optional<std::string> FileBytes(const std::string& path);
 
-// The file name (without ".ini") a description gives: spaces removed and
-// characters no file name may hold replaced by '_'. Empty when the result
+// The file name (without ".ini") a description gives, as the file holds the
+// description (a NUL character, which it cannot hold, dropped): spaces
+// removed and characters no file name may hold replaced by '_'. Empty when the result
 // would be empty, "." or "..".
 std::string DefinitionFileName(const std::string& description);
 
@@ -151,9 +175,14 @@ std::string DefinitionFileName(const std::string& description);
 // write over a definition that already has that name.
 std::string DescribeFinish(const std::string& description, const std::string& openedFile);
 
+// The longest value a read of a definition file takes: the callers' buffer
+// held 260 characters with the terminating zero.
+constexpr std::size_t kLongestValue = 259;
+
 // What a page says when a text it takes (what names it, "The driver
 // description") holds a character that the file's code page cannot hold and a
-// save would drop; empty when the file holds the whole text. With lineBreaks
+// save would drop, or is longer than the 259 characters a read of a value
+// takes; empty when the file holds the whole text. With lineBreaks
 // a line break or a NUL character, which no value of the file can hold, is
 // refused too (for a text the user typed: one read from the file holds them
 // when the file did).

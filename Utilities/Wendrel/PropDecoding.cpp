@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 
 #include "libraries/ui/DialogControls.h"
@@ -85,6 +86,20 @@ CPropDecoding::CPropDecoding(CInputSheetSetup* sheet) : m_sheet(sheet)
 
     for (QCheckBox* box : {m_minFlag, m_maxFlag, m_checksum})
         connect(box, &QCheckBox::clicked, this, &CPropDecoding::OnBnClickedOption);
+    // Every change that the page does not make itself is the user's.
+    auto touched = [this](QWidget* control) {
+        return [this, control] {
+            if (!m_showing)
+                m_touched.insert(control);
+        };
+    };
+    connect(m_startChars, &QLineEdit::textChanged, this, touched(m_startChars));
+    for (QComboBox* combo : {m_terminator, m_separator, m_method, m_encoding})
+        connect(combo, &QComboBox::currentIndexChanged, this, touched(combo));
+    for (QCheckBox* box : {m_minFlag, m_maxFlag, m_checksum, m_gps2utc, m_systemDate})
+        connect(box, &QCheckBox::toggled, this, touched(box));
+    for (QSpinBox* spin : {m_minLength, m_maxLength, m_startAt, m_stopAt, m_position, m_length})
+        connect(spin, &QSpinBox::valueChanged, this, touched(spin));
     connect(m_method, &QComboBox::activated, this, &CPropDecoding::OnCbnSelchangeMethod);
 }
 
@@ -102,6 +117,8 @@ void CPropDecoding::FillCharCombo(QComboBox* combo)
 
 void CPropDecoding::OnSetActive()
 {
+    const QScopedValueRollback<bool> showing(m_showing, true);
+    m_touched.clear();
     CInputDefinition& d = m_sheet->Definition();
     // The presets of an OPC UA definition, for one made here or made one on
     // the General page; a file read as one keeps what it holds.
@@ -194,26 +211,43 @@ bool CPropDecoding::OnKillActive()
         return false;
     }
     const bool keep = m_sheet->KeepsUntouched();
-    auto take = [keep](auto& value, const auto& shown, const auto& now, auto taken) {
-        if (!keep || now != shown)
+    auto take = [&](const QWidget* control, const char* section, const char* key, auto& value, const auto& shown,
+                    const auto& now, auto taken) {
+        const bool chosen = m_touched.count(control) != 0;
+        if (!keep || now != shown || chosen)
             value = taken;
+        if (chosen)
+            d.Choose(nullptr, section, key);
     };
-    take(d.startChars, m_shown.startChars, m_startChars->text(), m_startChars->text().toStdString());
-    take(d.minimumLengthFlag, m_shown.minFlag, m_minFlag->isChecked(), int(m_minFlag->isChecked()));
-    take(d.maximumLengthFlag, m_shown.maxFlag, m_maxFlag->isChecked(), int(m_maxFlag->isChecked()));
-    take(d.minimumLength, m_shown.minLength, m_minLength->value(), m_minLength->value());
-    take(d.maximumLength, m_shown.maxLength, m_maxLength->value(), m_maxLength->value());
-    take(d.checksumEnable, m_shown.checksum, m_checksum->isChecked(), int(m_checksum->isChecked()));
-    take(d.checksumStartAt, m_shown.startAt, m_startAt->value(), m_startAt->value());
-    take(d.checksumStopAt, m_shown.stopAt, m_stopAt->value(), m_stopAt->value());
-    take(d.checksumPosition, m_shown.position, m_position->value(), m_position->value());
-    take(d.checksumLength, m_shown.length, m_length->value(), m_length->value());
-    take(d.applyGps2Utc, m_shown.gps2utc, m_gps2utc->isChecked(), int(m_gps2utc->isChecked()));
-    take(d.useSystemDate, m_shown.systemDate, m_systemDate->isChecked(), int(m_systemDate->isChecked()));
-    take(d.terminationChar, m_shown.terminator, m_terminator->currentIndex(), SelectedData(m_terminator));
-    take(d.separationChar, m_shown.separator, m_separator->currentIndex(), SelectedData(m_separator));
-    take(d.checksumMethod, m_shown.method, m_method->currentIndex(), SelectedData(m_method));
-    take(d.checksumEncoding, m_shown.encoding, m_encoding->currentIndex(), SelectedData(m_encoding));
+    take(m_startChars, "String", "StartChars", d.startChars, m_shown.startChars, m_startChars->text(),
+         m_startChars->text().toStdString());
+    take(m_minFlag, "String", "MinimumLengthFlag", d.minimumLengthFlag, m_shown.minFlag, m_minFlag->isChecked(),
+         int(m_minFlag->isChecked()));
+    take(m_maxFlag, "String", "MaximumLengthFlag", d.maximumLengthFlag, m_shown.maxFlag, m_maxFlag->isChecked(),
+         int(m_maxFlag->isChecked()));
+    take(m_minLength, "String", "MinimumLength", d.minimumLength, m_shown.minLength, m_minLength->value(),
+         m_minLength->value());
+    take(m_maxLength, "String", "MaximumLength", d.maximumLength, m_shown.maxLength, m_maxLength->value(),
+         m_maxLength->value());
+    take(m_checksum, "Checksum", "Enable", d.checksumEnable, m_shown.checksum, m_checksum->isChecked(),
+         int(m_checksum->isChecked()));
+    take(m_startAt, "Checksum", "StartAt", d.checksumStartAt, m_shown.startAt, m_startAt->value(), m_startAt->value());
+    take(m_stopAt, "Checksum", "StopAt", d.checksumStopAt, m_shown.stopAt, m_stopAt->value(), m_stopAt->value());
+    take(m_position, "Checksum", "Position", d.checksumPosition, m_shown.position, m_position->value(),
+         m_position->value());
+    take(m_length, "Checksum", "Length", d.checksumLength, m_shown.length, m_length->value(), m_length->value());
+    take(m_gps2utc, "Time tag", "ApplyGPS2UTC", d.applyGps2Utc, m_shown.gps2utc, m_gps2utc->isChecked(),
+         int(m_gps2utc->isChecked()));
+    take(m_systemDate, "Time tag", "UseSystemDate", d.useSystemDate, m_shown.systemDate, m_systemDate->isChecked(),
+         int(m_systemDate->isChecked()));
+    take(m_terminator, "String", "TerminationChar", d.terminationChar, m_shown.terminator, m_terminator->currentIndex(),
+         SelectedData(m_terminator));
+    take(m_separator, "String", "SeparationChar", d.separationChar, m_shown.separator, m_separator->currentIndex(),
+         SelectedData(m_separator));
+    take(m_method, "Checksum", "Method", d.checksumMethod, m_shown.method, m_method->currentIndex(),
+         SelectedData(m_method));
+    take(m_encoding, "Checksum", "Encoding", d.checksumEncoding, m_shown.encoding, m_encoding->currentIndex(),
+         SelectedData(m_encoding));
     d.separated = d.separationChar >= 0;
     return true;
 }

@@ -2,6 +2,8 @@
 // Second page of the input-driver wizard: how a message is framed (start
 // characters, terminator, separator, length limits), how its checksum is
 // verified and how its time tag is taken.
+#include <set>
+
 #include "Utilities/Wendrel/InputSheetSetup.h"
 
 class QCheckBox;
@@ -52,4 +54,10 @@ private:
         bool minFlag = false, maxFlag = false, checksum = false, gps2utc = false, systemDate = false;
         int minLength = 0, maxLength = 0, startAt = 0, stopAt = 0, position = 0, length = 0;
     } m_shown;
+    // The controls the user set since the page was entered: what the user
+    // chose there is taken, also when it is what the page showed (999 typed
+    // where the file's 5000 shows as 999, NMEA chosen where the file names
+    // a method the list does not hold).
+    std::set<const QWidget*> m_touched;
+    bool m_showing = false; // the page sets its controls itself
 };

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -51,6 +52,28 @@ std::optional<double> TypedReal(const QLineEdit* edit)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+// Why the file would not hold a real as typed (it writes six decimals, and a
+// read takes no more than 259 characters); empty when it reads back as typed.
+std::string WhyNotWrittenAsTyped(double value)
+{
+    const std::string written = CRUXIniFile::FormatDouble(value);
+    if (written.size() > kLongestValue)
+        return "would be written with " + std::to_string(written.size()) +
+               " characters, and a read of the file takes no more than " + std::to_string(kLongestValue) +
+               ".\nPlease enter a number of less than " + std::to_string(kLongestValue - 7) + " digits.";
+    if (CRUXIniFile::ParseDouble(written) != value)
+        return "would be written as " + written +
+               ": the file holds six decimals.\nPlease enter a number of at most six decimals.";
+    return {};
+}
+
+// A real typed that the file holds as typed; none otherwise.
+std::optional<double> WritableReal(const QLineEdit* edit)
+{
+    const std::optional<double> value = TypedReal(edit);
+    return value && WhyNotWrittenAsTyped(*value).empty() ? value : std::nullopt;
 }
 
 std::pair<int, int> MaskRange(int field, bool systemDate)
@@ -143,6 +166,21 @@ CPropItems::CPropItems(CInputSheetSetup* sheet) : m_sheet(sheet)
     connect(m_position, &QSpinBox::editingFinished, this, &CPropItems::OnEnKillfocusPosition);
     connect(m_obsName, &QLineEdit::editingFinished, this, &CPropItems::OnEnKillfocusObsName);
     connect(m_nodeCombo, &QComboBox::activated, this, &CPropItems::OnCbnSelchangeOpcNode);
+    // Every change of an item's control that the page does not make itself is the user's.
+    auto touched = [this](QWidget* control) {
+        return [this, control] {
+            if (!m_showing)
+                m_touched.insert(control);
+        };
+    };
+    for (QCheckBox* box : {m_minFlag, m_maxFlag})
+        connect(box, &QCheckBox::toggled, this, touched(box));
+    for (QLineEdit* edit : {m_factor, m_minValue, m_maxValue, m_obsName})
+        connect(edit, &QLineEdit::textChanged, this, touched(edit));
+    for (QSpinBox* spin : {m_position, m_length})
+        connect(spin, &QSpinBox::valueChanged, this, touched(spin));
+    for (QComboBox* combo : {m_encoding, m_mask})
+        connect(combo, &QComboBox::currentIndexChanged, this, touched(combo));
     m_runManageNodes = [](DiaManageNodes& d) { return d.exec(); };
     m_runAddItems = [](CDiaAddRemoveItems& d) { return d.exec(); };
 }
@@ -160,6 +198,7 @@ bool CPropItems::QualityApplicable(const CGenericItem& item) const
 
 void CPropItems::OnSetActive()
 {
+    const QScopedValueRollback<bool> showing(m_showing, true);
     m_selected = -1;
     FillObservationTree();
     m_encoding->clear();
@@ -189,9 +228,16 @@ bool CPropItems::CheckNumbers()
         {m_minValue, m_shown.minValue, "The minimum value"},
         {m_maxValue, m_shown.maxValue, "The maximum value"}};
     for (const auto& [edit, shown, what] : reals)
-        if (edit->text() != shown && !TypedReal(edit))
-            return refuse(edit, std::string(what) + " \"" + edit->text().toStdString() + "\"" + observation +
-                                    " is no number.\nPlease enter a number, such as 1.5 or -0.25.");
+    {
+        if (edit->text() == shown && !m_touched.count(edit))
+            continue;
+        const std::string typed = std::string(what) + " \"" + edit->text().toStdString() + "\"" + observation;
+        const std::optional<double> value = TypedReal(edit);
+        if (!value)
+            return refuse(edit, typed + " is no number.\nPlease enter a number, such as 1.5 or -0.25.");
+        if (const std::string why = WhyNotWrittenAsTyped(*value); !why.empty())
+            return refuse(edit, typed + " " + why);
+    }
     const bool limitsChanged = m_minValue->text() != m_shown.minValue || m_maxValue->text() != m_shown.maxValue ||
                                m_minFlag->isChecked() != m_shown.minFlag || m_maxFlag->isChecked() != m_shown.maxFlag;
     if (limitsChanged && m_minFlag->isChecked() && m_maxFlag->isChecked())
@@ -396,6 +442,7 @@ void CPropItems::LoadItem(const CGenericItem& item)
 
 void CPropItems::OnTvnSelchangedTree(QTreeWidgetItem* entry)
 {
+    const QScopedValueRollback<bool> showing(m_showing, true);
     m_selected = -1;
     if (!entry || !entry->data(0, kObservationRole).toBool())
     {
@@ -438,29 +485,47 @@ void CPropItems::StoreItem()
     CGenericItem* item = SelectedItem();
     if (!item)
         return;
-    CGenericItemList& items = *m_sheet->Definition().items;
-    if (m_minFlag->isChecked() != m_shown.minFlag)
+    CInputDefinition& d = m_sheet->Definition();
+    CGenericItemList& items = *d.items;
+    // A control set by the user, or showing other than it showed: taken, and
+    // a choice of the user's where the user set it.
+    auto changed = [&](const QWidget* control, bool differs, const char* key) {
+        const bool chosen = m_touched.count(control) != 0;
+        if (chosen)
+            d.Choose(item, "", key);
+        return differs || chosen;
+    };
+    if (changed(m_minFlag, m_minFlag->isChecked() != m_shown.minFlag, "MinimumValueFlag"))
         item->minimumValueFlag = m_minFlag->isChecked();
-    if (m_maxFlag->isChecked() != m_shown.maxFlag)
+    if (changed(m_maxFlag, m_maxFlag->isChecked() != m_shown.maxFlag, "MaximumValueFlag"))
         item->maximumValueFlag = m_maxFlag->isChecked();
-    // A text that is no number is not taken (CheckNumbers says so first).
-    if (m_factor->text() != m_shown.factor && TypedReal(m_factor))
-        item->factor = *TypedReal(m_factor);
-    if (m_minValue->text() != m_shown.minValue && TypedReal(m_minValue))
-        item->minimumValue = *TypedReal(m_minValue);
-    if (m_maxValue->text() != m_shown.maxValue && TypedReal(m_maxValue))
-        item->maximumValue = *TypedReal(m_maxValue);
-    if (m_position->value() != m_shown.position)
+    // A real the file would not hold as typed is not taken, and stays to be
+    // refused (CheckNumbers says why).
+    const sShown before = m_shown;
+    std::vector<QLineEdit*> notTaken;
+    const std::tuple<QLineEdit*, const QString*, double*, const char*> reals[] = {
+        {m_factor, &m_shown.factor, &item->factor, "Factor"},
+        {m_minValue, &m_shown.minValue, &item->minimumValue, "MinimumValue"},
+        {m_maxValue, &m_shown.maxValue, &item->maximumValue, "MaximumValue"}};
+    for (const auto& [edit, shown, value, key] : reals)
+        if (changed(edit, edit->text() != *shown, key))
+        {
+            if (const std::optional<double> typed = WritableReal(edit))
+                *value = *typed;
+            else
+                notTaken.push_back(edit);
+        }
+    if (changed(m_position, m_position->value() != m_shown.position, "Position"))
         item->position = m_position->value();
-    if (m_length->value() != m_shown.length)
+    if (changed(m_length, m_length->value() != m_shown.length, "Length"))
         item->length = m_length->value();
-    if (m_encoding->currentIndex() != m_shown.encoding)
+    if (changed(m_encoding, m_encoding->currentIndex() != m_shown.encoding, "Encoding"))
         item->encoding = m_encoding->currentIndex() < 0 ? -1 : m_encoding->currentData().toInt();
-    if (m_mask->currentIndex() != m_shown.mask)
+    if (changed(m_mask, m_mask->currentIndex() != m_shown.mask, "Mask"))
         item->mask = m_mask->currentIndex() < 0 ? -1 : m_mask->currentData().toInt();
     if (CGenericItem::IsMultiObservationSystem(item->systemType))
     {
-        if (m_obsName->text() != m_shown.obsName)
+        if (changed(m_obsName, m_obsName->text() != m_shown.obsName, "ObsName"))
             item->obsName = m_obsName->text().toStdString();
         if (QualityApplicable(*item))
         {
@@ -485,10 +550,18 @@ void CPropItems::StoreItem()
         }())
         item->node = nodes[std::size_t(index)].Format();
     RememberShown(); // what is stored is what is shown now
+    for (QLineEdit* edit : notTaken)
+    {
+        m_shown.factor = edit == m_factor ? before.factor : m_shown.factor;
+        m_shown.minValue = edit == m_minValue ? before.minValue : m_shown.minValue;
+        m_shown.maxValue = edit == m_maxValue ? before.maxValue : m_shown.maxValue;
+        m_touched.insert(edit);
+    }
 }
 
 void CPropItems::RememberShown()
 {
+    m_touched.clear();
     m_shown = {m_minFlag->isChecked(),     m_maxFlag->isChecked(), m_factor->text(),    m_minValue->text(),
                m_maxValue->text(),         m_obsName->text(),      m_position->value(), m_length->value(),
                m_encoding->currentIndex(), m_mask->currentIndex()};
@@ -548,7 +621,9 @@ void CPropItems::OnEnKillfocusPosition()
         AfxMessageBox("Position is not valid.\r\n\r\nCannot set position to '1' when start characters has been set.",
                       MB_OK | MB_ICONWARNING);
         item->position = previous;
+        const QScopedValueRollback<bool> showing(m_showing, true);
         m_position->setValue(std::clamp(previous, 0, 999));
+        m_shown.position = m_position->value();
     }
 }
 

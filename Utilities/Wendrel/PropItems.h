@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <set>
 
 #include "Utilities/Wendrel/InputSheetSetup.h"
 
@@ -99,4 +100,9 @@ private:
         int position = 0, length = 0, encoding = -1, mask = -1;
     } m_shown;
     void RememberShown();
+    // The item's controls the user set since it was shown or stored: what the
+    // user chose there is taken, also when it is what the page showed (999
+    // typed where the file's 5000 shows as 999).
+    std::set<const QWidget*> m_touched;
+    bool m_showing = false; // the page sets the item's controls itself
 };

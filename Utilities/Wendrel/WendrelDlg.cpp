@@ -395,6 +395,7 @@ void CWendrelDlg::OnGridFocusCellChanged(int row, int col)
 {
     if (row < 1)
         return;
+    m_unchosenAfterReload = false;
     if (col < kFirstShownColumn)
     {
         m_grid->SetFocusCell(row, kFirstShownColumn); // comes back here
@@ -413,7 +414,7 @@ bool CWendrelDlg::eventFilter(QObject* watched, QEvent* event)
             // Return opens the chosen row while the list has the focus, and
             // the list shows where the focus is.
             m_open->setDefault(true);
-            if (m_grid->GetFocusRow() < 1 && m_grid->GetRowCount() > 1)
+            if (m_grid->GetFocusRow() < 1 && m_grid->GetRowCount() > 1 && !m_unchosenAfterReload)
             {
                 int minRow = -1, minCol = -1, maxRow = -1, maxCol = -1;
                 m_grid->GetSelectedRange(minRow, minCol, maxRow, maxCol);
@@ -437,6 +438,9 @@ void CWendrelDlg::UpdateOpenButton()
 
 void CWendrelDlg::ReloadDriverList()
 {
+    // The rows' files as they were: the grid's rows index the old list.
+    if (m_followFile.empty())
+        m_followFile = SelectedFile();
     m_driverList.clear();
     AddDriverIniRows(m_driverList, m_executables);
     AddEventXmlRows(m_driverList);
@@ -461,6 +465,9 @@ void CWendrelDlg::OpenRecord(int row)
         QLog::Log(QLog::Warning, "CWendrelDlg::OpenRecord: %s", text.c_str());
         AfxMessageBox(text.c_str(), MB_OK | MB_ICONERROR);
         ReloadDriverList();
+        // The rows moved: none is chosen for Open until the user chooses one,
+        // also when the focus comes back to the list.
+        m_unchosenAfterReload = true;
         return;
     }
     m_lastUsedFile = record.fileName;
@@ -694,13 +701,44 @@ void CWendrelDlg::EditInputDriver(bool newDefinition)
         };
         if (target.empty())
             return refuse(why);
+        // Nothing changed: the file is written as it was read.
+        const bool unchanged = asReadBytes && !backup && UserDefinitionBytes(d).bytes == asRead.bytes &&
+                               FileHoldsTheChoices(d, *asReadBytes, read.readSections);
+        auto ask = [&](const std::string& text) {
+            QLog::Log(QLog::Warning, "CWendrelDlg::EditInputDriver: %s", text.c_str());
+            return AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES && !m_closing;
+        };
         if (!openedTarget.empty() && target == openedTarget && FileBytes(target) != openedBytes)
         {
-            const std::string text = "The driver definition " + target +
-                                     " was changed on disk after it was opened here (by another editor?).\n"
-                                     "Write over it with this definition?";
-            QLog::Log(QLog::Warning, "CWendrelDlg::EditInputDriver: %s", text.c_str());
-            if (AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES || m_closing)
+            const std::string text =
+                "The driver definition " + target +
+                " was changed on disk after it was opened here (by another editor?).\n" +
+                (unchanged ? "Nothing was changed here: Yes writes it back as it was read.\n" : std::string()) +
+                "Write over it with this definition?";
+            if (!ask(text))
+                return false;
+        }
+        // Another definition of the name the save takes, where the drivers
+        // look it up: written over (or, in the installation, hidden by the
+        // saved copy) only once the user says so.
+        std::string other;
+        std::error_code ec;
+        if (CRUXIniFile::FindDriverIniFile(file, other) &&
+            (opened.empty() || !(fs::equivalent(other, opened, ec) || fs::equivalent(other, openedTarget, ec))))
+        {
+            CRUXIniFile::General its;
+            CRUXIniFile(other, false).ReadGeneral(its);
+            const std::string what = newDefinition
+                                         ? "The new definition \"" + d.description + "\""
+                                         : "The definition opened from " + opened + ", now \"" + d.description + "\",";
+            const bool sameFile = fs::equivalent(other, target, ec);
+            const std::string text =
+                what + " is saved as " + file + ": that is the file of another definition, " + other + " (\"" +
+                its.description + "\")" +
+                (sameFile ? std::string(".\nWrite over it?")
+                          : ".\nThe saved " + target + " takes its place: the drivers read it first. Save it?") +
+                " No keeps it as it is, and the wizard stays open with your edits.";
+            if (!ask(text))
                 return false;
         }
         if (backup)
@@ -709,8 +747,6 @@ void CWendrelDlg::EditInputDriver(bool newDefinition)
         bool written = false;
         {
             WaitCursor saving;
-            // Nothing changed: the file is written as it was read.
-            const bool unchanged = asReadBytes && !backup && UserDefinitionBytes(d).bytes == asRead.bytes;
             written = SaveInputDefinition(d, saved, &why, unchanged ? &*asReadBytes : nullptr);
         }
         if (!written)

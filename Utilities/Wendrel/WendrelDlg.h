@@ -124,6 +124,9 @@ private:
     // The file the next fill of the grid selects (the one just saved).
     std::string m_followFile;
     int m_selection[4] = {-1, -1, -1, -1};
+    // The list was read anew after a row's file had gone: no row is chosen
+    // for the user until the user chooses one.
+    bool m_unchosenAfterReload = false;
     bool m_destroyed = false;
     bool m_closing = false;
 };

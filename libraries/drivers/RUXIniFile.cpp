@@ -39,6 +39,20 @@ std::string ToFile(const std::string& text)
     }
 }
 
+// A value as a line of the file holds it. A read trims the blanks around a
+// value and one pair of equal quotes enclosing it: a value that starts or
+// ends with a blank, or is itself so enclosed, is written in quotes, so that
+// it reads back as it is.
+std::string AsLineHolds(const std::string& bytes)
+{
+    if (bytes.empty())
+        return bytes;
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const bool enclosed =
+        bytes.size() >= 2 && (bytes.front() == '"' || bytes.front() == '\'') && bytes.back() == bytes.front();
+    return blank(bytes.front()) || blank(bytes.back()) || enclosed ? "\"" + bytes + "\"" : bytes;
+}
+
 std::string FromFile(const std::string& bytes)
 {
     try
@@ -520,7 +534,7 @@ bool WriteKeys(const std::string& path, const std::string& section, const KeyVal
     if (auto bytes = Rux::platform::ReadProfileBytes(path))
         doc.Parse(*bytes);
     for (const auto& [key, value] : values)
-        if (!doc.Set(ToFile(section), ToFile(key), ToFile(value)))
+        if (!doc.Set(ToFile(section), ToFile(key), AsLineHolds(ToFile(value))))
             return false;
     return Rux::platform::WriteProfileBytes(path, doc.Serialize());
 }
@@ -534,7 +548,8 @@ bool CRUXIniFile::WriteSection(const std::string& section, const KeyValues& valu
     auto* doc = static_cast<Rux::platform::ProfileDocument*>(pending_.get());
     bool all = true;
     for (const auto& [key, value] : values)
-        if (ToFile(value).size() > kValueBuffer - 1 || !doc->Set(ToFile(section), ToFile(key), ToFile(value)))
+        if (ToFile(value).size() > kValueBuffer - 1 ||
+            !doc->Set(ToFile(section), ToFile(key), AsLineHolds(ToFile(value))))
         {
             refused_.push_back("[" + section + "] " + key);
             all = false;

@@ -8,7 +8,9 @@
 // Reads never fail: a missing file, section or key gives the format's
 // defaults. Writes never change a definition delivered with the installation:
 // the first write copies it into the machine's writable definition folder, and
-// from then on that copy is found first.
+// from then on that copy is found first. A value written reads back as it
+// was given: one with blanks at its ends (which a read trims) is written in
+// quotes.
 #include <memory>
 #include <string>
 #include <system_error>

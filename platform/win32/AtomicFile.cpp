@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -42,6 +43,27 @@ std::string NameOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a path names when it is a symbolic link (or a chain of them): a
+// save replaces the file the link points to, in that file's folder, so that
+// the link stays a link. Links among the folders above need nothing: a
+// rename in a folder reached through one is a rename in that folder.
+int FollowLinks(std::string& target)
+{
+    for (int hops = 0; hops < 40; ++hops)
+    {
+        struct stat st = {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return 0; // a file, or none yet: a save makes it
+        std::vector<char> link(PATH_MAX);
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0 || size_t(n) >= link.size())
+            return n < 0 ? errno : ENAMETOOLONG;
+        const std::string to(link.data(), size_t(n));
+        target = !to.empty() && to.front() == '/' ? to : FolderOf(target) + "/" + to;
+    }
+    return ELOOP;
 }
 
 // Flushes the folder's entries, so that a rename in it is on the disk.
@@ -89,11 +111,14 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(Atomi
         error->clear();
     if (path.empty() || path.back() == '/')
         return fail(EINVAL);
+    std::string file = path;
+    if (const int err = FollowLinks(file))
+        return fail(err);
 
-    const std::string folder = FolderOf(path);
+    const std::string folder = FolderOf(file);
     // Hidden beside the target: the same file system, so the rename is atomic,
     // and out of the way of programs that list the folder.
-    std::string temp = (folder == "/" ? "/" : folder + "/") + "." + NameOf(path) + ".XXXXXX";
+    std::string temp = (folder == "/" ? "/" : folder + "/") + "." + NameOf(file) + ".XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     int err = Injected(AtomicWriteStep::Create);
@@ -103,7 +128,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(Atomi
     temp = name.data();
 
     struct stat old = {};
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    ::fchmod(fd, ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
 
     auto abandon = [&](int e) {
         ::close(fd);
@@ -135,7 +160,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(Atomi
         ::unlink(temp.c_str());
         return fail(err);
     }
-    if ((err = Injected(AtomicWriteStep::Rename)) != 0 || ::rename(temp.c_str(), path.c_str()) != 0)
+    if ((err = Injected(AtomicWriteStep::Rename)) != 0 || ::rename(temp.c_str(), file.c_str()) != 0)
     {
         err = err ? err : errno;
         ::unlink(temp.c_str());

@@ -3,8 +3,9 @@
 // the old file or the complete new one under its name, never half of either.
 // The new bytes go to a temporary file in the same folder; it is flushed to
 // the disk, renamed over the old name, and the folder is flushed so that the
-// rename itself survives a power cut. Every file the program rewrites goes
-// through here.
+// rename itself survives a power cut. A path that is a symbolic link stays
+// one: the file it points to is replaced, through a temporary file in that
+// file's folder. Every file the program rewrites goes through here.
 #include <cstddef>
 #include <functional>
 #include <string>

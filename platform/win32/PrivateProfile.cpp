@@ -114,29 +114,20 @@ void ProfileDocument::Parse(std::string_view bytes)
         mark_ = std::string(bytes.substr(0, 3));
         bytes.remove_prefix(3);
     }
+    // A line ends in CR LF, in a line feed alone or in a carriage return
+    // alone, as other readers of these files take them.
     std::size_t pos = 0;
     while (pos < bytes.size())
     {
-        std::size_t nl = bytes.find('\n', pos);
-        std::string end;
-        std::string_view text;
-        if (nl == std::string_view::npos)
+        const std::size_t at = bytes.find_first_of("\r\n", pos);
+        if (at == std::string_view::npos)
         {
-            text = bytes.substr(pos);
-            pos = bytes.size();
+            lines_.push_back(MakeLine(std::string(bytes.substr(pos)), std::string()));
+            break;
         }
-        else
-        {
-            text = bytes.substr(pos, nl - pos);
-            pos = nl + 1;
-            end = "\n";
-        }
-        if (!text.empty() && text.back() == '\r')
-        {
-            text.remove_suffix(1);
-            end = "\r" + end;
-        }
-        lines_.push_back(MakeLine(std::string(text), std::move(end)));
+        const std::size_t endSize = bytes[at] == '\r' && bytes.substr(at + 1, 1) == "\n" ? 2 : 1;
+        lines_.push_back(MakeLine(std::string(bytes.substr(pos, at - pos)), std::string(bytes.substr(at, endSize))));
+        pos = at + endSize;
     }
 }
 

@@ -3,9 +3,10 @@
 // written with the rules the driver definition files were made under.
 //
 // Reading
+// - a line ends in CR LF, a line feed alone or a carriage return alone, as
+//   other readers take them;
 // - section and key names match without regard to ASCII case; blanks and tabs
-//   around names and values are trimmed (and carriage returns around a
-//   section's name, which other readers take as line ends); a value enclosed in a pair of equal
+//   around names and values are trimmed; a value enclosed in a pair of equal
 //   quotes (' or ") loses them;
 // - a UTF-8 byte-order mark at the start is no part of the first line (a
 //   rewrite keeps it);

@@ -5,6 +5,8 @@
 // keeps the wizard open, and the installation is never written.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,7 @@
 #include "Utilities/Wendrel/tests/wendrel_fixture.h"
 #include "libraries/core/QLog.h"
 #include "libraries/drivers/DemoDriverDefinitions.h"
+#include "libraries/ui/CheckListBoxEx.h"
 #include "libraries/ui/DialogControls.h"
 #include "libraries/ui/MessageBoxWithCheck.h"
 #include "platform/kits/grid/GridCtrl.h"
@@ -260,6 +263,34 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
     }
     static void Finish(CInputSheetSetup& sheet) { Click(sheet.button(QWizard::FinishButton)); }
+    // Replaces a field's text as the user does: a click in it, all of it
+    // selected, the new text typed.
+    static void Retype(QLineEdit* edit, const QString& text)
+    {
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        Type(edit, text);
+    }
+    // Through the pages to the items page; the first observation chosen.
+    static void ToTheFirstObservation(CInputSheetSetup& sheet)
+    {
+        while (sheet.currentId() != CInputSheetSetup::PageItems)
+        {
+            const int before = sheet.currentId();
+            Next(sheet);
+            ASSERT_NE(sheet.currentId(), before) << "a page refused";
+        }
+        ClickObservation(sheet.Items()->Tree(), 0, 0);
+        ASSERT_NE(sheet.Items()->SelectedItem(), nullptr);
+    }
+    // The first observation's multiplication factor typed, then Finish.
+    static void TypeFactorAndFinish(CInputSheetSetup& sheet, const char* factor)
+    {
+        ToTheFirstObservation(sheet);
+        Retype(qobject_cast<QLineEdit*>(GetDlgItem(sheet.Items(), 1039)), factor);
+        Finish(sheet);
+    }
     // Through the pages to the last, then Finish.
     static void NextToFinish(CInputSheetSetup& sheet)
     {
@@ -386,7 +417,8 @@ TEST_F(KeepingTest, FinishAsksBeforeWritingOverAFileChangedOnDisk)
         OpenWithKeys(dlg, c.opened);
         EXPECT_TRUE(keptOpen);
         EXPECT_EQ(asked, 1);
-        EXPECT_TRUE(Says(messages, {Path(SharedInput("DemoGyro.ini")), "changed on disk"}));
+        EXPECT_TRUE(Says(messages, {Path(SharedInput("DemoGyro.ini")), "changed on disk",
+                                    "Nothing was changed here: Yes writes it back as it was read"}));
         EXPECT_EQ(Read(SharedInput("DemoGyro.ini")), Gyro()); // written over once asked
         EXPECT_EQ(Read(std::string(kInstalled) + "DemoGyro.ini"), Gyro());
         boxes->answer = nullptr;
@@ -399,6 +431,106 @@ TEST_F(KeepingTest, FinishAsksBeforeWritingOverAFileChangedOnDisk)
     OpenWithKeys(dlg, SharedInput("DemoGyro.ini"));
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(Read(SharedInput("DemoGyro.ini")), Gyro());
+}
+
+// A New definition, or one opened and saved under another name, that would
+// take the file of another definition is not written before the user says
+// so: the question names both, No (the default) keeps the other file and
+// the wizard, Yes writes. A definition of the installation of that name is
+// not written but hidden by the saved copy, which the question says.
+TEST_F(KeepingTest, FinishAsksBeforeWritingOverAnotherDefinition)
+{
+    struct Case
+    {
+        const char* name;
+        std::string opened; // empty: New
+        std::string other;  // the other definition's file
+        std::vector<std::string> said;
+    };
+    const std::string installed = std::string(kInstalled) + "DemoGyro.ini";
+    const Case cases[] = {
+        {"a New over the machine's definition",
+         "",
+         SharedInput("DemoGyro.ini"),
+         {"The new definition \"Demo Gyro\" is saved as DemoGyro.ini",
+          "another definition, " + Path(SharedInput("DemoGyro.ini")) + " (\"Demo Gyro\")", "Write over it?"}},
+        {"a copy over the machine's definition",
+         SharedInput("Echo.ini"),
+         SharedInput("DemoGyro.ini"),
+         {"The definition opened from " + Path(SharedInput("Echo.ini")) +
+              ", now \"Demo Gyro\", is saved as "
+              "DemoGyro.ini",
+          Path(SharedInput("DemoGyro.ini")), "Write over it?"}},
+        {"a New over the installation's definition",
+         "",
+         installed,
+         {"The new definition \"Demo Gyro\"", Path(installed),
+          "The saved " + Path(SharedInput("DemoGyro.ini")) + " takes its place"}},
+    };
+    for (const Case& c : cases)
+        for (int answer : {IDNO, IDYES})
+        {
+            SCOPED_TRACE(std::string(c.name) + (answer == IDYES ? ", Yes" : ", No"));
+            std::error_code ec;
+            fs::remove_all(Path(SharedInput("")), ec);
+            fs::remove(Path(installed), ec);
+            Write(c.other, Gyro());
+            Write(SharedInput("Echo.ini"), EchoFile());
+            messages.clear();
+            runs = 0;
+            int asked = 0;
+            bool keptOpen = false;
+            CWendrelDlg dlg;
+            WhenWizardRuns([&](CInputSheetSetup& sheet) {
+                QLineEdit* description = sheet.General()->DescriptionEdit();
+                Retype(description, "Demo Gyro");
+                if (c.opened.empty())
+                    for (int i = 0; i < sheet.General()->SystemList()->GetCount(); ++i)
+                        if (sheet.General()->SystemList()->GetItemData(i) == 5)
+                            sheet.General()->SystemList()->SetCheck(i, true);
+                boxes->answer = [&](const Rux::MessageBoxRequest& r) {
+                    ++asked;
+                    EXPECT_EQ(r.style & MB_TYPEMASK, UINT(MB_YESNO));
+                    EXPECT_EQ(r.style & MB_DEFMASK, UINT(MB_DEFBUTTON2)); // No
+                    return answer;
+                };
+                NextToFinish(sheet);
+                keptOpen = sheet.isVisible();
+                boxes->answer = nullptr;
+            });
+            if (c.opened.empty())
+            {
+                Show(dlg);
+                for (QPushButton* button : dlg.findChildren<QPushButton*>())
+                    if (button->text() == "&New...")
+                        QTest::mouseClick(button, Qt::LeftButton);
+                QApplication::processEvents();
+                StopPolling();
+            }
+            else
+                OpenWithKeys(dlg, c.opened);
+            EXPECT_EQ(runs, 1);
+            EXPECT_EQ(asked, 1);
+            ASSERT_FALSE(messages.empty());
+            for (const std::string& part : c.said)
+                EXPECT_TRUE(Says(messages, {part})) << part << " in " << messages.back();
+            EXPECT_EQ(keptOpen, answer == IDNO);
+            if (answer == IDNO || c.other == installed)
+            {
+                EXPECT_EQ(Read(c.other), Gyro());
+            }
+            const std::string saved = Read(SharedInput("DemoGyro.ini"));
+            if (answer == IDNO)
+            {
+                EXPECT_EQ(c.other == installed ? std::string() : Gyro(), saved);
+            }
+            else
+            {
+                EXPECT_NE(saved.find("Description=Demo Gyro\r\n"), std::string::npos) << saved;
+                EXPECT_NE(saved, Gyro());
+            }
+            EXPECT_EQ(Read(SharedInput("Echo.ini")), EchoFile()); // the opened one stays
+        }
 }
 
 // What the open cannot take into the definition is named before any Finish
@@ -828,16 +960,44 @@ std::string GyroItem(int n, const std::string& extra = "", const char* end = "\r
 // Whatever a definition holds, an open and a Finish that change nothing write
 // it back byte for byte, also when every page was passed and every item
 // selected; what a Finish after a change would not keep is named at the open
-// (section, key, value and why).
+// (section, key, value and why). A file as the editor writes it but for one
+// thing is read as other readers read it, and one edit on a page changes
+// only its own line of the file as the editor writes it: what the user chose
+// there is written, and nothing the user did not choose.
 TEST_F(KeepingTest, AnUnchangedFinishWritesTheFileItReadByteForByte)
 {
     const std::string one = "NumberOfItems=1\r\n";
+    const std::string editor = EditorFile("Hand Gyro", "5", "-1", {Item{}});
+    const std::string factorEdited = EditorFile("Hand Gyro", "5", "-1", {Item{}}, "2.500000");
+    auto with = [](std::string bytes, const std::string& from, const std::string& to) {
+        const std::size_t at = bytes.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? bytes : bytes.replace(at, from.size(), to);
+    };
+    auto everyLineEnd = [](std::string bytes, const std::string& end) {
+        std::string out;
+        for (std::size_t at = 0, next; at < bytes.size(); at = next + 2)
+        {
+            next = bytes.find("\r\n", at);
+            out += bytes.substr(at, next - at) + end;
+        }
+        return out;
+    };
+    const std::function<void(CInputSheetSetup&)> typeFactor = [](CInputSheetSetup& sheet) {
+        TypeFactorAndFinish(sheet, "2.5");
+    };
     struct Case
     {
         const char* name;
         std::string bytes;
         std::vector<std::string> said; // in the open's box; none: no box
+        std::vector<std::string> notSaid = {};
+        // An edit on the pages, and the file it writes; none: not edited.
+        std::function<void(CInputSheetSetup&)> edit = nullptr;
+        std::string edited = {};
     };
+    const std::string opc = with(with(editor, "Executable=GenSerial.exe", std::string("Executable=") + kOpcUa),
+                                 "StartChars=$HEHDT", "StartChars=");
     const Case cases[] = {
         {"an item beyond NumberOfItems", HandFile("", one, "", GyroItem(1) + GyroItem(2)), {"[Item 2]: not read"}},
         {"an item section named [Item 01]",
@@ -865,10 +1025,10 @@ TEST_F(KeepingTest, AnUnchangedFinishWritesTheFileItReadByteForByte)
         {"a system type the General page does not offer",
          HandFile("", one, "", GyroItem(1)).replace(HandFile("", one, "", "").find("Type=5"), 6, "Type=5,20"),
          {"Type=5,20: the system type 20 is not offered"}},
-        {"a carriage return alone in a value",
+        {"a carriage return alone inside a line",
          HandFile("", one, "", GyroItem(1))
              .replace(HandFile("", one, "", "").find("Version=1.0"), 11, "Version=1.0\r.0"),
-         {"[General] Version=1.0\\r.0: it holds a carriage return alone"}},
+         {"its lines end in a carriage return alone", "[General] \".0\": a line that is no key"}},
         {"a NUL in a value",
          HandFile("", one, "", GyroItem(1))
              .replace(HandFile("", one, "", "").find("Version=1.0"), 11, std::string("Version=1\0.0", 12)),
@@ -876,6 +1036,75 @@ TEST_F(KeepingTest, AnUnchangedFinishWritesTheFileItReadByteForByte)
         {"line feeds alone",
          HandFile("", "NumberOfItems=1\n", "", GyroItem(1, "", "\n"), "\n"),
          {"its lines end in a line feed alone"}},
+        {"a carriage return alone before [String]",
+         with(editor, "Endpoint=\r\n[String]", "Endpoint=\r[String]"),
+         {"its lines end in a carriage return alone"},
+         {"StartChars", "not read as an item"},
+         typeFactor,
+         factorEdited},
+        {"carriage returns alone",
+         everyLineEnd(editor, "\r"),
+         {"its lines end in a carriage return alone"},
+         {},
+         typeFactor,
+         factorEdited},
+        {"a file that ends inside its last item",
+         editor.substr(0, editor.find("Factor=1.000000") + 10),
+         {"[Item 1]: the file ends inside it, in the line \"Factor=1.0\" without a line end",
+          "read as their defaults: MinimumValueFlag, MaximumValueFlag"},
+         {},
+         typeFactor,
+         factorEdited},
+        {"a method name read as another, chosen on its page",
+         with(editor, "Method=NMEA", "Method=XOR"),
+         {"[Checksum] Method=XOR: written as \"NMEA\""},
+         {},
+         [](CInputSheetSetup& sheet) {
+             Next(sheet);
+             QComboBox* method = sheet.Decoding()->MethodCombo();
+             QTest::mouseClick(method, Qt::LeftButton); // opens its list
+             QTest::keyClick(method->view(), Qt::Key_Down);
+             QTest::keyClick(method->view(), Qt::Key_Return);
+             ASSERT_EQ(method->currentText(), "Modulo");
+             QTest::mouseClick(method, Qt::LeftButton);
+             QTest::keyClick(method->view(), Qt::Key_Up);
+             QTest::keyClick(method->view(), Qt::Key_Return);
+             ASSERT_EQ(method->currentText(), "NMEA");
+             NextToFinish(sheet);
+         },
+         editor},
+        {"a position beyond the page's, typed as the page shows it",
+         with(editor, "Position=2", "Position=5000"),
+         {"Position=5000: the page takes 0 to 999"},
+         {},
+         [](CInputSheetSetup& sheet) {
+             ToTheFirstObservation(sheet);
+             QSpinBox* position = sheet.Items()->PositionEdit();
+             ASSERT_EQ(position->value(), 999);
+             QTest::mouseClick(position, Qt::LeftButton);
+             QTest::keyClick(position, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(position, "999");
+             Finish(sheet);
+         },
+         with(editor, "Position=2", "Position=999")},
+        {"an OPC UA definition without start characters",
+         opc,
+         {},
+         {},
+         typeFactor,
+         with(opc, "Factor=1.000000", "Factor=2.500000")},
+        {"a value with blanks at its ends, in quotes",
+         with(editor, "Version=1.0", "Version=\" 1.0 \""),
+         {},
+         {},
+         typeFactor,
+         with(factorEdited, "Version=1.0", "Version=\" 1.0 \"")},
+        {"a NUL in the description",
+         with(editor, "Description=Hand Gyro", std::string("Description=Hand\0 Gyro", 22)),
+         {"[General] Description=Hand\\0 Gyro: it holds a NUL character"},
+         {},
+         typeFactor,
+         factorEdited},
     };
     for (const Case& c : cases)
     {
@@ -906,45 +1135,54 @@ TEST_F(KeepingTest, AnUnchangedFinishWritesTheFileItReadByteForByte)
                 EXPECT_NE(messages.front().find(part), std::string::npos) << part << " in " << messages.front();
             EXPECT_NE(messages.front().find("Finish without a change writes the file as it is"), std::string::npos);
         }
+        for (const std::string& part : c.notSaid)
+            EXPECT_FALSE(Says(messages, {part})) << part << " in " << messages.front();
         EXPECT_TRUE(SameBytes(Read(SharedInput("HandGyro.ini")), c.bytes));
+        if (!c.edit)
+            continue;
+        runs = 0;
+        WhenWizardRuns([&](CInputSheetSetup& sheet) {
+            c.edit(sheet);
+            EXPECT_FALSE(sheet.isVisible()) << (messages.empty() ? "" : messages.back());
+        });
+        OpenWithKeys(dlg, SharedInput("HandGyro.ini"));
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(SameBytes(Read(SharedInput("HandGyro.ini")), c.edited));
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(Path(SharedInput(""))))
+            files.push_back(entry.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{"HandGyro.ini"}); // no other definition made
     }
     boxes->answer = nullptr;
 }
 
-// A value that holds a line break cannot be written as it stands: a Finish
-// after a change names it and keeps the wizard, writing nothing; once the
-// page's text is replaced the whole definition is written.
-TEST_F(KeepingTest, AValueWithALineBreakIsNamedAndNeverWrittenHalf)
+// A carriage return alone ends its line, as other readers take it: the
+// pages show the value before it, and a Finish after a change writes that
+// value and leaves out the rest of the line, which the open named.
+TEST_F(KeepingTest, ACarriageReturnAloneEndsItsLine)
 {
     std::string bytes = HandFile("", "NumberOfItems=1\r\n", "", GyroItem(1));
     bytes.replace(bytes.find("Version=1.0"), 11, "Version=1.0\r.0");
     Write(SharedInput("HandGyro.ini"), bytes);
     boxes->answer = [](const Rux::MessageBoxRequest&) { return IDOK; };
     CWendrelDlg dlg;
-    bool kept = false;
+    std::string shown;
     WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        shown = sheet.General()->VersionEdit()->text().toStdString();
         Next(sheet);
         for (QCheckBox* box : sheet.Decoding()->findChildren<QCheckBox*>())
             if (box->text() == "Apply GPS to UTC correction") // on its box, not beyond its text
                 QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
         NextToFinish(sheet);
-        ASSERT_EQ(sheet.currentId(), CInputSheetSetup::PageItems);
-        kept = sheet.isVisible();
-        EXPECT_TRUE(Says(messages, {"Unable to save", "[General] Version", "line break"}))
-            << (messages.empty() ? "" : messages.back());
-        EXPECT_TRUE(SameBytes(Read(SharedInput("HandGyro.ini")), bytes));
-        sheet.back();
-        sheet.back();
-        QLineEdit* version = sheet.General()->VersionEdit();
-        version->selectAll();
-        QTest::keyClicks(version, "1.1");
-        NextToFinish(sheet);
+        EXPECT_FALSE(sheet.isVisible()) << (messages.empty() ? "" : messages.back());
     });
     OpenWithKeys(dlg, SharedInput("HandGyro.ini"));
-    EXPECT_TRUE(kept);
+    EXPECT_EQ(shown, "1.0");
+    EXPECT_TRUE(Says(messages, {"[General] \".0\": a line that is no key; a rewrite leaves it out"}))
+        << (messages.empty() ? "" : messages.front());
     const std::string saved = Read(SharedInput("HandGyro.ini"));
-    EXPECT_NE(saved.find("[General]\r\nRevision=3\r\nVersion=1.1\r\nDescription=Hand Gyro\r\nName=HandGyro\r\nType=5"
-                         "\r\nExecutable=GenSerial.exe\r\nSlots=-1\r\nEndpoint=\r\n"),
+    EXPECT_NE(saved.find("[General]\r\nRevision=3\r\nVersion=1.0\r\nDescription=Hand Gyro\r\nName=HandGyro\r\nType=5"
+                         "\r\nExecutable=GenSerial.exe\r\nSlots=-1\r\nEndpoint=\r\n[String]"),
               std::string::npos)
         << saved;
     EXPECT_NE(saved.find("ApplyGPS2UTC=1"), std::string::npos);
@@ -1150,6 +1388,164 @@ TEST_F(KeepingTest, TheItemsPageRefusesATextThatIsNoNumberAndLimitsTheWrongWayRo
                          "MaximumValue=10.000000\r\n"),
               std::string::npos)
         << saved;
+}
+
+// A value the file would not hold as typed is refused on its page, naming
+// the field, the value and the limit: a real that six decimals would write
+// otherwise (0 for a factor of 0.0000001), one longer than the 259
+// characters a read takes, and a text of more. The item stays chosen, and
+// what is typed then is written.
+TEST_F(KeepingTest, EveryPageRefusesAValueTheFileWouldWriteOtherwise)
+{
+    Write(SharedInput("Echo.ini"), EchoFile());
+    const QString longText(300, 'x');
+    CWendrelDlg dlg;
+    WhenWizardRuns([&](CInputSheetSetup& sheet) {
+        struct Text
+        {
+            QWidget* page;
+            int id;
+            const char* what;
+            const char* taken;
+        };
+        const Text texts[] = {{sheet.General(), 1023, "The driver description", "Echo"},
+                              {sheet.Decoding(), 1002, "The start characters", "$HEHDT"}};
+        for (const Text& t : texts)
+        {
+            SCOPED_TRACE(t.what);
+            const int page = sheet.currentId();
+            auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(t.page, t.id));
+            Retype(edit, longText);
+            messages.clear();
+            Next(sheet);
+            EXPECT_EQ(sheet.currentId(), page);
+            EXPECT_TRUE(Says(messages, {std::string(t.what) + " \"" + longText.toStdString() + "\"",
+                                        "is 300 characters long", "no more than 259"}))
+                << (messages.empty() ? "" : messages.back());
+            EXPECT_EQ(sheet.focusWidget(), edit);
+            Retype(edit, t.taken);
+            Next(sheet);
+            ASSERT_NE(sheet.currentId(), page);
+        }
+
+        ToTheFirstObservation(sheet);
+        CPropItems* page = sheet.Items();
+        auto field = [&](int id) { return qobject_cast<QLineEdit*>(GetDlgItem(page, id)); };
+        struct Real
+        {
+            int id;
+            const char* typed;
+            const char* why;
+        };
+        const Real reals[] = {
+            {1039, "0.0000001", "would be written as 0.000000: the file holds six decimals"},
+            {1039, "4e-7", "would be written as 0.000000"},
+            {1039, "-0.0000004", "would be written as -0.000000"},
+            {1039, "1.2345678", "would be written as 1.234568"},
+            {1039, "1e300", "would be written with 308 characters, and a read of the file takes no more than 259"},
+            {1042, "0.00000001", "would be written as 0.000000"},
+        };
+        auto* maximum = qobject_cast<QCheckBox*>(GetDlgItem(page, 1040));
+        QTest::mouseClick(maximum, Qt::LeftButton, {}, QPoint(6, maximum->height() / 2));
+        ASSERT_TRUE(field(1042)->isEnabled());
+        for (const Real& r : reals)
+        {
+            SCOPED_TRACE(r.typed);
+            Retype(field(r.id), r.typed);
+            messages.clear();
+            ClickObservation(page->Tree(), 0, 1); // another item chosen: this one stays
+            EXPECT_EQ(page->SelectedItem()->obsName, "Depth");
+            messages.clear();
+            Finish(sheet);
+            EXPECT_TRUE(sheet.isVisible());
+            EXPECT_TRUE(Says(messages, {std::string(r.id == 1039 ? "The multiplication factor" : "The maximum value") +
+                                        " \"" + r.typed + "\" of the observation \"Depth\" " + r.why}))
+                << (messages.empty() ? "" : messages.back());
+            EXPECT_EQ(sheet.focusWidget(), field(r.id));
+            Retype(field(r.id), r.id == 1039 ? "1.000000" : "0.000000");
+        }
+        Retype(field(1039), "0.000001");
+        Retype(field(1042), "1e20");
+        messages.clear();
+        Finish(sheet);
+    });
+    OpenWithKeys(dlg, SharedInput("Echo.ini"));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    const std::string saved = Read(SharedInput("Echo.ini"));
+    EXPECT_NE(saved.find("Factor=0.000001\r\nMinimumValueFlag=0\r\nMaximumValueFlag=1\r\nMinimumValue=0.000000\r\n"
+                         "MaximumValue=100000000000000000000.000000\r\n"),
+              std::string::npos)
+        << saved;
+}
+
+// A definition that is a symbolic link (to a shared folder, say) stays a
+// link, whatever Finish writes: the file it points to is rewritten.
+TEST_F(KeepingTest, ADefinitionThatIsALinkStaysALink)
+{
+    for (bool change : {false, true})
+    {
+        SCOPED_TRACE(change ? "changed" : "unchanged");
+        std::error_code ec;
+        fs::remove_all(Path(SharedInput("")), ec);
+        Write("shared/DemoGyro.ini", Gyro());
+        MakeDir(SharedInput(""));
+        fs::create_symlink(Path("shared/DemoGyro.ini"), Path(SharedInput("DemoGyro.ini")));
+        CWendrelDlg dlg;
+        WhenWizardRuns([&](CInputSheetSetup& sheet) {
+            if (change)
+                TypeFactorAndFinish(sheet, "7");
+            else
+                NextToFinish(sheet);
+            EXPECT_FALSE(sheet.isVisible()) << (messages.empty() ? "" : messages.back());
+        });
+        OpenWithKeys(dlg, SharedInput("DemoGyro.ini"));
+        EXPECT_TRUE(fs::is_symlink(Path(SharedInput("DemoGyro.ini"))));
+        EXPECT_EQ(Read("shared/DemoGyro.ini"), change ? Gyro("7.000000") : Gyro());
+    }
+}
+
+// After a row's file has gone and the list is read anew, no row is chosen
+// for Open, also once the focus is back on the list after the message: a
+// second Return opens nothing.
+TEST_F(KeepingTest, NoRowIsChosenAfterTheListIsReadAnew)
+{
+    Rux::SetMessageBoxService(std::make_shared<Rux::QtMessageBoxService>());
+    Write(SharedInput("A.ini"), EditorFile("A", "5", "-1", {Item{}}));
+    Write(SharedInput("B.ini"), EditorFile("B", "5", "-1", {Item{}}));
+    CWendrelDlg dlg;
+    fs::remove(Path(SharedInput("A.ini")));
+    std::vector<std::string> shown;
+    auto* answer = new QTimer; // Return on the program's own box, as the user closes it
+    answer->setInterval(10);
+    QObject::connect(answer, &QTimer::timeout, [&shown] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* text = modal ? modal->findChild<QLabel*>("mbx_text") : nullptr;
+        if (!text)
+            return;
+        shown.push_back(text->text().toStdString());
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    answer->start();
+    polls.push_back(answer);
+    WhenWizardRuns([](CInputSheetSetup&) {});
+    Show(dlg);
+    TabToGrid(dlg);
+    ASSERT_EQ(dlg.SelectedFile(), Path(SharedInput("A.ini")));
+    QTest::keyClick(dlg.Grid(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty() && !QApplication::activeModalWidget(); }, 10000));
+    Show(dlg); // active again, with the focus back on the list
+    QApplication::processEvents();
+    EXPECT_TRUE(Says(shown, {"is no longer there"}));
+    EXPECT_TRUE(dlg.Grid()->hasFocus());
+    EXPECT_EQ(dlg.SelectedFile(), "");
+    EXPECT_FALSE(dlg.OpenButton()->isEnabled());
+    QTest::keyClick(dlg.Grid(), Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(runs, 0);
+    // An arrow key chooses a row again.
+    QTest::keyClick(dlg.Grid(), Qt::Key_Down);
+    EXPECT_EQ(dlg.SelectedFile(), Path(SharedInput("B.ini")));
+    StopPolling();
 }
 
 namespace

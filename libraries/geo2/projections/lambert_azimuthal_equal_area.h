@@ -57,6 +57,41 @@ protected:
   vertex3d inverse_point(const vertex3d& p) const;
 };
 
+// The oblique aspect beside the antipode of its centre, where 1 + cos ψ (ψ the angular distance from
+// the centre on the authalic sphere) and the grid point's distance from the rim of the disk keep few
+// digits: in double arithmetic a part in 1e16 moves a point there millimetres along the rim (1.4 mm at
+// the edge of the refused band). Both work in extended precision from the figure (a, e), the latitude
+// of origin and the point, through the half angles: 1 + cos ψ = 2 sin²((β + β0)/2) + 2 cos β cos β0
+// cos²(Δλ/2), and cos²(c/2) = (2Rq − ρ)(2Rq + ρ)/(2Rq)². Both engines' equal-area grids call them.
+struct laea_band_image
+{
+  double one_plus_cos = 0.0; // 1 + cos ψ
+  double x = 0.0;            // easting and northing from the natural origin, metres
+  double y = 0.0;
+};
+laea_band_image laea_band_forward(double a, double e, double phi0, double phi, double delta_lambda);
+
+struct laea_band_point
+{
+  double one_plus_cos = 0.0; // 1 + cos c of the grid point's angular distance c from the centre
+  double sin_beta = 0.0;     // of its authalic latitude
+  double cos_beta = 1.0;
+  double delta_lambda = 0.0; // its longitude from λ0
+};
+// The grid point (easting, northing) of a projection whose false origin is (fe, fn) and whose axes are
+// scaled by (kx, ky).
+laea_band_point laea_band_inverse(double a, double e, double phi0, double easting, double northing, double fe,
+                                  double fn, double kx, double ky);
+// The polar aspects beside their rim, the image of the opposite pole, where 2 − (ρ/a)²/qP keeps few
+// digits: sin β and cos β (of the north-polar aspect; the south-polar one negates sin β) in extended
+// precision, and one_plus_cos = 1 + cos c = 2 − (ρ/a)²/qP. Beyond the rim it is below 0.
+laea_band_point laea_polar_rim_inverse(double a, double e, double easting, double northing, double fe, double fn,
+                                       double kx, double ky);
+// The polar inverse refuses a grid point whose answer lies within this (cos β) of the opposite pole:
+// there a part in 1e19 of the grid point moves its answer more than a millimetre (2.4e-12 m rad / its
+// distance from the pole, in extended precision).
+inline constexpr double laea_polar_rim_refused = 1e-8;
+
 class reverse_lambert_azimuthal_equal_area : public lambert_azimuthal_equal_area
 {
 public:

@@ -195,6 +195,19 @@ double authalic_q_pole(double e)
   return 1.0 - (1.0 - e * e) / (2.0 * e) * std::log((1.0 - e) / (1.0 + e));
 }
 
+double authalic_q_pole_complement(double phi, double e)
+{
+  const double colatitude = std::numbers::pi / 2.0 - std::fabs(phi), h = std::sin(colatitude / 2.0);
+  const double one_minus_s = 2.0 * h * h, s = std::cos(colatitude);
+  if (e == 0.0)
+    return 2.0 * one_minus_s;
+  // (1 - s)(1 + e² s)/(1 - e² s²) from the first terms, and the two logarithms' difference as one
+  // inverse hyperbolic tangent.
+  const double e2 = e * e;
+  return one_minus_s * (1.0 + e2 * s) / (1.0 - e2 * s * s) +
+         (1.0 - e2) * std::atanh(e * one_minus_s / (1.0 - e2 * s)) / e;
+}
+
 int authalic_q_place(double q, double q_pole)
 {
   const double gap = std::fabs(q) - q_pole;

@@ -30,6 +30,10 @@ double geocentric_latitude(double phi, double e);
 double authalic_q(double phi, double e);
 double authalic_q(sin_latitude s, double e);
 double authalic_q_pole(double e);
+// q_pole - q(|phi|), the authalic q's distance from its pole's, from the half colatitude: the difference
+// of the two keeps only the rounding of q near a pole, and a radius or cosine taken from its square root
+// the root of that rounding (centimetres 1e-6 degrees from a pole).
+double authalic_q_pole_complement(double phi, double e);
 // Where q, the authalic q an equal-area inverse finds on an ellipsoid, lies against the poles'
 // q_pole, read as PROJ reads it: within 1e-7 of a pole's q (on either side) it is that pole, +1 for
 // the north pole and -1 for the south; further in it is a latitude between the poles, 0; beyond

@@ -18,10 +18,9 @@ double stereographic_reduce_angle(double x)
   return x + pi - 2.0 * pi * std::floor((x + pi) / (2.0 * pi)) - pi;
 }
 
-double stereographic_clamp_unit(double x)
-{
-  return x > 1.0 ? 1.0 : x < -1.0 ? -1.0 : x;
-}
+// An arc sine of a sine beyond this takes the arc tangent of the sine and cosine instead: near ±1 the
+// arc sine keeps the square root of the sine's rounding (0.14 m beside a pole 120 degrees away).
+constexpr double stereographic_steep_sine = 0.999;
 
 } // namespace
 
@@ -74,10 +73,15 @@ vertex3d stereographic::inverse_point(const vertex3d& p) const
     return {origin.x, origin.y, p.z};
   const double c = 2.0 * std::atan(rho / two_r);
   const double sc = std::sin(c), cc = std::cos(c);
-  const double chi = std::asin(stereographic_clamp_unit(cc * sin_chi0 + g.y * sc * cos_chi0 / rho));
+  // ρ cos χ sin ΔΛ and ρ cos χ cos ΔΛ: near a pole χ comes from the arc tangent of ρ sin χ and their
+  // length.
+  const double east = g.x * sc, north = rho * cos_chi0 * cc - g.y * sin_chi0 * sc;
+  const double sin_chi = cc * sin_chi0 + g.y * sc * cos_chi0 / rho;
+  const double chi = std::fabs(sin_chi) < stereographic_steep_sine ? std::asin(sin_chi)
+                                                                   : std::atan2(sin_chi * rho, std::hypot(east, north));
   // The quadrant from both signs: points more than a quarter turn from the origin on the sphere
   // come back where they were, not folded onto the near side.
-  const double d_lambda = std::atan2(g.x * sc, rho * cos_chi0 * cc - g.y * sin_chi0 * sc);
+  const double d_lambda = std::atan2(east, north);
   const vertex3d e = sphere.from_sphere({d_lambda, chi, 0.0});
   return {wrap_longitude(origin.x + e.x), e.y, p.z};
 }

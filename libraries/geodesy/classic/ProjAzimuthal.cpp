@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "libraries/core/QLog.h"
+#include "libraries/geo2/projections/lambert_azimuthal_equal_area.h"
 #include "libraries/geodesy/classic/Ellipsoid.h"
 #include "libraries/geodesy/classic/GeoPoint.h"
 
@@ -21,6 +22,8 @@ constexpr double kBeyondPole = 1e-12;
 // it the rounding of the point picks any point of the rim: a point whose 1 + cos(angular distance)
 // is within this of 0 (about 1.4e-5 rad from the antipode) is refused, as PROJ refuses it.
 constexpr double kAntipodeBand = 1e-10;
+// Below this 1 + cos(angular distance) is taken from the half angles, in extended precision.
+constexpr double kHalfAngleBand = 1e-4;
 
 double AzClampUnit(double x)
 {
@@ -110,6 +113,20 @@ CGridPoint& ProjLambert::Forward(const CGeographicPoint& geographic, CGridPoint&
     const double oneCos = m_variant == 1   ? lat + kAzPi / 2.0
                           : m_variant == 2 ? kAzPi / 2.0 - lat
                                            : 1.0 + m_sinB0 * sb + m_cosB0 * cb * cl;
+    // Beside the antipode 1 + cos(angular distance) and the grid point keep few digits (a part in 1e16
+    // moved a point there metres): the half angles in extended precision.
+    if (m_variant == 0 && oneCos < kHalfAngleBand)
+    {
+        const Rux::geo2::laea_band_image image = Rux::geo2::laea_band_forward(a, m_e, m_lat0, lat, dLon);
+        const bool mapped = image.one_plus_cos >= kAntipodeBand;
+        grid.Easting = mapped ? m_falseEasting + image.x : std::numeric_limits<double>::quiet_NaN();
+        grid.Northing = mapped ? m_falseNorthing + image.y : std::numeric_limits<double>::quiet_NaN();
+        grid.Height = geographic.Height;
+        grid.SetProjection(const_cast<ProjLambert*>(this));
+        if (mapped)
+            ApplyCorrection(grid, true);
+        return grid;
+    }
     // The centre's antipode (the polar grid's opposite pole) and the band about it: not-a-number (a
     // point of the rim that the inverse refused, or any point of it).
     if (!(oneCos >= kAntipodeBand))
@@ -162,9 +179,19 @@ CGeographicPoint& ProjLambert::Inverse(const CGridPoint& grid, CGeographicPoint&
         // 1 - sin beta is u = (rho / a)^2 / qp, so that cos beta is sqrt(u (2 - u)) without the arc
         // sine's loss near the pole.
         const double u = (rho / a) * (rho / a) / m_qp;
-        if (u > 2.0)
-            return Unmapped(grid, geographic);
-        const double beta = std::atan2(1.0 - u, std::sqrt(u * (2.0 - u)));
+        double beta = 0.0;
+        if (2.0 - u >= kHalfAngleBand)
+            beta = std::atan2(1.0 - u, std::sqrt(u * (2.0 - u)));
+        else
+        {
+            // Beside the rim (the other pole), in extended precision; beyond it no point maps, and
+            // within 1e-8 of the other pole the answer holds no millimetre.
+            const Rux::geo2::laea_band_point rim =
+                Rux::geo2::laea_polar_rim_inverse(a, m_e, easting, northing, m_falseEasting, m_falseNorthing, 1.0, 1.0);
+            if (!(rim.one_plus_cos >= 0.0) || !(rim.cos_beta >= Rux::geo2::laea_polar_rim_refused))
+                return Unmapped(grid, geographic);
+            beta = std::atan2(rim.sin_beta, rim.cos_beta);
+        }
         if (m_variant == 1)
         {
             lat = InverseAuthalicLatitude(beta, m_e, 0);
@@ -179,10 +206,22 @@ CGeographicPoint& ProjLambert::Inverse(const CGridPoint& grid, CGeographicPoint&
     else
     {
         // sin and cos of C = 2 asin(rho / (2 Rq)) from the half angle. The disk ends at the antipode of
-        // the centre, 2 Rq from it.
-        if (rho * m_halfInvRq > 1.0)
-            return Unmapped(grid, geographic);
-        const double sh = AzClampUnit(rho * m_halfInvRq), ch = std::sqrt(1.0 - sh * sh);
+        // the centre, 2 Rq from it. On the rim's band, where 1 + cos C = 2 cos^2(C / 2) is below the
+        // forward's bound, lie the images of the points the forward refuses, and a part in 1e16 of rho
+        // moves an answer there metres: refused too; beside it the half angle in extended precision.
+        const double sh = rho * m_halfInvRq, cos2Half = 1.0 - sh * sh;
+        if (2.0 * cos2Half < kHalfAngleBand)
+        {
+            const Rux::geo2::laea_band_point band = Rux::geo2::laea_band_inverse(
+                a, m_e, m_lat0, easting, northing, m_falseEasting, m_falseNorthing, 1.0, 1.0);
+            if (!(band.one_plus_cos >= kAntipodeBand))
+                return Unmapped(grid, geographic);
+            geographic.Latitude = InverseAuthalicLatitude(std::atan2(band.sin_beta, band.cos_beta), m_e, 0);
+            geographic.Longitude = WrapLongitude(m_lon0 + band.delta_lambda);
+            geographic.Height = grid.Height;
+            return geographic;
+        }
+        const double ch = std::sqrt(cos2Half);
         const double sC = 2.0 * sh * ch, cC = 1.0 - 2.0 * sh * sh;
         // rho cos beta sin dlambda and rho cos beta cos dlambda: near a pole beta comes from an arc
         // tangent of its sine and cosine (the arc sine kept the square root of a rounding, 0.13 m).

@@ -215,3 +215,78 @@ TEST_F(AtomicFile, AReadOnlyTargetIsRefusedWhenAskedAndReplacedOtherwise)
     EXPECT_TRUE(Rux::WriteFileAtomically(path, std::string_view("other"), &ec)) << ec.message();
     EXPECT_EQ(Read(path), "other");
 }
+
+namespace
+{
+// The folders that hold the temporary file while the bytes are written.
+std::vector<std::string> g_watched;
+std::vector<std::string> g_holding;
+void WatchTemporaryFile(Rux::AtomicWriteStep step)
+{
+    if (step != Rux::AtomicWriteStep::Write)
+        return;
+    for (const std::string& folder : g_watched)
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().rfind(".Gyro.ini.", 0) == 0)
+                g_holding.push_back(folder);
+}
+} // namespace
+
+// A symbolic link stays a link: the file it points to (through a chain of
+// links, relative or absolute, or one not made yet) is replaced through a
+// temporary file in that file's folder, keeping its rights. A loop of links
+// is refused, and nothing is written.
+TEST_F(AtomicFile, ALinkStaysALinkAndItsFileIsReplacedInItsFolder)
+{
+    MakeDir("shared");
+    MakeDir("machine");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it points to
+        const char* file;                                       // the file the first link leads to
+    };
+    const Case cases[] = {
+        {"absolute", {{"machine/Gyro.ini", Path("shared/Gyro.ini")}}, "shared/Gyro.ini"},
+        {"relative", {{"machine/Gyro.ini", "../shared/Gyro.ini"}}, "shared/Gyro.ini"},
+        {"a chain", {{"machine/Gyro.ini", "Next.ini"}, {"machine/Next.ini", "../shared/Gyro.ini"}}, "shared/Gyro.ini"},
+        {"to a file not made yet", {{"machine/Gyro.ini", "../shared/Gyro.ini"}}, nullptr},
+    };
+    g_watched = {Path("shared"), Path("machine")};
+    Rux::SetAtomicWriteObserverForTest(WatchTemporaryFile);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Path("shared"));
+        fs::remove_all(Path("machine"));
+        MakeDir("shared");
+        MakeDir("machine");
+        if (c.file)
+        {
+            Write(c.file, "old");
+            ::chmod(Path(c.file).c_str(), 0640);
+        }
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to, Path(link));
+        g_holding.clear();
+        std::error_code ec;
+        ASSERT_TRUE(Rux::WriteFileAtomically(Path("machine/Gyro.ini"), std::string_view("new"), &ec)) << ec.message();
+        EXPECT_EQ(g_holding, std::vector<std::string>{Path("shared")});
+        for (const auto& [link, to] : c.links)
+        {
+            EXPECT_TRUE(fs::is_symlink(Path(link))) << link;
+            EXPECT_EQ(fs::read_symlink(Path(link)).string(), to) << link;
+        }
+        EXPECT_EQ(Read(Path("shared/Gyro.ini")), "new");
+        struct stat st = {};
+        ASSERT_EQ(::stat(Path("shared/Gyro.ini").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.file ? 0640u : 0644u);
+    }
+    Rux::SetAtomicWriteObserverForTest(nullptr);
+
+    fs::create_symlink("Loop.ini", Path("machine/Loop.ini"));
+    std::error_code ec;
+    EXPECT_FALSE(Rux::WriteFileAtomically(Path("machine/Loop.ini"), std::string_view("new"), &ec));
+    EXPECT_EQ(ec, std::error_code(ELOOP, std::generic_category()));
+    EXPECT_TRUE(fs::is_symlink(Path("machine/Loop.ini")));
+}

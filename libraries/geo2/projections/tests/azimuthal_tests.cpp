@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "libraries/geo2/projections/lambert_azimuthal_equal_area.h"
+#include "libraries/geo2/projections/oblique_stereographic.h"
 #include "libraries/geo2/projections/polar_stereographic.h"
 #include "libraries/geo2/projections/tests/reference_table.h"
 
@@ -36,7 +37,67 @@ std::unique_ptr<g::map_projection> build_azimuthal(const gt::row& r)
   return std::make_unique<g::polar_stereographic>(ell, lon0, phi0, fe, fn);
 }
 
+// Columns: method, a, rf (0: a sphere), lat0, lon0, k0, fe, fn, then the direction, input and output.
+std::unique_ptr<g::map_projection> build_band(const gt::row& r)
+{
+  const g::datum_ellipsoid ell("figure", g::ellipsoid(gt::num(r[1]), gt::num(r[2])));
+  const g::vertex3d origin{gt::num(r[4]) * gt::deg, gt::num(r[3]) * gt::deg, 0};
+  const g::vertex3d false_origin{gt::num(r[6]), gt::num(r[7]), 0};
+  if (r[0] == "ost")
+    return std::make_unique<g::stereographic>(ell, origin, false_origin, gt::num(r[5]));
+  return std::make_unique<g::lambert_azimuthal_equal_area>(ell, origin, false_origin, gt::num(r[5]));
+}
+
+// Metres between two geographic points (longitude, latitude in radians) on the sphere of radius a (the
+// chord), whatever their longitudes at a pole.
+double chord_metres(double a, const g::vertex3d& p, const g::vertex3d& q)
+{
+  const double dx = std::cos(q.y) * std::cos(q.x) - std::cos(p.y) * std::cos(p.x);
+  const double dy = std::cos(q.y) * std::sin(q.x) - std::cos(p.y) * std::sin(p.x);
+  return a * std::hypot(dx, dy, std::sin(q.y) - std::sin(p.y));
+}
+
 } // namespace
+
+// Beside the poles (the oblique stereographic's and equal-area's both poles, the polar equal-area's
+// centre) and beside the equal-area's antipode of its centre, where forms that cancel kept few digits,
+// every answer lies within 1 mm of the closed form's, evaluated in 50-digit mpmath
+// (make_azimuthal_band_references.py), and only the antipode's band is refused.
+TEST(Azimuthal, BesideThePolesAndTheAntipodeWithinAMillimetre)
+{
+  const std::vector<gt::row> rows = gt::read_rows("azimuthal_bands.csv");
+  int refused = 0;
+  for (const gt::row& r : rows)
+  {
+    SCOPED_TRACE(r[0] + " " + r[1] + " " + r[3] + " " + r[4] + ": " + r[8] + " " + r[9] + " " + r[10]);
+    const std::unique_ptr<g::map_projection> m = build_band(r);
+    const double in1 = gt::num(r[9]), in2 = gt::num(r[10]);
+    if (r[8] == "forward")
+    {
+      const g::vertex3d geo{in2 * gt::deg, in1 * gt::deg, 0};
+      if (r[11] == "refused")
+      {
+        ++refused;
+        EXPECT_THROW(m->apply(geo), g::undefined_result);
+        continue;
+      }
+      const g::vertex3d p = m->apply(geo);
+      EXPECT_LE(std::hypot(p.x - gt::num(r[11]), p.y - gt::num(r[12])), 1e-3) << p.x << " " << p.y;
+      continue;
+    }
+    const std::unique_ptr<g::transform> back(m->inverse());
+    if (r[11] == "refused")
+    {
+      ++refused;
+      EXPECT_THROW(back->apply({in1, in2, 0}), g::undefined_result);
+      continue;
+    }
+    const g::vertex3d q = back->apply({in1, in2, 0});
+    const g::vertex3d expected{gt::num(r[12]) * gt::deg, gt::num(r[11]) * gt::deg, 0};
+    EXPECT_LE(chord_metres(gt::num(r[1]), q, expected), 1e-3) << q.y / gt::deg << " " << q.x / gt::deg;
+  }
+  EXPECT_GT(refused, 100);
+}
 
 // Expected values: cct (+proj=laea, +proj=stere) and EPSG's variant C formula in mpmath
 // (make_azimuthal_references.py).

@@ -759,3 +759,59 @@ TEST(ProjectionFactory, PolarImagesComeBackToThePoint)
             }
     }
 }
+
+// The table geo2 reads too (libraries/geo2/projections/tests/testdata/make_azimuthal_band_references.py):
+// the oblique stereographic and equal-area grids beside both poles, the polar equal-area ones at their
+// centre and the oblique equal-area grids beside the antipode of their centre, against the closed forms
+// in 50-digit mpmath. Every answer lies within 1 mm of the reference, and only the antipode's band (1 +
+// cos of the distance from the centre below 1e-10, and the grid points on the rim's band that are its
+// image) is refused.
+TEST(ProjectionFactory, AzimuthalGridsBesideThePolesAndTheAntipodeWithinAMillimetre)
+{
+    int refused = 0;
+    for (const auto& row : classic_tests::ReadReferenceFile(RUX_AZIMUTHAL_BANDS))
+    {
+        const std::string where = row.Text("method") + " a " + row.Text("a") + " lat0 " + row.Text("lat0") + " lon0 " +
+                                  row.Text("lon0") + ": " + row.Text("direction") + " " + row.Text("in1") + " " +
+                                  row.Text("in2");
+        const CEllipsoid e("figure", row["a"], 0.0, row["rf"], 1.0, 1.0);
+        const LocalGridPoints none{};
+        const int type = row.Text("method") == "ost" ? 10 : 18;
+        const std::unique_ptr<CProjection> grid(CreateProjection(
+            type, 0, 0, 0,
+            ProjectionParameters{row["lat0"] * kDeg, row["lon0"] * kDeg, row["fe"], row["fn"], row["k0"], 0.0, 0.0},
+            none, &e));
+        ASSERT_TRUE(grid) << where;
+        const bool isRefused = row.Text("out1") == "refused";
+        refused += isRefused;
+        if (row.Text("direction") == "forward")
+        {
+            const CGeographicPoint g(row["in1"] * kDeg, row["in2"] * kDeg, 0.0);
+            CGridPoint p(grid.get());
+            grid->Forward(g, p);
+            if (isRefused)
+            {
+                EXPECT_TRUE(std::isnan(p.Easting) && std::isnan(p.Northing)) << where;
+                continue;
+            }
+            EXPECT_LE(std::hypot(p.Easting - row["out1"], p.Northing - row["out2"]), 1e-3)
+                << where << ": " << p.Easting << " " << p.Northing;
+            continue;
+        }
+        CGridPoint p(grid.get());
+        p.Easting = row["in1"];
+        p.Northing = row["in2"];
+        p.Height = 0.0;
+        CGeographicPoint q;
+        grid->Inverse(p, q);
+        if (isRefused)
+        {
+            EXPECT_TRUE(std::isnan(q.Latitude) && std::isnan(q.Longitude)) << where;
+            continue;
+        }
+        const CGeographicPoint expected(row["out1"] * kDeg, row["out2"] * kDeg, 0.0);
+        EXPECT_LE(ChordMetres(row["a"], expected, q), 1e-3)
+            << where << ": " << q.Latitude / kDeg << " " << q.Longitude / kDeg;
+    }
+    EXPECT_GT(refused, 100);
+}

@@ -75,11 +75,16 @@ lambda0, which PROJ takes as A (lambda - lambda0) when cos(B (lambda - lambda0))
 also beyond the pole of the central line, where the method's u is half a turn on: 20,000 km from both
 neighbours).
 
-Run: python3 make_projection_globe_references.py (needs proj-bin and geographiclib-tools).
+The equal-area forward within 1e-4 degrees of a pole is the closed form in 50-digit mpmath
+(make_azimuthal_band_references.py), where cct keeps the square root of q's rounding (0.11 m).
+
+Run: python3 make_projection_globe_references.py (needs proj-bin, geographiclib-tools and python3-mpmath).
 """
 import math
 import os
 import subprocess
+
+from make_azimuthal_band_references import Laea
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -213,6 +218,10 @@ def main():
             if method == "cass" and rf != 0.0 and abs(math.remainder(lon - lon0, 360.0)) >= 90.0 - math.degrees(1e-8):
                 # Beyond the reach of the ellipsoid's Cassini series.
                 r = None
+            if r is not None and method == "laea" and 0.0 < 90.0 - abs(lat) < 1e-4:
+                # Beside a pole cct's equal-area forward keeps the square root of q's rounding (it puts
+                # a point 0.11 m from the pole on it): the closed form in 50-digit mpmath instead.
+                r = tuple(float(v) for v in Laea(a, rf, lat0, lon0, fe, fn).forward(lat, lon))
             out = "refused,refused" if r is None else "%.6f,%.6f" % r
             beyond = lat in BEYOND_POLES or lat in AT_POLE
             (pole_rows if beyond else rows).append("%s,forward,%r,%r,%s" % (head, lat, lon, out))
