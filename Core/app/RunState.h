@@ -161,6 +161,13 @@ public:
     // bit ORed in at the same moment is either taken now or stays for the
     // next time, never lost.
     WorkerRequest TakeRequests() { return Worker::RequestFromBits(m_requests.exchange(0)); }
+    // Clears the bits of `of` that the worker has not taken yet, in one
+    // step with its take: the requests that were still there.
+    WorkerRequest WithdrawRequests(WorkerRequest of)
+    {
+        const uint64_t bits = Worker::RequestBits(of);
+        return Worker::RequestFromBits(m_requests.fetch_and(~bits) & bits);
+    }
 
     // The kernel object names shared with the worker of this process.
     std::string CycleEventName() const;

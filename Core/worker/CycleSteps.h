@@ -10,6 +10,8 @@
 #include "libraries/core/RUXTime.h"
 #include "platform/win32/NamedObjects.h"
 
+#include <string>
+
 class CChildProcess;
 
 namespace Rux::Worker
@@ -83,6 +85,20 @@ public:
 
 protected:
     ~ICycleSteps() = default;
+};
+
+// What holds the cycle away from its idle state, where the user interface's
+// requests are carried out: the module whose answer it has waited for
+// longer than an answer takes ("process N 'program' has not answered
+// CMD_RES_UPDATE since T UTC"); empty when none holds it. Asked by the
+// remote commands, whose requests wait meanwhile.
+class ICycleHold
+{
+public:
+    virtual std::string HeldBy() const = 0;
+
+protected:
+    ~ICycleHold() = default;
 };
 
 // Who hears of the cycle's long waits for a module: the cycle has waited for

@@ -141,6 +141,14 @@ std::string CModuleAnswers::Unanswered(CChildProcess* module) const
     return text;
 }
 
+std::optional<double> CModuleAnswers::UnansweredSeconds(CChildProcess* module) const
+{
+    auto miss = std::find_if(m_misses.begin(), m_misses.end(), [module](const sMiss& m) { return m.module == module; });
+    if (miss == m_misses.end())
+        return std::nullopt;
+    return GetCurrentUtcTime() - miss->since;
+}
+
 void CModuleAnswers::Show()
 {
     std::string text;

@@ -20,7 +20,9 @@
 #include "libraries/core/RUXTime.h"
 #include "libraries/ipc/ChildProcess.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,13 @@ public:
     // What is known of a module that has not answered ("Process N 'program'
     // has not answered command C since T UTC"); empty when it has.
     std::string Unanswered(CChildProcess* module) const;
+    // How long a module has not answered (since its first miss, or since the
+    // cycle began its wait); none when it has.
+    std::optional<double> UnansweredSeconds(CChildProcess* module) const;
+    // A module that has not answered for longer than this is stopped or
+    // hung, not busy (a recorder closing a large part on a slow disk misses
+    // a 4 s time-out and answers soon after).
+    static constexpr std::chrono::seconds kStallLimit{10};
 
 private:
     struct sMiss

@@ -3,7 +3,12 @@
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/ipc/ModuleProtocol.h"
+#include "libraries/core/TimeText.h"
 #include "platform/win32/NamedObjects.h"
+#include "platform/win32/Process.h"
+
+#include <filesystem>
+#include <vector>
 
 namespace Rux::Worker
 {
@@ -68,6 +73,16 @@ std::string CProcessingCycle::GetStateName(int state)
     if (state >= 0 && state < STATE_COUNT)
         return kStateNames[state];
     return "STATE_UNKNOWN (" + std::to_string(state) + ")";
+}
+
+std::string CProcessingCycle::HeldBy() const
+{
+    if (!m_wait.module || std::chrono::steady_clock::now() - m_wait.began < kHeldAfter)
+        return {};
+    const std::vector<std::string> argv = SplitCommandLine(m_wait.module->GetCommandLine().GetString(), true);
+    const std::string program = argv.empty() ? std::string() : std::filesystem::path(argv[0]).filename().string();
+    return "process " + std::to_string(m_wait.module->GetProcessId()) + " '" + program + "' has not answered " +
+           CChildProcess::CommandName(m_wait.command) + " since " + FormatTimeOfDay(m_wait.beganUtc, 0).str() + " UTC";
 }
 
 bool CProcessingCycle::Present(CChildProcess* module, int state)

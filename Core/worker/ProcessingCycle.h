@@ -40,7 +40,7 @@ struct sCycleParts
     ICycleModuleWaits& moduleWaits;
 };
 
-class CProcessingCycle : public sCycleStates
+class CProcessingCycle : public sCycleStates, public ICycleHold
 {
 public:
     explicit CProcessingCycle(const sCycleParts& parts) : m_parts(parts), m_chain(parts.chain) {}
@@ -63,6 +63,10 @@ public:
     int WaitForModule(CChildProcess* module, int ack, int fail);
     // The state the cycle is in now.
     int State() const { return m_state; }
+    // The module whose answer the machine has waited for longer than
+    // kHeldAfter (ICycleHold). Worker thread only.
+    std::string HeldBy() const override;
+    static constexpr std::chrono::seconds kHeldAfter{2};
     // The command the displays and calibration tools are to be given at this
     // display update (-1 none); it is given once.
     int TakePendingDisplayCommand() { return std::exchange(m_pendingDisplayCommand, -1); }

@@ -134,6 +134,7 @@ enum class eRemoteExit : int
     Refused = 3,         // refused, or could not be carried out (the reason follows)
     NotDone = 4,         // taken, but not carried out within its wait (a module answered late)
     ControllerEnded = 5, // taken, but the controller ended before it was done
+    Sent = 6,            // handed over without waiting (--wait-ms 0): nobody knows what became of it
 };
 
 // The codes the worker takes in every run state: they never wait behind

@@ -4,6 +4,8 @@
 #include "Core/worker/WorkerRecording.h"
 
 #include "libraries/core/QLog.h"
+#include "libraries/core/TimeConversion.h"
+#include "libraries/core/TimeText.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
 #include "platform/suite/KeyHook.h"
 #include "platform/win32/MessageBox.h"
@@ -44,6 +46,82 @@ int32_t KeyOutcomeCode(eFrameNotification note, bool online)
     }
 }
 } // namespace
+
+WorkerRequest RequestOfOutcome(int32_t outcomeCode)
+{
+    switch (outcomeCode)
+    {
+    case 3: return WorkerRequest::Record;
+    case 5: return WorkerRequest::Stop;
+    case 6: return WorkerRequest::SplitRecording;
+    default: return WorkerRequest::None;
+    }
+}
+
+namespace
+{
+// What became of a command, as the log says it.
+const char* OutcomeWord(const sRemoteOutcome& outcome)
+{
+    return outcome.late ? "not carried out in its wait" : outcome.taken ? "carried out" : "refused";
+}
+
+std::string Seconds(std::chrono::steady_clock::duration d)
+{
+    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(d).count()) + " s";
+}
+} // namespace
+
+bool CRemoteControl::Held(sHold& hold, std::chrono::steady_clock::time_point& until,
+                          std::chrono::steady_clock::time_point taken, const std::string& what,
+                          const std::function<void(const std::string&)>& tell)
+{
+    // At the close nothing more is waited for.
+    if (m_closed)
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    std::string by = m_cycle.HeldBy();
+    if (by.empty())
+    {
+        // Released: the request is carried out on one of the next passes.
+        if (!hold.by.empty())
+        {
+            until = std::max(until, now + kAfterHold);
+            hold.by.clear();
+        }
+        return false;
+    }
+    until = std::max(until, now + kAfterHold);
+    if (!hold.held)
+        QLog::Log(QLog::Warning, "%s waits: %s; it is carried out once the module answers", what.c_str(), by.c_str());
+    if (!hold.held || by != hold.by || now - hold.toldAt >= kHeldRetell)
+    {
+        hold.held = true;
+        hold.toldAt = now;
+        tell("taken " + Seconds(now - taken) + " ago, and waits: " + by +
+             "; it is carried out once the module answers");
+    }
+    hold.by = std::move(by);
+    return true;
+}
+
+void CRemoteControl::Withdraw(int32_t outcomeCode, const std::string& what, const char* why)
+{
+    const WorkerRequest request = RequestOfOutcome(outcomeCode);
+    if (Any(request) && Any(m_context.Document().reports.WithdrawRequests(request)))
+        QLog::Log(QLog::Warning, "%s withdrawn (%s): the worker had not carried it out, and will not", what.c_str(),
+                  why);
+}
+
+void CRemoteControl::LogAfterHold(const sHold& hold, std::chrono::steady_clock::time_point taken,
+                                  const std::string& what, const char* outcome)
+{
+    if (!hold.held)
+        return;
+    const CRUXTime now = GetCurrentUtcTime();
+    QLog::Log(QLog::Info, "%s %s at %s UTC, %s after it was taken (a module's wait held it)", what.c_str(), outcome,
+              FormatTimeOfDay(now, 1).str().c_str(), Seconds(std::chrono::steady_clock::now() - taken).c_str());
+}
 
 sRunFlags CRemoteControl::CurrentRunFlags() const
 {
@@ -153,17 +231,26 @@ void CRemoteControl::HandleGlobalKeys()
         m_context.PostMessageToFrame(action.notification, value);
         return;
     }
+    // What a recording key did is known once the recorder answered; it is
+    // awaited as a remote command's is, one at a time. One that comes while
+    // another command's outcome is awaited is refused: carried out then, it
+    // could only be answered as handed to the window, not as done.
+    const int32_t outcomeCode = KeyOutcomeCode(action.notification, CurrentRunFlags().online);
+    if (outcomeCode != 0 && Busy())
+    {
+        const std::string why =
+            "a command taken before it is being carried out (its outcome is awaited): " + std::string(name) +
+            " is not taken meanwhile";
+        QLog::Log(QLog::Warning, "Hot key %s not taken: %s", name, why.c_str());
+        tell(eHotKeyAnswer::Refused, why);
+        return;
+    }
     tell(eHotKeyAnswer::UnderWay, "handed to the main window");
     auto unhandled = std::make_shared<std::atomic<int>>(1);
-    // What a recording key did is known once the recorder answered; it is
-    // awaited as a remote command's is, one at a time (the commands wait
-    // their turn meanwhile).
-    const int32_t outcomeCode = KeyOutcomeCode(action.notification, CurrentRunFlags().online);
-    const bool awaits = outcomeCode != 0 && !Busy();
-    if (awaits)
+    if (outcomeCode != 0)
         doc.reports.AwaitRemoteOutcome(outcomeCode);
-    m_pendingKeys.push_back(
-        sPendingKey{*ticket, name, unhandled, std::chrono::steady_clock::now(), awaits ? outcomeCode : 0});
+    const auto now = std::chrono::steady_clock::now();
+    m_pendingKeys.push_back(sPendingKey{*ticket, name, unhandled, now, outcomeCode, now + kOutcomeWait, {}});
     m_context.PostMessageToFrameThen(action.notification, value, [unhandled] { unhandled->fetch_sub(1); });
 }
 
@@ -180,8 +267,17 @@ void CRemoteControl::AnswerKeysWhenHandled()
         }
         if (handled && it->outcomeCode != 0)
         {
+            const std::string what = "Hot key " + it->name;
             std::optional<sRemoteOutcome> outcome = m_context.Document().reports.TakeRemoteOutcome();
-            if (!outcome && now - it->since < kOutcomeWait)
+            const uint32_t ticket = it->ticket;
+            if (!outcome && Held(it->hold, it->until, it->since, what, [ticket](const std::string& text) {
+                    Rux::Suite::AnswerHotKey(ticket, Rux::Suite::eHotKeyAnswer::UnderWay, text);
+                }))
+            {
+                ++it;
+                continue;
+            }
+            if (!outcome && now < it->until)
             {
                 ++it;
                 continue;
@@ -189,10 +285,12 @@ void CRemoteControl::AnswerKeysWhenHandled()
             if (!outcome)
             {
                 m_context.Document().reports.AwaitRemoteOutcome(0); // no longer awaited
+                Withdraw(it->outcomeCode, what, "not carried out in its wait");
                 outcome = sRemoteOutcome{
                     it->outcomeCode, false,
                     "no outcome was reported within " + std::to_string(kOutcomeWait.count()) + " s", true};
             }
+            LogAfterHold(it->hold, it->since, what, OutcomeWord(*outcome));
             using Rux::Suite::eHotKeyAnswer;
             const eHotKeyAnswer state = outcome->late    ? eHotKeyAnswer::NotDone
                                         : outcome->taken ? eHotKeyAnswer::Done
@@ -216,7 +314,7 @@ void CRemoteControl::AnswerKeysWhenHandled()
 
 void CRemoteControl::InitRemoteCommandBuffer()
 {
-    if (m_remoteCommands)
+    if (m_remoteCommands || m_closed)
         return;
     auto reader = std::make_unique<CRemoteCmd>();
     if (reader->OpenReader())
@@ -229,15 +327,25 @@ void CRemoteControl::AnswerPendingCommand()
         return;
     const sWorkerDocument& doc = m_context.Document();
     std::optional<sRemoteOutcome> outcome = doc.reports.TakeRemoteOutcome();
+    const std::string what = "Remote command " + std::to_string(m_pending->reply.code);
     if (!outcome)
     {
+        const CRemoteCmd::sReply to = m_pending->reply;
+        if (Held(m_pending->hold, m_pending->until, m_pending->taken, what, [this, to](const std::string& text) {
+                if (m_remoteCommands)
+                    m_remoteCommands->ReplyTo(to, CRemoteCmd::kReplyUnderWay, text);
+            }))
+            return;
         if (std::chrono::steady_clock::now() < m_pending->until)
             return;
-        // Nobody said what became of it within its wait: not done.
+        // Nobody said what became of it within its wait: not done, and
+        // what the worker has not carried out of it never will be.
         outcome = sRemoteOutcome{m_pending->reply.code, false,
                                  "no outcome was reported within " + std::to_string(kOutcomeWait.count()) + " s", true};
         doc.reports.AwaitRemoteOutcome(0); // no longer awaited
+        Withdraw(RemoteOutcomeCode(m_pending->reply.code), what, "not carried out in its wait");
     }
+    LogAfterHold(m_pending->hold, m_pending->taken, what, OutcomeWord(*outcome));
     const int32_t state = outcome->late    ? CRemoteCmd::kReplyNotDone
                           : outcome->taken ? CRemoteCmd::kReplyDone
                                            : CRemoteCmd::kReplyRefused;
@@ -290,6 +398,10 @@ void CRemoteControl::HandleRemoteCommands()
             }
             else if (to)
             {
+                const SYSTEMTIME& t = command.time;
+                QLog::Log(QLog::Info,
+                          "Remote command %d (sent %02u:%02u:%02u.%03u) waits its turn behind %zu command(s)",
+                          command.code, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds, m_queued.size() + 1);
                 m_queued.push_back({command, *to});
                 m_remoteCommands->ReplyTo(*to, CRemoteCmd::kReplyReceived,
                                           "waits its turn behind " + std::to_string(m_queued.size()) +
@@ -335,9 +447,14 @@ void CRemoteControl::ReplyWhenHandled()
 
 void CRemoteControl::AnswerAllAtClose()
 {
+    m_closed = true;
+    // What was told meanwhile is its answer; what is still awaited is not
+    // started by the close.
     AnswerKeysWhenHandled();
     for (const sPendingKey& k : m_pendingKeys)
     {
+        if (k.outcomeCode != 0)
+            Withdraw(k.outcomeCode, "Hot key " + k.name, "the program closes");
         QLog::Log(QLog::Warning, "Hot key %s not carried out: the program closes", k.name.c_str());
         Rux::Suite::AnswerHotKey(k.ticket, Rux::Suite::eHotKeyAnswer::Closed,
                                  "the controller closed before the key was carried out");
@@ -358,7 +475,11 @@ void CRemoteControl::AnswerAllAtClose()
     // What was told meanwhile is its answer.
     AnswerPendingCommand();
     if (m_pending)
+    {
+        Withdraw(RemoteOutcomeCode(m_pending->reply.code), "Remote command " + std::to_string(m_pending->reply.code),
+                 "the program closes");
         closed(m_pending->reply);
+    }
     m_pending.reset();
     for (const sPendingReply& p : m_pendingReplies)
     {
@@ -371,8 +492,9 @@ void CRemoteControl::AnswerAllAtClose()
     for (const sQueuedCommand& q : m_queued)
         closed(q.to);
     m_queued.clear();
-    // The reader's record goes with it: a sender now sees that none runs.
-    m_remoteCommands.reset();
+    // Writers now hear that the controller closes; the mailbox and its
+    // answers stay while the program ends.
+    m_remoteCommands->StopReading();
 }
 
 void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command,
@@ -413,7 +535,10 @@ void CRemoteControl::ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command,
         doc.reports.AwaitRemoteOutcome(RemoteOutcomeCode(command.code));
         reply(CRemoteCmd::kReplyUnderWay, "under way");
         if (to)
-            m_pending = sPendingCommand{*to, std::chrono::steady_clock::now() + kOutcomeWait};
+        {
+            const auto now = std::chrono::steady_clock::now();
+            m_pending = sPendingCommand{*to, now + kOutcomeWait, now, {}};
+        }
     }
     else if (answerNow)
     {

@@ -8,6 +8,7 @@
 // CRemoteControl owns the key event and the remote command reader; it reaches
 // the document through IWorkerContext and the module chain through
 // IRemoteControlChain (the chain's face). CWorker owns it.
+#include "Core/worker/CycleSteps.h"
 #include "Core/worker/ModuleChain.h"
 #include "Core/worker/RemoteCommands.h"
 #include "Core/worker/WorkerContext.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,10 +27,16 @@
 
 namespace Rux::Worker
 {
+// The worker's request that carries out a command whose outcome follows
+// (RemoteOutcomeCode: 3 Record, 5 Stop, 6 split); None for any other.
+WorkerRequest RequestOfOutcome(int32_t outcomeCode);
+
 class CRemoteControl
 {
 public:
-    CRemoteControl(IWorkerContext& context, IRemoteControlChain& chain) : m_context(context), m_chain(chain) {}
+    CRemoteControl(IWorkerContext& context, IRemoteControlChain& chain, const ICycleHold& cycle)
+        : m_context(context), m_chain(chain), m_cycle(cycle)
+    {}
     CRemoteControl(const CRemoteControl&) = delete;
     CRemoteControl& operator=(const CRemoteControl&) = delete;
 
@@ -46,14 +54,23 @@ public:
     // Applies one remote command record taken from the reader; `to` names
     // it for its answer (none: nobody is answered).
     void ExecuteRemoteCommand(const CRemoteCmd::sCmdData& command, const std::optional<CRemoteCmd::sReply>& to);
-    // Answers every command taken and not yet done (the program closes),
-    // and closes the mailbox, so that no sender waits for an answer that
-    // cannot come.
+    // Answers every command taken and not yet done (the program closes):
+    // what the worker has not carried out of it is withdrawn, and never
+    // carried out. Closes the mailbox for good, marked as withdrawn, so that
+    // no sender waits for an answer that cannot come, nor for a command
+    // slot nobody takes.
     void AnswerAllAtClose();
     ~CRemoteControl() { AnswerAllAtClose(); }
     // How long a command under way may take to tell its outcome before it
     // is answered as not carried out in its wait.
     static constexpr std::chrono::seconds kOutcomeWait{30};
+    // While the loop is held in a module's wait, the request a command made
+    // waits in the worker's mask and is carried out once the module
+    // answers: the command's sender is told what holds it (again every
+    // kHeldRetell, so that it knows the controller is there), its answer
+    // waits, and its time starts anew once the hold ends (kAfterHold).
+    static constexpr std::chrono::seconds kHeldRetell{10};
+    static constexpr std::chrono::seconds kAfterHold{10};
     // How many commands may wait their turn behind the one being carried out.
     static constexpr size_t kQueueLimit = 48;
 
@@ -77,11 +94,32 @@ private:
     static constexpr std::chrono::seconds kHandledLimit{8};
     // A command that was taken and is being carried out: its sender has
     // been told so and waits for the outcome.
+    // What held a command or key under way in the loop's module wait.
+    struct sHold
+    {
+        bool held = false; // at some moment
+        std::string by;    // what holds it now (empty: nothing)
+        std::chrono::steady_clock::time_point toldAt;
+    };
     struct sPendingCommand
     {
         CRemoteCmd::sReply reply;
         std::chrono::steady_clock::time_point until;
+        std::chrono::steady_clock::time_point taken;
+        sHold hold;
     };
+    // Whether the loop holds what `what` names (a remote command, a key):
+    // its time is then extended and, on a change and every kHeldRetell, its
+    // sender is told through `tell`; the log says when the hold began.
+    bool Held(sHold& hold, std::chrono::steady_clock::time_point& until, std::chrono::steady_clock::time_point taken,
+              const std::string& what, const std::function<void(const std::string&)>& tell);
+    // Takes the request of an outcome code back out of the worker's mask
+    // (the command is answered as not carried out); logged when one was
+    // still there.
+    void Withdraw(int32_t outcomeCode, const std::string& what, const char* why);
+    // The answer's line in the log for a command or key that was held.
+    static void LogAfterHold(const sHold& hold, std::chrono::steady_clock::time_point taken, const std::string& what,
+                             const char* outcome);
     // Answers the command under way once its outcome is told (or its time is
     // up).
     void AnswerPendingCommand();
@@ -103,6 +141,8 @@ private:
         // A Record, Stop or split online: answered with the recorder's
         // outcome, as the remote code is (0: once the window handled it).
         int32_t outcomeCode = 0;
+        std::chrono::steady_clock::time_point until;
+        sHold hold;
     };
     void AnswerKeysWhenHandled();
     std::vector<sPendingKey> m_pendingKeys;
@@ -119,6 +159,9 @@ private:
 
     IWorkerContext& m_context;
     IRemoteControlChain& m_chain;
+    const ICycleHold& m_cycle;
+    // Set at the close: the mailbox is not opened again.
+    bool m_closed = false;
     std::unique_ptr<CRemoteCmd> m_remoteCommands;
     std::unique_ptr<Rux::Win32::NamedEvent> m_keyEvent;
 };

@@ -65,6 +65,8 @@ void CWorker::Notify(eFrameNotification id)
 // the document mutex.
 void CWorker::HandleCycleTasks()
 {
+    if (!m_closeBegun && ExitRequested())
+        BeginClose();
     const CRUXTime now = GetCurrentUtcTime();
     DMUpdate();
     m_chain.SuperviseCalibrationTools();
@@ -88,6 +90,20 @@ void CWorker::HandleCycleTasks()
     m_resultReaders.HandleObsReaderWingLines(now);
     m_resultReaders.HandleAnchorAndCatenaryResults(now);
     m_resultReaders.HandleHeightAidingResults(now);
+}
+
+void CWorker::BeginClose()
+{
+    m_closeBegun = true;
+    m_remote.AnswerAllAtClose();
+    constexpr WorkerRequest kRunRequests = WorkerRequest::Record | WorkerRequest::Stop | WorkerRequest::Pause |
+                                           WorkerRequest::Play | WorkerRequest::SplitRecording;
+    const WorkerRequest withdrawn = m_doc.reports.WithdrawRequests(kRunRequests);
+    if (Any(withdrawn))
+        QLog::Log(QLog::Warning,
+                  "The close withdraws what the worker had not carried out yet (%s): the close ends the run as it "
+                  "stands",
+                  ToString(withdrawn).c_str());
 }
 
 void CWorker::HandleRedundancy()
@@ -804,9 +820,24 @@ DWORD CWorker::ExitWait(CChildProcess* module, DWORD wait) const
 {
     if (!module)
         return wait;
-    std::string why = m_answers.Unanswered(module);
-    if (why.empty() && ProcessStopped(module->GetProcessId()))
+    // Only a module that is stopped, or has not answered for longer than a
+    // busy one would, is given the short wait: one that missed a time-out a
+    // moment ago is alive and gets the exit time-out.
+    std::string why;
+    if (ProcessStopped(module->GetProcessId()))
         why = "Process " + std::to_string(module->GetProcessId()) + " is stopped";
+    else if (const std::optional<double> missed = m_answers.UnansweredSeconds(module); missed)
+    {
+        if (*missed <= double(CModuleAnswers::kStallLimit.count()))
+        {
+            QLog::Log(QLog::Info,
+                      "%s: it runs, and has not answered for %.1f s only; the close gives it the "
+                      "exit time-out",
+                      m_answers.Unanswered(module).c_str(), *missed);
+            return wait;
+        }
+        why = m_answers.Unanswered(module);
+    }
     if (why.empty())
         return wait;
     // Stopped or hung: the exit would wait its whole time-out for nothing.

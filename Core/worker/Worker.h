@@ -252,6 +252,13 @@ public:
     // The work of every loop pass besides the state machine, and the readers
     // of module results the user interface shows; `now` is taken once a pass.
     void HandleCycleTasks();
+    // The start of the close, on the first pass that sees the exit event:
+    // every command and key under way is answered as not done because the
+    // program closes, and the recording and replay requests the worker has
+    // not carried out are withdrawn (the cycle's wait gives way to the idle
+    // state, which would carry them out before its exit test: a part made
+    // then would be closed by the exit at once, outside the history).
+    void BeginClose();
     // The redundancy switch: the drivers' settings are sent again when it
     // changed sides.
     void HandleRedundancy();
@@ -297,6 +304,8 @@ private:
     // state is an atomic so that others may watch it. The run state and its
     // flags are the recording control's (recording and replay commands).
     std::atomic<bool> m_exit{false};
+    // The close has begun (the exit event was seen by a loop pass).
+    bool m_closeBegun = false;
     bool m_deviceNoticePending = false;
     int m_displayWindowMode = 0;
     bool m_online = true;
@@ -400,7 +409,6 @@ private:
                                    m_steered, SteeredBufferName(), m_filterResults};
     // Device control, hot keys and remote commands, on the chain's faces.
     CWorkerDeviceControl m_deviceControl{*this, m_chain};
-    CRemoteControl m_remote{*this, m_chain};
     // The utility programs of the Options and Calibrations menus.
     CUtilityPrograms m_utilityPrograms{*this, *this, m_chain, m_config};
     // The user interface's requests, handed the parts they stand for.
@@ -410,5 +418,7 @@ private:
                                m_hooks.requestTrace};
     // The processing cycle's state machine, handed the parts its states run.
     CProcessingCycle m_cycle{{*this, m_requests, m_triggers, m_recording, m_lineOffset, m_chain, m_answers}};
+    // Hot keys and remote commands; it asks the cycle what holds it.
+    CRemoteControl m_remote{*this, m_chain, m_cycle};
 };
 } // namespace Rux::Worker

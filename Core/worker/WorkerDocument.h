@@ -148,6 +148,11 @@ public:
     // The awaited command was not carried out within its wait.
     virtual void SetRemoteOutcomeLate(int code, const std::string& reason) = 0;
     virtual std::optional<sRemoteOutcome> TakeRemoteOutcome() = 0;
+    // Takes requests of `of` back out of the user interface's request mask
+    // before the worker took them (a command answered as not done, or not
+    // started because the program closes, is never carried out later); the
+    // ones that were still there.
+    virtual WorkerRequest WithdrawRequests(WorkerRequest of) = 0;
 
 protected:
     ~IWorkerRunReports() = default;

@@ -292,11 +292,12 @@ void CWorkerRecording::StartRecording()
         m_context.PostMessageToFrame(resuming ? eFrameNotification::Paused : eFrameNotification::Stopped, 0);
         return;
     }
-    m_chain.CommandModule(eModuleRole::ResultOutDriver, CMD_RECORD);
-    m_chain.CommandModule(eModuleRole::Proxy, CMD_RECORD);
+    std::string missed;
+    CommandRecordingModule(eModuleRole::ResultOutDriver, CMD_RECORD, missed);
+    CommandRecordingModule(eModuleRole::Proxy, CMD_RECORD, missed);
     m_chain.SendCommandToIODrivers(CMD_RECORD);
     m_chain.SendCommandToDisplays(CMD_RECORD);
-    m_chain.CommandModule(eModuleRole::Multibeam, CMD_RECORD);
+    CommandRecordingModule(eModuleRole::Multibeam, CMD_RECORD, missed);
 
     m_run.recording = true;
     m_run.paused = false;
@@ -306,7 +307,28 @@ void CWorkerRecording::StartRecording()
     doc.runState.SetPaused(false);
     m_triggers.TransferFixInfoToDoc();
     m_context.PostMessageToFrame(eFrameNotification::RecordingStarted, 0);
-    doc.reports.SetRemoteOutcome(kRemoteRecord, true, {});
+    // The recorder records; a module of the recording that did not take the
+    // Record has it in its command record and records once it answers: not
+    // done in its wait, not done as asked.
+    if (missed.empty())
+        doc.reports.SetRemoteOutcome(kRemoteRecord, true, {});
+    else
+    {
+        QLog::Log(QLog::Warning, "The recording is started, but %s", missed.c_str());
+        doc.reports.SetRemoteOutcomeLate(kRemoteRecord, "the raw-database output records, but " + missed);
+    }
+}
+
+void CWorkerRecording::CommandRecordingModule(eModuleRole role, int command, std::string& missed)
+{
+    CChildProcess* const module = m_chain.Slot(role);
+    if (!module || m_chain.ControlProcess(module, command) || CModuleChain::HasEnded(module))
+        return;
+    if (!missed.empty())
+        missed += "; ";
+    missed += std::string("the ") + RoleName(role) + " module (process " + std::to_string(module->GetProcessId()) +
+              ") did not take " + CChildProcess::CommandName(command) + " within its time-out (" +
+              std::to_string(m_context.Document().runState.Timeouts().ordinary) + " ms)";
 }
 
 void CWorkerRecording::PauseRecording()

@@ -293,6 +293,10 @@ private:
     void RefuseWhileRecorderWaits(int remoteCode, const char* what);
     // What the raw-database output's wait is told as.
     std::string RecorderWaitText() const;
+    // A recording command to a module of the recording besides the
+    // raw-database output (none when it does not run); a miss of one that
+    // runs is added to `missed`, so that the command's outcome names it.
+    void CommandRecordingModule(eModuleRole role, int command, std::string& missed);
 
     // The recording command the raw-database output has not answered.
     struct sRecorderWait

@@ -23,12 +23,13 @@ CString CRemoteCmd::CutName(const CString& name)
 
 CRemoteCmd::CRemoteCmd()
     : m_bufferName("REMOTE_CMDBUF"), m_eventName("REMOTE_EVENT"), m_replyName("REMOTE_REPLY"),
-      m_writersName("REMOTE_WLOCK")
+      m_writersName("REMOTE_WLOCK"), m_readerLockName("REMOTE_RLOCK")
 {}
 
 CRemoteCmd::CRemoteCmd(const CString& prefix)
     : m_bufferName(CutName(prefix.Left(6) + "_CMDBUF")), m_eventName(CutName(prefix.Left(6) + "_EVENT")),
-      m_replyName(CutName(prefix.Left(6) + "_REPLY")), m_writersName(CutName(prefix.Left(6) + "_WLOCK"))
+      m_replyName(CutName(prefix.Left(6) + "_REPLY")), m_writersName(CutName(prefix.Left(6) + "_WLOCK")),
+      m_readerLockName(CutName(prefix.Left(6) + "_RLOCK"))
 {}
 
 CRemoteCmd::CRemoteCmd(int number)
@@ -43,21 +44,27 @@ CRemoteCmd::~CRemoteCmd()
 
 void CRemoteCmd::SetNames(int number)
 {
-    CString buffer, event, reply, writers;
+    CString buffer, event, reply, writers, readerLock;
     buffer.Format("%d_RCMDBUF", number);
     event.Format("%d_REVT", number);
     reply.Format("%d_RREPLY", number);
     writers.Format("%d_RWLOCK", number);
+    readerLock.Format("%d_RRLOCK", number);
     m_bufferName = CutName(buffer);
     m_eventName = CutName(event);
     m_replyName = CutName(reply);
     m_writersName = CutName(writers);
+    m_readerLockName = CutName(readerLock);
 }
 
 void CRemoteCmd::Close()
 {
-    if (m_state == OpenReaderState)
+    if (m_state == OpenReaderState && !m_stoppedReading)
         PublishReader(false);
+    if (m_state == OpenReaderState && m_readerLock)
+        m_readerLock->Release();
+    m_readerLock.reset();
+    m_stoppedReading = false;
     UnlockWriters();
     m_buffer.reset();
     m_event.reset();
@@ -115,6 +122,19 @@ BOOL CRemoteCmd::OpenReader()
         return FALSE;
     }
     m_state = OpenReaderState;
+    // Held until Close (or the end of the thread that opened it): writers
+    // tell from it that the reader is there.
+    try
+    {
+        m_readerLock = std::make_unique<Rux::Win32::NamedMutex>(std::string(m_readerLockName.GetString()), false);
+        const DWORD taken = m_readerLock->Lock(1000);
+        if (taken != WAIT_OBJECT_0 && taken != WAIT_ABANDONED_0)
+            m_readerLock.reset();
+    }
+    catch (const std::exception&)
+    {
+        m_readerLock.reset();
+    }
     PublishReader(true);
     return TRUE;
 }
@@ -125,16 +145,27 @@ BOOL CRemoteCmd::OpenReader(int number)
     return OpenReader();
 }
 
+void CRemoteCmd::StopReading()
+{
+    if (m_state != OpenReaderState || m_stoppedReading)
+        return;
+    m_stoppedReading = true;
+    PublishReader(false);
+    if (m_readerLock)
+        m_readerLock->Release();
+    m_readerLock.reset();
+}
+
 BOOL CRemoteCmd::HasCommand()
 {
-    if (m_state != OpenReaderState || !m_event)
+    if (m_state != OpenReaderState || !m_event || m_stoppedReading)
         return FALSE;
     return Rux::Win32::WaitForSingleObject(m_event->GetHandle(), 0) == WAIT_OBJECT_0;
 }
 
 BOOL CRemoteCmd::ReadCommand(sCmdData* out)
 {
-    if (m_state != OpenReaderState || !m_buffer || !out)
+    if (m_state != OpenReaderState || !m_buffer || !out || m_stoppedReading)
         return FALSE;
     std::memset(out, 0, sizeof *out);
     if (!m_buffer->Lock())
@@ -277,12 +308,12 @@ void CRemoteCmd::LayOutReplies(Rux::MultiIPCBuffer& b)
 
 void CRemoteCmd::PublishReader(bool open)
 {
+    // A reader that closes keeps its process in the record, marked as
+    // withdrawn: its writers hear that it closes, not that it ended.
     sReaderInfo info{};
-    if (open)
-    {
-        info.pid = int32_t(::getpid());
-        info.startTicks = ProcessStartTicks(info.pid);
-    }
+    info.pid = int32_t(::getpid());
+    info.startTicks = ProcessStartTicks(info.pid);
+    info.flags = open ? 0 : kReaderWithdrawn;
     try
     {
         if (!m_reply)
@@ -575,7 +606,7 @@ BOOL CRemoteCmd::ReadReply(sReply* out)
     return found ? TRUE : FALSE;
 }
 
-std::optional<CRemoteCmd::sReaderInfo> CRemoteCmd::ReadReaderInfo()
+std::optional<CRemoteCmd::sReaderInfo> CRemoteCmd::ReadReaderRecord()
 {
     CIpcBuffer* view = ReplyView();
     if (!view || !view->Lock())
@@ -598,6 +629,46 @@ std::optional<CRemoteCmd::sReaderInfo> CRemoteCmd::ReadReaderInfo()
     if (info && info->pid <= 0)
         info.reset();
     return info;
+}
+
+std::optional<CRemoteCmd::sReaderInfo> CRemoteCmd::ReadReaderInfo()
+{
+    std::optional<sReaderInfo> info = ReadReaderRecord();
+    if (info && (info->flags & kReaderWithdrawn))
+        info.reset();
+    return info;
+}
+
+CRemoteCmd::eReader CRemoteCmd::ReaderState()
+{
+    const std::optional<sReaderInfo> record = ReadReaderRecord();
+    if (!record)
+        return eReader::None;
+    // A reader that withdrew gave its lock back: its process is looked up.
+    if (record->flags & kReaderWithdrawn)
+        return ReaderRuns(record->pid, record->startTicks) ? eReader::Withdrawn : eReader::None;
+    bool runs = false;
+    if (record->pid == int32_t(::getpid()))
+        runs = ReaderRuns(record->pid, record->startTicks);
+    else
+    {
+        try
+        {
+            if (!m_readerLock)
+                m_readerLock =
+                    std::make_unique<Rux::Win32::NamedMutex>(std::string(m_readerLockName.GetString()), false);
+            const DWORD r = m_readerLock->Lock(0);
+            runs = r == WAIT_TIMEOUT;
+            if (!runs)
+                m_readerLock->Release();
+        }
+        catch (const std::exception&)
+        {
+            // Without the lock, the process is looked up by its number.
+            runs = ReaderRuns(record->pid, record->startTicks);
+        }
+    }
+    return runs ? eReader::Runs : eReader::None;
 }
 
 uint64_t CRemoteCmd::ProcessStartTicks(int32_t pid)

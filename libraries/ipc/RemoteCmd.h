@@ -89,9 +89,19 @@ public:
     // reader has ended need not wait for its answer.
     struct sReaderInfo
     {
-        int32_t pid; // 0 while no reader has the mailbox open
-        uint32_t reserved;
+        int32_t pid;         // 0 while no reader has had the mailbox open
+        uint32_t flags;      // kReaderWithdrawn
         uint64_t startTicks; // the process's start time (clock ticks since boot)
+    };
+    // The reader closed the mailbox while its process goes on (it closes):
+    // it takes no more commands, and a writer need not wait for it.
+    static constexpr uint32_t kReaderWithdrawn = 0x1;
+    // What a writer knows of the reader.
+    enum class eReader
+    {
+        None,      // no reader has the mailbox open, or its process ended
+        Runs,      // a reader has it open
+        Withdrawn, // the reader closed it, its process still runs (it closes)
     };
     static constexpr uint32_t kReaderBlockType = 39;
     static constexpr uint32_t kReplyBlockType = 38;
@@ -119,6 +129,11 @@ public:
     BOOL OpenReader();
     BOOL OpenReader(int number);
     BOOL HasCommand();
+    // The reader takes no more commands (its program closes) but keeps the
+    // mailbox and its answers while its process runs: its record says that
+    // it withdrew, and a writer that comes now is told so at once, not left
+    // to wait for a slot nobody takes. Close ends it.
+    void StopReading();
     // True when a new command was taken into *out; otherwise *out is zeroed.
     // A buffer that does not have the mailbox's blocks (another record size,
     // say) holds nothing this reader can take: the command is refused, the
@@ -177,6 +192,14 @@ public:
     // The reader that has the mailbox open; none when no reader has (or the
     // reply buffer is not there or of another layout).
     std::optional<sReaderInfo> ReadReaderInfo();
+    // The reader's record as it stands, also of one that withdrew.
+    std::optional<sReaderInfo> ReadReaderRecord();
+    // Whether a reader has the mailbox open, from the lock the reader holds
+    // while it has ("REMOTE_RLOCK" beside the mailbox): read so, it holds
+    // for a writer in another process-id namespace too, which cannot look
+    // the reader's process up by its number. A record of the same process
+    // (the lock cannot tell its own holder) is looked up by its number.
+    eReader ReaderState();
     // True while the process the record names runs (the same process: its
     // start time matches).
     static bool ReaderRuns(int32_t pid, uint64_t startTicks);
@@ -188,6 +211,7 @@ public:
     const CString& GetEventName() const { return m_eventName; }
     const CString& GetReplyName() const { return m_replyName; }
     const CString& GetWritersName() const { return m_writersName; }
+    const CString& GetReaderLockName() const { return m_readerLockName; }
     size_t GetQueueSize();
 
     static CString CutName(const CString& name);
@@ -210,6 +234,7 @@ private:
     CString m_eventName;
     CString m_replyName;
     CString m_writersName;
+    CString m_readerLockName;
     std::unique_ptr<CIpcBuffer> m_buffer;
     std::unique_ptr<CIpcEvent> m_event;
     std::mutex m_queueLock;
@@ -217,6 +242,8 @@ private:
     CRUXTime m_lastTime;
     std::optional<uint32_t> m_lastWriteCount;
     std::string m_refusal;
+    // Reader: StopReading was called.
+    bool m_stoppedReading = false;
     // Reader: the command the last ReadCommand looked at; writer: the one
     // handed over last (its time, code and block 1's write count).
     std::optional<sReply> m_looked;
@@ -225,6 +252,8 @@ private:
     // Reader: the slot the next new answer goes to.
     uint32_t m_nextSlot = 0;
     std::unique_ptr<Rux::Win32::NamedMutex> m_writers;
+    // Reader: held while the mailbox is open; writer: looked at.
+    std::unique_ptr<Rux::Win32::NamedMutex> m_readerLock;
     bool m_holdsWriters = false;
 };
 
@@ -239,4 +268,5 @@ static_assert(offsetof(CRemoteCmd::sReply, taken) == 24);
 static_assert(offsetof(CRemoteCmd::sReply, readerPid) == 28);
 static_assert(offsetof(CRemoteCmd::sReply, reason) == 32);
 static_assert(sizeof(CRemoteCmd::sReaderInfo) == 16);
+static_assert(offsetof(CRemoteCmd::sReaderInfo, flags) == 4);
 static_assert(offsetof(CRemoteCmd::sReaderInfo, startTicks) == 8);

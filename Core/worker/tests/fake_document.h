@@ -76,6 +76,10 @@ public:
     std::optional<W::sRemoteOutcome> TakeRemoteOutcome() override { return std::exchange(remoteOutcome, std::nullopt); }
     void SetLastRecordingRequest(W::WorkerRequest request) override { lastRecordingRequest = request; }
     W::WorkerRequest TakeRequests() override { return W::RequestFromBits(requests.exchange(0)); }
+    W::WorkerRequest WithdrawRequests(W::WorkerRequest of) override
+    {
+        return W::RequestFromBits(requests.fetch_and(~W::RequestBits(of)) & W::RequestBits(of));
+    }
     Rux::Worker::sWorkerEventNames EventNames() const override
     {
         return {"CYCLE_UI_FAKE_" + suffix, "CYCLE_UI_READY_FAKE_" + suffix, "EVT_KEY_FAKE_" + suffix};

@@ -61,6 +61,8 @@ constexpr long kReplyWaitMs = 15000;
 constexpr long kOutcomeWaitMs = 90000;
 // How often a waiting sender looks whether the controller still runs.
 constexpr long kLivenessMs = 50;
+// The wait for the command to be taken when --wait-ms does not say.
+constexpr long kDefaultWaitMs = 10000;
 
 constexpr const char* kUsage =
     "usage: rux-remote key <controller-pid> <virtual-key> [focus-pid] [--wait-ms N]\n"
@@ -99,18 +101,25 @@ int Help()
             std::printf("  %3lu (0x%02lX)  %s\n", key, key, name);
     std::puts("\nSenders share the controller's one command slot: each waits its turn (however many send at\n"
               "once), holds it until the controller took its command, and then waits for the answer to its own\n"
-              "command. --wait-ms N (default 10000, at least 1) bounds the wait until it is taken, the turn\n"
-              "included; the answer is then awaited as long as the controller runs and says the command is under\n"
-              "way. A command a controller cannot take is cleared from the slot and its sender told.");
+              "command. --wait-ms N (default 10000) bounds the wait until it is taken, the turn included; the\n"
+              "answer is then awaited as long as the controller runs and says the command is under way (one\n"
+              "held while the controller waits for a module's answer is told so, and answered once it is carried\n"
+              "out, or with exit 5 when the controller closes first). --wait-ms 0 sends without waiting: the\n"
+              "sender waits only for its turn at the slot (up to 10000 ms), hands the command over and exits 6.\n"
+              "A command a controller cannot take is cleared from the slot and its sender told; one sent to a\n"
+              "controller that closes is told so at once (exit 1).");
     std::puts("\nExit status:\n"
               "  0  the command was taken and carried out (the controller's answer to this command said so)\n"
               "  1  not taken: no controller took it within the wait (none runs online with these named objects,\n"
-              "     it waits at a box, or it ended first), or the key hook was not there or 16 keys wait for it\n"
+              "     it waits at a box, it closes, or it ended first), or the key hook was not there or 16 keys\n"
+              "     wait for it\n"
               "  2  a command line rux-remote cannot use (the message names the value and the limit)\n"
               "  3  the controller refused the command, or it could not be carried out (the reason follows)\n"
               "  4  taken, but not carried out within its wait (a module or the main window answered too late);\n"
-              "     the reason follows\n"
-              "  5  taken, but the controller ended before the command was done\n"
+              "     the reason follows, and the controller does not carry it out later\n"
+              "  5  taken, but the controller ended or closed before the command was done (what it had not carried\n"
+              "     out of it is not carried out)\n"
+              "  6  handed over and not waited for (--wait-ms 0): whether it was taken is not known\n"
               "A command whose outcome comes later (a Record, a split, a recording name) is answered once it is\n"
               "known.");
     return 0;
@@ -169,15 +178,20 @@ int AwaitReply(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command, std::opt
         {
             nextLook = now + std::chrono::milliseconds(kLivenessMs);
             const int32_t pid = answered ? reply.readerPid : reader ? reader->pid : 0;
-            const uint64_t start = reader && reader->pid == pid ? reader->startTicks : 0;
-            if (pid > 0 && !CRemoteCmd::ReaderRuns(pid, start))
+            // The reader's lock tells whether it runs, from any process-id
+            // namespace that shares the named objects.
+            const CRemoteCmd::eReader state = writer.ReaderState();
+            if (pid > 0 && state != CRemoteCmd::eReader::Runs)
             {
                 // Its last answer may have come just before it ended.
                 if (writer.ReadReply(&reply) && CRemoteCmd::IsFinal(reply.taken))
                     return ExitFor(reply, command.code);
                 std::fprintf(stderr,
-                             "rux-remote: command %d was taken, but the controller (process %d) ended before "
-                             "it was done\n",
+                             state == CRemoteCmd::eReader::Withdrawn
+                                 ? "rux-remote: command %d was taken, but the controller (process %d) closes: it "
+                                   "ended before it was done\n"
+                                 : "rux-remote: command %d was taken, but the controller (process %d) ended before "
+                                   "it was done\n",
                              command.code, int(pid));
                 return Exit(eRemoteExit::ControllerEnded);
             }
@@ -277,15 +291,19 @@ int PressKey(int argc, char** argv)
     auto until = Clock::now() + std::chrono::milliseconds(waitMs);
     auto nextLook = Clock::now() + std::chrono::milliseconds(kLivenessMs);
     bool underWay = false;
+    std::string lastText;
     for (;;)
     {
         if (const std::optional<Rux::Suite::sHotKeyAnswer> answer = answers->Read(ticket))
         {
             if (answer->state != Rux::Suite::eHotKeyAnswer::UnderWay)
                 return ExitForKey(*answer, key);
-            if (!underWay)
+            // Every change of the answer (a key held in a module's wait is
+            // told so again and again) starts the wait anew.
+            if (!underWay || answer->text != lastText)
                 until = Clock::now() + std::chrono::milliseconds(kOutcomeWaitMs);
             underWay = true;
+            lastText = answer->text;
         }
         const auto now = Clock::now();
         if (now >= nextLook)
@@ -380,8 +398,17 @@ int TellNotTaken(CRemoteCmd& writer, long waitMs, const char* why)
     const std::string also = why ? std::string(" (") + why + ")" : std::string();
     if (TellControllersAtABox(waitMs, also))
         return Exit(eRemoteExit::NotTaken);
+    if (const std::optional<CRemoteCmd::sReaderInfo> record = writer.ReadReaderRecord();
+        record && writer.ReaderState() == CRemoteCmd::eReader::Withdrawn)
+    {
+        std::fprintf(stderr,
+                     "rux-remote: the command was not taken%s: the controller (process %d) closes and takes no more "
+                     "commands\n",
+                     also.c_str(), int(record->pid));
+        return Exit(eRemoteExit::NotTaken);
+    }
     if (const std::optional<CRemoteCmd::sReaderInfo> reader = writer.ReadReaderInfo();
-        reader && CRemoteCmd::ReaderRuns(reader->pid, reader->startTicks))
+        reader && writer.ReaderState() == CRemoteCmd::eReader::Runs)
     {
         std::fprintf(stderr,
                      "rux-remote: the command was not taken within %ld ms%s: the controller (process %d) runs online "
@@ -456,7 +483,7 @@ int AwaitRecordSizeReply(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command
 
 int SendCommand(int argc, char** argv)
 {
-    long code = 0, parameter = 0, waitMs = 10000, recordSize = 0;
+    long code = 0, parameter = 0, waitMs = kDefaultWaitMs, recordSize = 0;
     if (argc < 3 || !ParseLong(argv[2], code))
         return Usage();
     uint8_t payload[Rux::Worker::kRemotePayloadSize] = {};
@@ -470,9 +497,9 @@ int SendCommand(int argc, char** argv)
         }
         else if (a == "--wait-ms" && i + 1 < argc)
         {
-            if (!ParseLong(argv[++i], waitMs) || waitMs < 1)
+            if (!ParseLong(argv[++i], waitMs) || waitMs < 0)
             {
-                std::fprintf(stderr, "rux-remote: --wait-ms takes a number of milliseconds of at least 1\n");
+                std::fprintf(stderr, "rux-remote: --wait-ms takes a number of milliseconds (0: send, do not wait)\n");
                 return Usage();
             }
         }
@@ -525,6 +552,14 @@ int SendCommand(int argc, char** argv)
         }
     }
 
+    // --wait-ms 0 sends without waiting for the command to be taken or
+    // answered: only the turn at the slot is waited for (as by default), so
+    // that no other sender's command is written over.
+    const bool sendOnly = waitMs == 0;
+    if (sendOnly && recordSize > 0)
+        return Usage();
+    if (sendOnly)
+        waitMs = kDefaultWaitMs;
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     auto remainingMs = [&deadline] {
@@ -556,13 +591,16 @@ int SendCommand(int argc, char** argv)
     // take (a sender that ended before its command was taken) is replaced.
     while (!writer.IsFree() && remainingMs() > 0)
     {
-        const std::optional<CRemoteCmd::sReaderInfo> reader = writer.ReadReaderInfo();
-        if (!reader || !CRemoteCmd::ReaderRuns(reader->pid, reader->startTicks))
+        if (writer.ReaderState() != CRemoteCmd::eReader::Runs)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (!writer.IsFree() && remainingMs() == 0)
         return TellNotTaken(writer, waitMs, "the command before it was not taken");
+    // Handed over without a reader, a command would wait for one that
+    // clears the slot as it starts.
+    if (sendOnly && writer.ReaderState() != CRemoteCmd::eReader::Runs)
+        return TellNotTaken(writer, 0, "nothing was sent");
     if (recordSize > 0)
     {
         if (!WriteWithRecordSize(writer, command, static_cast<uint32_t>(recordSize)))
@@ -574,6 +612,13 @@ int SendCommand(int argc, char** argv)
     {
         std::fprintf(stderr, "rux-remote: the remote command buffer could not be written\n");
         return Exit(eRemoteExit::NotTaken);
+    }
+    if (sendOnly)
+    {
+        // The next sender waits until the slot is free again.
+        writer.UnlockWriters();
+        std::fprintf(stderr, "rux-remote: command %d was handed over and not waited for (--wait-ms 0)\n", command.code);
+        return Exit(eRemoteExit::Sent);
     }
     // Hold the turn until the command was taken: the reader resets the
     // event when it takes it; at the end of the wait it is taken back,
@@ -591,12 +636,14 @@ int SendCommand(int argc, char** argv)
         // Whether the reader still runs is looked at now and then; the slot
         // (an event word) on every turn.
         bool readerEnded = false;
+        CRemoteCmd::eReader state = CRemoteCmd::eReader::Runs;
         if (Clock::now() >= nextLook)
         {
             nextLook = Clock::now() + std::chrono::milliseconds(kLivenessMs);
-            if (const std::optional<CRemoteCmd::sReaderInfo> runs = writer.ReadReaderInfo())
+            if (const std::optional<CRemoteCmd::sReaderInfo> runs = writer.ReadReaderRecord())
                 reader = runs;
-            readerEnded = reader && !CRemoteCmd::ReaderRuns(reader->pid, reader->startTicks);
+            state = writer.ReaderState();
+            readerEnded = reader && state != CRemoteCmd::eReader::Runs;
         }
         if (remainingMs() == 0 || readerEnded)
         {
@@ -605,8 +652,11 @@ int SendCommand(int argc, char** argv)
                 if (readerEnded)
                 {
                     std::fprintf(stderr,
-                                 "rux-remote: command %d was not taken: the controller (process %d) ended before it "
-                                 "took it\n",
+                                 state == CRemoteCmd::eReader::Withdrawn
+                                     ? "rux-remote: command %d was not taken: the controller (process %d) closes "
+                                       "and takes no more commands\n"
+                                     : "rux-remote: command %d was not taken: the controller (process %d) ended "
+                                       "before it took it\n",
                                  command.code, int(reader->pid));
                     return Exit(eRemoteExit::NotTaken);
                 }

@@ -443,6 +443,19 @@ TEST(RemoteCmd, AWithdrawnCommandIsNeverTakenAndTheReaderNamesItself)
     ASSERT_TRUE(reader->ReadCommand(&out));
     EXPECT_EQ(out.code, 11);
 
+    EXPECT_EQ(writer.ReaderState(), CRemoteCmd::eReader::Runs);
+    // A reader that stops reading (its program closes) takes nothing more,
+    // and every writer, also one that comes now, hears that it withdrew.
+    reader->StopReading();
+    EXPECT_EQ(writer.ReaderState(), CRemoteCmd::eReader::Withdrawn);
+    CRemoteCmd late(n);
+    ASSERT_TRUE(late.OpenWriter());
+    EXPECT_EQ(late.ReaderState(), CRemoteCmd::eReader::Withdrawn);
+    c.time = At(2, 2);
+    ASSERT_TRUE(late.Hand(c));
+    EXPECT_FALSE(reader->HasCommand());
+    EXPECT_FALSE(reader->ReadCommand(&out));
+    EXPECT_TRUE(late.Withdraw());
     reader.reset();
     EXPECT_FALSE(writer.ReadReaderInfo()) << "the reader closed";
 }

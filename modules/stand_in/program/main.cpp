@@ -56,5 +56,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", argv[0], error->c_str());
         return 2;
     }
+    // "ROLE:options" gives the options to the module of that role only (a
+    // test's slow recorder among modules that answer at once).
+    if (const char* forRole = std::getenv("RUX_STAND_IN_ROLE_ARGS"))
+    {
+        const std::string text = forRole;
+        const size_t colon = text.find(':');
+        if (colon != std::string::npos && text.substr(0, colon) == options.role)
+        {
+            const std::vector<std::string> extra = Rux::StandIn::SplitWords(text.substr(colon + 1));
+            moduleArgs.insert(moduleArgs.begin(), extra.begin(), extra.end());
+            options = Rux::StandIn::StandInOptions();
+            if (auto error = Rux::StandIn::ParseOptions(moduleArgs, options))
+            {
+                std::fprintf(stderr, "%s: %s\n", argv[0], error->c_str());
+                return 2;
+            }
+        }
+    }
     return Rux::StandIn::RunModule(prefix, options);
 }

@@ -319,6 +319,16 @@ TEST(ControllerRefusedCommands, ARecordingNameThatMakesNoFileIsRefused)
     } const refused[] = {
         {"a name of 300 characters", std::string(300, 'A'),
          "the name cannot name a recording: the recording's file name "},
+        // Counted in bytes, as the file system counts them: 130 letters
+        // of two bytes each make a file name too long.
+        {"a name of 130 two-byte letters",
+         [] {
+             std::string name;
+             for (int i = 0; i < 130; ++i)
+                 name += "\xC3\xA9";
+             return name;
+         }(),
+         "the name cannot name a recording: the recording's file name would have "},
         {"no name", "", "no recording name was given"},
         // A file name that a listing or a script cannot name.
         {"a name holding a newline", "Bad\nName", "the name cannot name a recording: the recording's file name \""},
@@ -329,6 +339,10 @@ TEST(ControllerRefusedCommands, ARecordingNameThatMakesNoFileIsRefused)
         SCOPED_TRACE(r.what);
         EXPECT_EQ(RemoteWhileRunning({"cmd", "17", "--text", r.text}, said), 3) << said;
         EXPECT_NE(said.find(std::string("command 17 refused: ") + r.reason), std::string::npos) << said;
+        if (r.text.size() > 255)
+        {
+            EXPECT_NE(said.find("bytes, more than the 255 bytes a file name may have"), std::string::npos) << said;
+        }
         QTest::qWait(300);
         const sNaming now = NamingNow(doc);
         EXPECT_EQ(now.type, before.type);

@@ -27,12 +27,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -86,11 +88,29 @@ TEST(ControllerRemote, HelpListsTheCommandsAndTheExitCodes)
     for (const char* text :
          {"14  close the program", "120 (0x78)  F9", "  3  the controller refused the command",
           "  0  the command was taken and carried out", "  4  taken, but not carried out within its wait",
-          "  5  taken, but the controller ended before the command was done",
+          "  5  taken, but the controller ended or closed before the command was done",
+          "  6  handed over and not waited for (--wait-ms 0)", "--wait-ms 0 sends without waiting",
           "17  set the naming of every later recording: naming type 2", "123 (0x7B)  Ctrl + F12"})
         EXPECT_NE(said.find(text), std::string::npos) << text << "\n" << said;
     EXPECT_EQ(Remote({"cmd"}, &said), 2) << "a command without its code";
     EXPECT_NE(said.find("usage: rux-remote"), std::string::npos) << said;
+    // A value longer than its field is refused before anything is sent,
+    // never cut: the message names the bytes it has and the field's limit.
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* told;
+    } tooLong[] = {
+        {{"cmd", "1", "--line", "/" + std::string(351, 'L'), "1", "1"},
+         "the line-database path has 352 bytes; the command's record holds at most 351"},
+        {{"cmd", "17", "--text", std::string(464, 'T')},
+         "the text has 464 bytes; the command's record holds at most 463"},
+    };
+    for (const auto& c : tooLong)
+    {
+        EXPECT_EQ(Remote(c.args, &said), 2) << c.told;
+        EXPECT_NE(said.find(c.told), std::string::npos) << said;
+    }
 }
 
 // A command that no controller takes (none runs with this folder of named
@@ -442,14 +462,18 @@ struct sSender
 // The program online on the demonstration project, its debug log kept.
 struct sOnline
 {
-    explicit sOnline(const std::string& name)
-        : root(shell_test::PrivateHome::Dir() + "/" + name), run((std::filesystem::remove_all(root), root)), log(root)
+    // The project writer's extra arguments and the program's extra
+    // environment may be given.
+    explicit sOnline(const std::string& name, const std::vector<std::string>& projectArgs = {},
+                     const std::vector<std::pair<std::string, std::string>>& env = {})
+        : root(shell_test::PrivateHome::Dir() + "/" + name),
+          run((std::filesystem::remove_all(root), root), projectArgs), log(root)
     {
         CRUXRegistry program("Controller", 2, 1);
         program.WriteInt("Logging Mode", 1);
         program.WriteInt("Logging Level", 3);
         CRUXRegistry(0, 0).WriteString("ProjectSettingsFile 9", CString(run.ProjectSettings().c_str()));
-        controller = std::make_unique<Rux::Process>(run.Start(run.OnlineArgs()));
+        controller = std::make_unique<Rux::Process>(run.Start(run.OnlineArgs(), env));
         std::set<pid_t> children;
         started = ControllerRun::WaitForFirstModule(*controller, children) &&
                   ControllerRun::WaitForTheStartsEnd(*controller, run.Log());
@@ -572,9 +596,10 @@ TEST(ControllerRemoteClients, TwoSendersAtOnceAreEachAnsweredForTheirOwn)
 
 namespace
 {
-// The raw-database output among the program's modules, waited for since the
-// worker starts them one after another; 0 when it did not come.
-pid_t RawDatabaseOutput(Rux::Process& controller)
+// The module among the program's modules whose command line holds `word`
+// (its role), waited for since the worker starts them one after another; 0
+// when it did not come.
+pid_t ModuleWith(Rux::Process& controller, const std::string& word)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < until)
@@ -582,11 +607,16 @@ pid_t RawDatabaseOutput(Rux::Process& controller)
         std::set<pid_t> children;
         ControllerRun::CollectChildren(controller, children);
         for (pid_t pid : children)
-            if (ReadAll("/proc/" + std::to_string(pid) + "/cmdline").find("DbOut") != std::string::npos)
+            if (ReadAll("/proc/" + std::to_string(pid) + "/cmdline").find(word) != std::string::npos)
                 return pid;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return 0;
+}
+
+pid_t RawDatabaseOutput(Rux::Process& controller)
+{
+    return ModuleWith(controller, "DbOut");
 }
 } // namespace
 
@@ -696,4 +726,259 @@ TEST(ControllerRemoteClients, AManOverBoardHeldByAModuleWaitIsMarkedAtItsSending
     EXPECT_NEAR(markedAt, stamped, 0.0015) << text.substr(at, 80);
     const double after = std::fmod(markedAt - sentAt + 86400.0 + 43200.0, 86400.0) - 43200.0;
     EXPECT_GE(after, -0.5) << text.substr(at, 80) << " carried out " << doneAt - sentAt << " s after it was sent";
+}
+
+// A module of the chain that answers nothing (its process stopped) holds
+// the processing in its wait, and with it the worker's requests: what a
+// command asked of the worker is carried out once the module answers.
+namespace
+{
+// The storage databases of the project's Database folder.
+std::set<std::string> Parts(const std::string& root)
+{
+    std::set<std::string> parts;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/project/Database", ec))
+        if (entry.path().extension() == ".db")
+            parts.insert(entry.path().filename().string());
+    return parts;
+}
+
+// The demonstration with its multibeam module, whose result update the
+// processing waits for.
+const std::vector<std::string> kWithMultibeam = {"--multibeam", "3"};
+
+// A stopped module that is continued however the test ends.
+struct sStopped
+{
+    pid_t pid;
+    explicit sStopped(pid_t p) : pid(p) { ::kill(pid, SIGSTOP); }
+    ~sStopped() { Continue(); }
+    void Continue()
+    {
+        if (pid)
+            ::kill(std::exchange(pid, 0), SIGCONT);
+    }
+};
+} // namespace
+
+// A command held while the processing waits for a stopped module is neither
+// answered as not done nor carried out behind its sender's back: past the
+// 30 s an outcome may take, its sender still waits, told what holds it; a
+// recording key meanwhile is refused with the reason (it could only be
+// answered as handed on); once the module runs again the command is carried
+// out once, answered done, and the log says when. A command queued behind
+// it follows. The module: the multibeam module (a split, a Stop queued
+// behind it) and the pre-processor (a Record).
+TEST(ControllerHeldCommands, ACommandAModuleWaitHoldsIsCarriedOutOnceTheModuleAnswers)
+{
+    sOnline online("held-commands", kWithMultibeam);
+    ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+    struct sCase
+    {
+        const char* module;
+        bool recording; // the command is given while recording
+        std::string held, queued;
+        // What the held command makes: a part (the split's, the Record's),
+        // and the notification the frame hears once it is carried out.
+        bool makesPart;
+        int notification;
+    };
+    const sCase cases[] = {
+        {"Multibeam", true, "6", "5", true, 110},
+        {"PreProcessor", false, "3", "", true, 109},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.module) + " stopped, command " + c.held);
+        if (c.recording)
+        {
+            std::string said;
+            ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+        }
+        const pid_t module = ModuleWith(*online.controller, c.module);
+        ASSERT_NE(module, 0) << "no " << c.module << " among the modules";
+        const std::set<std::string> before = Parts(online.root);
+        const size_t notified = online.log.Count(Notification(c.notification));
+        sStopped stopped(module);
+        // The processing reaches the module's wait and stays there.
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        sSender held = sSender::Start({"cmd", c.held, "--wait-ms", "60000"}, online.root + "/held-" + c.held + ".txt");
+        std::optional<sSender> queued;
+        if (!c.queued.empty())
+        {
+            ASSERT_TRUE(online.log.WaitFor("Remote command " + c.held + " (parameter"));
+            queued =
+                sSender::Start({"cmd", c.queued, "--wait-ms", "60000"}, online.root + "/queued-" + c.queued + ".txt");
+        }
+        EXPECT_TRUE(online.log.WaitFor("Remote command " + c.held + " waits: process " + std::to_string(module)))
+            << online.log.Text();
+        // What acts in every run state is not held behind it.
+        for (const char* always : {"10", "11"})
+        {
+            std::string said;
+            const auto sent = std::chrono::steady_clock::now();
+            EXPECT_EQ(controller_run::Remote({"cmd", always}, &said), 0) << always << ": " << said;
+            EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(15)) << always << " was held";
+        }
+        if (c.recording)
+        {
+            // F3 would stop the recording that the held split is to split.
+            std::string key;
+            EXPECT_EQ(controller_run::Remote({"key", std::to_string(online.controller->Pid()), "0x72"}, &key),
+                      int(eRemoteExit::Refused))
+                << key;
+            EXPECT_NE(key.find("is being carried out"), std::string::npos) << key;
+        }
+        // Past the outcome's 30 s wait: still held, nothing done.
+        std::this_thread::sleep_for(std::chrono::seconds(36) - (std::chrono::steady_clock::now() - held.started));
+        EXPECT_TRUE(held.process.IsRunning()) << "answered while held: " << held.Said();
+        EXPECT_EQ(Parts(online.root), before);
+        EXPECT_EQ(online.log.Count(Notification(c.notification)), notified);
+        stopped.Continue();
+        EXPECT_EQ(held.Wait(std::chrono::seconds(60)), 0) << held.Said();
+        if (queued)
+        {
+            EXPECT_EQ(queued->Wait(std::chrono::seconds(60)), 0) << queued->Said();
+        }
+        EXPECT_TRUE(online.log.WaitFor(Notification(c.notification), notified + 1)) << online.log.Text();
+        EXPECT_EQ(online.log.Count("Remote command " + c.held + " carried out at "), 1u) << online.log.Text();
+        std::set<std::string> made;
+        const std::set<std::string> after = Parts(online.root);
+        std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::inserter(made, made.end()));
+        EXPECT_EQ(made.size(), c.makesPart ? 1u : 0u) << "the held command made a part twice, or none";
+        EXPECT_EQ(online.log.Count("not carried out"), 0u) << online.log.Text();
+    }
+}
+
+// The close answers every command it holds as not done because the program
+// closes (exit 5), starts none of them and makes no part for them; a command
+// sent once the close has begun is told at once that the controller closes
+// (exit 1); the program ends with exit 0. Idle with a Record held, and
+// recording with a split held and a Stop queued behind it.
+TEST(ControllerHeldCommands, TheCloseAnswersWhatItHoldsAndCarriesOutNoneOfIt)
+{
+    struct sCase
+    {
+        const char* name;
+        bool recording;
+        std::vector<std::string> commands;
+    };
+    const sCase cases[] = {
+        {"close-held-record", false, {"3"}},
+        {"close-held-split", true, {"6", "5"}},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sOnline online(c.name, kWithMultibeam);
+        ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+        // The worker's loop runs (a manual fix is answered), and records.
+        std::string said;
+        ASSERT_EQ(controller_run::Remote({"cmd", "10"}, &said), 0) << said;
+        if (c.recording)
+        {
+            ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+        }
+        const pid_t module = ModuleWith(*online.controller, "Multibeam");
+        ASSERT_NE(module, 0);
+        const std::set<std::string> before = Parts(online.root);
+        sStopped stopped(module);
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        std::vector<sSender> senders;
+        for (const std::string& code : c.commands)
+        {
+            senders.push_back(
+                sSender::Start({"cmd", code, "--wait-ms", "60000"}, online.root + "/held-" + code + ".txt"));
+            ASSERT_TRUE(online.log.WaitFor("Remote command " + code + " ")) << online.log.Text();
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const size_t started = online.log.Count(Notification(109));
+        ::kill(online.controller->Pid(), SIGTERM);
+        const auto closing = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::string late;
+        EXPECT_EQ(controller_run::Remote({"cmd", "10"}, &late), int(eRemoteExit::NotTaken)) << late;
+        EXPECT_NE(late.find("closes"), std::string::npos) << late;
+        EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(8)) << late;
+        for (sSender& s : senders)
+        {
+            EXPECT_EQ(s.Wait(std::chrono::seconds(30)), int(eRemoteExit::ControllerEnded)) << s.Said();
+            EXPECT_NE(s.Said().find("closed before the command was carried out"), std::string::npos) << s.Said();
+        }
+        EXPECT_TRUE(online.controller->Wait(120000));
+        EXPECT_EQ(online.controller->ExitCode(), std::optional<uint32_t>(0u)) << ReadAll(online.run.Log());
+        EXPECT_EQ(Parts(online.root), before) << "the close made a part";
+        EXPECT_EQ(online.log.Count(Notification(109)), started) << "the close started a recording";
+        EXPECT_EQ(online.log.Count("Remote command " + c.commands.front() + " carried out at "), 0u);
+        // Told at the start of the close, before the modules' exit (which
+        // waits for the stopped one first).
+        const std::string text = online.log.Text();
+        const size_t told = text.find("Remote command " + c.commands.front() + " not carried out: the program closes");
+        const size_t exitWait = text.find("Process " + std::to_string(module) + " is stopped");
+        EXPECT_NE(told, std::string::npos) << text;
+        EXPECT_NE(exitWait, std::string::npos) << text;
+        EXPECT_LT(told, exitWait) << "the senders were told only after the modules' exit";
+    }
+}
+
+// A raw-database output that is slow but alive (its Stop answer takes 6 s,
+// past the command's 4 s time-out) is given the exit time-out at the close,
+// not cut off after the short wait of a stopped module: it ends of itself.
+// A command sent with --wait-ms 0 is handed over and not waited for (its
+// own exit status), and still carried out.
+TEST(ControllerHeldCommands, TheCloseWaitsForASlowRecorderAndASendWithoutWaitGoes)
+{
+    sOnline online("close-slow-recorder", {}, {{"RUX_STAND_IN_ROLE_ARGS", "DbOut:--delay-ms 6000 --delay-on 5"}});
+    ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+    // Once the worker's loop takes commands.
+    std::string first;
+    ASSERT_EQ(controller_run::Remote({"cmd", "10"}, &first), 0) << first;
+    const size_t fixes = online.log.Count("Remote command 10 (parameter");
+    sSender sent = sSender::Start({"cmd", "10", "--wait-ms", "0"}, online.root + "/sent.txt");
+    EXPECT_EQ(sent.Wait(std::chrono::seconds(30)), int(eRemoteExit::Sent)) << sent.Said();
+    EXPECT_NE(sent.Said().find("handed over and not waited for"), std::string::npos) << sent.Said();
+    EXPECT_TRUE(online.log.WaitFor("Remote command 10 (parameter", fixes + 1)) << "the command sent did not go";
+    const pid_t recorder = RawDatabaseOutput(*online.controller);
+    ASSERT_NE(recorder, 0);
+    std::string said;
+    ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    // The Stop misses its time-out; the close comes while the recorder is
+    // still closing the part.
+    EXPECT_NE(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+    ::kill(online.controller->Pid(), SIGTERM);
+    EXPECT_TRUE(online.controller->Wait(120000));
+    const std::string text = online.log.Text();
+    EXPECT_NE(text.find("gives it the exit time-out"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Terminating process " + std::to_string(recorder)), std::string::npos) << text;
+    EXPECT_EQ(text.find("CWorker::CleanUp: terminating process " + std::to_string(recorder)), std::string::npos)
+        << text;
+}
+
+// A sender in a process-id namespace of its own (a container that shares
+// the folder of named objects) cannot look the controller's process up by
+// its number: it is answered for its command all the same, and never told
+// that the controller ended.
+TEST(ControllerHeldCommands, ASenderInAnotherProcessNamespaceIsAnswered)
+{
+    Rux::SpawnOptions probe;
+    probe.program = "/usr/bin/unshare";
+    probe.args = {"--user", "--map-root-user", "--pid", "--fork", "--mount-proc", "true"};
+    Rux::Process namespaces = Rux::Process::Spawn(probe);
+    if (!namespaces.Valid() || !namespaces.Wait(20000) || namespaces.ExitCode().value_or(1) != 0)
+        GTEST_SKIP() << "this machine gives no process-id namespace to an unprivileged user";
+    sOnline online("remote-namespace");
+    ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+    for (const char* code : {"10", "3"})
+    {
+        SCOPED_TRACE(std::string("command ") + code);
+        Rux::SpawnOptions options;
+        options.program = "/usr/bin/unshare";
+        options.args = {"--user", "--map-root-user", "--pid", "--fork", "--mount-proc", RUX_REMOTE_TOOL, "cmd",
+                        code,     "--wait-ms",       "60000"};
+        options.output_log = online.root + "/namespace-" + code + ".txt";
+        sSender sender{Rux::Process::Spawn(options), options.output_log, std::chrono::steady_clock::now()};
+        EXPECT_EQ(sender.Wait(std::chrono::seconds(90)), 0) << sender.Said();
+    }
+    EXPECT_TRUE(online.log.WaitFor(Notification(109))) << "the Record was not carried out";
 }
