@@ -10,6 +10,7 @@
 
 #include "Core/app/ControllerDoc.h"
 #include "Core/app/DocumentMessages.h"
+#include "Core/app/QualityEntries.h"
 #include "Core/app/tests/doc_fixture.h"
 #include "Core/app/tests/doc_template.h"
 #include "Core/app/tests/fake_velocity_profiles_host.h"
@@ -123,9 +124,10 @@ TEST(DocVelocityProfiles, ProfileDroppedIntoTheMonitoredFolder)
         const WorkerRequest requests = scope.doc.RunState().TakeRequests();
         EXPECT_EQ(Has(requests, WorkerRequest::VelocityProfile), c.sent);
         EXPECT_EQ(Has(requests, WorkerRequest::SplitRecording), c.split);
-        // The split closes the old file's line (kind 2) before the profile entry.
-        const std::vector<int> kinds = c.split  ? std::vector<int>{2, 5}
-                                       : c.sent ? std::vector<int>{5}
+        // The split ends the old file's line (as a split's end, which the
+        // reports take as a line end) before the profile entry.
+        const std::vector<int> kinds = c.split  ? std::vector<int>{kQualityEntrySplitEnd, kQualityEntryProfiles}
+                                       : c.sent ? std::vector<int>{kQualityEntryProfiles}
                                                 : std::vector<int>{};
         EXPECT_EQ(scope.tools.qualityKinds, kinds);
         const auto shown = boxes.boxes->Shown();
