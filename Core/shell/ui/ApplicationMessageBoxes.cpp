@@ -8,10 +8,39 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <atomic>
 #include <future>
 
 namespace Rux::Shell
 {
+namespace
+{
+std::atomic<void (*)(bool)> g_boxShownHook{nullptr};
+
+// Tells the hook that a box is up for as long as it is.
+struct sBoxShown
+{
+    void (*hook)(bool) = g_boxShownHook.load();
+    sBoxShown()
+    {
+        if (hook)
+            hook(true);
+    }
+    ~sBoxShown()
+    {
+        if (hook)
+            hook(false);
+    }
+    sBoxShown(const sBoxShown&) = delete;
+    sBoxShown& operator=(const sBoxShown&) = delete;
+};
+} // namespace
+
+void SetBoxShownHook(void (*hook)(bool shown))
+{
+    g_boxShownHook.store(hook);
+}
+
 CApplicationMessageBoxService::CApplicationMessageBoxService(std::shared_ptr<IMessageBoxService> shown)
     : m_shown(std::move(shown))
 {}
@@ -23,7 +52,10 @@ int CApplicationMessageBoxService::Show(const MessageBoxRequest& request)
     QCoreApplication* app = QCoreApplication::instance();
     const bool uiThread = app && QThread::currentThread() == app->thread();
     if (uiThread && m_shown)
+    {
+        const sBoxShown shownNow;
         return m_shown->Show(box);
+    }
     // Logged where it was raised, so that the order in the log is kept.
     const int answer = m_headless.Show(box);
     if (!uiThread && app && m_shown && box.waitForAnswer)

@@ -32,4 +32,10 @@ private:
 
 // Installs the service over Qt's boxes (or over the headless ones offscreen).
 void InstallApplicationMessageBoxes();
+
+// Told with true before a box is shown on the screen from the user-interface
+// thread and with false once it is answered: a close signal during the start
+// ends the program at once, but not while a box the start shows holds it,
+// whose words would then be lost to the terminal.
+void SetBoxShownHook(void (*hook)(bool shown));
 } // namespace Rux::Shell

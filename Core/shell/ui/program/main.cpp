@@ -48,11 +48,20 @@ volatile std::sig_atomic_t g_closeSignalled = 0;
 // Set until the event loop runs (but for the wait for another Controller):
 // a close signal then ends the program at once.
 volatile std::sig_atomic_t g_signalEndsStart = 1;
+// Boxes on the screen now: while the start shows one, a close signal closes
+// it (and the start) through the event loop the box runs, so that its words
+// still reach the terminal.
+volatile std::sig_atomic_t g_boxesShown = 0;
+
+void CountShownBox(bool shown)
+{
+    g_boxesShown = g_boxesShown + (shown ? 1 : -1);
+}
 
 void RequestCloseFromSignal(int)
 {
     g_closeSignalled = 1;
-    if (g_signalEndsStart)
+    if (g_signalEndsStart && g_boxesShown == 0)
     {
         // Only what a signal handler may call: the text is written as it
         // stands, and the program ends without running its destructors (the
@@ -247,6 +256,7 @@ int main(int argc, char** argv)
         g_previousMessageHandler = qInstallMessageHandler(FilterOffscreenNoise);
     Rux::UI::InstallScreenService();
     Rux::Shell::InstallApplicationMessageBoxes();
+    Rux::Shell::SetBoxShownHook(CountShownBox);
     Rux::Shell::InstallDisplayWindowFinder(QGuiApplication::platformName().toStdString().c_str());
 
     // A close asked for while the program starts ends the start: the box
