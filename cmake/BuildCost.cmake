@@ -7,11 +7,8 @@
 #   content. A clone built after another one on the same machine (CI after a
 #   local build) compiles only what changed.
 # - Unity builds: each target compiles its sources in batches of
-#   RUX_UNITY_BATCH files (by default more than any target has: one batch per
-#   target), so the headers are parsed, and the inline and template functions
-#   they define are compiled and instrumented, once per batch rather than once
-#   per source. File-local names therefore must be unique within a folder
-#   (tests/ counts as a folder).
+#   RUX_UNITY_BATCH files, so the headers are parsed once per batch. File-local
+#   names therefore must be unique within a folder (tests/ counts as a folder).
 # - Precompiled headers: the standard library (and GoogleTest for the tests) is
 #   parsed once into one PCH per kind of target and reused by every target of
 #   that kind. GCC refuses a PCH built with other -fPIC/-fPIE settings, so
@@ -31,11 +28,7 @@
 option(RUX_CCACHE "Compile through ccache when it is installed" ON)
 option(RUX_UNITY "Compile each target's sources in unity batches" ON)
 option(RUX_PCH "Precompile the standard library and GoogleTest headers" ON)
-# Under the sanitizers most of a batch's compile is code generation, much of it
-# for the inline functions every batch of a target emits again (one batch of
-# the application library cost 56 CPU-seconds against 74 for its five batches
-# of 16, its tests 62 against 100).
-set(RUX_UNITY_BATCH 1000 CACHE STRING "Source files per unity batch")
+set(RUX_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 option(RUX_TESTS_O0 "Compile the test programs without optimisation in the Debug configuration" ON)
 
 # The sanitizer, ThreadSanitizer and fuzz builds together outgrow ccache's
