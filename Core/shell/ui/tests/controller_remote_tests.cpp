@@ -163,6 +163,9 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     ProgramLog log(root);
     const std::string transcript = root + "/transcript.txt";
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+    // A test that stops early leaves no program that the next test's start
+    // would wait for.
+    const controller_run::sEndsWithTest ends{controller};
     std::set<pid_t> children;
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
 
@@ -341,6 +344,9 @@ TEST(ControllerRemote, AnAnchorCommandChangesTheAnchorStoresItAndReachesTheModul
     }
     ProgramLog log(root);
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--anchor-blocks " + blocks}});
+    // A test that stops early leaves no program that the next test's start
+    // would wait for.
+    const controller_run::sEndsWithTest ends{controller};
     std::set<pid_t> children;
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
     ASSERT_EQ(Remote({"cmd", "16", "--payload-file", command}), 0);
