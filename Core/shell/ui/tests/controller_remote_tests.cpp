@@ -243,6 +243,9 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     ASSERT_EQ(Remote({"cmd", "3", "--record-size", "400"}, &said), 3);
     EXPECT_NE(said.find("refused: block 3 has type 34 and records of 400 bytes"), std::string::npos) << said;
     EXPECT_TRUE(log.WaitFor("Remote command refused: block 3 has type 34 and records of 400 bytes"));
+    // A code 0 is no command: its sender hears so.
+    ASSERT_EQ(Remote({"cmd", "0"}, &said), 3) << said;
+    EXPECT_NE(said.find("its code is 0, which is no command"), std::string::npos) << said;
     // 14 with its parameter set closes the program; the computer stays on,
     // since the configuration does not allow more, and the sender hears so.
     ASSERT_EQ(Remote({"cmd", "14", "--param", "1"}, &said), 0);
@@ -970,6 +973,52 @@ TEST(ControllerHeldCommands, TheCloseWaitsForASlowRecorderAndASendWithoutWaitGoe
     EXPECT_EQ(text.find("Terminating process " + std::to_string(recorder)), std::string::npos) << text;
     EXPECT_EQ(text.find("CWorker::CleanUp: terminating process " + std::to_string(recorder)), std::string::npos)
         << text;
+}
+
+// A module of the recording besides the raw-database output that takes a
+// recording command late (the multibeam module, whose answers to CMD_RECORD,
+// CMD_SPLIT and CMD_STOP take 5 s, past their 4 s time-out) leaves the
+// command not done as asked: the command or key is answered as not carried
+// out in its wait (exit 4), naming the module, the command and its
+// time-out, never 0; the module takes it once it answers, and the log says
+// so.
+TEST(ControllerHeldCommands, ARecordingCommandAModuleOfTheRecordingTakesLateIsNotAnsweredDone)
+{
+    sOnline online("late-recording-module", kWithMultibeam,
+                   {{"RUX_STAND_IN_ROLE_ARGS", "Multibeam:--delay-ms 5000 --delay-on 10 --delay-on 12 --delay-on 5"}});
+    ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+    std::string said;
+    ASSERT_EQ(controller_run::Remote({"cmd", "10"}, &said), 0) << said;
+    const pid_t multibeam = ModuleWith(*online.controller, "Multibeam");
+    ASSERT_NE(multibeam, 0);
+    const std::string pid = std::to_string(online.controller->Pid());
+    struct sCase
+    {
+        std::vector<std::string> args;
+        const char* command; // the multibeam module's
+        int code;
+    };
+    const sCase cases[] = {
+        {{"cmd", "3"}, "CMD_RECORD", 10},
+        {{"key", pid, "0x7a"}, "CMD_SPLIT", 12}, // F11
+        {{"cmd", "6"}, "CMD_SPLIT", 12},
+        {{"key", pid, "0x72"}, "CMD_STOP", 5}, // F3, recording
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        const std::string answered =
+            std::string("answered command ") + c.command + " (" + std::to_string(c.code) + ") late";
+        const size_t before = online.log.Count(answered);
+        EXPECT_EQ(controller_run::Remote(c.args, &said), int(eRemoteExit::NotDone)) << said;
+        EXPECT_NE(said.find("not carried out in its wait"), std::string::npos) << said;
+        EXPECT_NE(said.find("the Multibeam module (process " + std::to_string(multibeam) + ") did not take " +
+                            c.command + " within its time-out (4000 ms)"),
+                  std::string::npos)
+            << said;
+        // It takes it once it answers; the next command finds it free.
+        EXPECT_TRUE(online.log.WaitFor(answered, before + 1, std::chrono::seconds(60))) << online.log.Text();
+    }
 }
 
 // A sender in a process-id namespace of its own (a container that shares
