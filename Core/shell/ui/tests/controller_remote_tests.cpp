@@ -1021,6 +1021,155 @@ TEST(ControllerHeldCommands, ARecordingCommandAModuleOfTheRecordingTakesLateIsNo
     }
 }
 
+// A module of the chain that stalls (its process stopped) while a recording
+// command or key waits for it, and what follows: the module runs again, the
+// program is closed, or it is killed. Each sender is told what became of its
+// own command: done once it is carried out (0), not done because the program
+// closes (5, nothing of it carried out, no part made), or that the
+// controller ended (5, at once).
+namespace
+{
+enum class eFollow
+{
+    Continue, // SIGCONT of the module
+    Close,    // SIGTERM of the program
+    Kill,     // SIGKILL of the program
+};
+
+struct sStallRow
+{
+    const char* module;  // its role, as its command line names it
+    bool recording;      // the command is given while recording
+    const char* verb;    // "cmd" or "key"
+    unsigned long value; // the command's code or the key's
+    eFollow follow;
+};
+
+std::string RowName(const sStallRow& r)
+{
+    const char* follows[] = {"continued", "closed", "killed"};
+    return std::string(r.module) + (r.recording ? " recording, " : " idle, ") + r.verb + " " + std::to_string(r.value) +
+           ", " + follows[int(r.follow)];
+}
+
+// One row on a program that runs; `recording` is its state, kept.
+void RunStallRow(sOnline& online, const sStallRow& r, bool& recording)
+{
+    SCOPED_TRACE(RowName(r));
+    std::string said;
+    if (r.recording != recording)
+    {
+        ASSERT_EQ(controller_run::Remote({"cmd", r.recording ? "3" : "5"}, &said), 0) << said;
+        recording = r.recording;
+    }
+    const pid_t module = ModuleWith(*online.controller, r.module);
+    ASSERT_NE(module, 0) << "no " << r.module << " among the modules";
+    const bool key = std::string(r.verb) == "key";
+    const std::string what =
+        key ? std::string("Hot key ") + Rux::Worker::HotKeyName(r.value) : "Remote command " + std::to_string(r.value);
+    // A Record or a Stop (F3 either) changes the run state once carried out.
+    const bool toggles = r.value == 3 || r.value == 5 || (key && r.value == 0x72);
+    const std::set<std::string> before = Parts(online.root);
+    const size_t carriedOut = online.log.Count(what + " carried out at ");
+    sStopped stopped(module);
+    // The processing reaches the module's wait and stays there.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    std::vector<std::string> args = {r.verb};
+    if (key)
+        args.push_back(std::to_string(online.controller->Pid()));
+    args.insert(args.end(), {std::to_string(r.value), "--wait-ms", "60000"});
+    sSender sender = sSender::Start(args, online.root + "/stall-" + std::to_string(online.sent++) + ".txt");
+    if (!online.log.WaitFor(what + " waits: process " + std::to_string(module), 1, std::chrono::seconds(30)))
+    {
+        // Stopped where the processing does not wait for it: nothing held
+        // the command, which is carried out and answered so.
+        stopped.Continue();
+        EXPECT_EQ(sender.Wait(std::chrono::seconds(60)), 0) << sender.Said();
+        recording ^= toggles;
+        return;
+    }
+    switch (r.follow)
+    {
+    case eFollow::Continue:
+        stopped.Continue();
+        EXPECT_EQ(sender.Wait(std::chrono::seconds(60)), 0) << sender.Said();
+        EXPECT_TRUE(online.log.WaitFor(what + " carried out at ", carriedOut + 1)) << online.log.Text();
+        recording ^= toggles;
+        return;
+    case eFollow::Close: {
+        ::kill(online.controller->Pid(), SIGTERM);
+        EXPECT_EQ(sender.Wait(std::chrono::seconds(30)), int(eRemoteExit::ControllerEnded)) << sender.Said();
+        EXPECT_NE(sender.Said().find("the controller closed before the"), std::string::npos) << sender.Said();
+        EXPECT_TRUE(online.controller->Wait(120000));
+        EXPECT_EQ(online.controller->ExitCode(), std::optional<uint32_t>(0u)) << ReadAll(online.run.Log());
+        break;
+    }
+    case eFollow::Kill: {
+        ::kill(online.controller->Pid(), SIGKILL);
+        EXPECT_TRUE(online.controller->Wait(30000));
+        const auto ended = std::chrono::steady_clock::now();
+        EXPECT_EQ(sender.Wait(std::chrono::seconds(30)), int(eRemoteExit::ControllerEnded)) << sender.Said();
+        EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(10)) << sender.Said();
+        EXPECT_NE(sender.Said().find("ended before it"), std::string::npos) << sender.Said();
+        break;
+    }
+    }
+    // Nothing of it was carried out.
+    EXPECT_EQ(Parts(online.root), before) << "a part was made for it";
+    EXPECT_EQ(online.log.Count(what + " carried out at "), carriedOut) << online.log.Text();
+}
+
+// Each row that ends the program on a program of its own.
+void RunEndingRows(const std::vector<sStallRow>& rows)
+{
+    for (const sStallRow& r : rows)
+    {
+        sOnline online("stall-" + std::to_string(&r - rows.data()) +
+                           (r.follow == eFollow::Kill ? "-killed" : "-closed"),
+                       kWithMultibeam);
+        ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+        std::string said;
+        ASSERT_EQ(controller_run::Remote({"cmd", "10"}, &said), 0) << said;
+        bool recording = false;
+        RunStallRow(online, r, recording);
+    }
+}
+} // namespace
+
+TEST(ControllerStalledModule, TheHeldCommandOrKeyIsCarriedOutOnceTheModuleRunsAgain)
+{
+    sOnline online("stall-continued", kWithMultibeam);
+    ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+    const sStallRow rows[] = {
+        {"Multibeam", true, "key", 0x7a, eFollow::Continue},     // F11: split
+        {"Multibeam", true, "key", 0x72, eFollow::Continue},     // F3: Stop
+        {"PreProcessor", true, "cmd", 6, eFollow::Continue},     // split
+        {"PreProcessor", true, "cmd", 5, eFollow::Continue},     // Stop
+        {"PreProcessor", false, "key", 0x72, eFollow::Continue}, // F3: Record
+    };
+    bool recording = false;
+    for (const sStallRow& r : rows)
+        RunStallRow(online, r, recording);
+}
+
+TEST(ControllerStalledModule, TheCloseAnswersTheHeldCommandOrKeyAndCarriesOutNone)
+{
+    RunEndingRows({
+        {"PreProcessor", false, "cmd", 3, eFollow::Close},
+        {"Multibeam", true, "key", 0x7a, eFollow::Close},
+        {"Multibeam", true, "cmd", 5, eFollow::Close},
+    });
+}
+
+TEST(ControllerStalledModule, AKilledControllersSendersAreToldAtOnce)
+{
+    RunEndingRows({
+        {"Multibeam", false, "cmd", 3, eFollow::Kill},
+        {"PreProcessor", true, "cmd", 6, eFollow::Kill},
+        {"Multibeam", true, "key", 0x72, eFollow::Kill},
+    });
+}
+
 // A sender in a process-id namespace of its own (a container that shares
 // the folder of named objects) cannot look the controller's process up by
 // its number: it is answered for its command all the same, and never told
