@@ -351,7 +351,7 @@ void CWorkerRecording::NoteMissed(eModuleRole role, int command, bool took, std:
         missed += "; ";
     missed += std::string("the ") + RoleName(role) + " module (process " + std::to_string(module->GetProcessId()) +
               ") did not take " + CChildProcess::CommandName(command) + " within its time-out (" +
-              std::to_string(m_context.Document().runState.Timeouts().ordinary) + " ms)";
+              std::to_string(m_context.Document().runState.Timeouts().ordinary) + " ms) and acts on it once it answers";
 }
 
 void CWorkerRecording::PauseRecording()

@@ -1082,7 +1082,10 @@ void RunStallRow(sOnline& online, const sStallRow& r, bool& recording)
     if (!online.log.WaitFor(what + " waits: process " + std::to_string(module), 1, std::chrono::seconds(30)))
     {
         // Stopped where the processing does not wait for it: nothing held
-        // the command, which is carried out and answered so.
+        // the command, which is carried out and answered so. (The
+        // pre-processor takes no recording command: a Record or a split is
+        // done once the raw-database output and the modules of the
+        // recording took it, whether the pre-processor runs or not.)
         stopped.Continue();
         EXPECT_EQ(sender.Wait(std::chrono::seconds(60)), 0) << sender.Said();
         recording ^= toggles;
