@@ -1062,9 +1062,12 @@ TEST(ControllerHeldCommands, ARecordingCommandAModuleOfTheRecordingTakesLateIsNo
     for (const sCase& c : cases)
     {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        // The log says when the module answers: late to the command, or,
+        // when the worker has sent it another command meanwhile, again.
         const std::string answered =
             std::string("answered command ") + c.command + " (" + std::to_string(c.code) + ") late";
-        const size_t before = online.log.Count(answered);
+        const std::string again = std::string("it had not answered ") + c.command + " since";
+        const size_t before = online.log.Count(answered) + online.log.Count(again);
         EXPECT_EQ(controller_run::Remote(c.args, &said), int(eRemoteExit::NotDone)) << said;
         EXPECT_NE(said.find("not carried out in its wait"), std::string::npos) << said;
         EXPECT_NE(said.find("the Multibeam module (process " + std::to_string(multibeam) + ") did not take " +
@@ -1072,7 +1075,11 @@ TEST(ControllerHeldCommands, ARecordingCommandAModuleOfTheRecordingTakesLateIsNo
                   std::string::npos)
             << said;
         // It takes it once it answers; the next command finds it free.
-        EXPECT_TRUE(online.log.WaitFor(answered, before + 1, std::chrono::seconds(60))) << online.log.Text();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (online.log.Count(answered) + online.log.Count(again) == before &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_GT(online.log.Count(answered) + online.log.Count(again), before) << online.log.Text();
     }
 }
 
