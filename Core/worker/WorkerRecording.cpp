@@ -60,7 +60,7 @@ constexpr int kRemoteSplit = 6;
 constexpr int kRemoteRecord = 3;
 constexpr int kRemoteStop = 5;
 
-std::string UtcClock(const CRUXTime& t)
+std::string RecordingUtcClock(const CRUXTime& t)
 {
     return FormatTimeOfDay(t, 0).str();
 }
@@ -543,7 +543,7 @@ std::string CWorkerRecording::RecorderWaitText() const
     if (!m_recorderWait)
         return {};
     const sRecorderWait& w = *m_recorderWait;
-    const std::string asked = " (asked at " + UtcClock(w.since) + " UTC)";
+    const std::string asked = " (asked at " + RecordingUtcClock(w.since) + " UTC)";
     if (w.command == CMD_SPLIT)
         return "the raw-database output has not answered the split into " + FileName(w.next) + asked +
                "; it records into " + FileName(w.part);
@@ -632,7 +632,7 @@ void CWorkerRecording::TakeRecorderAnswer()
     default:
         QLog::Log(QLog::Info,
                   "The raw-database output took the Pause late, %.0f s after it was asked: %s is held at %s UTC", late,
-                  w.part.c_str(), UtcClock(now).c_str());
+                  w.part.c_str(), RecordingUtcClock(now).c_str());
         break;
     }
     RemoveSplitNotMade();
@@ -927,7 +927,8 @@ void CWorkerRecording::CheckRecordingGrowth()
         {
             if (watched)
                 QLog::Log(QLog::Info, "The recording goes on into %s: %s had not grown since %s UTC",
-                          m_run.partPath.c_str(), m_growth.path.c_str(), UtcClock(m_growth.grewAtClock).c_str());
+                          m_run.partPath.c_str(), m_growth.path.c_str(),
+                          RecordingUtcClock(m_growth.grewAtClock).c_str());
             doc.reports.SetStalledRecording({});
             m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
         }
@@ -945,7 +946,7 @@ void CWorkerRecording::CheckRecordingGrowth()
         if (m_growth.stalled)
         {
             QLog::Log(QLog::Info, "The recording is written again: %s grows again (it had not grown since %s UTC)",
-                      m_growth.path.c_str(), UtcClock(m_growth.grewAtClock).c_str());
+                      m_growth.path.c_str(), RecordingUtcClock(m_growth.grewAtClock).c_str());
             doc.reports.SetStalledRecording({});
             m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
         }
@@ -959,9 +960,9 @@ void CWorkerRecording::CheckRecordingGrowth()
         return;
     m_growth.stalled = true;
     QLog::Log(QLog::Error, "The recording is not being written: %s has not grown since %s UTC", m_growth.path.c_str(),
-              UtcClock(m_growth.grewAtClock).c_str());
+              RecordingUtcClock(m_growth.grewAtClock).c_str());
     doc.reports.SetStalledRecording(std::filesystem::path(m_growth.path).filename().string() + " Not Growing Since " +
-                                    UtcClock(m_growth.grewAtClock) + " UTC");
+                                    RecordingUtcClock(m_growth.grewAtClock) + " UTC");
     m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
 }
 

@@ -20,7 +20,7 @@ int32_t ObsLookupWord(const sHdrEntry* e, size_t index)
     return v;
 }
 
-bool In(int v, std::initializer_list<int> set)
+bool IsAmong(int v, std::initializer_list<int> set)
 {
     for (int x : set)
         if (x == v)
@@ -36,7 +36,7 @@ bool InRange(int v, int lo, int hi)
 template <class Match> const sHdrEntry* FirstOf(const CHdrList* header, std::initializer_list<int> recIds, Match match)
 {
     for (const sHdrEntry* e : header->Entries())
-        if (In(e->RecId, recIds) && match(e))
+        if (IsAmong(e->RecId, recIds) && match(e))
             return e;
     return nullptr;
 }
@@ -57,7 +57,7 @@ const sHdrEntry* FindObservationHdrEntry(const sObsDef* obs, const CHdrList* hea
     const int number = obs->number;
     const int system = obs->systemId;
 
-    if (InRange(t, 1, 12) || In(t, {49, 51, 52, 56, 59, 61, 70, 77, 60, 97}) || InRange(t, 81, 88) ||
+    if (InRange(t, 1, 12) || IsAmong(t, {49, 51, 52, 56, 59, 61, 70, 77, 60, 97}) || InRange(t, 81, 88) ||
         InRange(t, 91, 95) || InRange(t, 99, 109))
         return FirstOf(header, {HdrId::Observation_iH52nn},
                        [&](const sHdrEntry* e) { return ObsLookupWord(e, 1) == number; });
@@ -78,7 +78,7 @@ const sHdrEntry* FindObservationHdrEntry(const sObsDef* obs, const CHdrList* hea
             return ObsLookupWord(e, 0) == from->number && ObsLookupWord(e, 2) == prn;
         });
     }
-    if (In(t, {30, 31, 32, 68, 69}) || InRange(t, 43, 45))
+    if (IsAmong(t, {30, 31, 32, 68, 69}) || InRange(t, 43, 45))
     {
         const bool position = !InRange(t, 43, 45);
         const sNodeDef* node = nodes ? nodes->FindById(position ? obs->fromNode : obs->toNode) : nullptr;

@@ -69,14 +69,14 @@ struct StorageScope
 };
 
 // A writer of another program: holds the file's exclusive lock.
-class ForeignWriter
+class StorageCheckForeignWriter
 {
 public:
-    explicit ForeignWriter(const std::string& path) : m_fd(::open(path.c_str(), O_RDWR))
+    explicit StorageCheckForeignWriter(const std::string& path) : m_fd(::open(path.c_str(), O_RDWR))
     {
         held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
     }
-    ~ForeignWriter()
+    ~StorageCheckForeignWriter()
     {
         if (m_fd >= 0)
             ::close(m_fd);
@@ -223,7 +223,7 @@ TEST(DocStorageChecks, SoundingGridFile)
     const std::string old = scope.WriteGrid("GridData/old.grd", 20010101);
     const std::string busy = scope.WriteGrid("GridData/busy.grd", kSoundingGridVersion);
     const std::string missing = scope.dir.File("GridData/missing.grd");
-    ForeignWriter writer(busy);
+    StorageCheckForeignWriter writer(busy);
     ASSERT_TRUE(writer.held);
     struct Case
     {
@@ -309,7 +309,7 @@ TEST(DocStorageChecks, DynamicSurface)
     scope.Write("GridData/busy.xml");
     const std::string usable = scope.Write("GridData/usable.sds");
     scope.Write("GridData/usable.xml");
-    ForeignWriter writer(busy);
+    StorageCheckForeignWriter writer(busy);
     ASSERT_TRUE(writer.held);
     struct Case
     {
@@ -435,7 +435,7 @@ TEST(DocStorageChecks, DynamicSurfaceFilesOfABatch)
     // A surface that another program writes is in use: nothing is asked or made.
     WriteSurfaceConfiguration(configuration, {batchKvt});
     std::ofstream(surface, std::ios::trunc) << "held grid";
-    ForeignWriter writer(surface);
+    StorageCheckForeignWriter writer(surface);
     ASSERT_TRUE(writer.held);
     BoxScope boxes(IDYES);
     CControllerDoc doc;

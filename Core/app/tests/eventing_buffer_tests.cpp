@@ -36,7 +36,7 @@ template <class T> void LoadInto(T& object, const std::vector<BYTE>& bytes)
     ASSERT_EQ(1, Rux::LoadFromByteArray(object, array));
 }
 
-std::vector<BYTE> Block(CIpcBuffer& reader, int block)
+std::vector<BYTE> EventingBufferBlock(CIpcBuffer& reader, int block)
 {
     const auto& shared = reader.GetBuffer();
     const uint32_t index = uint32_t(block - 1);
@@ -82,19 +82,19 @@ TEST(EventingBuffer, ModulesReadTheDocumentsEventOutputs)
         CIpcBuffer reader(CString("QEvtSettings"), 0);
         ASSERT_TRUE(reader.Lock());
         ASSERT_EQ(reader.GetBuffer().GetBlockCount(), 9u);
-        const std::vector<BYTE> record = Block(reader, 1);
+        const std::vector<BYTE> record = EventingBufferBlock(reader, 1);
         int32_t observation = 0;
         EXPECT_EQ(reader.ReadRecord(2, 1, &observation), 1);
         EXPECT_EQ(observation, 75);
-        ExpectArchiveThenZeros(Block(reader, 3), fireDefs);
-        ExpectArchiveThenZeros(Block(reader, 4), classes);
-        ExpectArchiveThenZeros(Block(reader, 5), templates);
+        ExpectArchiveThenZeros(EventingBufferBlock(reader, 3), fireDefs);
+        ExpectArchiveThenZeros(EventingBufferBlock(reader, 4), classes);
+        ExpectArchiveThenZeros(EventingBufferBlock(reader, 5), templates);
         EXPECT_EQ(reader.ReadRecord(6, 1, &observation), 1);
         EXPECT_EQ(observation, 80);
         // The empty event output's collections: version, observation id, no entries.
         for (int block : {7, 8, 9})
         {
-            const std::vector<BYTE> part = Block(reader, block);
+            const std::vector<BYTE> part = EventingBufferBlock(reader, block);
             ASSERT_GE(part.size(), 12u);
             int32_t header[3];
             std::memcpy(header, part.data(), sizeof header);

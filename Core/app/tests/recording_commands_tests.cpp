@@ -231,7 +231,7 @@ std::string DbOutStoragePath(Rux::Worker::CWorker& worker)
     return text.data();
 }
 
-std::string FileText(const std::string& path)
+std::string RecordingFileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -333,7 +333,7 @@ TEST(RecordingCommands, TheWriteOfARecordingMovesPastAFileThatIsThere)
         if (entry.path().extension() == ".his")
             histories.push_back(entry.path().string());
     ASSERT_EQ(histories.size(), 1u);
-    const std::string bytes = FileText(histories[0]);
+    const std::string bytes = RecordingFileText(histories[0]);
     const auto history = SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     ASSERT_GE(history.events.size(), 2u);
     EXPECT_EQ(history.events[history.events.size() - 2].code, int32_t(Rux::App::kHistorySplitCommand));
@@ -343,7 +343,7 @@ TEST(RecordingCommands, TheWriteOfARecordingMovesPastAFileThatIsThere)
     worker.Recording().StopRecording();
     worker.Shutdown(2000);
     for (const std::string& taken : {first, third, fifth})
-        EXPECT_EQ(FileText(taken), "an earlier recording") << taken;
+        EXPECT_EQ(RecordingFileText(taken), "an earlier recording") << taken;
 }
 
 // The raw-database output driver (its stand-in here) writes what it records

@@ -52,7 +52,7 @@ std::vector<BYTE> StorageSetupBlock(Rux::Worker::CWorker& worker)
     return bytes;
 }
 
-void ExpectArchiveThenZeros(const std::vector<BYTE>& block, const std::vector<BYTE>& archive)
+void ExpectSetupThenZeros(const std::vector<BYTE>& block, const std::vector<BYTE>& archive)
 {
     ASSERT_GE(block.size(), archive.size());
     EXPECT_EQ(std::vector<BYTE>(block.begin(), block.begin() + archive.size()), archive);
@@ -72,7 +72,7 @@ TEST(XtfSetupBuffer, TheDbOutModuleGetsTheDocumentsSetup)
 
     auto& worker = *chain.worker;
     ASSERT_TRUE(worker.StartModules());
-    ExpectArchiveThenZeros(StorageSetupBlock(worker), full);
+    ExpectSetupThenZeros(StorageSetupBlock(worker), full);
 
     // A smaller setup sent later leaves nothing of the first behind.
     DocAccess::xtfSetup(chain.doc).Reset();
@@ -81,7 +81,7 @@ TEST(XtfSetupBuffer, TheDbOutModuleGetsTheDocumentsSetup)
     Rux::Xtf::CStorageSetup defaults;
     ASSERT_EQ(1, Rux::SaveToByteArray(reset, defaults, 64));
     const std::vector<BYTE> resetBytes(reset.GetData(), reset.GetData() + reset.GetSize());
-    ExpectArchiveThenZeros(StorageSetupBlock(worker), resetBytes);
+    ExpectSetupThenZeros(StorageSetupBlock(worker), resetBytes);
     worker.Shutdown(2000);
 }
 // Observations that left the survey database leave the setup when the

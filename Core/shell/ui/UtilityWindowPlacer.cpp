@@ -13,7 +13,7 @@ namespace Rux::Shell
 namespace
 {
 constexpr int kPollMs = 500;
-constexpr UINT kShowNormal = 1;
+constexpr UINT kPlacerShowNormal = 1;
 } // namespace
 
 QRect PlaceBesideWindow(const QRect& main, const QSize& size, const QRect& area, int gap, int minimumWidth)
@@ -73,7 +73,7 @@ void CUtilityWindowPlacer::Poll()
                 continue;
             // A window shown minimised or maximised is left as the program
             // or the operator made it.
-            if (placement.showCmd == kShowNormal)
+            if (placement.showCmd == kPlacerShowNormal)
             {
                 const RECT& r = placement.rcNormalPosition;
                 const QRect beside = PlaceBesideWindow(

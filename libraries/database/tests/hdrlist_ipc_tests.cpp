@@ -23,7 +23,7 @@ namespace
 {
 
 // Every test process gets its own folder of named objects.
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new IpcTest::IpcFolderEnvironment);
+const auto* g_hdrListIpcEnv = ::testing::AddGlobalTestEnvironment(new IpcTest::IpcFolderEnvironment);
 
 CString IpcUniqueName(const char* what)
 {

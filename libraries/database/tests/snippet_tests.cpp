@@ -18,7 +18,7 @@
 namespace
 {
 
-CSnippetSettings Sample(int systemId)
+CSnippetSettings SnippetSample(int systemId)
 {
     CSnippetSettings s;
     s.m_nEnabled = 1;
@@ -53,7 +53,7 @@ TEST(SnippetSettings, DefaultsAndClearKeepsGridNameAndBottomTrack)
     EXPECT_EQ(25.0, s.m_dEndRange);
     EXPECT_EQ(-1, s.m_nGridLayerValue3);
 
-    CSnippetSettings t = Sample(3);
+    CSnippetSettings t = SnippetSample(3);
     t.Clear();
     EXPECT_EQ(CString("Depth grid"), t.m_strGridLayerName);
     EXPECT_EQ(2, t.m_nBottomTrackMethod);
@@ -66,7 +66,7 @@ TEST(SnippetSettings, DefaultsAndClearKeepsGridNameAndBottomTrack)
 
 TEST(SnippetSettings, RecordRoundTripAndLowBits)
 {
-    CSnippetSettings s = Sample(12);
+    CSnippetSettings s = SnippetSample(12);
     s.m_nBufferSize = 70000;
     sSnippetRecord r;
     s.ToRecord(r);
@@ -162,8 +162,8 @@ TEST(SnippetSettings, Channels)
 TEST(SnippetSettingsArray, LookupCopyAndDiffers)
 {
     CSnippetSettingsArray a;
-    a.Add(Sample(1));
-    a.Add(Sample(2));
+    a.Add(SnippetSample(1));
+    a.Add(SnippetSample(2));
     EXPECT_EQ(2, a.FindById(2)->m_nSystemId);
     EXPECT_EQ(nullptr, a.FindById(9));
     EXPECT_THROW(a.GetAt(2), CInvalidArgException);
@@ -186,8 +186,8 @@ TEST(SnippetSettingsArray, LookupCopyAndDiffers)
 TEST(SnippetSettingsArray, DatabaseBlock)
 {
     CSnippetSettingsArray a;
-    a.Add(Sample(1));
-    a.Add(Sample(7));
+    a.Add(SnippetSample(1));
+    a.Add(SnippetSample(7));
     CMemFile file;
     a.WriteDatabaseBlock(file);
     ASSERT_EQ(8u + 2 * 616, file.GetLength());
@@ -199,7 +199,7 @@ TEST(SnippetSettingsArray, DatabaseBlock)
 
     file.SeekToBegin();
     CSnippetSettingsArray b;
-    b.Add(Sample(99)); // emptied first
+    b.Add(SnippetSample(99)); // emptied first
     EXPECT_TRUE(b.ReadDatabaseBlock(file));
     EXPECT_EQ(0, a.Differs(b));
     EXPECT_EQ(file.GetLength(), file.GetPosition());
@@ -209,7 +209,7 @@ TEST(SnippetSettingsArray, DamagedDatabaseBlock)
 {
     // A length beyond the file and a trailing partial record: whole records only.
     CSnippetSettingsArray a;
-    a.Add(Sample(5));
+    a.Add(SnippetSample(5));
     CMemFile file;
     a.WriteDatabaseBlock(file);
     const BYTE tail[100] = {};
@@ -241,9 +241,9 @@ TEST(SnippetSettingsArray, SharedMemoryBlock)
     ASSERT_NE(buffer.AddBlocks(2, types, sizes, recordSizes), 0);
 
     CSnippetSettingsArray a;
-    a.Add(Sample(1));
-    a.Add(Sample(2));
-    a.Add(Sample(3));
+    a.Add(SnippetSample(1));
+    a.Add(SnippetSample(2));
+    a.Add(SnippetSample(3));
     EXPECT_EQ(1, a.WriteToIpc(buffer, 1));
     EXPECT_EQ(3u, buffer.GetBuffer().GetRecordCount(0));
     CSnippetSettingsArray b;
@@ -252,8 +252,8 @@ TEST(SnippetSettingsArray, SharedMemoryBlock)
 
     // A block with a larger record size is written and read without overrun.
     CSnippetSettingsArray two;
-    two.Add(Sample(8));
-    two.Add(Sample(9));
+    two.Add(SnippetSample(8));
+    two.Add(SnippetSample(9));
     EXPECT_EQ(1, two.WriteToIpc(buffer, 2));
     CSnippetSettingsArray c;
     c.ReadFromIpc(buffer, 2);
@@ -262,7 +262,7 @@ TEST(SnippetSettingsArray, SharedMemoryBlock)
     // More elements than the block holds is a structural error.
     CSnippetSettingsArray many;
     for (int i = 0; i < 5; ++i)
-        many.Add(Sample(i));
+        many.Add(SnippetSample(i));
     EXPECT_ANY_THROW(many.WriteToIpc(buffer, 1));
     buffer.Unlock();
 }
@@ -282,8 +282,8 @@ TEST(SnippetSettingsArray, InStepWithEchosounderDefinitions)
     defs.AddTail(unpaired);
 
     CSnippetSettingsArray snippets;
-    snippets.Add(Sample(1));
-    CSnippetSettings second = Sample(2);
+    snippets.Add(SnippetSample(1));
+    CSnippetSettings second = SnippetSample(2);
     second.m_nEnabled = 0;
     snippets.Add(second);
 

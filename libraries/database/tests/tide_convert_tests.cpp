@@ -15,7 +15,7 @@ using namespace Rux::Tides;
 namespace
 {
 
-struct Survey
+struct TideSurvey
 {
     CNodeDefList nodes;
     CObsDefList observations;
@@ -23,7 +23,7 @@ struct Survey
     CTideSettingsContainer tides;
     CTideDefinitionConverter converter;
 
-    Survey()
+    TideSurvey()
     {
         deftest::Add(nodes, deftest::Node(41, 2, 0));
         deftest::Add(nodes, deftest::Node(42, 2, 0));
@@ -67,7 +67,7 @@ TEST(TideDefinitionConverter, LayoutMatchesTheStoredDefinition)
 
 TEST(TideDefinitionConverter, EqualDefinitionsShareOneStrategyUntilOneDiffers)
 {
-    Survey s;
+    TideSurvey s;
     const sOldTideDef first = Gauge(2000001);
     const uint32_t a = s.converter.Convert(first);
     ASSERT_NE(a, 0u);
@@ -101,7 +101,7 @@ TEST(TideDefinitionConverter, EqualDefinitionsShareOneStrategyUntilOneDiffers)
 
 TEST(TideDefinitionConverter, ExistingGaugeSourceIsAppendedByItsId)
 {
-    Survey s;
+    TideSurvey s;
     auto source = std::make_unique<CTideSourceObservation>();
     source->set_observation_id(2000002);
     const uint32_t existing = s.tides.get_sources().add(std::move(source));
@@ -139,7 +139,7 @@ TEST(TideDefinitionConverter, DefinitionsThatMakeNoStrategy)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Survey s;
+        TideSurvey s;
         EXPECT_EQ(s.converter.Convert(c.definition), 0u);
         EXPECT_EQ(s.tides.get_strategies().size(), 0u);
         EXPECT_EQ(s.tides.get_sources().size(), 0u);
@@ -151,7 +151,7 @@ TEST(TideDefinitionConverter, DefinitionsThatMakeNoStrategy)
 
 TEST(TideDefinitionConverter, DisabledAndWaterLevelModelAreShared)
 {
-    Survey s;
+    TideSurvey s;
     sOldTideDef zero;
     std::memset(&zero, 0, sizeof zero);
     const uint32_t disabled = s.converter.Convert(zero);
@@ -170,7 +170,7 @@ TEST(TideDefinitionConverter, DisabledAndWaterLevelModelAreShared)
 
 TEST(TideDefinitionConverter, ClosestFileAndComputedFields)
 {
-    Survey s;
+    TideSurvey s;
     // The computations' largest tide maximum age becomes the strategies' own.
     auto* adj = new CAdjustDef(1, CString("c"));
     adj->AddEntry(s.observations.FindById(2000001), nullptr);
@@ -225,7 +225,7 @@ TEST(TideDefinitionConverter, ClosestFileAndComputedFields)
 
 TEST(TideDefinitionConverter, OlderObjectRecordsThroughTheImport)
 {
-    Survey s;
+    TideSurvey s;
     sObjTideRecord r;
     r.present = true;
     r.word0 = -3;

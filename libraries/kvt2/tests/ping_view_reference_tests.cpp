@@ -25,7 +25,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string Hex(const std::vector<char>& bytes)
+std::string PingHex(const std::vector<char>& bytes)
 {
     static const char digits[] = "0123456789abcdef";
     std::string out;
@@ -44,7 +44,7 @@ Json::Value ReadWithReference(const std::vector<std::vector<char>>& bodies)
     {
         std::ofstream out(input);
         for (const auto& b : bodies)
-            out << Hex(b) << '\n';
+            out << PingHex(b) << '\n';
     }
     const std::string tool =
         (fs::path(RUX_TESTDATA_DIR).parent_path().parent_path() / "tools" / "ping_view_ref.py").string();

@@ -115,10 +115,10 @@ std::string LastAdjustmentSds(const std::string& transcript)
 
 // The program in this process, with its computation setup host, whose modal
 // run a test replaces.
-struct RunningController : controller_in_process::RunningController
+struct ComputationSetupRun : controller_in_process::RunningController
 {
-    explicit RunningController(const std::string& folder = "computation-setup",
-                               std::vector<std::string> projectArgs = {})
+    explicit ComputationSetupRun(const std::string& folder = "computation-setup",
+                                 std::vector<std::string> projectArgs = {})
         : controller_in_process::RunningController(folder, std::move(projectArgs))
     {}
     Rux::Shell::CComputationSetupHost& Host() { return *frame->ComputationSetup(); }
@@ -126,7 +126,7 @@ struct RunningController : controller_in_process::RunningController
 
 TEST(ComputationSetupProgram, AnObservationSwitchedOffReachesTheAdjustmentModule)
 {
-    RunningController c{"computation-setup"};
+    ComputationSetupRun c{"computation-setup"};
     ASSERT_TRUE(c.started);
     // The chain runs and the worker has handed the adjustment module its
     // computations.
@@ -209,7 +209,7 @@ TEST(ComputationSetupProgram, AnObservationSwitchedOffReachesTheAdjustmentModule
 
 TEST(ComputationSetupProgram, EachShortcutOpensItsView)
 {
-    RunningController c{"computation-setup"};
+    ComputationSetupRun c{"computation-setup"};
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
     // The demonstration template has no dredging tool: "Dredge Models" is
@@ -242,7 +242,7 @@ TEST(ComputationSetupProgram, EachShortcutOpensItsView)
 }
 TEST(ComputationSetupProgram, AGnssSdTypedOnItsPageReachesTheAdjustmentModule)
 {
-    RunningController c{"computation-setup"};
+    ComputationSetupRun c{"computation-setup"};
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted() && !LastAdjustmentSds(c.transcript).empty(); }))
         << ReadText(c.transcript);
@@ -301,7 +301,7 @@ TEST(ComputationSetupProgram, ASidescanChannelChosenOnItsPageIsKeptAcrossARestar
     constexpr int kSonar = 3;
     const std::vector<std::string> projectArgs{"--echosounder", "2", "--sidescan", std::to_string(kSonar)};
     {
-        RunningController c("computation-setup-sidescan", projectArgs);
+        ComputationSetupRun c("computation-setup-sidescan", projectArgs);
         ASSERT_TRUE(c.started);
         ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
         const CSnippetSettings* before = SnippetOf(c.Doc().EchosounderLists().SnippetSettings(), kSonar);
@@ -358,7 +358,7 @@ TEST(ComputationSetupProgram, ASidescanChannelChosenOnItsPageIsKeptAcrossARestar
         EXPECT_TRUE(RunUntil([&] { return ReadText(c.project.Database()) != database; })) << "the database was saved";
     }
     // The next start reads the choice back, beside the sonar's record 173.
-    RunningController c("computation-setup-sidescan", projectArgs);
+    ComputationSetupRun c("computation-setup-sidescan", projectArgs);
     ASSERT_TRUE(c.started);
     const CSnippetSettings* kept = SnippetOf(c.Doc().EchosounderLists().SnippetSettings(), kSonar);
     ASSERT_NE(kept, nullptr);
@@ -381,7 +381,7 @@ TEST(ComputationSetupProgram, ASidescanOfTheNewerRecordsNamesItsChannelsOnItsPag
     constexpr int kSonar = 3;
     const std::string folder = "computation-setup-sidescan-newer";
     {
-        RunningController c(folder, {"--echosounder", "2", "--sidescan", std::to_string(kSonar)});
+        ComputationSetupRun c(folder, {"--echosounder", "2", "--sidescan", std::to_string(kSonar)});
         ASSERT_TRUE(c.started);
         ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
         {
@@ -428,7 +428,7 @@ TEST(ComputationSetupProgram, ATypedApproximatePositionIsKeptAcrossARestart)
     constexpr double kEasting = 612345.5;
     const std::string folder = "computation-setup-approximate";
     {
-        RunningController c{folder};
+        ComputationSetupRun c{folder};
         ASSERT_TRUE(c.started);
         ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
         // Auto-save on: the computation keeps the point in the database too.
@@ -492,7 +492,7 @@ TEST(ComputationSetupProgram, ATypedApproximatePositionIsKeptAcrossARestart)
 TEST(ComputationSetupProgram, AZeroApproximateHeightShowsWithoutAMinus)
 {
     using Page = Rux::ComputationSetup::CPageAdjustmentProperties;
-    RunningController c{"computation-setup-zero-height"};
+    ComputationSetupRun c{"computation-setup-zero-height"};
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
     const std::optional<int> firstId = FirstComputationId(c);
@@ -557,7 +557,7 @@ TEST(ComputationSetupProgram, APositionTheDatumDoesNotConvertIsRefusedAndNamed)
         {"a grid for a point 80 degrees off the central meridian", false, Page::kRowFormat, "Grid",
          "latitude 0.00000000, longitude 83.00000000, height 0.0) cannot be shown in grid coordinates"},
     };
-    RunningController c{"computation-setup-refused-position"};
+    ComputationSetupRun c{"computation-setup-refused-position"};
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
     const std::optional<int> firstId = FirstComputationId(c);
@@ -634,7 +634,7 @@ TEST(ComputationSetupProgram, APositionTheDatumDoesNotConvertIsRefusedAndNamed)
 TEST(ComputationSetupProgram, ANewComputationTakesAGridApproximatePositionWhereItIs)
 {
     using Page = Rux::ComputationSetup::CPageAdjustmentProperties;
-    RunningController c{"computation-setup-new-from-grid"};
+    ComputationSetupRun c{"computation-setup-new-from-grid"};
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
     {
@@ -689,7 +689,7 @@ TEST(ComputationSetupProgram, ANewComputationTakesAGridApproximatePositionWhereI
 // position and the computation's name, in a box and the log.
 TEST(ComputationSetupProgram, ANewComputationWhosePositionCannotBeConvertedIsTold)
 {
-    RunningController c{"computation-setup-new-unconverted"};
+    ComputationSetupRun c{"computation-setup-new-unconverted"};
     ASSERT_TRUE(c.started);
     ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
     for (const double latitude : {95.0, std::nan("")})
@@ -746,7 +746,7 @@ TEST(ComputationSetupProgram, ATransverseMercatorWithoutAPositiveScaleIsNoProjec
         SCOPED_TRACE(scale);
         const std::string folder = "computation-setup-scale-" + std::to_string(int(std::isnan(scale) ? 9 : -scale));
         {
-            RunningController c(folder);
+            ComputationSetupRun c(folder);
             ASSERT_TRUE(c.started);
             ASSERT_TRUE(RunUntil([&] { return c.Doc().RunState().IsStarted(); }));
             {

@@ -173,7 +173,7 @@ bool ChainStarted(Rux::Process& controller, const std::string& transcript, size_
 
 // Sends one remote command as the remote-control module does; true when the
 // program took it.
-bool SendRemote(int code, int parameter = 0)
+bool SendRecordingRemote(int code, int parameter = 0)
 {
     Rux::SpawnOptions options;
     options.program = RUX_REMOTE_TOOL;
@@ -187,10 +187,10 @@ bool SendRemote(int code, int parameter = 0)
 void RecordAndStop(Rux::Process& controller, const std::string& transcript)
 {
     ASSERT_TRUE(ChainStarted(controller, transcript, 0));
-    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(SendRecordingRemote(3)); // Record
     ASSERT_TRUE(WaitFor(controller, transcript,
                         [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD") != nullptr; }));
-    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(SendRecordingRemote(5)); // Stop
     ASSERT_TRUE(
         WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP") != nullptr; }));
 }
@@ -368,28 +368,28 @@ TEST(ControllerRecording, RecordSplitStopThroughRemoteCommands)
 
     const std::string database = root + "/project/Database/";
     const std::string dtmData = root + "/project/DtmData/";
-    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(SendRecordingRemote(3)); // Record
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) {
         return Find(lines, "DbOut", "CMD_RECORD") && Find(lines, "ResultOut", "CMD_RECORD") &&
                Find(lines, "Multibeam", "CMD_RECORD");
     }));
     // A few pings of the multibeam module (five a second) before the split.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    ASSERT_TRUE(SendRemote(6)); // Split
+    ASSERT_TRUE(SendRecordingRemote(6)); // Split
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) {
         return Find(lines, "DbOut", "CMD_SPLIT") && Find(lines, "ResultOut", "CMD_SPLIT");
     }));
-    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(SendRecordingRemote(5)); // Stop
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) {
         return Find(lines, "DbOut", "CMD_STOP") && Find(lines, "ResultOut", "CMD_STOP") &&
                Find(lines, "Multibeam", "CMD_STOP");
     }));
     // The grid the recording filled passes the storage check of the next one.
-    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(SendRecordingRemote(3)); // Record
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) {
         return Find(lines, "DbOut", "CMD_RECORD", 1) && Find(lines, "Multibeam", "CMD_RECORD", 1);
     })) << "the second recording did not start";
-    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(SendRecordingRemote(5)); // Stop
     ASSERT_TRUE(WaitFor(controller, transcript,
                         [](const auto& lines) { return Find(lines, "Multibeam", "CMD_STOP", 1) != nullptr; }));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
@@ -486,7 +486,7 @@ TEST(ControllerRecording, HistoryFileDumpKeepsTheRecordingsHistory)
                     found.push_back(entry.path().string());
             return found;
         };
-        ASSERT_TRUE(SendRemote(3)); // Record
+        ASSERT_TRUE(SendRecordingRemote(3)); // Record
         ASSERT_TRUE(WaitFor(controller, transcript,
                             [](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD") != nullptr; }));
         if (dump)
@@ -517,7 +517,7 @@ TEST(ControllerRecording, HistoryFileDumpKeepsTheRecordingsHistory)
         {
             EXPECT_TRUE(historyFiles().empty());
         }
-        ASSERT_TRUE(SendRemote(5)); // Stop
+        ASSERT_TRUE(SendRecordingRemote(5)); // Stop
         ASSERT_TRUE(WaitFor(controller, transcript,
                             [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP") != nullptr; }));
         // The stop closes the file after the worker was told to stop.
@@ -584,7 +584,7 @@ TEST(ControllerRecording, RemoteTransferCopiesTheStoppedRecording)
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
     const sEndsWithTest guard{controller};
     ASSERT_NO_FATAL_FAILURE(RecordAndStop(controller, transcript));
-    ASSERT_TRUE(SendRemote(13, 1)); // transfer
+    ASSERT_TRUE(SendRecordingRemote(13, 1)); // transfer
     const std::string copied = target + "/Survey - 0001.db";
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!fs::exists(copied) && controller.IsRunning() && std::chrono::steady_clock::now() < end)
@@ -982,7 +982,7 @@ TEST(ControllerRecording, FullDiskIsToldKeptAndWrittenLater)
     const std::string failed = "The recording could not be written to";
     const std::string notRecording = std::string("View: Online - ") + Rux::Shell::kStatusNotWritten;
 
-    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(SendRecordingRemote(3)); // Record
     ASSERT_TRUE(log.WaitFor("View: Online - Recording"));
     // One epoch a second: the recording grows while there is space.
     ASSERT_TRUE(WaitForGrowth(storage, 0));
@@ -1033,7 +1033,7 @@ TEST(ControllerRecording, StopOnAFullDiskWaitsForTheRecordingItStopped)
     const std::string waiting = std::string("View: Online - ") + Rux::Shell::kStatusStoppedNotWritten;
     const std::string idle = "View: Online - Not Recording\n";
 
-    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(SendRecordingRemote(3)); // Record
     ASSERT_TRUE(log.WaitFor("View: Online - Recording"));
     std::string storage;
     ASSERT_TRUE(WaitFor(controller, transcript, [&storage](const auto& lines) {
@@ -1044,7 +1044,7 @@ TEST(ControllerRecording, StopOnAFullDiskWaitsForTheRecordingItStopped)
     ASSERT_TRUE(WaitForGrowth(storage, 0)) << storage;
     std::ofstream(full).put('x');
     ASSERT_TRUE(log.WaitFor("The recording could not be written to"));
-    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(SendRecordingRemote(5)); // Stop
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
     ASSERT_TRUE(log.WaitFor(waiting)) << "after the Stop the view does not say that the recording waits";
     const size_t idleBefore = log.Count(idle);
@@ -1074,7 +1074,7 @@ TEST(ControllerRecording, AnAppendCutShortIsUndoneAndWrittenLater)
     const std::string storage = root + "/project/Database/Survey - 0001.db";
     const std::string again = "The recording is written again";
 
-    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(SendRecordingRemote(3)); // Record
     ASSERT_TRUE(log.WaitFor("View: Online - Recording"));
     ASSERT_TRUE(WaitForGrowth(storage, 0));
     const std::uintmax_t early = SizeOf(storage);
@@ -1091,7 +1091,7 @@ TEST(ControllerRecording, AnAppendCutShortIsUndoneAndWrittenLater)
     fs::remove(failing);
     ASSERT_TRUE(log.WaitFor(again));
     ASSERT_TRUE(WaitForGrowth(storage, stalled + 3 * 24)) << "what was received while appends failed is not written";
-    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(SendRecordingRemote(5)); // Stop
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     EXPECT_TRUE(IsCompleteDatabase(storage));
@@ -1165,7 +1165,7 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
             Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
             const sEndsWithTest guard{controller};
             ASSERT_TRUE(ChainStarted(controller, transcript, 0));
-            ASSERT_TRUE(SendRemote(3)); // Record
+            ASSERT_TRUE(SendRecordingRemote(3)); // Record
             crashed = RecordedStorage(controller, transcript, 0);
             ASSERT_FALSE(crashed.empty());
             ASSERT_TRUE(WaitForGrowth(crashed, 0)) << crashed;
@@ -1192,14 +1192,14 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
         while (offered() == crashed && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_NE(offered(), crashed) << "the start after the crash offers the crashed recording's name";
-        ASSERT_TRUE(SendRemote(3)); // Record
+        ASSERT_TRUE(SendRecordingRemote(3)); // Record
         const std::string next = RecordedStorage(controller, transcript, 1);
         ASSERT_FALSE(next.empty());
         EXPECT_NE(next, crashed) << "the Record nobody confirmed records into the crashed recording";
         ASSERT_TRUE(WaitForGrowth(next, 0)) << next;
         ASSERT_TRUE(WaitForGrowth(next, SizeOf(next))) << next;
         EXPECT_TRUE(ReadAll(crashed) == before) << "the crashed recording " << crashed << " was written";
-        ASSERT_TRUE(SendRemote(5)); // Stop
+        ASSERT_TRUE(SendRecordingRemote(5)); // Stop
         ASSERT_TRUE(
             WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
         EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
@@ -1236,7 +1236,7 @@ TEST(ControllerRecording, AHistoryFileACrashLeftOutlivesTheNextRecordingsStop)
         Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
         const sEndsWithTest guard{controller};
         ASSERT_TRUE(ChainStarted(controller, transcript, 0));
-        ASSERT_TRUE(SendRemote(3)); // Record
+        ASSERT_TRUE(SendRecordingRemote(3)); // Record
         const std::string crashed = RecordedStorage(controller, transcript, 0);
         ASSERT_FALSE(crashed.empty());
         ASSERT_TRUE(WaitForGrowth(crashed, 0)) << crashed;
@@ -1249,10 +1249,10 @@ TEST(ControllerRecording, AHistoryFileACrashLeftOutlivesTheNextRecordingsStop)
     Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
     const sEndsWithTest guard{controller};
     ASSERT_TRUE(ChainStarted(controller, transcript, 1));
-    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(SendRecordingRemote(3)); // Record
     const std::string next = RecordedStorage(controller, transcript, 1);
     ASSERT_EQ(fs::path(next).filename().string(), "Survey - 0002.db");
-    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(SendRecordingRemote(5)); // Stop
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     ASSERT_TRUE(fs::exists(history)) << "deleted by the next recording's Stop";
@@ -1314,7 +1314,7 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
             << "the history names the recording that was there";
     };
     const auto stop = [&](Rux::Process& controller, size_t nth) {
-        ASSERT_TRUE(SendRemote(5)); // Stop
+        ASSERT_TRUE(SendRecordingRemote(5)); // Stop
         ASSERT_TRUE(WaitFor(controller, transcript,
                             [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP", nth) != nullptr; }));
         EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
@@ -1327,7 +1327,7 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
         ASSERT_TRUE(WaitFor(controller, transcript,
                             [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT", nth) != nullptr; }));
         plant(counter + 1);
-        ASSERT_TRUE(SendRemote(3)); // Record
+        ASSERT_TRUE(SendRecordingRemote(3)); // Record
         ASSERT_TRUE(WaitFor(controller, transcript,
                             [nth](const auto& lines) { return Find(lines, "DbOut", "CMD_RECORD", nth) != nullptr; }));
         EXPECT_EQ(Find(ReadModuleLines(transcript), "DbOut", "CMD_RECORD", nth)->storage, part(counter));
@@ -1341,7 +1341,7 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
         ASSERT_TRUE(PressKey(controller, 0x7A)); // F11
         splitsPast(controller, 0, 2);
         fs::create_directory(part(4));
-        ASSERT_TRUE(SendRemote(6)); // Split
+        ASSERT_TRUE(SendRecordingRemote(6)); // Split
         splitsPast(controller, 1, 4);
         stop(controller, 0);
     }
@@ -1409,7 +1409,7 @@ TEST(ControllerRecording, ARemoteNamingPastAFileThereNamesOneFileInLogAnswerAndH
     EXPECT_NE(said.find("'" + fs::path(planted).filename().string() + "' exists"), std::string::npos) << said;
     EXPECT_TRUE(log.WaitFor("Recording '" + planted + "' exists: recording to '" + moved + "' instead")) << log.Text();
 
-    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(SendRecordingRemote(3)); // Record
     EXPECT_EQ(RecordedStorage(controller, transcript, 0), moved);
     // The history of the recording (gone at its Stop) once its start is in.
     const std::string folder = fs::path(moved).parent_path().string();
@@ -1418,7 +1418,7 @@ TEST(ControllerRecording, ARemoteNamingPastAFileThereNamesOneFileInLogAnswerAndH
     while ((named = controller_recording::HistoryNames(folder)).empty() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(named, std::vector<std::string>{moved}) << "the history names another file";
-    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(SendRecordingRemote(5)); // Stop
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     EXPECT_EQ(ReadAll(planted), bytes) << "the file that was there was written";
@@ -1455,12 +1455,12 @@ TEST(ControllerRecording, ARemoteNamingAndTheNextPrefixOutliveAnEndWithoutClose)
             const sEndsWithTest guard{controller};
             ASSERT_TRUE(ChainStarted(controller, transcript, 0));
             ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Harbour"}), 0);
-            ASSERT_TRUE(SendRemote(3)); // Record
+            ASSERT_TRUE(SendRecordingRemote(3)); // Record
             const std::string first = fs::path(RecordedStorage(controller, transcript, 0)).filename().string();
             ASSERT_EQ(first.size(), std::string("0000 - Harbour - 0001.db").size()) << first;
             ASSERT_EQ(first.substr(4), " - Harbour - 0001.db") << first;
             prefix = std::stoi(first.substr(0, 4));
-            ASSERT_TRUE(SendRemote(5)); // Stop: the prefix moves on
+            ASSERT_TRUE(SendRecordingRemote(5)); // Stop: the prefix moves on
             ASSERT_TRUE(
                 WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
             // The Stop moved the prefix on; the end comes once the store holds
@@ -1498,11 +1498,11 @@ TEST(ControllerRecording, ARemoteNamingAndTheNextPrefixOutliveAnEndWithoutClose)
         Rux::Process controller = run.Start(run.OnlineArgs(), standIns);
         const sEndsWithTest guard{controller};
         ASSERT_TRUE(ChainStarted(controller, transcript, 1));
-        ASSERT_TRUE(SendRemote(3)); // Record
+        ASSERT_TRUE(SendRecordingRemote(3)); // Record
         char expected[64];
         std::snprintf(expected, sizeof expected, "%04d - Harbour - 0001.db", prefix + 1);
         EXPECT_EQ(fs::path(RecordedStorage(controller, transcript, 1)).filename().string(), expected);
-        ASSERT_TRUE(SendRemote(5)); // Stop
+        ASSERT_TRUE(SendRecordingRemote(5)); // Stop
         ASSERT_TRUE(WaitFor(controller, transcript,
                             [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP", 1) != nullptr; }));
         EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
@@ -1551,7 +1551,7 @@ TEST(ControllerRecording, TheSoundingGridFillsWhileItRecordsAndOutlivesTheModule
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
     const sEndsWithTest guard{controller};
     ASSERT_TRUE(ChainStarted(controller, transcript, 0));
-    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(SendRecordingRemote(3)); // Record
     ASSERT_TRUE(WaitFor(controller, transcript,
                         [](const auto& lines) { return Find(lines, "Multibeam", "CMD_RECORD") != nullptr; }));
     // The module writes what it holds every ten seconds of pings.
@@ -1967,7 +1967,7 @@ namespace controller_recording
 // taken the Record. The part, or empty when it did not come to that.
 std::string RecordUntilWritten(sFaultyDiskRun& disk)
 {
-    if (!SendRemote(3) || !disk.log.WaitFor("View: Online - Recording\n", 1, kLoadedStep))
+    if (!SendRecordingRemote(3) || !disk.log.WaitFor("View: Online - Recording\n", 1, kLoadedStep))
         return {};
     const std::string first = RecordedStorage(disk.controller, disk.transcript, 0);
     if (first.empty() || !WaitForGrowth(first, 0) || !WaitForGrowth(first, SizeOf(first)))
@@ -2058,7 +2058,7 @@ TEST(ControllerRecording, ARecorderThatStopsTakingDataIsTold)
     const std::string stall = "The recording is not being written: ";
     const std::string again = "The recording is written again: ";
 
-    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(SendRecordingRemote(3)); // Record
     ASSERT_TRUE(log.WaitFor("View: Online - Recording\n"));
     const std::string first = RecordedStorage(controller, transcript, 0);
     ASSERT_FALSE(first.empty());
@@ -2123,7 +2123,7 @@ TEST(ControllerRecording, ARecorderThatStopsTakingDataIsTold)
 
     // A split the recorder takes is answered taken.
     EXPECT_EQ(controller_run::Remote({"cmd", "6"}, &said), 0) << said;
-    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(SendRecordingRemote(5)); // Stop
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
 }
@@ -2976,10 +2976,10 @@ TEST(ControllerRecording, ANewRecordingNameStartsAtItsFirstFreePart)
 
     ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Planted"}, &said), 0) << said;
     EXPECT_NE(offered().find("Planted - 0001.db"), std::string::npos) << offered();
-    ASSERT_TRUE(SendRemote(3)); // Record
+    ASSERT_TRUE(SendRecordingRemote(3)); // Record
     const std::string recorded = RecordedStorage(controller, transcript, 0);
     EXPECT_NE(recorded.find("Planted - 0001.db"), std::string::npos) << recorded;
-    ASSERT_TRUE(SendRemote(5)); // Stop
+    ASSERT_TRUE(SendRecordingRemote(5)); // Stop
     ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP"); }));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
 }

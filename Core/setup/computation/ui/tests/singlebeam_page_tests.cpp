@@ -28,7 +28,7 @@ namespace Rux::ComputationSetup
 namespace
 {
 using Testing::PageFixture;
-using Page = CPageSystemSinglebeam;
+using SinglebeamPage = CPageSystemSinglebeam;
 using Rules = CPageSystemSinglebeam::Rules;
 namespace Es = Rux::Echosounder;
 
@@ -67,7 +67,7 @@ struct SbRig : PageFixture
     bool inSetup;
     CSession session;
     SbEchoHost echo;
-    Page* echoPage = nullptr;
+    SinglebeamPage* echoPage = nullptr;
     bool qualityDriver = false;
 
     SbRig(bool computationSetup, int32_t options = 0, bool quality = false)
@@ -98,7 +98,7 @@ struct SbRig : PageFixture
             return;
         }
         delete echoPage;
-        echoPage = new Page(&echo, &echo);
+        echoPage = new SinglebeamPage(&echo, &echo);
         echoPage->resize(500, 400);
         echoPage->SetSystem(systems.FindById(kSounder), &esDtm, [this] {
             Es::sProcessingContext c;
@@ -110,7 +110,7 @@ struct SbRig : PageFixture
         });
         echoPage->OnInitDialog();
     }
-    Page& P() { return inSetup ? *PageOf<Page>() : *echoPage; }
+    SinglebeamPage& P() { return inSetup ? *PageOf<SinglebeamPage>() : *echoPage; }
     sEsDtmDef& D() { return *esDtm.FindById(kSounder); }
     int Modified() const { return inSetup ? owner.modified : echo.modified; }
     void ResetModified() { owner.modified = 0, echo.modified = 0; }
@@ -182,14 +182,14 @@ TEST(SinglebeamPage, BlockingRowsHeaderAndDriverFlags)
         EXPECT_EQ(r.Text(Rules::FlagData, Rules::RowDepth, 0), "Depth outside");
         EXPECT_EQ(r.Text(Rules::FlagData, Rules::RowHeave, 0), "Heave above");
         EXPECT_EQ(r.Text(Rules::FlagData, Rules::RowPolygon, 0), "Inside / outside polygon");
-        EXPECT_EQ(g.GetColumnWidth(0), Page::kLabelWidth);
+        EXPECT_EQ(g.GetColumnWidth(0), SinglebeamPage::kLabelWidth);
         // Unchecked rows are read-only; the heave row has no minimum at all.
         EXPECT_TRUE(g.GetCell(r.Row(Rules::FlagData, Rules::RowDepth), 1)->IsReadOnly());
         r.Tick(Rules::FlagData, Rules::RowHeave, true);
         const int heave = r.Row(Rules::FlagData, Rules::RowHeave);
         EXPECT_TRUE(g.GetCell(heave, 1)->IsReadOnly());
         EXPECT_FALSE(g.GetCell(heave, 2)->IsReadOnly());
-        EXPECT_EQ(g.GetColumnWidth(0), Page::kLabelWidthAfterEdit);
+        EXPECT_EQ(g.GetColumnWidth(0), SinglebeamPage::kLabelWidthAfterEdit);
         // Range has no row here: its bit goes with the first store.
         EXPECT_EQ(r.D().options, Es::ProcessingOption::Heave);
     });

@@ -31,7 +31,7 @@ CSessionStorageDatabase* OpenPage(DialogFixture& f)
 }
 
 // Types a text into a cell as the operator's edit leaves it.
-void Type(QGridCtrl& g, int row, int col, const QString& text)
+void TypeInDatabaseGrid(QGridCtrl& g, int row, int col, const QString& text)
 {
     g.SetItemText(row, col, text);
     g.GetCell(row, col)->SetState(g.GetCell(row, col)->GetState() | GVIS_MODIFIED);
@@ -69,15 +69,15 @@ TEST(StorageDatabasePage, SchemeSwitchesRowsAndNames)
     EXPECT_EQ(g.GetItemText(0, 1), "");
     EXPECT_EQ(Shown(g), (std::vector<int>{0, 1, 5, 6}));
     // Reading keeps scheme 0 (the text names no scheme).
-    Type(g, 4, 1, "Harbour");
+    TypeInDatabaseGrid(g, 4, 1, "Harbour");
     EXPECT_EQ(f.session.PredefinedStorageName, 0);
 
-    Type(g, 0, 1, "COUNTER - [ User Defined ]");
+    TypeInDatabaseGrid(g, 0, 1, "COUNTER - [ User Defined ]");
     EXPECT_EQ(f.session.PredefinedStorageName, 6);
     EXPECT_EQ(Shown(g), (std::vector<int>{0, 1, 3, 4, 5, 7}));
     EXPECT_EQ(f.dialog->Storage().databasePath, "/p/Database/Survey - 1.db") << "the names were rebuilt";
     EXPECT_EQ(g.GetItemText(7, 1), "Survey - 1.db");
-    Type(g, 0, 1, "prefix nr - line name");
+    TypeInDatabaseGrid(g, 0, 1, "prefix nr - line name");
     EXPECT_EQ(f.session.PredefinedStorageName, 1);
     EXPECT_EQ(Shown(g), (std::vector<int>{0, 1, 2, 5, 6}));
     f.dialog->OnCancel();
@@ -99,10 +99,10 @@ TEST(StorageDatabasePage, NumbersArrowsAndPickedFile)
     } typed[] = {{"0", 1}, {"-3", 1}, {"10000", 1}, {"9999", 9999}, {"12 x", 12}};
     for (const auto& t : typed)
     {
-        Type(g, 2, 1, t.text);
+        TypeInDatabaseGrid(g, 2, 1, t.text);
         EXPECT_EQ(f.session.SequenceNr, t.stored) << t.text;
     }
-    Type(g, 3, 1, "9999");
+    TypeInDatabaseGrid(g, 3, 1, "9999");
     ClickButton(g, 3, 1, 0);
     EXPECT_EQ(f.session.UniqueCounter, 1) << "up from 9999 wraps";
     ClickButton(g, 3, 1, 1);
@@ -148,7 +148,7 @@ TEST(StorageDatabasePage, JobNumberHistoryAndOptions)
     EXPECT_EQ(offered, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(f.dialog->JobNumbers().numbers.front(), "B");
     EXPECT_EQ(CProjectSettings::Instance().GetJobNumber(), "B") << "the project takes it at once";
-    Type(page->ProjectGrid(), 0, 1, "b");
+    TypeInDatabaseGrid(page->ProjectGrid(), 0, 1, "b");
     EXPECT_EQ(CProjectSettings::Instance().GetJobNumber(), "b") << "a change of case counts";
     // Another page and back: the number at open is still the project's first one.
     f.dialog->Property().ShowPage(kGroupStorage, 15, 0, false);
@@ -165,7 +165,7 @@ TEST(StorageDatabasePage, JobNumberHistoryAndOptions)
     EXPECT_EQ(o.GetItemText(0, 1), "Disabled");
     if (auto* c = dynamic_cast<CGridCellCheck*>(o.GetCell(0, 0)))
         c->SetCheck(true);
-    Type(o, 0, 0, o.GetItemText(0, 0));
+    TypeInDatabaseGrid(o, 0, 0, o.GetItemText(0, 0));
     EXPECT_NE(f.session.OptionFlags & CSession::OptionWaterColumn, 0);
     EXPECT_EQ(o.GetItemText(0, 1), "Enabled");
     f.dialog->OnCancel();

@@ -25,7 +25,7 @@
 
 using namespace Rux::SessionSetup;
 using Rux::SessionSetup::Testing::DialogFixture;
-using P = CSessionStorageLogFile;
+using LogFilePage = CSessionStorageLogFile;
 namespace fs = std::filesystem;
 
 namespace
@@ -55,14 +55,14 @@ struct LogFixture : DialogFixture
     }
     ~LogFixture() { SetFormatSpecifierHandler({}); }
     void Write(const char* name, const std::string& text) { std::ofstream(fs::path(layouts) / name) << text; }
-    P* Open()
+    LogFilePage* Open()
     {
         dialog->Bar().initialGroup = kGroupStorage;
         dialog->Bar().initialPage = 16;
         dialog->Values().genericLogger = true;
         if (!dialog->OnInitDialog())
             return nullptr;
-        return qobject_cast<P*>(dialog->Property().GetContent());
+        return qobject_cast<LogFilePage*>(dialog->Property().GetContent());
     }
     std::string layouts;
 };
@@ -87,7 +87,7 @@ void Press(QGridCtrl& g, int row)
 TEST(StorageLogFilePage, LayoutsAndPropertyEdits)
 {
     LogFixture f;
-    P* page = f.Open();
+    LogFilePage* page = f.Open();
     ASSERT_NE(page, nullptr);
     ASSERT_NE(f.dialog->m_pAsciiHeaders, nullptr);
     ASSERT_EQ(f.dialog->m_pAsciiHeaders->size(), 2u);
@@ -109,21 +109,21 @@ TEST(StorageLogFilePage, LayoutsAndPropertyEdits)
     EXPECT_EQ(l.GetItemText(1, 0), "no");
 
     QGridCtrl& p = page->PropertiesGrid();
-    Put(p, P::kPropLogFile, "log_%j");
+    Put(p, LogFilePage::kPropLogFile, "log_%j");
     EXPECT_EQ(alpha.m_output.m_filename, "log_%j.txt") << "the extension stays";
-    Put(p, P::kPropLogFile, "log.csv");
+    Put(p, LogFilePage::kPropLogFile, "log.csv");
     EXPECT_EQ(alpha.m_output.m_filename, "log.csv");
-    Put(p, P::kPropWhen, "Recording");
+    Put(p, LogFilePage::kPropWhen, "Recording");
     EXPECT_EQ(alpha.m_output.m_flags & 0x12u, 0x2u);
     EXPECT_EQ(l.GetItemText(1, 0), "no (rec)");
-    Put(p, P::kPropTrigger, "Event based");
+    Put(p, LogFilePage::kPropTrigger, "Event based");
     EXPECT_EQ(alpha.m_output.m_trigger, 4);
-    EXPECT_EQ(p.GetRowHeight(P::kPropUpdateRate), 0);
-    EXPECT_GT(p.GetRowHeight(P::kPropEvents), 0);
-    Put(p, P::kPropTrigger, "System based");
-    EXPECT_GT(p.GetRowHeight(P::kPropSystem), 0);
-    EXPECT_EQ(p.GetItemText(P::kPropSystem, 1), "[not selected]");
-    EXPECT_EQ(p.GetCell(P::kPropSystem, 1)->GetTextClr(), 0x0000FFu) << "red";
+    EXPECT_EQ(p.GetRowHeight(LogFilePage::kPropUpdateRate), 0);
+    EXPECT_GT(p.GetRowHeight(LogFilePage::kPropEvents), 0);
+    Put(p, LogFilePage::kPropTrigger, "System based");
+    EXPECT_GT(p.GetRowHeight(LogFilePage::kPropSystem), 0);
+    EXPECT_EQ(p.GetItemText(LogFilePage::kPropSystem, 1), "[not selected]");
+    EXPECT_EQ(p.GetCell(LogFilePage::kPropSystem, 1)->GetTextClr(), 0x0000FFu) << "red";
 
     // The format-specifier editor: the record carries the path and option bits.
     SetFormatSpecifierHandler([](sFormatSpecifierRequest& r) {
@@ -134,7 +134,7 @@ TEST(StorageLogFilePage, LayoutsAndPropertyEdits)
         r.option3 = 1;
         return 1;
     });
-    Press(p, P::kPropLogFile);
+    Press(p, LogFilePage::kPropLogFile);
     EXPECT_EQ(alpha.m_output.m_folder, "/data/other");
     EXPECT_EQ(alpha.m_output.m_filename, "day_%d.txt");
     EXPECT_NE(alpha.m_output.m_flags & 0x8u, 0u);
@@ -144,15 +144,15 @@ TEST(StorageLogFilePage, LayoutsAndPropertyEdits)
 TEST(StorageLogFilePage, ReloadKeepsUnsavedEditsAndDeleteGoesToTheTrash)
 {
     LogFixture f;
-    P* page = f.Open();
+    LogFilePage* page = f.Open();
     ASSERT_NE(page, nullptr);
     CTaboluHeader* alpha = (*f.dialog->m_pAsciiHeaders)[0].get();
-    Put(page->PropertiesGrid(), P::kPropTransferMethod, "Move after Logging");
+    Put(page->PropertiesGrid(), LogFilePage::kPropTransferMethod, "Move after Logging");
     ASSERT_TRUE(alpha->m_modified);
     // Another program rewrites both files; the folder watch tells the page.
     f.Write("a.xml", LayoutXml("Alpha on disk", 1, "Time", "log.txt"));
     f.Write("b.xml", LayoutXml("Beta on disk", 1, "Fix", "b.csv"));
-    QTimerEvent tick(P::kFolderChangeTimer);
+    QTimerEvent tick(LogFilePage::kFolderChangeTimer);
     QCoreApplication::sendEvent(page, &tick);
     ASSERT_EQ(f.dialog->m_pAsciiHeaders->size(), 2u);
     EXPECT_EQ((*f.dialog->m_pAsciiHeaders)[0]->m_name, "Alpha") << "the unsaved edit is kept";
@@ -168,10 +168,10 @@ TEST(StorageLogFilePage, ReloadKeepsUnsavedEditsAndDeleteGoesToTheTrash)
     };
     // The context menu of a right click on the second layout: Delete is offered and chosen.
     bool deleteEnabled = false;
-    f.popupCommand = P::ID_DELETE_LAYOUT;
+    f.popupCommand = LogFilePage::ID_DELETE_LAYOUT;
     f.dialog->m_trackPopup = [&](QMenu& menu) {
         for (const QAction* a : menu.actions())
-            if (a->data().toUInt() == P::ID_DELETE_LAYOUT)
+            if (a->data().toUInt() == LogFilePage::ID_DELETE_LAYOUT)
                 deleteEnabled = a->isEnabled();
         return f.popupCommand;
     };
@@ -198,16 +198,16 @@ TEST(StorageLogFilePage, NoLayouts)
     LogFixture f;
     fs::remove_all(f.layouts);
     fs::create_directories(f.layouts);
-    P* page = f.Open();
+    LogFilePage* page = f.Open();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->LayoutsGrid().GetRowCount(), 1) << "the header only";
     EXPECT_FALSE(page->EditButton().isEnabled());
     EXPECT_EQ(page->PropertiesGroup().title(), " Properties");
-    EXPECT_TRUE(page->PropertiesGrid().GetCell(P::kPropLogFile, 1)->IsReadOnly());
+    EXPECT_TRUE(page->PropertiesGrid().GetCell(LogFilePage::kPropLogFile, 1)->IsReadOnly());
     bool deleteEnabled = true;
     f.dialog->m_trackPopup = [&](QMenu& menu) {
         for (const QAction* a : menu.actions())
-            if (a->data().toUInt() == P::ID_DELETE_LAYOUT)
+            if (a->data().toUInt() == LogFilePage::ID_DELETE_LAYOUT)
                 deleteEnabled = a->isEnabled();
         return 0u;
     };
