@@ -14,6 +14,8 @@
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/database/RecordingClaim.h"
+#include "libraries/grids/Grid.h"
+#include "libraries/grids/GridInserter.h"
 
 #include <sys/stat.h>
 
@@ -435,4 +437,70 @@ TEST(ControllerKeptFiles, F3OnAFileAnotherControllerRecordsIntoIsRefused)
     ASSERT_EQ(RemoteTo(otherIpc, {"cmd", "5"}), 0) << "Stop in the other Controller";
     EXPECT_TRUE(RunUntil([&] { return !Rux::Database::IsBeingRecorded(recorded); }, kLoadedMachine));
     EXPECT_EQ(ControllerRun::Close(otherController), std::optional<uint32_t>(0u));
+}
+
+namespace controller_kept_files
+{
+// The project's main sounding grid with soundings along a track, as a
+// recording leaves it, then cut to half of its bytes; what is left.
+std::string FillAndCutGrid(const std::string& path)
+{
+    {
+        CRUXGrid grid;
+        EXPECT_TRUE(grid.Open(path, false)) << path;
+        CRUXGridInserter inserter(&grid, 0, false);
+        for (int k = 0; k < 4000; ++k)
+            inserter.AddSounding(500000.0 + 0.5 * k, 5785000.0 + 0.2 * k, {20.0 + 0.001 * k, 0, 1.8e9 + k});
+        inserter.Finish();
+        grid.Close();
+    }
+    const std::string whole = ReadText(path);
+    EXPECT_GT(whole.size(), 100000u) << "the grid holds too few partitions to be cut inside them";
+    const std::string half = whole.substr(0, whole.size() / 2);
+    WriteBytes(path, half);
+    return half;
+}
+} // namespace controller_kept_files
+
+// A sounding grid cut short, as a full disk or a copy broken off leaves
+// it: a Record, from the keyboard or from outside, is refused with the file
+// and the damage (box and log), nothing is recorded, and neither the
+// multibeam module nor the close writes into the grid.
+TEST(ControllerKeptFiles, ARecordOnASoundingGridCutShortIsRefusedAndTheGridKept)
+{
+    const std::string folder = "grid-cut-short";
+    const std::string root = shell_test::PrivateHome::Dir() + "/" + folder;
+    fs::remove_all(root);
+    {
+        ControllerRun writer(root, {"--multibeam", "3"});
+    }
+    const std::string grid = root + "/project/GridData/Demo.grd";
+    const std::string kept = FillAndCutGrid(grid);
+    controller_in_process::RunningController run(folder, true);
+    ASSERT_TRUE(run.started) << run.Messages();
+    ASSERT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }, kLoadedMachine));
+    const std::string told = "Sounding grid file '" + grid + "' cannot be used: it is cut short: a partition at byte ";
+    const std::string held = " bytes.\nIt is kept as it is";
+    const struct
+    {
+        const char* name;
+        std::function<void()> record;
+    } ways[] = {
+        {"F3", [&] { QTest::keyClick(run.frame.get(), Qt::Key_F3); }},
+        {"rux-remote cmd 3", [&] { EXPECT_FALSE(controller_in_process::SendRemote(3)); }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        const size_t before = run.Messages().size();
+        way.record();
+        EXPECT_TRUE(
+            RunUntil([&] { return run.Messages().find(told, before) != std::string::npos; }, std::chrono::seconds(30)))
+            << run.Messages().substr(before);
+        EXPECT_NE(run.Messages().find(held, before), std::string::npos) << run.Messages().substr(before);
+        EXPECT_FALSE(run.Doc().RunState().IsRecording());
+        EXPECT_TRUE(ReadText(grid) == kept) << "the grid was written into";
+    }
+    controller_in_process::ExitFromTheMenu(run);
+    EXPECT_TRUE(ReadText(grid) == kept) << "the close wrote into the grid";
 }
