@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <unistd.h>
 
 #include "Core/session/ProjectFile.h"
@@ -294,12 +296,39 @@ void CProjectSettings::ReportArchiveError(const CArchiveException& e) const
 // ---------------------------------------------------------------------------
 // Metadata file
 
+namespace
+{
+// Whether the description's damage is news: the settings are loaded several
+// times at the start (and again whenever another program saves them), and
+// one damage is told once; a description read whole again is forgotten.
+// The first load can come before the log takes warnings: not told then.
+bool DescriptionDamageIsNew(const std::string& path, const std::string& problem)
+{
+    static std::mutex guard;
+    static std::map<std::string, std::string> told;
+    std::lock_guard lock(guard);
+    if (problem.empty())
+    {
+        told.erase(path);
+        return false;
+    }
+    if (!QLog::IsLogged(QLog::Warning))
+        return false;
+    auto [at, added] = told.emplace(path, problem);
+    if (!added && at->second == problem)
+        return false;
+    at->second = problem;
+    return true;
+}
+} // namespace
+
 void CProjectSettings::ReadMetadata(const CString& folder, sStored& s)
 {
-    Rux::ProjectFile file(JoinFolder(folder, kMetadataFileName).str());
+    const std::string path = JoinFolder(folder, kMetadataFileName).str();
+    Rux::ProjectFile file(path);
     // A description that cannot be read is told, and left as it is: the
     // file's own save reads it again and refuses.
-    if (const std::string problem = file.problem(); !problem.empty())
+    if (const std::string problem = file.problem(); DescriptionDamageIsNew(path, problem))
         QLog::LogEx(QLog::MaskConsole, QLog::Warning, "The project description %s: it is kept as it is.",
                     problem.c_str());
     if (auto v = file.user())

@@ -223,48 +223,67 @@ TEST(ControllerFileKinds, AManOverboardReportIsNeverWrittenIntoWhatIsNotARegular
     }
 }
 
-// The project description cut to half, overwritten with zeros or emptied:
-// the start tells it, naming the file and its damage, and neither the start
-// nor the close writes into it.
+// The project description and the event definition cut to half,
+// overwritten with zeros or emptied: the start tells it once, naming the
+// file and its damage, and neither the start nor the close writes into it.
 TEST(ControllerFileKinds, ADamagedProjectDescriptionIsToldAndKept)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/file-kinds-description";
     fs::remove_all(root);
-    ControllerRun run(root);
-    const std::string file = root + "/project/rux.project";
+    ControllerRun run(root, {"--eventing", "60"});
     {
         // The first run writes the description.
         std::set<pid_t> children;
         run.RunFor(std::chrono::milliseconds(200), children);
     }
-    const std::string whole = ReadAll(file);
-    ASSERT_GT(whole.size(), 20u);
     const struct
     {
         const char* name;
-        std::string bytes;
-    } damages[] = {
-        {"cut to half", whole.substr(0, whole.size() / 2)},
-        {"zeros", std::string(whole.size(), '\0')},
-        {"empty", std::string()},
+        std::string file;
+        std::string told;
+    } files[] = {
+        {"the project description", root + "/project/rux.project",
+         "The project description " + root + "/project/rux.project is damaged or cut short"},
+        {"the event definition", root + "/install/XML/Eventing/DemoEvents.xml",
+         "The event definition file " + root +
+             "/install/XML/Eventing/DemoEvents.xml could not be read: it is damaged or cut short"},
     };
-    for (const auto& damage : damages)
+    for (const auto& file : files)
     {
-        SCOPED_TRACE(damage.name);
+        const std::string whole = ReadAll(file.file);
+        ASSERT_GT(whole.size(), 20u) << file.file;
+        const struct
         {
-            std::FILE* out = std::fopen(file.c_str(), "wb");
-            ASSERT_NE(out, nullptr);
-            std::fwrite(damage.bytes.data(), 1, damage.bytes.size(), out);
-            std::fclose(out);
+            const char* name;
+            std::string bytes;
+        } damages[] = {
+            {"cut to half", whole.substr(0, whole.size() / 2)},
+            {"zeros", std::string(whole.size(), '\0')},
+            {"empty", std::string()},
+        };
+        for (const auto& damage : damages)
+        {
+            SCOPED_TRACE(std::string(file.name) + ", " + damage.name);
+            {
+                std::FILE* out = std::fopen(file.file.c_str(), "wb");
+                ASSERT_NE(out, nullptr);
+                std::fwrite(damage.bytes.data(), 1, damage.bytes.size(), out);
+                std::fclose(out);
+            }
+            const size_t logged = ReadAll(run.Log()).size();
+            Rux::Process controller = run.Start(run.OnlineArgs());
+            EXPECT_TRUE(WaitForText(controller, run.Log(), file.told, logged)) << ReadAll(run.Log()).substr(logged);
+            EXPECT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), kLoadedMachine, logged));
+            EXPECT_TRUE(ControllerRun::Close(controller).has_value());
+            const std::string said = ReadAll(run.Log()).substr(logged);
+            // The terminal and the log file each hold the one warning.
+            EXPECT_EQ(controller_run::Occurrences(said, "WARNING: " + file.told), 1u) << said;
+            EXPECT_TRUE(ReadAll(file.file) == damage.bytes) << "the damaged file was written into";
         }
-        const size_t logged = ReadAll(run.Log()).size();
-        Rux::Process controller = run.Start(run.OnlineArgs());
-        EXPECT_TRUE(
-            WaitForText(controller, run.Log(), "The project description " + file + " is damaged or cut short", logged))
-            << ReadAll(run.Log()).substr(logged);
-        EXPECT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), kLoadedMachine, logged));
-        EXPECT_TRUE(ControllerRun::Close(controller).has_value());
-        EXPECT_EQ(ReadAll(file), damage.bytes) << "the damaged file was written into";
+        std::FILE* out = std::fopen(file.file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(whole.data(), 1, whole.size(), out);
+        std::fclose(out);
     }
 }
 
