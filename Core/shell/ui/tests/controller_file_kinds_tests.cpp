@@ -4,9 +4,11 @@
 // ("... is not a regular file (a FIFO)", "... is a folder"), nothing waits on
 // it, what stands there is left as it is, and a close signal during the
 // start ends the start at once.
+#include "Core/session/ProjectSettings.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "platform/win32/FileOpen.h"
+#include "platform/win32/NamedEvent.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -285,6 +287,47 @@ TEST(ControllerFileKinds, ADamagedProjectDescriptionIsToldAndKept)
         std::fwrite(whole.data(), 1, whole.size(), out);
         std::fclose(out);
     }
+}
+
+// The project settings cut to half while the program runs, and another
+// program saying it saved them (the settings' shared event): the program
+// tells once that it cannot read them again, goes on with those it read,
+// and neither it nor its close writes into the file.
+TEST(ControllerFileKinds, ProjectSettingsCutWhileTheProgramRunsAreToldOnceAndKept)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/file-kinds-settings-cut";
+    fs::remove_all(root);
+    ControllerRun run(root);
+    const size_t logged = ReadAll(run.Log()).size();
+    Rux::Process controller = run.Start(run.OnlineArgs());
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children, kLoadedMachine));
+    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), kLoadedMachine, logged))
+        << ReadAll(run.Log()).substr(logged);
+    const std::string file = run.ProjectSettings();
+    const std::string whole = ReadAll(file);
+    ASSERT_GT(whole.size(), 100u);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(cut.data(), 1, cut.size(), out);
+        std::fclose(out);
+    }
+    Rux::Win32::NamedEvent saved(CProjectSettings::kGlobalEventName, true, false);
+    saved.Set();
+    const std::string told = "WARNING: The project settings could not be read again (Unexpected end of file: " + file +
+                             "): the program "
+                             "goes on with the settings it read before, and the file is kept as it is.";
+    EXPECT_TRUE(WaitForText(controller, run.Log(), told, logged)) << ReadAll(run.Log()).substr(logged);
+    // The program tries again while the event stays set.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_TRUE(controller.IsRunning());
+    EXPECT_EQ(controller_run::Occurrences(ReadAll(run.Log()).substr(logged), told), 1u)
+        << ReadAll(run.Log()).substr(logged);
+    EXPECT_TRUE(ControllerRun::Close(controller).has_value());
+    saved.Reset();
+    EXPECT_TRUE(ReadAll(file) == cut) << "the settings file was written into";
 }
 
 } // namespace controller_file_kinds
