@@ -17,7 +17,12 @@
 #include "libraries/grids/Grid.h"
 #include "libraries/grids/GridInserter.h"
 
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -503,4 +508,91 @@ TEST(ControllerKeptFiles, ARecordOnASoundingGridCutShortIsRefusedAndTheGridKept)
     }
     controller_in_process::ExitFromTheMenu(run);
     EXPECT_TRUE(ReadText(grid) == kept) << "the close wrote into the grid";
+}
+
+namespace controller_kept_files
+{
+// The file system's immutable flag on a file for as long as the object
+// lives: not even the super-user writes, replaces or removes the file then.
+// Held() is false where the file system or the user's rights do not allow
+// the flag.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(std::string path) : m_path(std::move(path)) { m_held = Set(true); }
+    ~ImmutableFile()
+    {
+        if (m_held)
+            Set(false);
+    }
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    bool Set(bool on) const
+    {
+        const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (set)
+        {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return set;
+    }
+
+    std::string m_path;
+    bool m_held = false;
+};
+} // namespace controller_kept_files
+
+// Files the program reads whole at its start made immutable: what cannot
+// be done with them is said as it is (a store that cannot keep settings,
+// refused at the close with exit 5), nothing is told lost that the file
+// still holds (the dredging materials, unchanged since the start), and
+// their bytes stay as they are.
+TEST(ControllerKeptFiles, AnImmutableFileIsToldAsWhatItIsAndKept)
+{
+    const struct
+    {
+        const char* name;
+        const char* folder;
+        std::string (*file)(const std::string& root);
+        const char* told;   // what the run says of it (empty: nothing)
+        const char* untold; // what it must not say
+        uint32_t exitCode;
+    } cases[] = {
+        {"the settings store", "immutable-store",
+         [](const std::string& root) { return ControllerRun::SettingsStoreOf(root) + "/rux/registry.db"; },
+         " cannot keep settings", "", 5},
+        {"the dredging materials file", "immutable-materials",
+         [](const std::string& root) { return MaterialsOf(root); }, "", "they are lost", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string root = WriteProject(c.folder);
+        const std::string file = c.file(root);
+        const std::string before = ReadText(file);
+        ASSERT_FALSE(before.empty()) << file;
+        const ImmutableFile immutable(file);
+        if (!immutable.Held())
+            GTEST_SKIP() << "the file system or this user's rights do not allow the immutable flag on " << file;
+        const sRunResult result = RunAndClose(c.folder, kCloses[1]);
+        EXPECT_EQ(result.exitCode, std::optional<uint32_t>(c.exitCode)) << result.said;
+        if (*c.told)
+        {
+            EXPECT_NE(result.said.find(file + c.told), std::string::npos) << result.said;
+        }
+        if (*c.untold)
+        {
+            EXPECT_EQ(result.said.find(c.untold), std::string::npos) << result.said;
+        }
+        EXPECT_TRUE(ReadText(file) == before) << "the file changed";
+    }
 }
