@@ -112,6 +112,11 @@ inline constexpr const char* kGridOutsideProject =
     "file.";
 inline constexpr const char* kGridOlderVersion =
     "Sounding grid file '%s' is of an older version.\nPlease create a new sounding grid file first.";
+// A grid its modules would write into though it does not read whole: the
+// first argument is the file, the second what is wrong with it.
+inline constexpr const char* kGridDamaged =
+    "Sounding grid file '%s' cannot be used: %s.\nIt is kept as it is; please create a new sounding grid "
+    "file first.";
 inline constexpr const char* kGridInUse =
     "Could not open sounding grid file '%s'.\nPlease close other utilities using this file first.";
 inline constexpr const char* kSurfaceInUse =

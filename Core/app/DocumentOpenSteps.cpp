@@ -38,7 +38,20 @@ bool IDocumentOpenServices::ReadEventTemplateXml(const std::string& path, sEvent
     std::string found;
     if (!Rux::Event::FindDefinitionFile(path, found, false))
         return false;
-    return Rux::Event::StorageXml(entry.templates, entry.templateClasses).Load(found);
+    Rux::Event::StorageXml xml(entry.templates, entry.templateClasses);
+    if (xml.Load(found))
+        return true;
+    if (!xml.Damage().empty())
+    {
+        // The program never writes the definition: it is kept for the
+        // operator to mend, and its system records no events meanwhile.
+        const std::string told = "The event definition file " + found + " could not be read: " + xml.Damage() +
+                                 ". The events of " + entry.systemName + " are left out; the file is kept as it is.";
+        QLog::LogEx(QLog::MaskConsole, QLog::Warning, "%s", told.c_str());
+        if (QLog::MessageBoxesEnabled())
+            MessageBox(told.c_str(), "File Kept", MB_OK | MB_ICONWARNING);
+    }
+    return false;
 }
 
 sDredgeHeadModel IDocumentOpenServices::BuildDredgeHeadModel(const CHdrList& header, int nodeId, int objectNumber,

@@ -178,6 +178,34 @@ bool CMarineSettings::LoadMaterials()
     return read;
 }
 
+bool CMarineSettings::FileHoldsTheMaterials(const std::string& path) const
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    Rux::Dredging::CMaterialCollection onDisk;
+    Rux::Dredging::CMaterialCollectionXml file(&onDisk);
+    (void)file.Read(path.c_str());
+    if (!file.Damage().empty())
+        return false;
+    // As a load gives it: with the material being dumped.
+    onDisk.AddOrReplace(m_dredgingSetup.Dumping.Material);
+    if (onDisk.size() != m_materials.size())
+        return false;
+    // The file keeps every value but the code, which the setup record carries.
+    for (const auto& [description, material] : m_materials)
+    {
+        const auto found = onDisk.find(description);
+        if (found == onDisk.end())
+            return false;
+        Rux::Dredging::CMaterial kept = found->second;
+        kept.Code = material.Code;
+        if (!(kept == material))
+            return false;
+    }
+    return true;
+}
+
 bool CMarineSettings::SaveMaterials()
 {
     if (!m_host.DredgingPresent())
@@ -191,6 +219,14 @@ bool CMarineSettings::SaveMaterials()
         m_keptMaterials = path.string() + ": " + why;
         QLog::Log(QLog::Warning, "The dredging materials are not saved to %s", m_keptMaterials.c_str());
         return false;
+    }
+    // The list the file holds as it stands needs no write: a file that
+    // cannot be written (read-only, immutable) then loses nothing, and is
+    // not told as lost.
+    if (FileHoldsTheMaterials(path.string()))
+    {
+        m_unsavedMaterials.clear();
+        return true;
     }
     // A project made without its Support folder gets it here: the list
     // would otherwise be lost with nothing said.

@@ -90,7 +90,8 @@ public:
     // Without a dredging system there is no list: both return false. The
     // save makes the project's Support folder when it is missing; a list it
     // cannot write is logged and its file kept as unsaved (until a later save
-    // writes it), so that the close can tell the operator.
+    // writes it), so that the close can tell the operator. A file that holds
+    // the list as it stands is not written again.
     bool LoadMaterials();
     bool SaveMaterials();
     // The materials file the last save could not write, with the reason;
@@ -118,6 +119,8 @@ public:
     bool CheckMonitorSettings();
 
 private:
+    // The file is there and a load of it gives the very list held (the code aside).
+    bool FileHoldsTheMaterials(const std::string& path) const;
     friend struct CControllerDocTestAccess;
 
     IMarineSettingsHost& m_host;

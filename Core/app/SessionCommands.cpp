@@ -279,6 +279,12 @@ bool CSessionCommands::StartRecording(bool ask, bool automatic)
         }
         ok = m_recording.CheckStorageBeforeRecording();
     }
+    else if (!m_host.IsPaused())
+    {
+        // A Record from outside or of the automatic survey asks nothing, but
+        // never lets the modules write into a grid that does not read whole.
+        ok = m_recording.CheckSoundingGridsWhole();
+    }
     if (ok && !m_host.IsPaused())
     {
         // A recording file nobody agreed to lose moves the names on before

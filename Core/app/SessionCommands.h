@@ -76,6 +76,8 @@ public:
     // IDCANCEL when the operator (or the rules) refused the free space.
     virtual int CheckDiskSpace(bool ask) = 0;
     virtual bool CheckStorageBeforeRecording() = 0;
+    // The part of those checks every Record passes, asked or not.
+    virtual bool CheckSoundingGridsWhole() = 0;
     virtual void SettleRecordingFileNames(bool split) = 0;
     // The Record's own settle: the name it will write, left at a file that
     // is there so that the operator can be asked about that file.

@@ -341,6 +341,13 @@ bool CSessionRecording::CheckStorageBeforeRecording()
     return m_storage.CheckBeforeRecording(m_dtmStorageType, m_dtmPath, run.runMode == RunModeReplay);
 }
 
+bool CSessionRecording::CheckSoundingGridsWhole()
+{
+    if (m_host.MultibeamVariant() == 0)
+        return true;
+    return m_storage.CheckSoundingGridsWhole();
+}
+
 // The counter starts at 1 again on every new line, and only a Stop moves the
 // prefix sequence on: a start after a crash, a second recording of a line, a
 // split into a name copied in meanwhile or a remote recording name would name

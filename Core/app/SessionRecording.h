@@ -174,6 +174,7 @@ public:
     // (a resumed recording writes into the files already checked). A null
     // path stands for the DTM path.
     bool CheckStorageBeforeRecording() override;
+    bool CheckSoundingGridsWhole() override;
     bool CheckDtmFile(bool offerYesToAll, bool& overwriteAll, const char* path, bool ask)
     {
         return m_storage.CheckDtmFileOfType(m_dtmStorageType, offerYesToAll, overwriteAll,

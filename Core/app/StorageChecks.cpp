@@ -14,6 +14,7 @@
 #include "Core/app/RecordingNames.h"
 #include "Core/app/DocumentMessages.h"
 #include "Core/session/ProjectSettings.h"
+#include "libraries/core/QLog.h"
 #include "libraries/kvt2/surface/Surface.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
 #include "libraries/util/Paths.h"
@@ -130,11 +131,36 @@ bool CStorageChecks::CheckSoundingGridFile(const char* path, int gridIndex)
         m_boxes.Show(DocText::FormatText(DocText::kGridOlderVersion, file), MB_ICONWARNING | MB_OK);
         return false;
     }
+    if (!CheckSoundingGridWhole(file))
+        return false;
     if (!CanOpenDenyingWriters(file))
     {
         m_boxes.Show(DocText::FormatText(DocText::kGridInUse, file), MB_ICONWARNING | MB_OK);
         return false;
     }
+    return true;
+}
+
+bool CStorageChecks::CheckSoundingGridWhole(const std::string& file)
+{
+    // The multibeam module writes its pings into the grid where its chunks
+    // say they are: a grid cut short would be written into past its damage.
+    if (!StorageFileExists(file))
+        return true;
+    const std::string damage = GridFileDamage(file);
+    if (damage.empty())
+        return true;
+    const std::string told = DocText::FormatText(DocText::kGridDamaged, {file, damage});
+    QLog::LogEx(0, QLog::Warning, "%s", told.c_str());
+    m_boxes.Show(told, MB_ICONWARNING | MB_OK);
+    return false;
+}
+
+bool CStorageChecks::CheckSoundingGridsWhole()
+{
+    for (int i = 0; i < kStorageGrids; ++i)
+        if (m_gridKinds[i] == kStorageSoundingGrid && !CheckSoundingGridWhole(GetSoundingFile(i)))
+            return false;
     return true;
 }
 

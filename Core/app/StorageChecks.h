@@ -99,6 +99,9 @@ public:
     // Each returns whether it passed. A null path stands for the grid's file
     // of the sounding-file map.
     bool CheckSoundingGridFile(const char* path, int gridIndex);
+    // Every sounding grid of the storage that is there reads whole (a Record
+    // that asks nothing checks only this: the modules write into the grids).
+    bool CheckSoundingGridsWhole();
     bool CheckDynamicSurface(const char* path, int gridIndex);
     bool CheckDynamicSurfaceFiles(bool& overwriteAll, const char* path, int gridIndex);
     bool CheckDtmFileOfType(int dtmType, bool offerYesToAll, bool& overwriteAll, const std::string& file, bool ask);
@@ -111,6 +114,9 @@ public:
                                  bool noQuestions, const char* gridPath);
 
 private:
+    // False, with the damage told, when the grid file is there but does not read whole.
+    bool CheckSoundingGridWhole(const std::string& file);
+
     CDocumentBoxes& m_boxes;
     const CHdrList& m_header;
     std::function<std::shared_ptr<Rux::IProjectFolders>()> m_projectFolders;

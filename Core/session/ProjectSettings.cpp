@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <unistd.h>
 
 #include "Core/session/ProjectFile.h"
@@ -294,12 +296,39 @@ void CProjectSettings::ReportArchiveError(const CArchiveException& e) const
 // ---------------------------------------------------------------------------
 // Metadata file
 
+namespace
+{
+// Whether a file's damage is news: the settings are loaded several times at
+// the start (and again whenever another program saves them), and one damage
+// is told once; a file read whole again is forgotten. The first load can
+// come before the log takes warnings: not told then.
+bool DamageIsNew(const std::string& path, const std::string& problem)
+{
+    static std::mutex guard;
+    static std::map<std::string, std::string> told;
+    std::lock_guard lock(guard);
+    if (problem.empty())
+    {
+        told.erase(path);
+        return false;
+    }
+    if (!QLog::IsLogged(QLog::Warning))
+        return false;
+    auto [at, added] = told.emplace(path, problem);
+    if (!added && at->second == problem)
+        return false;
+    at->second = problem;
+    return true;
+}
+} // namespace
+
 void CProjectSettings::ReadMetadata(const CString& folder, sStored& s)
 {
-    Rux::ProjectFile file(JoinFolder(folder, kMetadataFileName).str());
+    const std::string path = JoinFolder(folder, kMetadataFileName).str();
+    Rux::ProjectFile file(path);
     // A description that cannot be read is told, and left as it is: the
     // file's own save reads it again and refuses.
-    if (const std::string problem = file.problem(); !problem.empty())
+    if (const std::string problem = file.problem(); DamageIsNew(path, problem))
         QLog::LogEx(QLog::MaskConsole, QLog::Warning, "The project description %s: it is kept as it is.",
                     problem.c_str());
     if (auto v = file.user())
@@ -331,8 +360,15 @@ void CProjectSettings::WriteMetadata(const CString& folder, const sStored& s, bo
 // ---------------------------------------------------------------------------
 // Load and save
 
+namespace
+{
+// Why the last load in this thread failed (the watcher tells it).
+thread_local std::string t_loadProblem;
+} // namespace
+
 int CProjectSettings::LoadProjectFile(const CString& path)
 {
+    t_loadProblem.clear();
     CString p = path.IsEmpty() ? GetCurrentFile() : path;
     CString folder = GetFolderFromPath(p, true);
     {
@@ -347,6 +383,7 @@ int CProjectSettings::LoadProjectFile(const CString& path)
     CFileException fileError;
     if (!file.Open(p, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &fileError))
     {
+        t_loadProblem = fileError.what();
         if (m_errorReporting)
             ShowError(CString(fileError.what()));
         return 0;
@@ -367,12 +404,14 @@ int CProjectSettings::LoadProjectFile(const CString& path)
     }
     catch (const CArchiveException& e)
     {
+        t_loadProblem = e.what();
         ReportArchiveError(e);
         file.Abort();
         return 0;
     }
     catch (const CFileException& e)
     {
+        t_loadProblem = e.what();
         if (m_errorReporting)
             ShowError(CString(e.what()));
         file.Abort();
@@ -663,7 +702,22 @@ void CProjectSettings::WatcherThreadProc()
         DWORD result = Rux::Win32::WaitForMultipleObjects(2, handles, FALSE, INFINITE);
         if (result == WAIT_OBJECT_0)
         {
-            if (LoadProjectFile())
+            const bool loaded = LoadProjectFile();
+            // Another program saved the settings, or so it said: a file that
+            // cannot be read then is told once, and the settings read last
+            // stay the program's.
+            const std::string file = GetCurrentFile().str();
+            if (DamageIsNew(file, loaded ? std::string() : t_loadProblem))
+            {
+                // The file's error names the file, as a rule.
+                const std::string why =
+                    t_loadProblem.find(file) == std::string::npos ? file + ": " + t_loadProblem : t_loadProblem;
+                QLog::LogEx(QLog::MaskConsole, QLog::Warning,
+                            "The project settings could not be read again (%s): the program goes on with the "
+                            "settings it read before, and the file is kept as it is.",
+                            why.c_str());
+            }
+            if (loaded)
             {
                 ++m_reloads;
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -10,6 +10,7 @@
 #include "libraries/util/DataFolders.h"
 #include "libraries/util/Paths.h"
 #include "libraries/util/QMarkup.h"
+#include "libraries/util/RegularFile.h"
 
 namespace Rux::Event
 {
@@ -233,9 +234,16 @@ bool StorageXml::Load(const std::string& path)
 {
     m_templates.Templates.clear();
     m_classes.Classes.clear();
+    m_damage.clear();
     CQMarkup xml;
     if (!xml.LoadFile(path.c_str()))
+    {
+        bool absent = false;
+        const std::string problem = Rux::RegularFileProblem(path, &absent);
+        if (!absent)
+            m_damage = problem.empty() ? "it is damaged or cut short (it is no well-formed XML document)" : problem;
         return false;
+    }
     if (!xml.FindElem("Event_Definition_Version") || ToInt(xml.GetData()) == -1)
         return false;
     if (xml.FindElem("Classes"))

@@ -27,8 +27,12 @@ public:
     virtual ~StorageXml() = default;
 
     // Empties both lists, then reads the file; true when at least one class
-    // or template was read. The lists' observation ids are left alone.
+    // or template was read. The lists' observation ids are left alone. Of a
+    // file that is there but is no well-formed document (cut short, say)
+    // nothing is read, and Damage() says why.
     bool Load(const std::string& path);
+    // Why the last Load read nothing of a file that is there; empty otherwise.
+    const std::string& Damage() const { return m_damage; }
     // Writes both lists (through the atomic save); true when the file was written.
     bool Save(const std::string& path);
 
@@ -41,6 +45,7 @@ private:
 
     TemplateCollection& m_templates;
     TemplateClassCollection& m_classes;
+    std::string m_damage;
 };
 
 // The path of an event-definition file by its name. Writable: in the

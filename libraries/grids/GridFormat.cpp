@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int GetGridFileVersion(const std::string& path)
@@ -31,4 +32,68 @@ int GetGridFileVersion(const std::string& path)
     for (ssize_t k = 8; k < n && std::isdigit(static_cast<unsigned char>(head[k])); ++k)
         version = version * 10 + (head[k] - '0');
     return version;
+}
+
+std::string GridFileDamage(const std::string& path)
+{
+    Rux::FileOpenError error;
+    const int fd = Rux::OpenFile(path.c_str(), O_RDONLY | O_CLOEXEC, 0, &error);
+    if (fd < 0)
+        return error.Text(path);
+    struct stat st = {};
+    const uint64_t length = ::fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+    const auto within = [length](uint64_t offset, uint64_t size) {
+        return offset <= length && size <= length - offset;
+    };
+    const auto readAt = [fd, &within](uint64_t offset, void* out, size_t size) {
+        if (!within(offset, size))
+            return false;
+        ssize_t n = 0;
+        do
+            n = ::pread(fd, out, size, off_t(offset));
+        while (n < 0 && errno == EINTR);
+        return n == ssize_t(size);
+    };
+    const auto cut = [length](const char* what, uint64_t offset, uint64_t end) {
+        return "it is cut short: " + std::string(what) + " at byte " + std::to_string(offset) + " reaches byte " +
+               std::to_string(end) + ", the file holds " + std::to_string(length) + " bytes";
+    };
+    std::string damage;
+    sGridFileHeader file;
+    sGridGeometry geometry;
+    if (!readAt(0, &file, sizeof file) || !readAt(RuxGrid::kGeometryOffset, &geometry, sizeof geometry))
+        damage = cut("its header", 0, RuxGrid::kGeometryOffset + sizeof geometry);
+    else if (geometry.chunk.next != 0 && !within(geometry.chunk.next, sizeof(sGridExtension)))
+        damage = cut("its geometry's extension", geometry.chunk.next, geometry.chunk.next + sizeof(sGridExtension));
+    const struct
+    {
+        int list;
+        uint32_t kind;
+        const char* what;
+    } lists[] = {
+        {RuxGrid::kListLayers, RuxGrid::kKindLayer, "a layer"},
+        {RuxGrid::kListIndex, RuxGrid::kKindIndex, "a partition index"},
+        {RuxGrid::kListPartitions, RuxGrid::kKindPartition, "a partition"},
+    };
+    for (const auto& l : lists)
+    {
+        const sGridChunkList& list = file.lists[l.list];
+        if (!damage.empty() || list.count == 0)
+            continue;
+        for (const uint64_t offset : {list.first, list.last})
+        {
+            sGridChunkHeader head;
+            if (offset < RuxGrid::kGeometryOffset || !readAt(offset, &head, sizeof head))
+                damage = cut(l.what, offset, offset + sizeof head);
+            else if (head.kind != l.kind || head.size < sizeof head)
+                damage = "its chunk lists are damaged: byte " + std::to_string(offset) + " holds no " +
+                         std::string(l.what + 2);
+            else if (!within(offset, head.size))
+                damage = cut(l.what, offset, offset + head.size);
+            if (!damage.empty())
+                break;
+        }
+    }
+    ::close(fd);
+    return damage;
 }

@@ -170,3 +170,11 @@ static_assert(offsetof(sGridPartitionInfo, x0) == 16 && offsetof(sGridPartitionI
 // for binary grids, the number after "BinGrid:" for text-headed ones, -1 for a
 // file that cannot be read or has neither form.
 int GetGridFileVersion(const std::string& path);
+
+// Why a grid file does not read whole: empty when its geometry and the first
+// and last chunk of its layer, index and partition lists lie whole inside the
+// file, each of its own kind; otherwise the damage, naming the byte where it
+// is found ("it is cut short: ..."). Chunks are appended as the grid grows,
+// so a file cut anywhere loses the last chunk of one list or another; a grid
+// being written reads whole between two of its writes.
+std::string GridFileDamage(const std::string& path);

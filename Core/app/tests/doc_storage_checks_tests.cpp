@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,18 @@ struct StorageScope
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
+    // A grid of the current layout as the grid library makes it; of any
+    // other, its version word alone.
     std::string WriteGrid(const std::string& name, int version)
     {
+        if (version == kSoundingGridVersion)
+        {
+            const std::string path = dir.File(name);
+            CRUXGrid grid;
+            const int fields[] = {0, 1, 2};
+            EXPECT_TRUE(grid.Create(path, 0.5, 0) && grid.AddLayer("Depth", fields));
+            return path;
+        }
         std::string bytes(16, '\0');
         std::memcpy(bytes.data(), &version, 4);
         return Write(name, bytes);
@@ -86,6 +97,14 @@ public:
 private:
     int m_fd;
 };
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 std::string StorageText(const char* format, const std::string& value = {})
 {
@@ -223,6 +242,7 @@ TEST(DocStorageChecks, SoundingGridFile)
     const std::string old = scope.WriteGrid("GridData/old.grd", 20010101);
     const std::string busy = scope.WriteGrid("GridData/busy.grd", kSoundingGridVersion);
     const std::string missing = scope.dir.File("GridData/missing.grd");
+    const std::string cut = scope.Write("GridData/cut.grd", ReadBytes(current).substr(0, 200));
     StorageCheckForeignWriter writer(busy);
     ASSERT_TRUE(writer.held);
     struct Case
@@ -237,6 +257,10 @@ TEST(DocStorageChecks, SoundingGridFile)
         {"secondary grid not chosen", "", 2, false, DocText::kSecondaryGridNotSelected},
         {"missing", missing, 0, false, StorageText(DocText::kGridNotFound, missing)},
         {"older layout", old, 0, false, StorageText(DocText::kGridOlderVersion, old)},
+        {"cut short", cut, 0, false,
+         "Sounding grid file '" + cut +
+             "' cannot be used: it is cut short: its header at byte 0 reaches byte 248, the file holds 200 "
+             "bytes.\nIt is kept as it is; please create a new sounding grid file first."},
         {"written by another program", busy, 0, false, StorageText(DocText::kGridInUse, busy)},
         {"usable", current, 0, true, ""},
     };

@@ -57,6 +57,7 @@ public:
         calls.push_back("check storage");
         return true;
     }
+    bool CheckSoundingGridsWhole() override { return true; }
     bool OpenNextBatchDatabase(std::string* failure) override
     {
         calls.push_back("open next");

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <sys/stat.h>
 
+#include "libraries/core/QLog.h"
 #include "libraries/util/DataFolders.h"
 #include "platform/win32/FileStream.h"
 
@@ -88,24 +89,52 @@ bool CSpheroidInfo::ParseLine(const std::string& text, int version, int position
     return true;
 }
 
+// Whether an entry line holds every field its version reads: the id (version
+// above 0), the name, the semi-major axis and the inverse flattening, the
+// last of them not empty.
+static bool SpheroidLineComplete(const std::string& text, int version)
+{
+    if (version < 0)
+        return true;
+    const std::size_t needed = version > 0 ? 4 : 3;
+    std::size_t fields = 1, lastStart = 0;
+    for (std::size_t i = 0; i < text.size() && fields <= needed; ++i)
+        if (text[i] == '*')
+        {
+            ++fields;
+            if (fields == needed)
+                lastStart = i + 1;
+        }
+    if (fields < needed)
+        return false;
+    const std::size_t end = text.find('*', lastStart);
+    return SpheroidTrim(text.substr(lastStart, end == std::string::npos ? std::string::npos : end - lastStart)) != "";
+}
+
 bool CSpheroidList::Load(const std::string& path)
 {
     RemoveAll();
+    m_damage.clear();
     Rux::InFile file(path, std::ios::binary);
     if (!file)
         return false;
     int version = 0, position = 0;
     std::string line;
     // Reads one line of at most kMaxLineLength characters; a longer line is cut there.
-    auto readLine = [&file](std::string& out) {
+    bool ended = false; // the line read last ended with its line end
+    auto readLine = [&file, &ended](std::string& out) {
         out.clear();
+        ended = false;
         char c = 0;
         bool any = false;
         while (file.get(c))
         {
             any = true;
             if (c == '\n')
+            {
+                ended = true;
                 break;
+            }
             if (out.size() < kMaxLineLength)
                 out.push_back(c);
         }
@@ -121,6 +150,14 @@ bool CSpheroidList::Load(const std::string& path)
             continue;
         if (m_entries.size() >= kMaxEntries)
             continue;
+        // The last line of a file cut short: its entry would read with the
+        // fields it lost as zeros (an axis of 0).
+        if (!ended && !SpheroidLineComplete(line, version))
+        {
+            m_damage = path + " is damaged or cut short: its last line \"" + line.substr(0, 80) +
+                       "\" ends inside an entry, which is left out";
+            continue;
+        }
         auto entry = std::make_unique<CSpheroidInfo>();
         entry->ParseLine(line, version, ++position);
         m_entries.push_back(std::move(entry));
@@ -202,6 +239,8 @@ std::shared_ptr<const CSpheroidList> DefaultSpheroidList()
     {
         auto list = std::make_shared<CSpheroidList>();
         g_default = !path.empty() && list->Load(path) ? std::move(list) : nullptr;
+        if (g_default && !g_default->Damage().empty())
+            QLog::LogEx(0, QLog::Warning, "The ellipsoid list %s.", g_default->Damage().c_str());
         g_defaultPath = path;
         g_defaultRead = true;
     }

@@ -33,8 +33,13 @@ public:
     static constexpr std::size_t kMaxEntries = 100000;
     static constexpr const char* kFileName = "SPHEROID.DAT";
 
-    // Deletes all entries, then reads the file; true when it was opened and read to its end.
+    // Deletes all entries, then reads the file; true when it was opened and
+    // read to its end. A last line that ends inside an entry (no line end,
+    // and a field it needs is missing) is a file cut short: that entry is
+    // left out, and Damage() names the file and the line.
     bool Load(const std::string& path);
+    // Why the last Load did not read the file whole; empty when it did.
+    const std::string& Damage() const { return m_damage; }
     // The installation's "SPHEROID.DAT" (never the current folder).
     bool LoadDefault();
     void RemoveAll() { m_entries.clear(); }
@@ -48,12 +53,14 @@ public:
 
 private:
     std::vector<std::unique_ptr<CSpheroidInfo>> m_entries;
+    std::string m_damage;
 };
 
 // The installation's list as the look-ups share it: read once, and read again
 // only for another installation folder or after ForgetDefaultSpheroidList,
 // which the geodetic library calls when it stops or is refreshed. Null when
-// the file could not be read.
+// the file could not be read; a file cut short is told on the log once per
+// read.
 std::shared_ptr<const CSpheroidList> DefaultSpheroidList();
 void ForgetDefaultSpheroidList();
 

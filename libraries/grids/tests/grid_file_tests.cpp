@@ -183,6 +183,58 @@ TEST(GridFileFormat, VersionWords)
     EXPECT_FALSE(grid.Open(text, true));
 }
 
+// A grid the reference writer made reads whole; cut anywhere inside its
+// chunks, or with a list that leads to another kind of chunk, it does not,
+// and the damage names where.
+TEST(GridFileFormat, AGridCutShortOrWithAListLeadingAstrayDoesNotReadWhole)
+{
+    REQUIRE_REFERENCE();
+    grid_test::TempDir dir;
+    const std::string basic = dir.File("basic.grd");
+    ASSERT_TRUE(grid_test::Make("basic", basic));
+    EXPECT_EQ(GridFileDamage(basic), "");
+    std::string whole;
+    {
+        std::ifstream in(basic, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        whole = bytes.str();
+    }
+    const ::Json::Value d = grid_test::Dump(basic);
+    const uint64_t lastPartition = d["lists"][3]["last"].asUInt64();
+    ASSERT_GT(lastPartition, 0u);
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = dir.File(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::string damage; // the start of what is told
+    } cases[] = {
+        {"one byte short", whole.substr(0, whole.size() - 1),
+         "it is cut short: a partition at byte " + std::to_string(lastPartition) + " reaches byte " +
+             std::to_string(whole.size()) + ", the file holds " + std::to_string(whole.size() - 1) + " bytes"},
+        {"inside the last partition's head", whole.substr(0, lastPartition + 8),
+         "it is cut short: a partition at byte " + std::to_string(lastPartition)},
+        {"inside the header", whole.substr(0, 100), "it is cut short: its header at byte 0"},
+        {"empty", std::string(), "it is cut short: its header at byte 0"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string damage = GridFileDamage(write(std::string(c.name) + ".grd", c.bytes));
+        EXPECT_EQ(damage.substr(0, c.damage.size()), c.damage) << c.name << ": " << damage;
+    }
+    // The partition list's last chunk moved onto the geometry block.
+    std::string astray = whole;
+    const uint64_t geometry = RuxGrid::kGeometryOffset;
+    std::memcpy(&astray[8 + 3 * sizeof(sGridChunkList) + offsetof(sGridChunkList, last)], &geometry, sizeof geometry);
+    EXPECT_EQ(GridFileDamage(write("astray.grd", astray)), "its chunk lists are damaged: byte 168 holds no partition");
+    EXPECT_EQ(GridFileDamage(dir.File("missing.grd")).find(dir.File("missing.grd")), 0u);
+}
+
 TEST(GridFileFormat, DamagedPartitionIsReportedAndTakesNoWrites)
 {
     REQUIRE_REFERENCE();

@@ -4,9 +4,11 @@
 // ("... is not a regular file (a FIFO)", "... is a folder"), nothing waits on
 // it, what stands there is left as it is, and a close signal during the
 // start ends the start at once.
+#include "Core/session/ProjectSettings.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "platform/win32/FileOpen.h"
+#include "platform/win32/NamedEvent.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,49 +225,109 @@ TEST(ControllerFileKinds, AManOverboardReportIsNeverWrittenIntoWhatIsNotARegular
     }
 }
 
-// The project description cut to half, overwritten with zeros or emptied:
-// the start tells it, naming the file and its damage, and neither the start
-// nor the close writes into it.
+// The project description and the event definition cut to half,
+// overwritten with zeros or emptied: the start tells it once, naming the
+// file and its damage, and neither the start nor the close writes into it.
 TEST(ControllerFileKinds, ADamagedProjectDescriptionIsToldAndKept)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/file-kinds-description";
     fs::remove_all(root);
-    ControllerRun run(root);
-    const std::string file = root + "/project/rux.project";
+    ControllerRun run(root, {"--eventing", "60"});
     {
         // The first run writes the description.
         std::set<pid_t> children;
         run.RunFor(std::chrono::milliseconds(200), children);
     }
-    const std::string whole = ReadAll(file);
-    ASSERT_GT(whole.size(), 20u);
     const struct
     {
         const char* name;
-        std::string bytes;
-    } damages[] = {
-        {"cut to half", whole.substr(0, whole.size() / 2)},
-        {"zeros", std::string(whole.size(), '\0')},
-        {"empty", std::string()},
+        std::string file;
+        std::string told;
+    } files[] = {
+        {"the project description", root + "/project/rux.project",
+         "The project description " + root + "/project/rux.project is damaged or cut short"},
+        {"the event definition", root + "/install/XML/Eventing/DemoEvents.xml",
+         "The event definition file " + root +
+             "/install/XML/Eventing/DemoEvents.xml could not be read: it is damaged or cut short"},
     };
-    for (const auto& damage : damages)
+    for (const auto& file : files)
     {
-        SCOPED_TRACE(damage.name);
+        const std::string whole = ReadAll(file.file);
+        ASSERT_GT(whole.size(), 20u) << file.file;
+        const struct
         {
-            std::FILE* out = std::fopen(file.c_str(), "wb");
-            ASSERT_NE(out, nullptr);
-            std::fwrite(damage.bytes.data(), 1, damage.bytes.size(), out);
-            std::fclose(out);
+            const char* name;
+            std::string bytes;
+        } damages[] = {
+            {"cut to half", whole.substr(0, whole.size() / 2)},
+            {"zeros", std::string(whole.size(), '\0')},
+            {"empty", std::string()},
+        };
+        for (const auto& damage : damages)
+        {
+            SCOPED_TRACE(std::string(file.name) + ", " + damage.name);
+            {
+                std::FILE* out = std::fopen(file.file.c_str(), "wb");
+                ASSERT_NE(out, nullptr);
+                std::fwrite(damage.bytes.data(), 1, damage.bytes.size(), out);
+                std::fclose(out);
+            }
+            const size_t logged = ReadAll(run.Log()).size();
+            Rux::Process controller = run.Start(run.OnlineArgs());
+            EXPECT_TRUE(WaitForText(controller, run.Log(), file.told, logged)) << ReadAll(run.Log()).substr(logged);
+            EXPECT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), kLoadedMachine, logged));
+            EXPECT_TRUE(ControllerRun::Close(controller).has_value());
+            const std::string said = ReadAll(run.Log()).substr(logged);
+            // The terminal and the log file each hold the one warning.
+            EXPECT_EQ(controller_run::Occurrences(said, "WARNING: " + file.told), 1u) << said;
+            EXPECT_TRUE(ReadAll(file.file) == damage.bytes) << "the damaged file was written into";
         }
-        const size_t logged = ReadAll(run.Log()).size();
-        Rux::Process controller = run.Start(run.OnlineArgs());
-        EXPECT_TRUE(
-            WaitForText(controller, run.Log(), "The project description " + file + " is damaged or cut short", logged))
-            << ReadAll(run.Log()).substr(logged);
-        EXPECT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), kLoadedMachine, logged));
-        EXPECT_TRUE(ControllerRun::Close(controller).has_value());
-        EXPECT_EQ(ReadAll(file), damage.bytes) << "the damaged file was written into";
+        std::FILE* out = std::fopen(file.file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(whole.data(), 1, whole.size(), out);
+        std::fclose(out);
     }
+}
+
+// The project settings cut to half while the program runs, and another
+// program saying it saved them (the settings' shared event): the program
+// tells once that it cannot read them again, goes on with those it read,
+// and neither it nor its close writes into the file.
+TEST(ControllerFileKinds, ProjectSettingsCutWhileTheProgramRunsAreToldOnceAndKept)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/file-kinds-settings-cut";
+    fs::remove_all(root);
+    ControllerRun run(root);
+    const size_t logged = ReadAll(run.Log()).size();
+    Rux::Process controller = run.Start(run.OnlineArgs());
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children, kLoadedMachine));
+    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), kLoadedMachine, logged))
+        << ReadAll(run.Log()).substr(logged);
+    const std::string file = run.ProjectSettings();
+    const std::string whole = ReadAll(file);
+    ASSERT_GT(whole.size(), 100u);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(cut.data(), 1, cut.size(), out);
+        std::fclose(out);
+    }
+    Rux::Win32::NamedEvent saved(CProjectSettings::kGlobalEventName, true, false);
+    saved.Set();
+    const std::string told = "WARNING: The project settings could not be read again (Unexpected end of file: " + file +
+                             "): the program "
+                             "goes on with the settings it read before, and the file is kept as it is.";
+    EXPECT_TRUE(WaitForText(controller, run.Log(), told, logged)) << ReadAll(run.Log()).substr(logged);
+    // The program tries again while the event stays set.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_TRUE(controller.IsRunning());
+    EXPECT_EQ(controller_run::Occurrences(ReadAll(run.Log()).substr(logged), told), 1u)
+        << ReadAll(run.Log()).substr(logged);
+    EXPECT_TRUE(ControllerRun::Close(controller).has_value());
+    saved.Reset();
+    EXPECT_TRUE(ReadAll(file) == cut) << "the settings file was written into";
 }
 
 } // namespace controller_file_kinds

@@ -14,8 +14,15 @@
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/database/RecordingClaim.h"
+#include "libraries/grids/Grid.h"
+#include "libraries/grids/GridInserter.h"
 
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -435,4 +442,157 @@ TEST(ControllerKeptFiles, F3OnAFileAnotherControllerRecordsIntoIsRefused)
     ASSERT_EQ(RemoteTo(otherIpc, {"cmd", "5"}), 0) << "Stop in the other Controller";
     EXPECT_TRUE(RunUntil([&] { return !Rux::Database::IsBeingRecorded(recorded); }, kLoadedMachine));
     EXPECT_EQ(ControllerRun::Close(otherController), std::optional<uint32_t>(0u));
+}
+
+namespace controller_kept_files
+{
+// The project's main sounding grid with soundings along a track, as a
+// recording leaves it, then cut to half of its bytes; what is left.
+std::string FillAndCutGrid(const std::string& path)
+{
+    {
+        CRUXGrid grid;
+        EXPECT_TRUE(grid.Open(path, false)) << path;
+        CRUXGridInserter inserter(&grid, 0, false);
+        for (int k = 0; k < 4000; ++k)
+            inserter.AddSounding(500000.0 + 0.5 * k, 5785000.0 + 0.2 * k, {20.0 + 0.001 * k, 0, 1.8e9 + k});
+        inserter.Finish();
+        grid.Close();
+    }
+    const std::string whole = ReadText(path);
+    EXPECT_GT(whole.size(), 100000u) << "the grid holds too few partitions to be cut inside them";
+    const std::string half = whole.substr(0, whole.size() / 2);
+    WriteBytes(path, half);
+    return half;
+}
+} // namespace controller_kept_files
+
+// A sounding grid cut short, as a full disk or a copy broken off leaves
+// it: a Record, from the keyboard or from outside, is refused with the file
+// and the damage (box and log), nothing is recorded, and neither the
+// multibeam module nor the close writes into the grid.
+TEST(ControllerKeptFiles, ARecordOnASoundingGridCutShortIsRefusedAndTheGridKept)
+{
+    const std::string folder = "grid-cut-short";
+    const std::string root = shell_test::PrivateHome::Dir() + "/" + folder;
+    fs::remove_all(root);
+    {
+        ControllerRun writer(root, {"--multibeam", "3"});
+    }
+    const std::string grid = root + "/project/GridData/Demo.grd";
+    const std::string kept = FillAndCutGrid(grid);
+    controller_in_process::RunningController run(folder, true);
+    ASSERT_TRUE(run.started) << run.Messages();
+    ASSERT_TRUE(RunUntil([&] { return run.Doc().RunState().IsStarted(); }, kLoadedMachine));
+    const std::string told = "Sounding grid file '" + grid + "' cannot be used: it is cut short: a partition at byte ";
+    const std::string held = " bytes.\nIt is kept as it is";
+    const struct
+    {
+        const char* name;
+        std::function<void()> record;
+    } ways[] = {
+        {"F3", [&] { QTest::keyClick(run.frame.get(), Qt::Key_F3); }},
+        {"rux-remote cmd 3", [&] { EXPECT_FALSE(controller_in_process::SendRemote(3)); }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        const size_t before = run.Messages().size();
+        way.record();
+        EXPECT_TRUE(
+            RunUntil([&] { return run.Messages().find(told, before) != std::string::npos; }, std::chrono::seconds(30)))
+            << run.Messages().substr(before);
+        EXPECT_NE(run.Messages().find(held, before), std::string::npos) << run.Messages().substr(before);
+        EXPECT_FALSE(run.Doc().RunState().IsRecording());
+        EXPECT_TRUE(ReadText(grid) == kept) << "the grid was written into";
+    }
+    controller_in_process::ExitFromTheMenu(run);
+    EXPECT_TRUE(ReadText(grid) == kept) << "the close wrote into the grid";
+}
+
+namespace controller_kept_files
+{
+// The file system's immutable flag on a file for as long as the object
+// lives: not even the super-user writes, replaces or removes the file then.
+// Held() is false where the file system or the user's rights do not allow
+// the flag.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(std::string path) : m_path(std::move(path)) { m_held = Set(true); }
+    ~ImmutableFile()
+    {
+        if (m_held)
+            Set(false);
+    }
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    bool Set(bool on) const
+    {
+        const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (set)
+        {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return set;
+    }
+
+    std::string m_path;
+    bool m_held = false;
+};
+} // namespace controller_kept_files
+
+// Files the program reads whole at its start made immutable: what cannot
+// be done with them is said as it is (a store that cannot keep settings,
+// refused at the close with exit 5), nothing is told lost that the file
+// still holds (the dredging materials, unchanged since the start), and
+// their bytes stay as they are.
+TEST(ControllerKeptFiles, AnImmutableFileIsToldAsWhatItIsAndKept)
+{
+    const struct
+    {
+        const char* name;
+        const char* folder;
+        std::string (*file)(const std::string& root);
+        const char* told;   // what the run says of it (empty: nothing)
+        const char* untold; // what it must not say
+        uint32_t exitCode;
+    } cases[] = {
+        {"the settings store", "immutable-store",
+         [](const std::string& root) { return ControllerRun::SettingsStoreOf(root) + "/rux/registry.db"; },
+         " cannot keep settings", "", 5},
+        {"the dredging materials file", "immutable-materials",
+         [](const std::string& root) { return MaterialsOf(root); }, "", "they are lost", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string root = WriteProject(c.folder);
+        const std::string file = c.file(root);
+        const std::string before = ReadText(file);
+        ASSERT_FALSE(before.empty()) << file;
+        const ImmutableFile immutable(file);
+        if (!immutable.Held())
+            GTEST_SKIP() << "the file system or this user's rights do not allow the immutable flag on " << file;
+        const sRunResult result = RunAndClose(c.folder, kCloses[1]);
+        EXPECT_EQ(result.exitCode, std::optional<uint32_t>(c.exitCode)) << result.said;
+        if (*c.told)
+        {
+            EXPECT_NE(result.said.find(file + c.told), std::string::npos) << result.said;
+        }
+        if (*c.untold)
+        {
+            EXPECT_EQ(result.said.find(c.untold), std::string::npos) << result.said;
+        }
+        EXPECT_TRUE(ReadText(file) == before) << "the file changed";
+    }
 }

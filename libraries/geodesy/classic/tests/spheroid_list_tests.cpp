@@ -88,6 +88,46 @@ TEST(SpheroidList, FirstLineAndComments)
     EXPECT_EQ(0u, list.GetCount());
 }
 
+// A file cut inside its last entry loses that entry and says so; one whose
+// last entry is whole without a line end, or that ends with its line end,
+// reads whole.
+TEST(SpheroidList, AFileCutInsideItsLastEntryLeavesItOutAndSaysSo)
+{
+    const std::string head = "V1\n7*International 1924*6378388*297\n";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        size_t entries;
+        bool damaged;
+    } cases[] = {
+        {"whole", head + "30*Airy Modified 1849*6377340.189*299.3249646\n", 2, false},
+        {"whole without its line end", head + "30*Airy Modified 1849*6377340.189*299.3249646", 2, false},
+        {"cut in the name", head + "30*Airy Mod", 1, true},
+        {"cut after the name", head + "30*Airy Modified 1849*", 1, true},
+        {"cut after the axis", head + "30*Airy Modified 1849*6377340.189*", 1, true},
+        {"cut at a line end", head, 1, false},
+        {"version 0, cut after the axis", "Version line\nSphere*6371000*", 0, true},
+        {"version 0, whole", "Version line\nClarke 1866*6378206.4*294.9786982139", 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SpheroidFile file(c.text);
+        CSpheroidList list;
+        EXPECT_TRUE(list.Load(file.Path()));
+        EXPECT_EQ(list.GetCount(), c.entries);
+        for (size_t i = 0; i < list.GetCount(); ++i)
+            EXPECT_GT(list.GetAt(i).m_semiMajorAxis, 6e6) << i;
+        EXPECT_EQ(!list.Damage().empty(), c.damaged) << list.Damage();
+        if (c.damaged)
+        {
+            EXPECT_EQ(list.Damage().rfind(file.Path() + " is damaged or cut short: its last line \"", 0), 0u)
+                << list.Damage();
+        }
+    }
+}
+
 TEST(SpheroidList, LongLinesAreCut)
 {
     const std::string longName(CSpheroidList::kMaxLineLength * 3, 'n');
