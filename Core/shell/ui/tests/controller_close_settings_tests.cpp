@@ -343,3 +343,46 @@ TEST(ControllerCloseSettings, SessionValuesTheStartCannotReadAreToldAndKeptByThe
     EXPECT_EQ(stored("AdditionalTerrainCount"), count) << "written over by the close";
     EXPECT_EQ(stored("Terrain  0 - Manual"), manual) << "written over by the close";
 }
+
+// A settings store that becomes read only while the program runs (made
+// immutable, say) keeps nothing more: a naming given from outside is
+// refused with the reason (exit 3), never answered as kept, and the close
+// says so and exits with 5.
+TEST(ControllerCloseSettings, AStoreMadeReadOnlyWhileRunningRefusesTheKeep)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/close-settings-read-only-store";
+    fs::remove_all(root);
+    ControllerRun run(root);
+    Rux::Process controller = run.Start(run.OnlineArgs());
+    const controller_run::sEndsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    const std::string store = ControllerRun::SettingsStoreOf(root) + "/rux/registry.db";
+    std::vector<std::string> files;
+    for (const char* suffix : {"", "-wal", "-shm"})
+        if (fs::exists(store + suffix))
+            files.push_back(store + suffix);
+    const auto immutable = [&files](bool on) {
+        bool all = true;
+        for (const std::string& file : files)
+            all = std::system(("chattr " + std::string(on ? "+i '" : "-i '") + file + "' 2>/dev/null").c_str()) == 0 &&
+                  all;
+        return all;
+    };
+    struct sMutable
+    {
+        std::function<bool(bool)> set;
+        ~sMutable() { set(false); }
+    } restore{immutable};
+    if (!immutable(true))
+        GTEST_SKIP() << "the file system here has no immutable flag";
+    std::string said;
+    EXPECT_EQ(controller_run::Remote({"cmd", "17", "--text", "ReadOnly"}, &said), 3) << said;
+    EXPECT_NE(said.find("the settings store refused the change"), std::string::npos) << said;
+    EXPECT_EQ(ControllerRun::Close(controller),
+              std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitSettingsUnsaved)))
+        << controller_run::ReadAll(run.Log());
+    EXPECT_NE(controller_run::ReadAll(run.Log()).find("Controller: the settings could not be stored"),
+              std::string::npos)
+        << controller_run::ReadAll(run.Log());
+}
