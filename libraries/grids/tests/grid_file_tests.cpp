@@ -111,6 +111,16 @@ TEST(GridFileFormat, AFailedCreateLeavesTheFileAsItWas)
 {
     REQUIRE_REFERENCE();
     constexpr uint64_t kIndexChunk = 18032, kPartition = 40 + 1024 * 9;
+    grid_test::TempDir dir;
+    const std::string path = dir.File("full.grd");
+    CRUXGrid grid;
+    ASSERT_TRUE(grid.Create(path, 1.0, 0));
+    ASSERT_TRUE(grid.AddLayer("v", std::vector<int>{0, 2}));
+    // A full first index chunk: the next partition needs a new one.
+    for (int n = 0; n < 1000; ++n)
+        ASSERT_NE(grid.CreatePartition(0, 0, 32770 + n % 50, 32700 + n / 50), nullptr);
+    const std::string was = grid_test::Bytes(path);
+    const int col = 32700, row = 32600;
     struct sCase
     {
         const char* name;
@@ -119,15 +129,6 @@ TEST(GridFileFormat, AFailedCreateLeavesTheFileAsItWas)
     for (const sCase c : {sCase{"in the index chunk", 100}, sCase{"in the partition", kIndexChunk + 100}})
     {
         SCOPED_TRACE(c.name);
-        grid_test::TempDir dir;
-        const std::string path = dir.File("full.grd");
-        CRUXGrid grid;
-        ASSERT_TRUE(grid.Create(path, 1.0, 0));
-        ASSERT_TRUE(grid.AddLayer("v", std::vector<int>{0, 2}));
-        for (int n = 0; n < 1000; ++n)
-            ASSERT_NE(grid.CreatePartition(0, 0, 32770 + n % 50, 32700 + n / 50), nullptr);
-        const std::string was = grid_test::Bytes(path);
-        const int col = 32700, row = 32600;
         bool threw = false;
         {
             const grid_test::FileSizeLimit full(was.size() + c.room);
@@ -144,19 +145,19 @@ TEST(GridFileFormat, AFailedCreateLeavesTheFileAsItWas)
         EXPECT_TRUE(grid_test::Bytes(path) == was) << "the failed create changed the file";
         EXPECT_EQ(grid.GetTotalPartitionCount(), 1000u);
         EXPECT_FALSE(grid.IsPartitionRegistered(0, 0, col, row));
-
-        ASSERT_NE(grid.CreatePartition(0, 0, col, row), nullptr);
-        grid.Close();
-        const ::Json::Value d = grid_test::Dump(path);
-        ASSERT_EQ(d["partitions"].size(), 1001u);
-        EXPECT_EQ(d["index"].size(), 2u);
-        EXPECT_EQ(d["partitions"][1000]["col"].asInt(), col);
-        EXPECT_EQ(d["partitions"][1000]["row"].asInt(), row);
-        EXPECT_EQ(d["size"].asUInt64(), was.size() + kIndexChunk + kPartition);
-        ASSERT_TRUE(grid.Open(path, true));
-        EXPECT_TRUE(grid.IsPartitionRegistered(0, 0, col, row));
-        EXPECT_EQ(grid.GetPartitionCount(0, 0), 1001);
     }
+
+    ASSERT_NE(grid.CreatePartition(0, 0, col, row), nullptr);
+    grid.Close();
+    const ::Json::Value d = grid_test::Dump(path);
+    ASSERT_EQ(d["partitions"].size(), 1001u);
+    EXPECT_EQ(d["index"].size(), 2u);
+    EXPECT_EQ(d["partitions"][1000]["col"].asInt(), col);
+    EXPECT_EQ(d["partitions"][1000]["row"].asInt(), row);
+    EXPECT_EQ(d["size"].asUInt64(), was.size() + kIndexChunk + kPartition);
+    ASSERT_TRUE(grid.Open(path, true));
+    EXPECT_TRUE(grid.IsPartitionRegistered(0, 0, col, row));
+    EXPECT_EQ(grid.GetPartitionCount(0, 0), 1001);
 }
 
 TEST(GridFileFormat, ReferenceFilesOpen)
