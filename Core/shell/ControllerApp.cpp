@@ -590,13 +590,20 @@ bool CControllerApp::StartWorker(IAppWindow* window)
 
 void CControllerApp::EndWorkerThread()
 {
+    // No key is taken once the close begins; the hook itself (and with it
+    // the answers to keys) goes only once the worker has ended, since the
+    // worker's close answers the keys still under way.
+    auto removeHook = [this] {
+        if (std::exchange(m_hookInstalled, false))
+            Rux::Suite::RemoveHook();
+    };
     if (m_hookInstalled)
-    {
-        Rux::Suite::RemoveHook();
-        m_hookInstalled = false;
-    }
+        Rux::Suite::EnableHook(0);
     if (!m_workerStarted)
+    {
+        removeHook();
         return;
+    }
     m_shutdownSteps.push_back("exit event");
     if (m_window)
         m_window->WorkerEnding();
@@ -618,11 +625,13 @@ void CControllerApp::EndWorkerThread()
         // destructors, so the modules' job is ended here: whatever module is
         // still running is killed, and every child is reaped, not left behind.
         Rux::ProcessJob::EndCurrent(kChildrenEndMs);
+        removeHook();
         TellUnsavedMaterials();
         std::fflush(nullptr);
         std::_Exit(m_doc->RunState().CrashedProcess() ? kExitModuleCrashed : kExitStartFailed);
     }
     m_worker.join();
+    removeHook();
     m_shutdownSteps.push_back("worker joined");
     m_exitEvent.reset();
     m_workerStarted = false;

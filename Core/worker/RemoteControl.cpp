@@ -303,8 +303,8 @@ void CRemoteControl::AnswerKeysWhenHandled()
             Rux::Suite::AnswerHotKey(it->ticket, Rux::Suite::eHotKeyAnswer::Done, "carried out by the main window");
         else
         {
-            const std::string why =
-                "the main window did not carry it out within " + std::to_string(kHandledLimit.count()) + " s";
+            const std::string why = "the main window did not carry it out within " +
+                                    std::to_string(kHandledLimit.count()) + " s (it does once it gets to it)";
             QLog::Log(QLog::Warning, "Hot key %s not carried out: %s", it->name.c_str(), why.c_str());
             Rux::Suite::AnswerHotKey(it->ticket, Rux::Suite::eHotKeyAnswer::NotDone, why);
         }
@@ -435,8 +435,8 @@ void CRemoteControl::ReplyWhenHandled()
         }
         else
         {
-            const std::string why =
-                "the main window did not carry it out within " + std::to_string(kHandledLimit.count()) + " s";
+            const std::string why = "the main window did not carry it out within " +
+                                    std::to_string(kHandledLimit.count()) + " s (it does once it gets to it)";
             QLog::Log(QLog::Warning, "Remote command %d not carried out: %s", it->to.code, why.c_str());
             if (m_remoteCommands)
                 m_remoteCommands->ReplyTo(it->to, CRemoteCmd::kReplyNotDone, why);

@@ -193,16 +193,33 @@ void CWorkerRecording::StopRecording()
     }
     m_chain.SendCommandToIODrivers(CMD_STOP);
     m_chain.SendCommandToDisplays(CMD_STOP);
-    m_chain.CommandModule(eModuleRole::Multibeam, CMD_STOP);
-    m_chain.CommandModule(eModuleRole::ResultOutDriver, CMD_STOP);
-    m_chain.CommandModule(eModuleRole::Proxy, CMD_STOP);
+    // A module of the recording that did not take the Stop has it in its
+    // command record and stops once it answers: the Stop is not done as
+    // asked until then, and its sender is told which module waits.
+    std::string missed;
+    CommandRecordingModule(eModuleRole::Multibeam, CMD_STOP, missed);
+    CommandRecordingModule(eModuleRole::ResultOutDriver, CMD_STOP, missed);
+    CommandRecordingModule(eModuleRole::Proxy, CMD_STOP, missed);
+    if (!online)
+        missed.clear();
     doc.runState.SetRecording(false);
     doc.runState.SetPlaying(false);
     doc.runState.SetPaused(false);
     m_triggers.TransferFixInfoToDoc();
     if (!recorderMissed.empty())
+    {
+        if (!missed.empty())
+            recorderMissed += "; " + missed;
         QLog::Log(QLog::Warning, "The recording is stopped, but %s", recorderMissed.c_str());
-    doc.reports.SetRemoteOutcome(kRemoteStop, recorderMissed.empty(), recorderMissed);
+        doc.reports.SetRemoteOutcome(kRemoteStop, false, recorderMissed);
+    }
+    else if (!missed.empty())
+    {
+        QLog::Log(QLog::Warning, "The recording is stopped, but %s", missed.c_str());
+        doc.reports.SetRemoteOutcomeLate(kRemoteStop, "the raw-database output took the Stop, but " + missed);
+    }
+    else
+        doc.reports.SetRemoteOutcome(kRemoteStop, true, {});
     m_context.PostMessageToFrame(eFrameNotification::Stopped, 0);
 }
 
@@ -322,13 +339,19 @@ void CWorkerRecording::StartRecording()
 void CWorkerRecording::CommandRecordingModule(eModuleRole role, int command, std::string& missed)
 {
     CChildProcess* const module = m_chain.Slot(role);
-    if (!module || m_chain.ControlProcess(module, command) || CModuleChain::HasEnded(module))
+    NoteMissed(role, command, !module || m_chain.ControlProcess(module, command), missed);
+}
+
+void CWorkerRecording::NoteMissed(eModuleRole role, int command, bool took, std::string& missed) const
+{
+    CChildProcess* const module = m_chain.Slot(role);
+    if (took || !module || CModuleChain::HasEnded(module))
         return;
     if (!missed.empty())
         missed += "; ";
     missed += std::string("the ") + RoleName(role) + " module (process " + std::to_string(module->GetProcessId()) +
               ") did not take " + CChildProcess::CommandName(command) + " within its time-out (" +
-              std::to_string(m_context.Document().runState.Timeouts().ordinary) + " ms)";
+              std::to_string(m_context.Document().runState.Timeouts().ordinary) + " ms) and acts on it once it answers";
 }
 
 void CWorkerRecording::PauseRecording()
@@ -420,11 +443,13 @@ void CWorkerRecording::SplitRecording()
             text.replace(text.find("%s"), 2, m_run.partPath);
             m_host.ReportStorageFailure("%s", text);
         }
-        doc.reports.SetRemoteOutcome(kRemoteSplit, true,
-                                     "the next part " + storage +
+        // Not split as asked: the sender hears what waits (the log says
+        // when the split is made).
+        doc.reports.SetRemoteOutcome(kRemoteSplit, false,
+                                     "the next part " + FileName(storage) +
                                          " could not be written: the split waits until it can be, and the "
                                          "recording goes on into " +
-                                         m_run.partPath);
+                                         FileName(m_run.partPath));
         return;
     }
     if (m_splitWaiting)
@@ -460,15 +485,24 @@ void CWorkerRecording::SplitRecording()
         return;
     }
     m_run.partPath = storage;
-    SplitOtherModules(storage, dtm, guid);
-    // Without a recorder there is nothing that took the split into a file.
-    if (recorder)
+    const std::string missed = SplitOtherModules(storage, dtm, guid);
+    // Without a recorder there is nothing that took the split into a file. A
+    // module of the recording that did not take it splits once it answers:
+    // not done as asked until then.
+    if (!recorder)
+        doc.reports.SetRemoteOutcome(kRemoteSplit, false, "no raw-database output runs: nothing records");
+    else if (missed.empty())
         doc.reports.SetRemoteOutcome(kRemoteSplit, true, {});
     else
-        doc.reports.SetRemoteOutcome(kRemoteSplit, false, "no raw-database output runs: nothing records");
+    {
+        QLog::Log(QLog::Warning, "The recording is split into %s, but %s", storage.c_str(), missed.c_str());
+        doc.reports.SetRemoteOutcomeLate(kRemoteSplit, "the raw-database output took the split into " +
+                                                           FileName(storage) + ", but " + missed);
+    }
 }
 
-void CWorkerRecording::SplitOtherModules(const std::string& storage, const std::string& dtm, const std::string& guid)
+std::string CWorkerRecording::SplitOtherModules(const std::string& storage, const std::string& dtm,
+                                                const std::string& guid)
 {
     std::array<uint8_t, kRecordingIdRecord> id{};
     const auto idBytes = App::RecordingIdBytes(guid);
@@ -481,19 +515,27 @@ void CWorkerRecording::SplitOtherModules(const std::string& storage, const std::
         if (w.WriteRecord(block, kFirstRecord, id.data(), id.size()))
             w.SetCount(block, 1);
     };
-    m_senders.SplitModule(eModuleRole::ResultOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
-        text(w, ResultOutBlock::kStoragePath, storage);
-        text(w, ResultOutBlock::kDtmFile, dtm);
-        identifier(w, ResultOutBlock::kStorageRecord);
-    });
-    m_senders.SplitModule(eModuleRole::Multibeam, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
-        text(w, MultibeamBlock::kDtmFile, dtm);
-        identifier(w, MultibeamBlock::kStorageRecord);
-    });
-    m_chain.CommandModule(eModuleRole::Proxy, CMD_SPLIT);
+    std::string missed;
+    NoteMissed(eModuleRole::ResultOutDriver, CMD_SPLIT,
+               m_senders.SplitModule(eModuleRole::ResultOutDriver, "CWorker::SplitRecording",
+                                     [&](CSettingsWriter& w) {
+                                         text(w, ResultOutBlock::kStoragePath, storage);
+                                         text(w, ResultOutBlock::kDtmFile, dtm);
+                                         identifier(w, ResultOutBlock::kStorageRecord);
+                                     }),
+               missed);
+    NoteMissed(eModuleRole::Multibeam, CMD_SPLIT,
+               m_senders.SplitModule(eModuleRole::Multibeam, "CWorker::SplitRecording",
+                                     [&](CSettingsWriter& w) {
+                                         text(w, MultibeamBlock::kDtmFile, dtm);
+                                         identifier(w, MultibeamBlock::kStorageRecord);
+                                     }),
+               missed);
+    CommandRecordingModule(eModuleRole::Proxy, CMD_SPLIT, missed);
     m_chain.SendCommandToIODrivers(CMD_SPLIT);
     m_chain.SendCommandToDisplays(CMD_SPLIT);
     m_context.PostMessageToFrame(eFrameNotification::RecordingSplit, 0);
+    return missed;
 }
 
 std::string CWorkerRecording::RecorderWaitText() const
@@ -578,7 +620,8 @@ void CWorkerRecording::TakeRecorderAnswer()
                   "recording goes on into %s",
                   w.next.c_str(), late, ended.c_str(), w.next.c_str());
         m_run.partPath = w.next;
-        SplitOtherModules(w.next, w.dtm, w.guid);
+        if (const std::string missed = SplitOtherModules(w.next, w.dtm, w.guid); !missed.empty())
+            QLog::Log(QLog::Warning, "The recording is split into %s, but %s", w.next.c_str(), missed.c_str());
         break;
     case CMD_STOP:
         QLog::Log(QLog::Info, "The raw-database output took the Stop late, %.0f s after it was asked: %s", late,

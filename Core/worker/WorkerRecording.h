@@ -285,8 +285,9 @@ private:
     // and which part a split waits for space for; only on a change.
     void PublishWrittenPart();
     // The split of the modules after the raw-database output: their names
-    // for the new part, their CMD_SPLIT, and the frame told.
-    void SplitOtherModules(const std::string& storage, const std::string& dtm, const std::string& guid);
+    // for the new part, their CMD_SPLIT, and the frame told. Returns which
+    // of the modules of the recording did not take it (empty: all did).
+    std::string SplitOtherModules(const std::string& storage, const std::string& dtm, const std::string& guid);
     // A Record (outcome code) or a split refused while the raw-database
     // output has not answered its last recording command: told to the
     // remote client and in the log each time (a split once per wait).
@@ -297,6 +298,9 @@ private:
     // raw-database output (none when it does not run); a miss of one that
     // runs is added to `missed`, so that the command's outcome names it.
     void CommandRecordingModule(eModuleRole role, int command, std::string& missed);
+    // Adds a module of the recording that did not take `command` to
+    // `missed` (not one that ended: the supervision tells that).
+    void NoteMissed(eModuleRole role, int command, bool took, std::string& missed) const;
 
     // The recording command the raw-database output has not answered.
     struct sRecorderWait

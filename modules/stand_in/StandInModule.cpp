@@ -146,7 +146,7 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, St
         if (a == "--delay-ms" && *n >= 0)
             options.delayMs = *n;
         else if (a == "--delay-on")
-            options.delayOn = *n;
+            options.delayOn.push_back(*n);
         else if (a == "--replay-epochs" && *n >= 0)
             options.replayEpochs = *n;
         else if (a == "--replay-step-ms" && *n >= 0)
@@ -653,7 +653,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
             soundingGrid->OnCommand(code);
         if (options.mute)
             continue;
-        if (options.delayMs > 0 && (!options.delayOn || *options.delayOn == code))
+        if (options.delayMs > 0 && (options.delayOn.empty() || std::find(options.delayOn.begin(), options.delayOn.end(),
+                                                                         code) != options.delayOn.end()))
             std::this_thread::sleep_for(std::chrono::milliseconds(options.delayMs));
 
         if (IsProcessingCommand(code))

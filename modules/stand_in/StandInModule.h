@@ -21,7 +21,7 @@ struct StandInOptions
 {
     bool mute = false;              // reads commands but never answers
     int delayMs = 0;                // waits this long before each answer...
-    std::optional<int> delayOn;     // ...or only before the answer to this command
+    std::vector<int> delayOn;       // ...or only before the answers to these commands (given again for each)
     std::optional<int> crashOn;     // aborts on receiving this command
     std::optional<int> dieLockedOn; // takes the settings lock and dies on this command
     std::string transcript;         // appends one line per command received

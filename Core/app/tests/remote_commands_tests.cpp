@@ -11,6 +11,7 @@
 #include "Core/session/Session.h"
 #include "libraries/geometry/SurveyLine.h"
 #include "Core/worker/WorkerRequest.h"
+#include "libraries/ipc/RemoteCmd.h"
 #include "platform/suite/KeyHook.h"
 #include "libraries/ui/base/GridRows.h"
 #include "libraries/ui/base/MessageBoxCheck.h"
@@ -24,8 +25,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace
@@ -549,6 +554,95 @@ TEST_F(RemoteWorker, RemoteCommandsAreTakenOnlyOnline)
     tool.join();
     EXPECT_TRUE(frame.posts.empty());
     EXPECT_EQ(toolStatus, 1) << "nobody took the command";
+}
+
+// A frame that handles nothing it is posted (a window busy under a box)
+// until it is let go.
+class FrameThatHolds : public RemoteCommandFrame
+{
+public:
+    void PostThen(int id, std::function<void()> handled) override
+    {
+        Post(id);
+        held.push_back(std::move(handled));
+    }
+    void LetGo()
+    {
+        for (auto& handled : std::exchange(held, {}))
+            handled();
+    }
+    std::vector<std::function<void()>> held;
+};
+
+// A command that goes to the window (a man over board) which the window has
+// not carried out within its 8 s is answered as not carried out in its wait
+// (exit 4), not done; once the window handles it, the next one is answered
+// done as usual.
+TEST_F(RemoteWorker, ACommandTheWindowHasNotCarriedOutInItsTimeIsNotAnsweredDone)
+{
+    FrameThatHolds holding;
+    chain.worker->Hooks().frame = &holding;
+    const std::string said = ::testing::TempDir() + "/window-late-" + std::to_string(::getpid()) + ".txt";
+    std::atomic<bool> done{false};
+    const auto sent = std::chrono::steady_clock::now();
+    std::thread tool([&] {
+        toolStatus = RunRemoteTool("cmd 11 --wait-ms 30000 2>" + said);
+        done = true;
+    });
+    while (!done && std::chrono::steady_clock::now() - sent < std::chrono::seconds(60))
+    {
+        chain.worker->Remote().HandleRemoteCommands();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    tool.join();
+    std::ifstream in(said);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(toolStatus, int(Rux::Worker::eRemoteExit::NotDone)) << text;
+    EXPECT_NE(text.find("the main window did not carry it out within 8 s"), std::string::npos) << text;
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::seconds(8));
+    EXPECT_EQ(holding.posts, std::vector<int>{139});
+    holding.LetGo();
+    chain.worker->Hooks().frame = &frame;
+    EXPECT_EQ(Send("11"), std::vector<int>{139});
+    EXPECT_EQ(toolStatus, 0);
+}
+
+// A sender writes into the slot only in its turn: while another writer
+// holds the senders' lock (from its look at the slot until its command was
+// taken), the sender's command is not written, however free the slot is;
+// once the turn is let go it is taken and answered done.
+TEST_F(RemoteWorker, ASenderWritesOnlyInItsTurn)
+{
+    // The worker's reader is open.
+    EXPECT_TRUE(Send("10").empty());
+    ASSERT_EQ(toolStatus, 0);
+    CRemoteCmd other;
+    ASSERT_TRUE(other.OpenWriter());
+    ASSERT_EQ(other.LockWriters(1000), DWORD(WAIT_OBJECT_0));
+    std::atomic<bool> done{false};
+    std::thread tool([&] {
+        toolStatus = RunRemoteTool("cmd 10 --param 7 --wait-ms 30000");
+        done = true;
+    });
+    const std::string taken = "Remote command 10 (parameter 7,";
+    const auto held = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - held < std::chrono::seconds(2))
+    {
+        chain.worker->Remote().HandleRemoteCommands();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(log.CountContaining(taken), 0u) << "written while another writer had the turn";
+    EXPECT_FALSE(done);
+    other.UnlockWriters();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < until)
+    {
+        chain.worker->Remote().HandleRemoteCommands();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    tool.join();
+    EXPECT_EQ(toolStatus, 0);
+    EXPECT_EQ(log.CountContaining(taken), 1u);
 }
 
 // The key hook is process-wide: one test installs and removes it.

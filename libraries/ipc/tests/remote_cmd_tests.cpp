@@ -199,20 +199,42 @@ TEST(RemoteCmd, ZeroCodeOrInvalidTimeIsNotTaken)
     ASSERT_TRUE(reader.OpenReader());
     CRemoteCmd::sCmdData out;
     // Each is refused with its reason and cleared from the slot, which is
-    // free for the next writer at once.
-    writer.QueueCommand(0, At(4, 0), 1);
-    ASSERT_EQ(writer.SendNext(), 1);
-    EXPECT_FALSE(reader.ReadCommand(&out));
-    EXPECT_EQ(reader.TakeRefusal(), "its code is 0, which is no command");
-    EXPECT_FALSE(reader.HasCommand());
-    EXPECT_TRUE(writer.IsFree());
-
-    writer.QueueCommand(5, SYSTEMTIME{}, 1);
-    ASSERT_EQ(writer.SendNext(), 1);
-    EXPECT_FALSE(reader.ReadCommand(&out));
-    EXPECT_TRUE(AllZero(out));
-    EXPECT_EQ(reader.TakeRefusal(), "its time stamp is not valid");
-    EXPECT_TRUE(writer.IsFree());
+    // free for the next writer at once; its writer finds the refusal among
+    // the answers.
+    const struct
+    {
+        int code;
+        SYSTEMTIME time;
+        const char* reason;
+    } refused[] = {{0, At(4, 0), "its code is 0, which is no command"},
+                   {5, SYSTEMTIME{}, "its time stamp is not valid"}};
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(c.reason);
+        writer.QueueCommand(c.code, c.time, 1);
+        ASSERT_EQ(writer.SendNext(), 1);
+        EXPECT_FALSE(reader.ReadCommand(&out));
+        EXPECT_TRUE(AllZero(out));
+        const std::string why = reader.TakeRefusal();
+        EXPECT_EQ(why, c.reason);
+        EXPECT_FALSE(reader.HasCommand());
+        EXPECT_TRUE(writer.IsFree());
+        ASSERT_TRUE(reader.Reply(false, why)) << "the refused command's writer is not answered";
+        // Empty answer slots carry code 0 too: the one found is the one
+        // that carries the reason.
+        CIpcBuffer replies(writer.GetReplyName(), 0);
+        ASSERT_TRUE(replies.Lock());
+        const Rux::MultiIPCBuffer& b = replies.GetBuffer();
+        bool answered = false;
+        for (uint32_t i = 0; b.GetBlockCount() == 2 && i < b.GetRecordCount(1); ++i)
+        {
+            CRemoteCmd::sReply r;
+            std::memcpy(&r, b.GetRecordData(1, i), sizeof r);
+            answered |= r.code == c.code && r.taken == CRemoteCmd::kReplyRefused && std::string(r.reason) == c.reason;
+        }
+        replies.Unlock();
+        EXPECT_TRUE(answered) << "no refusal among the answers";
+    }
 
     // The command taken last, signalled once more, is cleared without an
     // answer (its writer has had its own).

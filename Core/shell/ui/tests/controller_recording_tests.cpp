@@ -2367,8 +2367,9 @@ using controller_run::FullDiskEnvironment;
 // has no space free): a Record or a split asked for from outside is refused
 // with the reason (exit 3) and starts or splits nothing; a split that meets
 // the full disk (the F11 key) keeps the recording going into the part it
-// has and is made once there is space, into the next part; the wait is
-// logged once, not at every try.
+// has and is made once there is space, into the next part (the key is
+// answered refused, naming that wait); the wait is logged once, not at every
+// try.
 TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/full-disk-commands";
@@ -2407,7 +2408,13 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
     std::ofstream(full).put('x');
     EXPECT_EQ(controller_run::Remote({"cmd", "6"}, &said), 3) << said;
     EXPECT_NE(said.find("is full"), std::string::npos) << said;
-    ASSERT_TRUE(PressKey(controller, 0x7A)); // F11: split
+    // F11 from outside waits for space: it is not answered as done, and its
+    // answer names what waits.
+    EXPECT_EQ(controller_run::Remote({"key", std::to_string(controller.Pid()), "0x7a"}, &said), 3) << said;
+    EXPECT_NE(said.find("could not be written: the split waits until it can be, and the recording goes on into " +
+                        fs::path(first).filename().string()),
+              std::string::npos)
+        << said;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!told("The next storage database could not be written") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -2902,7 +2909,13 @@ TEST(ControllerRecording, ASplitThatWaitsForSpaceEndsItsPassWhereItsDataEnds)
     std::ofstream(planted) << "the user's";
 
     std::ofstream(full).put('x');
-    ASSERT_TRUE(PressKey(controller, 0x7A)); // F11: split
+    // F11 from outside waits for space: it is not answered as done, and its
+    // answer names what waits.
+    EXPECT_EQ(controller_run::Remote({"key", std::to_string(controller.Pid()), "0x7a"}, &said), 3) << said;
+    EXPECT_NE(said.find("could not be written: the split waits until it can be, and the recording goes on into " +
+                        fs::path(first).filename().string()),
+              std::string::npos)
+        << said;
     ASSERT_TRUE(log.WaitFor("is split as soon as the next part can be written", 1, kLoadedStep)) << log.Text();
     std::this_thread::sleep_for(std::chrono::seconds(5));
     fs::remove(full);

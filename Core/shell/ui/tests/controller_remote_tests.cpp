@@ -163,6 +163,9 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     ProgramLog log(root);
     const std::string transcript = root + "/transcript.txt";
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
+    // A test that stops early leaves no program that the next test's start
+    // would wait for.
+    const controller_run::sEndsWithTest ends{controller};
     std::set<pid_t> children;
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
 
@@ -243,6 +246,9 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     ASSERT_EQ(Remote({"cmd", "3", "--record-size", "400"}, &said), 3);
     EXPECT_NE(said.find("refused: block 3 has type 34 and records of 400 bytes"), std::string::npos) << said;
     EXPECT_TRUE(log.WaitFor("Remote command refused: block 3 has type 34 and records of 400 bytes"));
+    // A code 0 is no command: its sender hears so.
+    ASSERT_EQ(Remote({"cmd", "0"}, &said), 3) << said;
+    EXPECT_NE(said.find("its code is 0, which is no command"), std::string::npos) << said;
     // 14 with its parameter set closes the program; the computer stays on,
     // since the configuration does not allow more, and the sender hears so.
     ASSERT_EQ(Remote({"cmd", "14", "--param", "1"}, &said), 0);
@@ -341,6 +347,9 @@ TEST(ControllerRemote, AnAnchorCommandChangesTheAnchorStoresItAndReachesTheModul
     }
     ProgramLog log(root);
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--anchor-blocks " + blocks}});
+    // A test that stops early leaves no program that the next test's start
+    // would wait for.
+    const controller_run::sEndsWithTest ends{controller};
     std::set<pid_t> children;
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
     ASSERT_EQ(Remote({"cmd", "16", "--payload-file", command}), 0);
@@ -1025,6 +1034,211 @@ TEST(ControllerHeldCommands, TheCloseWaitsForASlowRecorderAndASendWithoutWaitGoe
     EXPECT_EQ(text.find("Terminating process " + std::to_string(recorder)), std::string::npos) << text;
     EXPECT_EQ(text.find("CWorker::CleanUp: terminating process " + std::to_string(recorder)), std::string::npos)
         << text;
+}
+
+// A module of the recording besides the raw-database output that takes a
+// recording command late (the multibeam module, whose answers to CMD_RECORD,
+// CMD_SPLIT and CMD_STOP take 5 s, past their 4 s time-out) leaves the
+// command not done as asked: the command or key is answered as not carried
+// out in its wait (exit 4), naming the module, the command and its
+// time-out, never 0; the module takes it once it answers, and the log says
+// so.
+TEST(ControllerHeldCommands, ARecordingCommandAModuleOfTheRecordingTakesLateIsNotAnsweredDone)
+{
+    sOnline online("late-recording-module", kWithMultibeam,
+                   {{"RUX_STAND_IN_ROLE_ARGS", "Multibeam:--delay-ms 5000 --delay-on 10 --delay-on 12 --delay-on 5"}});
+    ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+    std::string said;
+    ASSERT_EQ(controller_run::Remote({"cmd", "10"}, &said), 0) << said;
+    const pid_t multibeam = ModuleWith(*online.controller, "Multibeam");
+    ASSERT_NE(multibeam, 0);
+    const std::string pid = std::to_string(online.controller->Pid());
+    struct sCase
+    {
+        std::vector<std::string> args;
+        const char* command; // the multibeam module's
+        int code;
+    };
+    const sCase cases[] = {
+        {{"cmd", "3"}, "CMD_RECORD", 10},
+        {{"key", pid, "0x7a"}, "CMD_SPLIT", 12}, // F11
+        {{"cmd", "6"}, "CMD_SPLIT", 12},
+        {{"key", pid, "0x72"}, "CMD_STOP", 5}, // F3, recording
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        // The log says when the module answers: late to the command, or,
+        // when the worker has sent it another command meanwhile, again.
+        const std::string answered =
+            std::string("answered command ") + c.command + " (" + std::to_string(c.code) + ") late";
+        const std::string again = std::string("it had not answered ") + c.command + " since";
+        const size_t before = online.log.Count(answered) + online.log.Count(again);
+        EXPECT_EQ(controller_run::Remote(c.args, &said), int(eRemoteExit::NotDone)) << said;
+        EXPECT_NE(said.find("not carried out in its wait"), std::string::npos) << said;
+        EXPECT_NE(said.find("the Multibeam module (process " + std::to_string(multibeam) + ") did not take " +
+                            c.command + " within its time-out (4000 ms)"),
+                  std::string::npos)
+            << said;
+        // It takes it once it answers; the next command finds it free.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (online.log.Count(answered) + online.log.Count(again) == before &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_GT(online.log.Count(answered) + online.log.Count(again), before) << online.log.Text();
+    }
+}
+
+// A module of the chain that stalls (its process stopped) while a recording
+// command or key waits for it, and what follows: the module runs again, the
+// program is closed, or it is killed. Each sender is told what became of its
+// own command: done once it is carried out (0), not done because the program
+// closes (5, nothing of it carried out, no part made), or that the
+// controller ended (5, at once).
+namespace
+{
+enum class eFollow
+{
+    Continue, // SIGCONT of the module
+    Close,    // SIGTERM of the program
+    Kill,     // SIGKILL of the program
+};
+
+struct sStallRow
+{
+    const char* module;  // its role, as its command line names it
+    bool recording;      // the command is given while recording
+    const char* verb;    // "cmd" or "key"
+    unsigned long value; // the command's code or the key's
+    eFollow follow;
+};
+
+std::string RowName(const sStallRow& r)
+{
+    const char* follows[] = {"continued", "closed", "killed"};
+    return std::string(r.module) + (r.recording ? " recording, " : " idle, ") + r.verb + " " + std::to_string(r.value) +
+           ", " + follows[int(r.follow)];
+}
+
+// One row on a program that runs; `recording` is its state, kept.
+void RunStallRow(sOnline& online, const sStallRow& r, bool& recording)
+{
+    SCOPED_TRACE(RowName(r));
+    std::string said;
+    if (r.recording != recording)
+    {
+        ASSERT_EQ(controller_run::Remote({"cmd", r.recording ? "3" : "5"}, &said), 0) << said;
+        recording = r.recording;
+    }
+    const pid_t module = ModuleWith(*online.controller, r.module);
+    ASSERT_NE(module, 0) << "no " << r.module << " among the modules";
+    const bool key = std::string(r.verb) == "key";
+    const std::string what =
+        key ? std::string("Hot key ") + Rux::Worker::HotKeyName(r.value) : "Remote command " + std::to_string(r.value);
+    // A Record or a Stop (F3 either) changes the run state once carried out.
+    const bool toggles = r.value == 3 || r.value == 5 || (key && r.value == 0x72);
+    const std::set<std::string> before = Parts(online.root);
+    const size_t carriedOut = online.log.Count(what + " carried out at ");
+    sStopped stopped(module);
+    // The processing reaches the module's wait and stays there.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    std::vector<std::string> args = {r.verb};
+    if (key)
+        args.push_back(std::to_string(online.controller->Pid()));
+    args.insert(args.end(), {std::to_string(r.value), "--wait-ms", "60000"});
+    sSender sender = sSender::Start(args, online.root + "/stall-" + std::to_string(online.sent++) + ".txt");
+    if (!online.log.WaitFor(what + " waits: process " + std::to_string(module), 1, std::chrono::seconds(30)))
+    {
+        // Stopped where the processing does not wait for it: nothing held
+        // the command, which is carried out and answered so. (The
+        // pre-processor takes no recording command: a Record or a split is
+        // done once the raw-database output and the modules of the
+        // recording took it, whether the pre-processor runs or not.)
+        stopped.Continue();
+        EXPECT_EQ(sender.Wait(std::chrono::seconds(60)), 0) << sender.Said();
+        recording ^= toggles;
+        return;
+    }
+    switch (r.follow)
+    {
+    case eFollow::Continue:
+        stopped.Continue();
+        EXPECT_EQ(sender.Wait(std::chrono::seconds(60)), 0) << sender.Said();
+        EXPECT_TRUE(online.log.WaitFor(what + " carried out at ", carriedOut + 1)) << online.log.Text();
+        recording ^= toggles;
+        return;
+    case eFollow::Close: {
+        ::kill(online.controller->Pid(), SIGTERM);
+        EXPECT_EQ(sender.Wait(std::chrono::seconds(30)), int(eRemoteExit::ControllerEnded)) << sender.Said();
+        EXPECT_NE(sender.Said().find("the controller closed before the"), std::string::npos) << sender.Said();
+        EXPECT_TRUE(online.controller->Wait(120000));
+        EXPECT_EQ(online.controller->ExitCode(), std::optional<uint32_t>(0u)) << ReadAll(online.run.Log());
+        break;
+    }
+    case eFollow::Kill: {
+        ::kill(online.controller->Pid(), SIGKILL);
+        EXPECT_TRUE(online.controller->Wait(30000));
+        const auto ended = std::chrono::steady_clock::now();
+        EXPECT_EQ(sender.Wait(std::chrono::seconds(30)), int(eRemoteExit::ControllerEnded)) << sender.Said();
+        EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(10)) << sender.Said();
+        EXPECT_NE(sender.Said().find("ended before it"), std::string::npos) << sender.Said();
+        break;
+    }
+    }
+    // Nothing of it was carried out.
+    EXPECT_EQ(Parts(online.root), before) << "a part was made for it";
+    EXPECT_EQ(online.log.Count(what + " carried out at "), carriedOut) << online.log.Text();
+}
+
+// Each row that ends the program on a program of its own.
+void RunEndingRows(const std::vector<sStallRow>& rows)
+{
+    for (const sStallRow& r : rows)
+    {
+        sOnline online("stall-" + std::to_string(&r - rows.data()) +
+                           (r.follow == eFollow::Kill ? "-killed" : "-closed"),
+                       kWithMultibeam);
+        ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+        std::string said;
+        ASSERT_EQ(controller_run::Remote({"cmd", "10"}, &said), 0) << said;
+        bool recording = false;
+        RunStallRow(online, r, recording);
+    }
+}
+} // namespace
+
+TEST(ControllerStalledModule, TheHeldCommandOrKeyIsCarriedOutOnceTheModuleRunsAgain)
+{
+    sOnline online("stall-continued", kWithMultibeam);
+    ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+    const sStallRow rows[] = {
+        {"Multibeam", true, "key", 0x7a, eFollow::Continue},     // F11: split
+        {"Multibeam", true, "key", 0x72, eFollow::Continue},     // F3: Stop
+        {"PreProcessor", true, "cmd", 6, eFollow::Continue},     // split
+        {"PreProcessor", true, "cmd", 5, eFollow::Continue},     // Stop
+        {"PreProcessor", false, "key", 0x72, eFollow::Continue}, // F3: Record
+    };
+    bool recording = false;
+    for (const sStallRow& r : rows)
+        RunStallRow(online, r, recording);
+}
+
+TEST(ControllerStalledModule, TheCloseAnswersTheHeldCommandOrKeyAndCarriesOutNone)
+{
+    RunEndingRows({
+        {"PreProcessor", false, "cmd", 3, eFollow::Close},
+        {"Multibeam", true, "key", 0x7a, eFollow::Close},
+        {"Multibeam", true, "cmd", 5, eFollow::Close},
+    });
+}
+
+TEST(ControllerStalledModule, AKilledControllersSendersAreToldAtOnce)
+{
+    RunEndingRows({
+        {"Multibeam", false, "cmd", 3, eFollow::Kill},
+        {"PreProcessor", true, "cmd", 6, eFollow::Kill},
+        {"Multibeam", true, "key", 0x72, eFollow::Kill},
+    });
 }
 
 // A sender in a process-id namespace of its own (a container that shares
