@@ -7,6 +7,7 @@
 // the user-interface thread touch it.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/reports/Vrx.h"
@@ -84,5 +85,8 @@ struct sQualityReportState
     std::string passStorage;
     double staleEasting = 0.0, staleNorthing = 0.0;
     std::vector<sDailyEvent> pendingDailyEvents;
+    // Passes the session history file could not take (a full disk): each
+    // is kept and written with the next pass, or at the close.
+    std::vector<std::pair<SessionHistory::CLine, SessionHistory::CMetaData>> unwrittenPasses;
 };
 } // namespace Rux::App

@@ -26,6 +26,7 @@
 #include "Core/session/SessionHistoryXml.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/TimeConversion.h"
+#include "libraries/util/DateTimeText.h"
 #include "libraries/database/DbMetaInfo.h"
 #include "libraries/database/RUXDatabase.h"
 #include "libraries/geometry/SurveyLine.h"
@@ -266,21 +267,70 @@ std::string CQualityReports::WriteLineHistoryEntry(int kind)
         record.End.Time = record.Start.Time;
     m_host.SessionHistory().AddLineEntry(line, record);
     // The session history file of the project takes the pass at once.
-    const auto folders = m_host.ProjectFolders();
-    if (const CProjectSettings* settings = ReportSettings(folders.get()))
-    {
-        CSessionHistoryXml file(const_cast<CProjectSettings*>(settings));
-        file.Load();
-        // The file names the vessel of the survey database (checked above).
-        file.VesselName = m_lists.objects.FindVesselObject()->name;
-        if (!file.AppendLineEntry(line, record))
-        {
-            QLog::Log(QLog::Error, "CQualityReports::WriteLineHistoryEntry: the session history file was not written");
-            notWritten = file.GetDefaultFileName().str();
-        }
-    }
+    const SessionHistory::CLine passLine(line);
+    if (std::string failed = WriteHistoryPasses(&passLine, &record); !failed.empty())
+        notWritten = std::move(failed);
     record.Clear();
     return notWritten;
+}
+
+std::string CQualityReports::WriteHistoryPasses(const SessionHistory::CLine* line,
+                                                const SessionHistory::CMetaData* record)
+{
+    using sPass = CSessionHistoryXml::sPass;
+    std::vector<sPass>& waiting = State().unwrittenPasses;
+    const auto folders = m_host.ProjectFolders();
+    const CProjectSettings* settings = ReportSettings(folders.get());
+    const sObjDef* vessel = m_lists.objects.FindVesselObject();
+    if ((!line && waiting.empty()) || !settings || !vessel)
+        return {};
+    CSessionHistoryXml file(const_cast<CProjectSettings*>(settings));
+    file.Load();
+    // The file names the vessel of the survey database.
+    file.VesselName = vessel->name;
+    // A waiting pass the session setup's OK wrote with the whole history is
+    // in the file already; one taken out of the history since is not put
+    // back.
+    std::vector<sPass> passes;
+    for (const sPass& pass : waiting)
+        if (CSessionHistoryXml::HoldsPass(m_host.SessionHistory(), pass) && !CSessionHistoryXml::HoldsPass(file, pass))
+            passes.push_back(pass);
+    const size_t earlier = passes.size();
+    if (line && record)
+        passes.emplace_back(*line, *record);
+    const std::string path = file.GetDefaultFileName().str();
+    if (!passes.empty() && !file.AppendLineEntries(passes))
+    {
+        QLog::Log(QLog::Error, "CQualityReports::WriteLineHistoryEntry: the session history file was not written");
+        QLog::Log(QLog::Warning,
+                  "%zu pass(es) wait for the session history file %s: they are written with the next pass, or at "
+                  "the close",
+                  passes.size(), path.c_str());
+        waiting = std::move(passes);
+        return path;
+    }
+    if (earlier > 0)
+        QLog::Log(QLog::Info, "The session history file %s now holds the %zu pass(es) it could not take before",
+                  path.c_str(), earlier);
+    waiting.clear();
+    return {};
+}
+
+void CQualityReports::WriteWaitingPasses()
+{
+    CDocumentLock lock(m_mutex, true);
+    if (!lock.Owns() || !m_state || m_state->unwrittenPasses.empty())
+        return;
+    if (WriteHistoryPasses(nullptr, nullptr).empty())
+        return;
+    // The program ends: what the file could not take is named, so that the
+    // operator can put it in by hand.
+    for (const auto& [line, pass] : m_state->unwrittenPasses)
+        QLog::Log(QLog::Error,
+                  "The pass of line %s from %s to %s (storage %s) is not in the session history file: it could not "
+                  "be written",
+                  line.Name.GetString(), FormatIso8601(pass.Start.Time, 0, 0).c_str(),
+                  FormatIso8601(pass.End.Time, 0, 0).c_str(), pass.StorageDb.GetString());
 }
 
 void CQualityReports::FillLineEvent(SessionHistory::CLineEvent& event, CSurveyLine& line) const

@@ -126,6 +126,9 @@ public:
     std::string WriteLineHistoryEntry(int kind);
     // Whether a pass was started and has not ended yet.
     bool PassOpen() const;
+    // Writes the passes the session history file could not take before (at
+    // the close); what still cannot be written is named in the log.
+    void WriteWaitingPasses();
     // A new position was published: a replay pass whose start had none of
     // its own takes this one (under the document mutex).
     void CompleteReplayPassStart();
@@ -152,6 +155,10 @@ private:
     // The pass event's position, KP and offset on the line at the steered
     // node (KP and offset 0 without a position).
     void FillLineEvent(SessionHistory::CLineEvent& event, CSurveyLine& line) const;
+    // Appends the waiting passes and the new one (null: none) to the
+    // session history file in one write; those it cannot take wait for the
+    // next. The file not written, or empty.
+    std::string WriteHistoryPasses(const SessionHistory::CLine* line, const SessionHistory::CMetaData* record);
     // Header record 2, "Project Name"; empty without one.
     CString ProjectNameFromHeader() const;
 

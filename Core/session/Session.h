@@ -284,6 +284,25 @@ public:
     bool SamePart(const CSession& other, ePart part) const;
     void CopyPart(const CSession& from, ePart part);
 
+    // A stored value of the section that ReadRegistry could not take as it
+    // stands (a count beyond what is stored, a record of the wrong size, a
+    // number that is none), with why. The section keeps what is stored for
+    // its part until the part is set anew (KeepsStoredValue).
+    struct sUnreadValue
+    {
+        std::string name;
+        std::string why;
+        ePart part;
+    };
+    const std::vector<sUnreadValue>& UnreadValues() const
+    {
+        return m_unreadValues;
+    }
+    // Whether the section's value of that name is to be kept as stored: it
+    // belongs to a part with a value that could not be read, and the part
+    // is still as it was taken then.
+    bool KeepsStoredValue(const std::string& name) const;
+
     // Fixed-size name fields: terminated on read; a name that does not fit is
     // refused (false) and the field left as it was.
     static bool SetName(char (&field)[256], const std::string& name);
@@ -315,6 +334,8 @@ private:
     void ReadBody(CArchive& ar);
     void WriteBody(CArchive& ar);
     std::vector<uint8_t> PartImage(ePart part) const;
+    // The image a part with an unread value is compared by.
+    std::vector<uint8_t> KeptImage(ePart part) const;
     bool IsValidEntry(const PRIORITY& entry) const;
     CSurveyLine* EntryLine(int entry) const;
     int FindEntry(const CString& file, int32_t record) const;
@@ -331,6 +352,10 @@ private:
     std::string m_lastError;
     // The line databases whose last read failed, by path, with why.
     std::map<std::string, std::string> m_unreadLineDatabases;
+    // The stored values the last ReadRegistry could not take, and the image
+    // of each of their parts as it was taken.
+    std::vector<sUnreadValue> m_unreadValues;
+    std::map<ePart, std::vector<uint8_t>> m_takenParts;
     std::recursive_mutex m_lock;
 };
 

@@ -445,24 +445,47 @@ bool CSessionHistoryXml::Save(const CString& fileName)
 
 bool CSessionHistoryXml::AppendLineEntry(const CSurveyLine* line, const CMetaData& record)
 {
-    AddLineEntry(line, record);
+    return AppendLineEntries({sPass(CLine(line), record)});
+}
+
+bool CSessionHistoryXml::AppendLineEntries(const std::vector<sPass>& passes)
+{
+    for (const sPass& pass : passes)
+        AddLineEntry(pass.first, pass.second);
     const std::string closing = "</SESSION>";
     const std::string text = GetDocText();
     const size_t at = text.find(closing);
     if (at == std::string::npos || m_strFileName.IsEmpty())
         return Save(CString());
 
-    CLineHistory single;
-    single.SetLine(CLine(line));
-    single.Entries.push_back(record);
-    single.UpdateFlags();
-    CQMarkup piece;
-    piece.InitDocument();
     const CString projectFormat = ProjectNumberFormat();
-    piece.m_strNumberFormat = projectFormat;
-    WriteLine(piece, single, projectFormat);
-    std::string lineText = piece.GetDocText().substr(std::string(kHeader).size());
+    std::string lineText;
+    for (const sPass& pass : passes)
+    {
+        CLineHistory single;
+        single.SetLine(pass.first);
+        single.Entries.push_back(pass.second);
+        single.UpdateFlags();
+        CQMarkup piece;
+        piece.InitDocument();
+        piece.m_strNumberFormat = projectFormat;
+        WriteLine(piece, single, projectFormat);
+        lineText += piece.GetDocText().substr(std::string(kHeader).size());
+    }
     const CString file = m_strFileName;
     SetDoc(text.substr(0, at) + lineText + text.substr(at));
     return SaveUnlessUnreadable(file);
+}
+
+bool CSessionHistoryXml::HoldsPass(const CHistory& history, const sPass& pass)
+{
+    CLineHistory held;
+    if (!history.GetLineHistory(pass.first.GetKey(), held))
+        return false;
+    const CMetaData& p = pass.second;
+    return std::any_of(held.Entries.begin(), held.Entries.end(), [&p](const CMetaData& e) {
+        return e.Action == p.Action && e.Sequence == p.Sequence && e.Start.Fix == p.Start.Fix &&
+               e.End.Fix == p.End.Fix && TimeText(e.Start.Time) == TimeText(p.Start.Time) &&
+               TimeText(e.End.Time) == TimeText(p.End.Time) && e.StorageDb == p.StorageDb;
+    });
 }

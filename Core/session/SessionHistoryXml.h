@@ -9,6 +9,8 @@
 // that cannot be read (cut short by a power loss, damaged) is never written
 // over; Save and AppendLineEntry refuse it and leave it as it is.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Core/session/History.h"
 #include "libraries/util/QMarkup.h"
@@ -33,6 +35,12 @@ public:
     // (IsUnreadable), or when it could not be written.
     bool Save(const CString& fileName = CString());
     bool AppendLineEntry(const CSurveyLine* line, const SessionHistory::CMetaData& record);
+    // Several passes in one write (all or none of them reach the file).
+    using sPass = std::pair<SessionHistory::CLine, SessionHistory::CMetaData>;
+    bool AppendLineEntries(const std::vector<sPass>& passes);
+    // Whether the history holds the pass: the same line, action, sequence,
+    // start and end (times as the file keeps them, fixes) and storage.
+    static bool HoldsPass(const SessionHistory::CHistory& history, const sPass& pass);
     // Whether a file is at the path that holds bytes Load cannot read; a
     // missing or empty file is not.
     static bool IsUnreadable(const CString& path);

@@ -182,8 +182,19 @@ bool CModuleChain::ControlProcess(CChildProcess* module, int command, DWORD time
     if (HasEnded(module))
     {
         // The wait ended with the process: there is nothing to end, and an
-        // essential module's end is the supervision's to handle.
-        if (ClassOfCommand(command).missed != eMissedAnswer::Ignore)
+        // essential module's end is the supervision's to handle. The modules
+        // that went with an essential module's crash are told once, with
+        // the crash as their cause, not one by one.
+        if (command == CMD_EXIT && m_context.Document().runState.CrashedProcess())
+        {
+            if (!m_crashEndsTold)
+                QLog::Log(QLog::Fatal,
+                          "%s The modules that ended with the crash of '%s' did not answer command %s (%d)", kFunction,
+                          m_crashedCommandLine.empty() ? "an essential module" : m_crashedCommandLine.c_str(),
+                          commandName, command);
+            m_crashEndsTold = true;
+        }
+        else if (ClassOfCommand(command).missed != eMissedAnswer::Ignore)
             QLog::Log(QLog::Fatal, "%s Process %d '%s' ended without answering command %s (%d)", kFunction, int(pid),
                       name.c_str(), commandName, command);
         return false;
@@ -822,6 +833,7 @@ void CModuleChain::SuperviseEssentialProcesses()
         if (HasEnded(it->process))
         {
             crashedCommandLine = it->commandLine;
+            m_crashedCommandLine = crashedCommandLine;
             QLog::Log(QLog::Fatal, "CWorker::SuperviseEssentialProcesses: process %d '%s' has ended",
                       int(it->processId), it->commandLine.c_str());
             // Reaped now: the ended module must not linger as a zombie

@@ -310,6 +310,10 @@ private:
     std::unique_ptr<CTimeSyncWrapper> m_timeSync;
     int m_prefixCounter = 0;
     bool m_crashHandled = false;
+    // The essential module whose crash ends the others, and whether their
+    // unanswered exit has been told.
+    std::string m_crashedCommandLine;
+    bool m_crashEndsTold = false;
     // The module ControlProcess last ended for not answering CMD_INIT or
     // CMD_EXIT in time.
     CChildProcess* m_endedUnanswered = nullptr;

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "Utilities/Wendrel/InputSheetSetup.h"
@@ -96,6 +97,41 @@ void AddDriverIniRows(std::vector<FileInfo>& list, const sDriverExecutables& exe
     }
 }
 
+std::vector<std::string> LeftOutDefinitions(int type)
+{
+    std::vector<std::string> leftOut;
+    std::vector<std::string> folders;
+    GetFolderPaths(type, folders);
+    // The definitions' own ending, in any letter case, as the list matches it.
+    const std::string ending = type == 1 ? ".ini" : ".xml";
+    for (const std::string& folder : folders)
+    {
+        std::error_code ec;
+        std::vector<fs::path> names;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            names.push_back(it->path());
+        std::sort(names.begin(), names.end());
+        for (const fs::path& path : names)
+        {
+            std::string name = path.filename().string();
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
+            if (name.size() <= ending.size() || name.compare(name.size() - ending.size(), ending.size(), ending) != 0)
+                continue;
+            std::error_code why;
+            const fs::file_status target = fs::status(path, why);
+            if (fs::is_regular_file(target))
+                continue;
+            const char* reason = fs::is_symlink(fs::symlink_status(path, why)) && !fs::exists(target)
+                                     ? "it is a link to nothing"
+                                 : fs::is_directory(target) ? "it is a folder"
+                                                            : "it is no regular file";
+            leftOut.push_back(path.string() + ": " + reason);
+        }
+    }
+    return leftOut;
+}
+
 void AddEventXmlRows(std::vector<FileInfo>& list)
 {
     std::vector<std::string> paths;
@@ -135,6 +171,11 @@ CWendrelDlg::CWendrelDlg(QWidget* parent) : Rux::QDialog(parent), m_executables(
     gl->setColumnStretch(4, 1);
     gl->addWidget(m_grid = new CGridCtrl, 1, 0, 1, 5);
     SetDlgItemId(m_grid, 1051);
+    m_leftOut = new QLabel;
+    m_leftOut->setWordWrap(true);
+    m_leftOut->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_leftOut->hide();
+    gl->addWidget(m_leftOut, 2, 0, 1, 5);
     layout->addWidget(group, 0, 0, 1, 5);
     auto* hint = new QLabel("Create a new driver, or select one to open and modify its properties");
     SetDlgItemId(hint, 1045);
@@ -200,9 +241,7 @@ void CWendrelDlg::OnInitDialog()
     m_ioCombo->addItem("OPC UA", 3);
     m_ioCombo->setCurrentIndex(0);
     CheckDefinitionFolders();
-    m_driverList.clear();
-    AddDriverIniRows(m_driverList, m_executables);
-    AddEventXmlRows(m_driverList);
+    ReadDriverList();
     InitDriverGrid();
     FillDriverGrid();
 }
@@ -441,10 +480,28 @@ void CWendrelDlg::ReloadDriverList()
     // The rows' files as they were: the grid's rows index the old list.
     if (m_followFile.empty())
         m_followFile = SelectedFile();
+    ReadDriverList();
+    FillDriverGrid();
+}
+
+void CWendrelDlg::ReadDriverList()
+{
     m_driverList.clear();
     AddDriverIniRows(m_driverList, m_executables);
     AddEventXmlRows(m_driverList);
-    FillDriverGrid();
+    // What stands under a definition's name but is no file is named below
+    // the list, so that a definition missing from it is not a riddle.
+    std::vector<std::string> leftOut = LeftOutDefinitions(1);
+    for (const std::string& entry : LeftOutDefinitions(3))
+        leftOut.push_back(entry);
+    std::string text;
+    for (const std::string& entry : leftOut)
+    {
+        QLog::Log(QLog::Warning, "The definition list leaves out %s", entry.c_str());
+        text += (text.empty() ? "Left out of the list:\n" : "\n") + entry;
+    }
+    m_leftOut->setText(QString::fromStdString(text));
+    m_leftOut->setVisible(!text.empty());
 }
 
 void CWendrelDlg::OpenRecord(int row)

@@ -34,6 +34,10 @@ struct FileInfo
 
 void AddDriverIniRows(std::vector<FileInfo>& list, const sDriverExecutables& executables);
 void AddEventXmlRows(std::vector<FileInfo>& list);
+// What the definition folders of a driver file type hold under a definition's
+// name that is no file to list (a folder, a link to nothing), each as
+// "<path>: <why>".
+std::vector<std::string> LeftOutDefinitions(int type);
 
 class CWendrelDlg : public Rux::QDialog
 {
@@ -81,6 +85,9 @@ public:
     QPushButton* OpenButton() const { return m_open; }
     QPushButton* CloseButton() const { return m_close; }
     QPushButton* OpenDirectoryButton() const { return m_openDirectory; }
+    // Names what the list leaves out of the definition folders, and why
+    // (hidden when nothing is).
+    QLabel* LeftOutLabel() const { return m_leftOut; }
     // The file of the one selected row; empty when none is.
     std::string SelectedFile() const;
     int DriverType() const { return m_driverType; }
@@ -108,6 +115,8 @@ private:
     // list clears both.
     void SelectRow(int row);
     void OnGridFocusCellChanged(int row, int col);
+    // Reads the definition folders into the list, and tells what it leaves out.
+    void ReadDriverList();
 
     sDriverExecutables m_executables;
     QComboBox* m_typeCombo;
@@ -117,6 +126,7 @@ private:
     QPushButton* m_new;
     QPushButton* m_close;
     CGridCtrl* m_grid;
+    QLabel* m_leftOut;
     int m_driverType = 0;
     std::string m_lastUsedFile;
     std::string m_iconLocation;

@@ -1,7 +1,11 @@
 #include "libraries/core/RUXRegistry.h"
 
+#include <atomic>
+
 #include <cstring>
 #include <vector>
+
+#include "libraries/core/QLog.h"
 
 namespace
 {
@@ -174,11 +178,26 @@ CString CRUXRegistry::GetSectionName() const
     return m_strName + "\\" + m_strSubName;
 }
 
+namespace
+{
+// Whether the last write of the process was refused: a store that refuses
+// (read only, full, made immutable) is logged at its first refused write,
+// not at every one, and again once it has kept one since.
+std::atomic<bool> g_writeRefused{false};
+} // namespace
+
 bool CRUXRegistry::WriteRaw(LPCTSTR name, DWORD type, const void* data, DWORD size)
 {
-    if (!m_hKey)
-        return false;
-    return RegSetValueEx(m_hKey, name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+    const bool kept =
+        m_hKey && RegSetValueEx(m_hKey, name, 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+    if (!kept && !g_writeRefused.exchange(true))
+        QLog::Log(QLog::Error,
+                  "The settings store refused to keep \"%s\" in %s: what is kept from now on may not "
+                  "reach the next start",
+                  name ? name : "", m_strKeyPath.GetString());
+    else if (kept)
+        g_writeRefused = false;
+    return kept;
 }
 
 bool CRUXRegistry::ReadFixed(LPCTSTR name, void* target, DWORD width)

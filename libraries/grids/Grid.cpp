@@ -5,9 +5,11 @@
 #include "platform/win32/ShareLock.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -782,50 +784,99 @@ CRUXGridPartition* CRUXGrid::CreatePartition(int layer, int level, int col, int 
         return nullptr;
     sGridFileHeader& file = m_header->file;
     const uint32_t n = file.lists[RuxGrid::kListPartitions].count;
-    if (n % RuxGrid::kEntriesPerIndexChunk == 0)
+    const bool newIndexChunk = n % RuxGrid::kEntriesPerIndexChunk == 0;
+    // All or nothing: a write that fails (a full disk) puts back the bytes
+    // the create changed in place, cuts off what it appended and restores
+    // the header, so that the file holds no chunk without its partition
+    // (an index chunk linked but empty would shift every later entry).
+    struct sUndo
     {
-        auto chunk = std::make_unique<sGridPartitionIndex>();
-        chunk->chunk.previous = file.lists[RuxGrid::kListIndex].last;
-        chunk->chunk.kind = RuxGrid::kKindIndex;
-        chunk->chunk.tag = RuxGrid::kTagIndex;
-        chunk->chunk.size = sizeof(sGridPartitionIndex);
-        Link(RuxGrid::kListIndex, AppendBlock(chunk.get(), sizeof *chunk));
-    }
+        uint64_t offset;
+        std::array<uint8_t, sizeof(sGridPartitionEntry)> bytes;
+        uint32_t size;
+    };
+    std::vector<sUndo> undo;
+    const auto keep = [&](uint64_t offset, uint32_t size) {
+        sUndo u{offset, {}, size};
+        if (m_file->ReadAt(offset, u.bytes.data(), size) != size)
+            throw CFileException(CFileException::endOfFile, 0, m_path);
+        undo.push_back(u);
+    };
+    const CRUXGridHeader before = *m_header;
+    const uint64_t length = m_file->GetLength();
     const uint32_t recordsSize = static_cast<uint32_t>(RuxGrid::kBinsPerPartition * GetRecordLength(layer));
-    sGridPartitionChunk head;
-    head.chunk.previous = file.lists[RuxGrid::kListPartitions].last;
-    head.chunk.kind = RuxGrid::kKindPartition;
-    head.chunk.tag = RuxGrid::kTagPartition;
-    head.chunk.size = static_cast<uint32_t>(sizeof head) + recordsSize;
-    const uint64_t offset = AppendBlock(&head, sizeof head, recordsSize);
-    Link(RuxGrid::kListPartitions, offset);
-
     sGridPartitionEntry entry;
-    entry.column = col;
-    entry.row = row;
-    entry.level = static_cast<uint8_t>(level);
-    entry.layer = static_cast<uint8_t>(layer);
-    entry.offset = offset;
-    m_file->WriteAt(file.lists[RuxGrid::kListIndex].last + sizeof(sGridChunkHeader) +
-                        sizeof(sGridPartitionEntry) * (n % RuxGrid::kEntriesPerIndexChunk),
-                    &entry, sizeof entry);
-    if (level == 0)
+    try
     {
-        sGridGeometry& g = m_header->geometry;
-        if (file.lists[RuxGrid::kListPartitions].count == 1)
+        // The next links of the lists' last chunks, and the entry's slot in
+        // an index chunk there already.
+        for (const int list : {int(RuxGrid::kListIndex), int(RuxGrid::kListPartitions)})
+            if (file.lists[list].count != 0 && file.lists[list].last != 0 &&
+                (list == RuxGrid::kListPartitions || newIndexChunk))
+                keep(file.lists[list].last, sizeof(uint64_t));
+        if (!newIndexChunk)
+            keep(file.lists[RuxGrid::kListIndex].last + sizeof(sGridChunkHeader) +
+                     sizeof(sGridPartitionEntry) * (n % RuxGrid::kEntriesPerIndexChunk),
+                 sizeof(sGridPartitionEntry));
+        if (newIndexChunk)
         {
-            g.minColumn = g.maxColumn = col;
-            g.minRow = g.maxRow = row;
+            auto chunk = std::make_unique<sGridPartitionIndex>();
+            chunk->chunk.previous = file.lists[RuxGrid::kListIndex].last;
+            chunk->chunk.kind = RuxGrid::kKindIndex;
+            chunk->chunk.tag = RuxGrid::kTagIndex;
+            chunk->chunk.size = sizeof(sGridPartitionIndex);
+            Link(RuxGrid::kListIndex, AppendBlock(chunk.get(), sizeof *chunk));
         }
-        else
+        sGridPartitionChunk head;
+        head.chunk.previous = file.lists[RuxGrid::kListPartitions].last;
+        head.chunk.kind = RuxGrid::kKindPartition;
+        head.chunk.tag = RuxGrid::kTagPartition;
+        head.chunk.size = static_cast<uint32_t>(sizeof head) + recordsSize;
+        const uint64_t offset = AppendBlock(&head, sizeof head, recordsSize);
+        Link(RuxGrid::kListPartitions, offset);
+
+        entry.column = col;
+        entry.row = row;
+        entry.level = static_cast<uint8_t>(level);
+        entry.layer = static_cast<uint8_t>(layer);
+        entry.offset = offset;
+        m_file->WriteAt(file.lists[RuxGrid::kListIndex].last + sizeof(sGridChunkHeader) +
+                            sizeof(sGridPartitionEntry) * (n % RuxGrid::kEntriesPerIndexChunk),
+                        &entry, sizeof entry);
+        if (level == 0)
         {
-            g.minColumn = std::min(g.minColumn, col);
-            g.maxColumn = std::max(g.maxColumn, col);
-            g.minRow = std::min(g.minRow, row);
-            g.maxRow = std::max(g.maxRow, row);
+            sGridGeometry& g = m_header->geometry;
+            if (file.lists[RuxGrid::kListPartitions].count == 1)
+            {
+                g.minColumn = g.maxColumn = col;
+                g.minRow = g.maxRow = row;
+            }
+            else
+            {
+                g.minColumn = std::min(g.minColumn, col);
+                g.maxColumn = std::max(g.maxColumn, col);
+                g.minRow = std::min(g.minRow, row);
+                g.maxRow = std::max(g.maxRow, row);
+            }
         }
+        WriteHeader();
     }
-    WriteHeader();
+    catch (const CFileException&)
+    {
+        *m_header = before;
+        // Put back in place: these writes need no new space. What cannot be
+        // put back leaves the rest to the caller's exception.
+        try
+        {
+            m_file->SetLength(length);
+            for (const sUndo& u : undo)
+                m_file->WriteAt(u.offset, u.bytes.data(), u.size);
+            WriteHeader();
+        }
+        catch (const CFileException&)
+        {}
+        throw;
+    }
 
     auto made = MakePartition(entry);
     CRUXGridPartition* p = made.get();

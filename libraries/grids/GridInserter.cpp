@@ -1,12 +1,14 @@
 #include "libraries/grids/GridInserter.h"
 
 #include "libraries/ascii/GridLevels.h"
+#include "libraries/core/QLog.h"
 #include "libraries/grids/GridIterators.h"
 
 #include <cmath>
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 namespace
@@ -71,7 +73,18 @@ CRUXGridInserter::CRUXGridInserter(CRUXGrid* grid, int layer, bool overwrite)
 
 CRUXGridInserter::~CRUXGridInserter()
 {
-    Finish();
+    // A destructor that threw would end the program (during an unwinding,
+    // or from noexcept) and lose the grid with it: a store that fails here
+    // is told instead. A caller that must know calls Finish itself.
+    try
+    {
+        Finish();
+    }
+    catch (const std::exception& e)
+    {
+        QLog::Log(QLog::Error, "The sounding grid %s: the records the inserter held were not written: %s",
+                  m_grid ? m_grid->GetPath().c_str() : "", e.what());
+    }
 }
 
 namespace

@@ -66,6 +66,8 @@ public:
     // Clears the touched flag of every bin with data in the region (all zero: everywhere).
     void ClearTouched(const CRealRectPosUp& region);
     // Stores the records held; the inserter takes nothing more afterwards.
+    // A failed write throws CFileException here; the destructor finishes an
+    // inserter left unfinished and only logs such a failure.
     void Finish();
     void GetPositionBytes(int level, double x, double y, int& px, int& py) const;
 

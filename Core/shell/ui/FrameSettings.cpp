@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -23,6 +24,7 @@
 #include "Core/app/RunState.h"
 #include "Core/app/VelocityProfiles.h"
 #include "Core/app/WorkerExchange.h"
+#include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
 #include "platform/win32/Registry.h"
 
@@ -709,6 +711,37 @@ void SplitStoredPath(const std::string& path, std::string& base, std::string& ex
 }
 } // namespace
 
+namespace
+{
+// A value of a section as the store holds it.
+struct sStoredValue
+{
+    std::string name;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+};
+
+// The section's own values (not those of its sub-sections) that the test
+// picks.
+template <class Pick> std::vector<sStoredValue> StoredValues(HKEY key, Pick pick)
+{
+    std::vector<sStoredValue> values;
+    for (DWORD i = 0; key; ++i)
+    {
+        char name[512];
+        DWORD nameLength = sizeof name, type = 0, size = 0;
+        if (RegEnumValue(key, i, name, &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+            break;
+        if (!pick(std::string(name)))
+            continue;
+        sStoredValue value{name, type, std::vector<BYTE>(size)};
+        if (size == 0 || RegQueryValueEx(key, name, nullptr, &value.type, value.data.data(), &size) == ERROR_SUCCESS)
+            values.push_back(std::move(value));
+    }
+    return values;
+}
+} // namespace
+
 std::string ProjectSectionName(const std::string& projectName)
 {
     return "Projects\\" + projectName;
@@ -742,7 +775,14 @@ bool LoadProjectSession(CSession& session, const std::string& projectName, const
                 io.LoadMarkCollections(eventing->fireDefs);
         }
         if (session.ReadRegistry(section) != 0)
+        {
+            for (const CSession::sUnreadValue& value : session.UnreadValues())
+                QLog::LogEx(QLog::MaskConsole, QLog::Warning,
+                            "The stored session value \"%s\" of project %s cannot be read: %s. The store keeps it as "
+                            "it is until that setting is made anew",
+                            value.name.c_str(), name->c_str(), value.why.c_str());
             return true;
+        }
     }
     return false;
 }
@@ -763,9 +803,22 @@ void SaveProjectSession(const CSession& session, const std::string& projectName,
         // meanwhile must leave the old section or the new one, never an
         // emptied one. (The writers' own batches join this one.)
         Rux::Registry::Batch batch(registry.GetKey());
+        // What the start could not read stays as it is stored, unless its
+        // part of the session has been set anew since.
+        const auto kept = [&session](const std::string& value) { return session.KeepsStoredValue(value); };
+        const std::vector<sStoredValue> stored =
+            session.UnreadValues().empty() ? std::vector<sStoredValue>() : StoredValues(registry.GetKey(), kept);
         if (registry.GetKey())
             RegDeleteTree(registry.GetKey(), nullptr);
         session.WriteRegistry(registry);
+        if (!stored.empty())
+        {
+            for (const sStoredValue& value : StoredValues(registry.GetKey(), kept))
+                RegDeleteValue(registry.GetKey(), value.name.c_str());
+            for (const sStoredValue& value : stored)
+                RegSetValueEx(registry.GetKey(), value.name.c_str(), 0, value.type, value.data.data(),
+                              static_cast<DWORD>(value.data.size()));
+        }
         if (xtfSetup)
             Rux::Xtf::CRegistryIO(registry).Save(*xtfSetup);
         if (dredgingSetup)

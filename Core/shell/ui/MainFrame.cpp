@@ -1131,6 +1131,10 @@ void CMainFrame::FinishClose()
         m_doc->Quality().QualityReportEntryNow(App::kQualityEntryLineEnd);
         m_doc->Quality().LogDailyQualityEventNow(App::kDailyStopRecording);
     }
+    // Passes the session history file could not take (a full disk) get
+    // their last chance to be written.
+    if (m_doc)
+        m_doc->Quality().WriteWaitingPasses();
     // The post-processing program, when asked for, once the worker has ended.
     if (m_startPelgraAtExit && m_doc)
         m_doc->Commands().StartPelgra();

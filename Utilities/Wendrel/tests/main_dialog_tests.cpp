@@ -104,6 +104,34 @@ TEST_F(MainDialogTest, ListsEachFileNameOnceInByteOrderWithTheSharedCopyWinning)
     EXPECT_EQ(Column(dlg, 5), (std::vector<std::string>{"", "Events Xml"}));
 }
 
+// What stands under a definition's name but is no file (a folder named
+// x.ini, a link to nothing) is named below the list with why, and the
+// files beside it are listed as before; a list without any says nothing.
+TEST_F(MainDialogTest, WhatTheListLeavesOutIsNamedWithWhy)
+{
+    {
+        CWendrelDlg dlg;
+        EXPECT_TRUE(dlg.LeftOutLabel()->isHidden());
+    }
+    Write(SharedInput("b.ini"), Serial("shared b"));
+    fs::create_directories(Path(SharedInput("x.ini")));
+    fs::create_symlink(Path(SharedInput("gone.ini.target")), Path(SharedInput("y.INI")));
+    fs::create_directories(Path(Data("Eventing/folder.xml")));
+
+    CWendrelDlg dlg;
+    EXPECT_EQ(Column(dlg, 2), (std::vector<std::string>{"shared b"}));
+    ASSERT_FALSE(dlg.LeftOutLabel()->isHidden());
+    const std::string text = dlg.LeftOutLabel()->text().toStdString();
+    for (const std::string& told :
+         {Path(SharedInput("x.ini")) + ": it is a folder", Path(SharedInput("y.INI")) + ": it is a link to nothing",
+          Path(Data("Eventing/folder.xml")) + ": it is a folder"})
+        EXPECT_NE(text.find(told), std::string::npos) << text;
+    // The list read anew tells it anew.
+    fs::remove(Path(SharedInput("y.INI")));
+    dlg.ReloadDriverList();
+    EXPECT_EQ(dlg.LeftOutLabel()->text().toStdString().find("y.INI"), std::string::npos);
+}
+
 TEST_F(MainDialogTest, NewSerialDefinitionIsSavedAsTheGoldenFile)
 {
     CWendrelDlg dlg;

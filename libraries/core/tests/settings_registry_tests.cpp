@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/core/SuiteRegistry.h"
 #include "libraries/core/VersionInfo.h"
@@ -320,6 +323,48 @@ TEST_F(RegistrySettings, ReadOnlyRootGivesAReadingProvider)
     EXPECT_EQ(nullptr, unreachable.GetKey());
     EXPECT_FALSE(unreachable.ReadInt("v", v));
     EXPECT_FALSE(unreachable.WriteInt("v", 1));
+}
+
+// A write the store refuses is told in the log, once until the store keeps
+// one again, with the value's name and section: it is never dropped
+// without a word.
+TEST_F(RegistrySettings, ARefusedWriteIsLoggedOnceUntilAWriteIsKeptAgain)
+{
+    std::vector<std::string> told;
+    const QLog::EntrySignalType::ScopedConnection listening = QLog::EntrySignal.connect(
+        [&told](const CRUXTime&, QLog::eSeverity, const std::string& text) { told.push_back(text); });
+    const int level = QLog::SetLevel(2), flags = QLog::SetFlags(QLog::FlagSignal);
+    {
+        CRUXRegistry writer(nullptr, 2, 1, HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(writer.WriteInt("v", 5));
+    }
+    Rux::Registry::SetRootFile(HKEY_LOCAL_MACHINE, (dir / "machine.db").string(), true);
+    {
+        CRUXRegistry reader(nullptr, 2, 1, HKEY_LOCAL_MACHINE);
+        EXPECT_FALSE(reader.WriteInt("first", 6));
+        EXPECT_FALSE(reader.WriteString("second", "x"));
+    }
+    Rux::Registry::SetRootFile(HKEY_LOCAL_MACHINE, (dir / "machine.db").string());
+    {
+        CRUXRegistry writer(nullptr, 2, 1, HKEY_LOCAL_MACHINE);
+        EXPECT_TRUE(writer.WriteInt("v", 7));
+    }
+    Rux::Registry::SetRootFile(HKEY_LOCAL_MACHINE, (dir / "machine.db").string(), true);
+    {
+        CRUXRegistry reader(nullptr, 2, 1, HKEY_LOCAL_MACHINE);
+        EXPECT_FALSE(reader.WriteInt("third", 8));
+    }
+    QLog::SetFlags(flags);
+    QLog::SetLevel(level);
+    const auto refused = [&told](const char* name) {
+        return std::count_if(told.begin(), told.end(), [name](const std::string& t) {
+            return t.find(std::string("The settings store refused to keep \"") + name + "\" in Software") !=
+                   std::string::npos;
+        });
+    };
+    EXPECT_EQ(refused("first"), 1) << ::testing::PrintToString(told);
+    EXPECT_EQ(refused("second"), 0) << ::testing::PrintToString(told);
+    EXPECT_EQ(refused("third"), 1) << ::testing::PrintToString(told);
 }
 
 class FakeFrame : public IDockingFrame

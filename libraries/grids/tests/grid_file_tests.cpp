@@ -103,6 +103,63 @@ TEST(GridFileFormat, PartitionsAreIndexedAndLinkedAsTheReferenceReadsThem)
     EXPECT_EQ(std::memcmp(back, rec, 9), 0);
 }
 
+// A create whose write fails (the disk fills in the new index chunk, or in
+// the partition after it) leaves the file byte for byte as it was and the
+// grid as it stood; once there is space the same create makes the partition
+// where the reference reads it, with no empty index chunk before it.
+TEST(GridFileFormat, AFailedCreateLeavesTheFileAsItWas)
+{
+    REQUIRE_REFERENCE();
+    constexpr uint64_t kIndexChunk = 18032, kPartition = 40 + 1024 * 9;
+    grid_test::TempDir dir;
+    const std::string path = dir.File("full.grd");
+    CRUXGrid grid;
+    ASSERT_TRUE(grid.Create(path, 1.0, 0));
+    ASSERT_TRUE(grid.AddLayer("v", std::vector<int>{0, 2}));
+    // A full first index chunk: the next partition needs a new one.
+    for (int n = 0; n < 1000; ++n)
+        ASSERT_NE(grid.CreatePartition(0, 0, 32770 + n % 50, 32700 + n / 50), nullptr);
+    const std::string was = grid_test::Bytes(path);
+    const int col = 32700, row = 32600;
+    struct sCase
+    {
+        const char* name;
+        uint64_t room; // bytes the file may still grow by
+    };
+    for (const sCase c : {sCase{"in the index chunk", 100}, sCase{"in the partition", kIndexChunk + 100}})
+    {
+        SCOPED_TRACE(c.name);
+        bool threw = false;
+        {
+            const grid_test::FileSizeLimit full(was.size() + c.room);
+            try
+            {
+                grid.CreatePartition(0, 0, col, row);
+            }
+            catch (const CFileException&)
+            {
+                threw = true;
+            }
+        }
+        EXPECT_TRUE(threw);
+        EXPECT_TRUE(grid_test::Bytes(path) == was) << "the failed create changed the file";
+        EXPECT_EQ(grid.GetTotalPartitionCount(), 1000u);
+        EXPECT_FALSE(grid.IsPartitionRegistered(0, 0, col, row));
+    }
+
+    ASSERT_NE(grid.CreatePartition(0, 0, col, row), nullptr);
+    grid.Close();
+    const ::Json::Value d = grid_test::Dump(path);
+    ASSERT_EQ(d["partitions"].size(), 1001u);
+    EXPECT_EQ(d["index"].size(), 2u);
+    EXPECT_EQ(d["partitions"][1000]["col"].asInt(), col);
+    EXPECT_EQ(d["partitions"][1000]["row"].asInt(), row);
+    EXPECT_EQ(d["size"].asUInt64(), was.size() + kIndexChunk + kPartition);
+    ASSERT_TRUE(grid.Open(path, true));
+    EXPECT_TRUE(grid.IsPartitionRegistered(0, 0, col, row));
+    EXPECT_EQ(grid.GetPartitionCount(0, 0), 1001);
+}
+
 TEST(GridFileFormat, ReferenceFilesOpen)
 {
     REQUIRE_REFERENCE();

@@ -2,9 +2,15 @@
 // Shared by the grid tests: a scratch folder and the committed reference tool
 // (written apart from the library from the stored layouts, with numpy for the
 // per-bin statistics).
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -84,6 +90,39 @@ inline bool Make(const std::string& kind, const std::string& path)
 {
     return !Python().empty() &&
            std::system((Python() + " '" + ReferenceTool() + "' make " + kind + " '" + path + "'").c_str()) == 0;
+}
+
+// A write that fails at a chosen size, as on a disk that fills there: while
+// it lives, no file of the process grows past the limit (the write fails
+// with EFBIG; the signal the kernel sends with it is ignored).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(uint64_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        rlimit limited = m_before;
+        limited.rlim_cur = static_cast<rlim_t>(bytes);
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = SIG_DFL;
+};
+
+inline std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline ::Json::Value Dump(const std::string& path)

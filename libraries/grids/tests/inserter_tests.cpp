@@ -2,6 +2,7 @@
 // then the overwrite modes, filters and foreign records one case at a time.
 #include "libraries/grids/GridInserter.h"
 #include "libraries/grids/GridIterators.h"
+#include "libraries/core/QLog.h"
 
 #include "grid_test_support.h"
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -587,5 +589,56 @@ TEST_F(InserterTest, ALongLineKeepsMemoryBoundedAndWhatLeftTheCacheIsInTheFile)
     }
     EXPECT_GT(checked, 0);
     EXPECT_GT(grid.GetPartitionCount(0, 0), kLimits[0]);
+}
+} // namespace inserter_tests
+
+namespace inserter_tests
+{
+// An inserter whose held records cannot be stored (the disk is full where
+// their partitions would go): an explicit Finish throws, so that its caller
+// learns it; one left to its destructor tells it in the log and lets the
+// program go on, with the grid as its last write left it.
+TEST(InserterWriteFailure, FinishThrowsAndTheDestructorTells)
+{
+    for (const bool explicitFinish : {true, false})
+    {
+        SCOPED_TRACE(explicitFinish ? "Finish" : "destructor");
+        grid_test::TempDir dir;
+        const std::string path = dir.File("full.grd");
+        CRUXGrid grid;
+        ASSERT_TRUE(grid.Create(path, 1.0, 0));
+        ASSERT_TRUE(grid.AddLayer("Depth", kAllStatistics));
+        const std::string was = grid_test::Bytes(path);
+        std::vector<std::string> told;
+        const QLog::EntrySignalType::ScopedConnection listening = QLog::EntrySignal.connect(
+            [&told](const CRUXTime&, QLog::eSeverity, const std::string& text) { told.push_back(text); });
+        const int level = QLog::SetLevel(2), flags = QLog::SetFlags(QLog::FlagSignal);
+        bool threw = false;
+        {
+            auto inserter = std::make_unique<CRUXGridInserter>(&grid, 0, false);
+            ASSERT_TRUE(inserter->AddSounding(100.5, 200.5, {12.0, 0, 1.0}));
+            const grid_test::FileSizeLimit full(was.size());
+            try
+            {
+                if (explicitFinish)
+                    inserter->Finish();
+                inserter.reset();
+            }
+            catch (const CFileException&)
+            {
+                threw = true;
+            }
+        }
+        QLog::SetFlags(flags);
+        QLog::SetLevel(level);
+        EXPECT_EQ(threw, explicitFinish);
+        const bool logged = std::any_of(told.begin(), told.end(), [&path](const std::string& t) {
+            return t.find("The sounding grid " + path + ": the records the inserter held were not written") !=
+                   std::string::npos;
+        });
+        EXPECT_EQ(logged, !explicitFinish) << ::testing::PrintToString(told);
+        grid.Close();
+        EXPECT_TRUE(grid.Open(path, true));
+    }
 }
 } // namespace inserter_tests

@@ -12,10 +12,12 @@
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "libraries/core/RUXRegistry.h"
+#include "platform/win32/Registry.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace controller_close_settings
@@ -297,4 +300,89 @@ TEST(ControllerCloseSettings, AfterAModuleCrashTheLostMaterialsAreNamedOnTheTerm
         log.find("Controller: the dredging materials could not be saved to " + (support / kMaterialsFile).string()),
         std::string::npos)
         << log;
+}
+
+// Session values in the store that the start cannot take as they stand (a
+// count of a million, a number that is none) are named on the terminal with
+// why, and the close keeps them as they are stored: the operator set
+// nothing new for them.
+TEST(ControllerCloseSettings, SessionValuesTheStartCannotReadAreToldAndKeptByTheClose)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/close-settings-unread-session";
+    fs::remove_all(root);
+    ControllerRun run(root);
+    CRUXRegistry section(Rux::Shell::ProjectSectionName("project").c_str(), "Session\\Online",
+                         Rux::Shell::kFrameRegistryProduct, Rux::Shell::kFrameRegistryComponent);
+    ASSERT_TRUE(section.WriteDWord("AdditionalTerrainCount", 1000000));
+    ASSERT_TRUE(section.WriteDWord("Terrain  0 - Type", 1));
+    ASSERT_TRUE(section.WriteDouble("Terrain  0 - Manual", std::nan("")));
+    const auto stored = [&section](const char* name) {
+        DWORD type = 0, size = 0;
+        RegQueryValueEx(section.GetKey(), name, nullptr, &type, nullptr, &size);
+        std::vector<BYTE> bytes(size);
+        RegQueryValueEx(section.GetKey(), name, nullptr, &type, bytes.data(), &size);
+        return std::make_pair(type, bytes);
+    };
+    const auto count = stored("AdditionalTerrainCount"), manual = stored("Terrain  0 - Manual");
+
+    Rux::Process controller = run.Start(run.OnlineArgs());
+    const controller_run::sEndsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+    const std::string terminal = controller_run::ReadAll(run.Log());
+    EXPECT_NE(terminal.find("The stored session value \"AdditionalTerrainCount\" of project project cannot be read: "
+                            "it counts 1000000 terrains where a session has at most 10"),
+              std::string::npos)
+        << terminal;
+    EXPECT_NE(terminal.find("The stored session value \"Terrain  0 - Manual\" of project project cannot be read: it "
+                            "is not a number"),
+              std::string::npos)
+        << terminal;
+    EXPECT_EQ(stored("AdditionalTerrainCount"), count) << "written over by the close";
+    EXPECT_EQ(stored("Terrain  0 - Manual"), manual) << "written over by the close";
+}
+
+// A settings store that becomes read only while the program runs (made
+// immutable, say) keeps nothing more: a naming given from outside is
+// refused with the reason (exit 3), never answered as kept, and the close
+// says so and exits with 5.
+TEST(ControllerCloseSettings, AStoreMadeReadOnlyWhileRunningRefusesTheKeep)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/close-settings-read-only-store";
+    fs::remove_all(root);
+    ControllerRun run(root);
+    Rux::Process controller = run.Start(run.OnlineArgs());
+    const controller_run::sEndsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    const std::string store = ControllerRun::SettingsStoreOf(root) + "/rux/registry.db";
+    std::vector<std::string> files;
+    for (const char* suffix : {"", "-wal", "-shm"})
+        if (fs::exists(store + suffix))
+            files.push_back(store + suffix);
+    const auto immutable = [&files](bool on) {
+        bool all = true;
+        for (const std::string& file : files)
+            all = std::system(("chattr " + std::string(on ? "+i '" : "-i '") + file + "' 2>/dev/null").c_str()) == 0 &&
+                  all;
+        return all;
+    };
+    struct sMutable
+    {
+        std::function<bool(bool)> set;
+        ~sMutable() { set(false); }
+    } restore{immutable};
+    if (!immutable(true))
+        GTEST_SKIP() << "the file system here has no immutable flag";
+    std::string said;
+    EXPECT_EQ(controller_run::Remote({"cmd", "17", "--text", "ReadOnly"}, &said), 3) << said;
+    EXPECT_NE(said.find("the settings store refused the change"), std::string::npos) << said;
+    EXPECT_EQ(ControllerRun::Close(controller),
+              std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitSettingsUnsaved)))
+        << controller_run::ReadAll(run.Log());
+    EXPECT_NE(controller_run::ReadAll(run.Log()).find("Controller: the settings could not be stored"),
+              std::string::npos)
+        << controller_run::ReadAll(run.Log());
 }

@@ -684,6 +684,13 @@ TEST(ControllerProgram, ACrashedModuleClosesTheProgram)
             << "module " << pid << " (" << commandLines[pid] << ") outlived the program\n"
             << output;
     EXPECT_NE(output.find("has crashed"), std::string::npos) << output;
+    // The modules that went with the crash are told once, with the crash
+    // as their cause; the debug log holds the same.
+    for (const std::string& told : {output, controller_run::ReadAll(root + "/project/LogFiles/Controller.log")})
+    {
+        EXPECT_EQ(controller_run::Occurrences(told, "ended without answering command CMD_EXIT"), 0u) << told;
+        EXPECT_LE(controller_run::Occurrences(told, "The modules that ended with the crash of '"), 1u) << told;
+    }
     // The view showed the ended recording before the box waited for the
     // operator, not "Recording" behind it.
     const size_t recording = output.rfind("View: Online - Recording");

@@ -332,3 +332,56 @@ TEST(ControllerQuality, ARecordingTheCloseEndsKeepsItsPass)
         EXPECT_EQ(events, (std::vector<std::string>{"Online", "Start recording", "Stop recording", "Offline"}));
     }
 }
+
+// A Stop whose session history write meets a full disk keeps its pass: once
+// there is space again, the next pass's write or the close puts it in the
+// file, and the log says it waited and that it was written.
+TEST(ControllerQuality, APassTheFullDiskRefusedIsWrittenOnceThereIsSpace)
+{
+    struct sWay
+    {
+        const char* name;
+        bool secondPass; // space back, the next pass writes it; else the close
+    };
+    for (const sWay way : {sWay{"the next Stop", true}, sWay{"the close", false}})
+    {
+        SCOPED_TRACE(way.name);
+        const std::string root =
+            shell_test::PrivateHome::Dir() + "/quality-full-history-" + (way.secondPass ? "stop" : "close");
+        fs::remove_all(root);
+        ControllerRun run(root);
+        PrepareQualityProject(run, 0);
+        const fs::path history = fs::path(root) / "project/Export/VRX/Session.History.project.xml";
+        fs::create_directories(history.parent_path());
+        const std::string full = root + "/disk-full";
+        ProgramLog log(root);
+        Rux::Process controller =
+            run.Start(run.OnlineArgs(), controller_run::FullDiskEnvironment({history.parent_path()}, full, ""));
+        const sStopsWithTest guard{controller};
+        std::set<pid_t> children;
+        ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+        const auto pass = [&](size_t n) {
+            ASSERT_EQ(Remote({"cmd", "3"}), 0);
+            ASSERT_TRUE(log.WaitFor(Notification(109), n));
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            ASSERT_EQ(Remote({"cmd", "5"}), 0);
+            ASSERT_TRUE(log.WaitFor(Notification(110), n));
+        };
+        std::ofstream(full).put('x');
+        pass(1);
+        EXPECT_TRUE(log.WaitFor("1 pass(es) wait for the session history file")) << log.Text();
+        EXPECT_FALSE(fs::exists(history)) << ReadAll(history.string());
+        fs::remove(full);
+        if (way.secondPass)
+            pass(2);
+        EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+        const std::string text = ReadAll(history.string());
+        const std::regex event(R"re(<EVENT Action="1")re");
+        EXPECT_EQ(size_t(std::distance(std::sregex_iterator(text.begin(), text.end(), event), std::sregex_iterator())),
+                  way.secondPass ? 2u : 1u)
+            << text;
+        EXPECT_NE(log.Text().find("now holds the 1 pass(es) it could not take before"), std::string::npos)
+            << log.Text();
+    }
+}

@@ -2360,24 +2360,7 @@ TEST(ControllerRecording, ARemovedDatabaseFolderDoesNotHangOverTheNextRecording)
 
 namespace controller_recording
 {
-// The environment that gives the program (and its modules) a full file
-// system below the folders, while the flag file exists: the preloaded
-// full-disk library (tests/full_disk). The sanitizer runtime is not the
-// first library then, which it is told to accept.
-std::vector<std::pair<std::string, std::string>>
-FullDiskEnvironment(const std::vector<std::string>& folders, const std::string& flag, const std::string& standInArgs)
-{
-    std::string list;
-    for (const std::string& folder : folders)
-        list += (list.empty() ? "" : ":") + fs::weakly_canonical(folder).string();
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    return {
-        {"LD_PRELOAD", RUX_FULL_DISK_LIBRARY},
-        {"RUX_FULL_DISK_FOLDERS", list},
-        {"RUX_FULL_DISK_WHILE", flag},
-        {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + (sanitizer ? ":" : "") + "verify_asan_link_order=0"},
-        {"RUX_STAND_IN_ARGS", standInArgs}};
-}
+using controller_run::FullDiskEnvironment;
 } // namespace controller_recording
 
 // The project's Database folder full (its file system refuses every write and

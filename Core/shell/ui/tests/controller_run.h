@@ -15,6 +15,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -22,6 +24,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace controller_run
@@ -304,4 +307,22 @@ struct sEndsWithTest
         }
     }
 };
+// The environment that gives the program (and its modules) a full file
+// system below the folders, while the flag file exists: the preloaded
+// full-disk library (tests/full_disk). The sanitizer runtime is not the
+// first library then, which it is told to accept.
+inline std::vector<std::pair<std::string, std::string>>
+FullDiskEnvironment(const std::vector<std::string>& folders, const std::string& flag, const std::string& standInArgs)
+{
+    std::string list;
+    for (const std::string& folder : folders)
+        list += (list.empty() ? "" : ":") + std::filesystem::weakly_canonical(folder).string();
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    return {
+        {"LD_PRELOAD", RUX_FULL_DISK_LIBRARY},
+        {"RUX_FULL_DISK_FOLDERS", list},
+        {"RUX_FULL_DISK_WHILE", flag},
+        {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + (sanitizer ? ":" : "") + "verify_asan_link_order=0"},
+        {"RUX_STAND_IN_ARGS", standInArgs}};
+}
 } // namespace controller_run

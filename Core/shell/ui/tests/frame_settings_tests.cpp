@@ -7,9 +7,14 @@
 
 #include <stdlib.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QMainWindow>
@@ -529,5 +534,88 @@ TEST_F(FrameSettingsRegistry, ProjectFilesFoundAgainAfterTheProjectMoved)
     section.WriteInt("SoundingFiles", 1 << 30);
     LoadProjectFiles(section, in, folders);
     EXPECT_LE(in.soundingFiles.size(), std::size_t(sProjectFiles::kGrids));
+}
+} // namespace
+
+namespace
+{
+// A value of the store as it is kept: its type and bytes (empty: none).
+std::pair<DWORD, std::vector<BYTE>> StoredValue(CRUXRegistry& section, const char* name)
+{
+    DWORD type = 0, size = 0;
+    if (RegQueryValueEx(section.GetKey(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return {};
+    std::vector<BYTE> bytes(size);
+    RegQueryValueEx(section.GetKey(), name, nullptr, &type, bytes.data(), &size);
+    return {type, bytes};
+}
+
+// A session value the start cannot take as it stands is told by name and
+// why, and the store keeps it through every save until its part of the
+// session is set anew; then the new value is written.
+TEST(FrameSettings, SessionValuesThatCannotBeReadAreToldAndKeptUntilSetAnew)
+{
+    struct sCase
+    {
+        const char* name; // the damaged value
+        const char* why;
+        std::function<void(CRUXRegistry&)> damage;
+        std::function<void(CSession&)> setAnew;
+    };
+    const BYTE cut[100] = {1};
+    const sCase cases[] = {
+        {"AdditionalTerrainCount", "it counts 1000000 terrains where a session has at most 10",
+         [](CRUXRegistry& s) { s.WriteDWord("AdditionalTerrainCount", 1000000); },
+         [](CSession& session) { session.Terrains[0].Type = CTerrainDef::ManualHeight; }},
+        {"Terrain  0 - Manual", "it is not a number",
+         [](CRUXRegistry& s) {
+             s.WriteDWord("AdditionalTerrainCount", 1);
+             s.WriteDWord("Terrain  0 - Type", CTerrainDef::ManualHeight);
+             s.WriteDouble("Terrain  0 - Manual", std::nan(""));
+         },
+         [](CSession& session) { session.Terrains[0].Manual = 7.5; }},
+        {"MainLine  0", "it holds 100 bytes where its record takes 312",
+         [&cut](CRUXRegistry& s) {
+             s.WriteDWord("MainLinesCount", 1);
+             s.WriteBinary("MainLine  0", cut, sizeof cut);
+         },
+         [](CSession& session) { std::strcpy(session.MainLines[0].Label, "new"); }},
+        {"MRUCount", "it counts 1000000 values where the store holds 1",
+         [](CRUXRegistry& s) {
+             s.WriteDWord("MRUCount", 1000000);
+             s.WriteString("MRU00", "/old/lines.ldb");
+         },
+         [](CSession& session) { session.MRU.push_back("/new/lines.ldb"); }},
+    };
+    static_assert(sizeof(CSession::sAddMainLine) == 312);
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CRUXRegistry section(ProjectSectionName("Damaged").c_str(), ProjectSessionSubName(true), 2, 1);
+        RegDeleteTree(section.GetKey(), nullptr);
+        section.WriteDWord("Version", CSession::kVersion);
+        c.damage(section);
+        const auto damaged = StoredValue(section, c.name);
+        ASSERT_FALSE(damaged.second.empty());
+
+        CSession session;
+        ASSERT_TRUE(LoadProjectSession(session, "Damaged", "", true));
+        ASSERT_EQ(session.UnreadValues().size(), 1u);
+        EXPECT_EQ(session.UnreadValues()[0].name, c.name);
+        EXPECT_EQ(session.UnreadValues()[0].why, c.why);
+        // Saved twice as it was taken: kept byte for byte.
+        for (int save = 0; save < 2; ++save)
+        {
+            SaveProjectSession(session, "Damaged", "", true);
+            EXPECT_EQ(StoredValue(section, c.name), damaged) << "written over at save " << save;
+        }
+        c.setAnew(session);
+        SaveProjectSession(session, "Damaged", "", true);
+        EXPECT_NE(StoredValue(section, c.name), damaged) << "the value set anew was not written";
+        CSession again;
+        ASSERT_TRUE(LoadProjectSession(again, "Damaged", "", true));
+        EXPECT_TRUE(again.UnreadValues().empty()) << again.UnreadValues()[0].name;
+        RegDeleteTree(section.GetKey(), nullptr);
+    }
 }
 } // namespace
