@@ -82,7 +82,11 @@ int CWorkerTriggers::ReplayPacing()
         return STATE_LOOP_IDLE;
     }
     m_pacing.PlanNextWait();
-    m_chain.ControlProcess(m_chain.Slot(eModuleRole::DbInDriver), CMD_TRIGGER);
+    CChildProcess* replay = m_chain.Slot(eModuleRole::DbInDriver);
+    // A trigger the module's locked buffer kept out was not sent: waited
+    // for, it would never be answered. It is sent again at the next pass.
+    if (!m_chain.ControlProcess(replay, CMD_TRIGGER) && replay && !replay->LastCommandWritten())
+        return STATE_LOOP_IDLE;
     m_pacing.CountTrigger();
     return STATE_DRIVER_TRIGGER_WAIT;
 }
