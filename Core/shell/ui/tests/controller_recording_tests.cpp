@@ -1623,7 +1623,8 @@ bool WaitForText(const std::string& path, const std::string& part, std::chrono::
 // with the file and the time: a chain that breaks in the middle (epoch 30 of
 // 60 links past the end), a last record cut short as a power loss leaves it
 // (the file is read, not written), and a part split and closed at once (no
-// heartbeat: it ends at once instead of playing on), one whose first link
+// heartbeat, or only the template: it plays nothing and ends at once instead
+// of playing on), one whose first link
 // leads past the end (damaged, not empty). A whole recording with bytes
 // behind its chain reads as the end, and one whose event block's length word
 // alone is damaged is told so and plays whole.
@@ -1697,6 +1698,16 @@ TEST(ControllerDamagedFiles, AReplayTellsWhereItsRecordingCannotBeReadOn)
          "Replay - Ended (the replay reached its end)", "has a damaged event block length"},
         {"Empty.db", [&] { return HeartbeatRecording(run, 0); },
          "Replay - Ended (Empty.db holds no recorded heartbeat)", "Replay: Empty.db holds no recorded heartbeat"},
+        // A part that holds only the template it was written from (a split
+        // or a Record the recorder never took): it has not even the empty
+        // chain, and plays nothing either.
+        {"Survey - 0002.db",
+         [&] {
+             std::ifstream in(run.Database(), std::ios::binary);
+             return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         },
+         "Replay - Ended (Survey - 0002.db holds no recorded heartbeat)",
+         "Replay: Survey - 0002.db holds no recorded heartbeat"},
         {"Trailing.db",
          [&] {
              std::vector<uint8_t> image = whole;
