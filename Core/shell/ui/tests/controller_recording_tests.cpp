@@ -2389,6 +2389,31 @@ FullDiskEnvironment(const std::vector<std::string>& folders, const std::string& 
         {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + (sanitizer ? ":" : "") + "verify_asan_link_order=0"},
         {"RUX_STAND_IN_ARGS", standInArgs}};
 }
+
+// A recording project whose Database folder is full (every write refused, no
+// space free) while the flag file `full` is there, its program started online
+// with the chain's transcript.
+struct sFullDiskRun
+{
+    explicit sFullDiskRun(const std::string& name)
+        : root(sFreshRun::Reset(shell_test::PrivateHome::Dir() + "/" + name)), run(root),
+          transcript(root + "/transcript.txt"), full(root + "/disk-full"), log(root)
+    {
+        PrepareRecordingProject(run);
+        CRUXRegistry program("Controller", 2, 1);
+        program.WriteInt("Logging Mode", 1);
+        program.WriteInt("Logging Level", 2);
+        controller = run.Start(run.OnlineArgs(),
+                               FullDiskEnvironment({root + "/project/Database"}, full, "--transcript " + transcript));
+    }
+    const std::string root;
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run;
+    const std::string transcript, full;
+    const controller_run::ProgramLog log;
+    Rux::Process controller;
+    const sEndsWithTest guard{controller};
+};
 } // namespace controller_recording
 
 // The project's Database folder full (its file system refuses every write and
@@ -2399,20 +2424,11 @@ FullDiskEnvironment(const std::vector<std::string>& folders, const std::string& 
 // logged once, not at every try.
 TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/full-disk-commands";
-    fs::remove_all(root);
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
-    PrepareRecordingProject(run);
-    CRUXRegistry program("Controller", 2, 1);
-    program.WriteInt("Logging Mode", 1);
-    program.WriteInt("Logging Level", 2);
-    const std::string transcript = root + "/transcript.txt", full = root + "/disk-full";
-    const std::string database = root + "/project/Database";
-    Rux::Process controller =
-        run.Start(run.OnlineArgs(), FullDiskEnvironment({database}, full, "--transcript " + transcript));
-    const sEndsWithTest guard{controller};
-    const controller_run::ProgramLog log(root);
+    sFullDiskRun disk("full-disk-commands");
+    const std::string &transcript = disk.transcript, &full = disk.full;
+    ControllerRun& run = disk.run;
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
     ASSERT_TRUE(ChainStarted(controller, transcript, 0));
     const auto told = [&run](const std::string& part) { return ReadAll(run.Log()).find(part) != std::string::npos; };
 
@@ -2906,20 +2922,11 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
 // system, so a file named as a probe would be, already there, is left alone.
 TEST(ControllerRecording, ASplitThatWaitsForSpaceEndsItsPassWhereItsDataEnds)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/split-waits-pass";
-    fs::remove_all(root);
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
-    PrepareRecordingProject(run);
-    CRUXRegistry program("Controller", 2, 1);
-    program.WriteInt("Logging Mode", 1);
-    program.WriteInt("Logging Level", 2);
-    const std::string transcript = root + "/transcript.txt", full = root + "/disk-full";
-    const std::string database = root + "/project/Database";
-    Rux::Process controller =
-        run.Start(run.OnlineArgs(), FullDiskEnvironment({database}, full, "--transcript " + transcript));
-    const sEndsWithTest guard{controller};
-    const controller_run::ProgramLog log(root);
+    sFullDiskRun disk("split-waits-pass");
+    const std::string &transcript = disk.transcript, &full = disk.full;
+    ControllerRun& run = disk.run;
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
     ASSERT_TRUE(ChainStarted(controller, transcript, 0));
     std::string said;
     ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
