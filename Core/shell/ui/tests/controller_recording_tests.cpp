@@ -2745,6 +2745,14 @@ void ExpectHistoryAgreesWithParts(const ControllerRun& run, const std::set<std::
     }
 }
 
+// The seconds since midnight of a "hh:mm:ss.mmm" time of day.
+double SecondsOfDay(const std::string& text)
+{
+    int h = 0, m = 0;
+    double sec = 0;
+    return std::sscanf(text.c_str(), "%d:%d:%lf", &h, &m, &sec) == 3 ? h * 3600.0 + m * 60.0 + sec : -1.0;
+}
+
 // The seconds the log's "... late, N s after it was asked" gives.
 double LateSeconds(const std::string& log, const std::string& lead)
 {
@@ -2853,6 +2861,48 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
              EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
              ExpectHistoryAgreesWithParts(disk.run);
              EXPECT_EQ(SurveyedPasses(disk.run).size(), 1u);
+         }},
+        {"split while the processing waits on a stalled module",
+         [](sFaultyDiskRun& disk, const std::string& first) {
+             const pid_t stalled = ChildWith(disk.controller, "PreProcessor");
+             ASSERT_NE(stalled, 0) << "no pre-processor among the modules";
+             const std::string next = NextPart(first);
+             CRUXTime asked;
+             double held = 0;
+             {
+                 ASSERT_EQ(::kill(stalled, SIGSTOP), 0);
+                 const sContinuedAtEnd continued{stalled};
+                 std::this_thread::sleep_for(std::chrono::seconds(2));
+                 asked = GetCurrentUtcTime();
+                 // F11: the split. What the key's sender is told while the
+                 // processing is held is not this test's: the log says what
+                 // became of it.
+                 KeyExitCode(disk.controller, 0x7A);
+                 std::this_thread::sleep_for(std::chrono::seconds(4));
+                 held = GetCurrentUtcTime() - asked;
+             }
+             const std::string lead = "The split into " + next + " is made late: it was asked at ";
+             ASSERT_TRUE(disk.log.WaitFor(lead, 1, kLoadedStep)) << disk.log.Text();
+             const std::string log = disk.log.Text();
+             // The times the line gives are those of the asking and of the
+             // making, not of the moment the worker came back to it.
+             const std::string line = log.substr(log.find(lead), log.find('\n', log.find(lead)) - log.find(lead));
+             const std::string askedText = line.substr(lead.size(), 12);
+             const std::string madeLead = " and is made at ";
+             ASSERT_NE(line.find(madeLead), std::string::npos) << line;
+             const double askedAt = SecondsOfDay(askedText);
+             double madeAt = SecondsOfDay(line.substr(line.find(madeLead) + madeLead.size(), 12));
+             if (madeAt < askedAt)
+                 madeAt += 86400.0; // made past midnight
+             EXPECT_NEAR(askedAt, SecondsOfDay(FormatTimeOfDay(asked, 3).str()), 1.0) << line;
+             EXPECT_GE(madeAt - askedAt, held - 1.0) << line;
+             ASSERT_TRUE(WaitForHeartbeats(next)) << next;
+             std::string said;
+             ASSERT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+             ASSERT_TRUE(disk.log.WaitFor("View: Online - Not Recording", 1, kLoadedStep));
+             EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
+             ExpectHistoryAgreesWithParts(disk.run);
+             EXPECT_EQ(SurveyedPasses(disk.run).size(), 2u);
          }},
         {"closed while a split is not taken, and started again",
          [](sFaultyDiskRun& disk, const std::string& first) {
