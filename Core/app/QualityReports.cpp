@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Core/app/ComputationLists.h"
+#include "Core/app/OpenPass.h"
 #include "Core/app/DocumentMessages.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/app/StorageChecks.h"
@@ -232,6 +233,12 @@ std::string CQualityReports::WriteLineHistoryEntry(int kind)
         record.StorageDb = FileNameOf(files.storage);
         record.DtmFile = files.dtmStorageType != 0 ? FileNameOf(files.dtm) : CString();
         record.SoundingGrid = m_storage.GridKind(0) == 1 ? FileNameOf(m_storage.GetSoundingFile(0)) : CString();
+        // Kept until it ends: a run that does not live to end it leaves it
+        // to the next start.
+        if (const CProjectSettings* settings = ReportSettings(folders.get());
+            settings && m_host.RunMode() == RunModeOnline)
+            KeepOpenPass(CSessionHistoryXml(const_cast<CProjectSettings*>(settings)).GetDefaultFileName().str(),
+                         files.storage, SessionHistory::CLine(line), record);
         return notWritten;
     }
     if (record.Action == 0)
@@ -279,6 +286,8 @@ std::string CQualityReports::WriteLineHistoryEntry(int kind)
             notWritten = file.GetDefaultFileName().str();
         }
     }
+    if (notWritten.empty() && m_host.RunMode() == RunModeOnline)
+        ForgetOpenPass();
     record.Clear();
     return notWritten;
 }

@@ -445,6 +445,11 @@ bool CSessionHistoryXml::Save(const CString& fileName)
 
 bool CSessionHistoryXml::AppendLineEntry(const CSurveyLine* line, const CMetaData& record)
 {
+    return AppendLineEntry(CLine(line), record);
+}
+
+bool CSessionHistoryXml::AppendLineEntry(const CLine& line, const CMetaData& record)
+{
     AddLineEntry(line, record);
     const std::string closing = "</SESSION>";
     const std::string text = GetDocText();
@@ -453,7 +458,7 @@ bool CSessionHistoryXml::AppendLineEntry(const CSurveyLine* line, const CMetaDat
         return Save(CString());
 
     CLineHistory single;
-    single.SetLine(CLine(line));
+    single.SetLine(line);
     single.Entries.push_back(record);
     single.UpdateFlags();
     CQMarkup piece;

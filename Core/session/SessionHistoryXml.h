@@ -33,6 +33,9 @@ public:
     // (IsUnreadable), or when it could not be written.
     bool Save(const CString& fileName = CString());
     bool AppendLineEntry(const CSurveyLine* line, const SessionHistory::CMetaData& record);
+    // The same for a line known by its identity only (a pass kept from an
+    // earlier run).
+    bool AppendLineEntry(const SessionHistory::CLine& line, const SessionHistory::CMetaData& record);
     // Whether a file is at the path that holds bytes Load cannot read; a
     // missing or empty file is not.
     static bool IsUnreadable(const CString& path);

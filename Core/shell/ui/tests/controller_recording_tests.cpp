@@ -2792,7 +2792,10 @@ std::string NextPart(const std::string& part)
 // while the recorder had not taken it) leaves no part; a split that waits
 // for space ends its part's pass where the part's data ends, and looks for
 // the space without writing a file of its own; the log counts a late answer
-// from the asking and ends the part where the history does.
+// from the asking and ends the part where the history does, and a split the
+// processing held (a stalled module) is logged with when it was asked and
+// when it was made. A run killed while it records has its pass written by
+// the next start, from the part's heartbeats, once.
 TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
 {
     struct sCase
@@ -2948,9 +2951,37 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
                  << disk.log.Text();
              EXPECT_FALSE(fs::exists(next)) << "the split not made left its part past the next start";
              EXPECT_TRUE(fs::exists(first)) << "the recording was removed";
+             // The killed run never ended the pass: the start wrote it.
+             EXPECT_TRUE(disk.log.WaitFor(first + " was recorded up to ", 1, kLoadedStep)) << disk.log.Text();
              EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
-             // The killed recording's pass was never ended: it is in no pass.
-             ExpectHistoryAgreesWithParts(disk.run, {fs::path(first).filename().string()});
+             ExpectHistoryAgreesWithParts(disk.run);
+             EXPECT_EQ(SurveyedPasses(disk.run).size(), 1u);
+         }},
+        {"killed while it records, started again, and recorded again",
+         [](sFaultyDiskRun& disk, const std::string& first) {
+             ASSERT_TRUE(WaitForHeartbeats(first)) << first;
+             ASSERT_TRUE(KillWithItsModules(disk.controller));
+             disk.controller = disk.run.Start(
+                 disk.run.OnlineArgs(),
+                 {{"RUX_STAND_IN_ARGS", "--transcript " + disk.transcript + " --storage-full-while " + disk.fault}});
+             ASSERT_TRUE(ChainStarted(disk.controller, disk.transcript, 1));
+             EXPECT_TRUE(disk.log.WaitFor(first + " was recorded up to ", 1, kLoadedStep)) << disk.log.Text();
+             // The next recording's pass goes beside it, and a further start
+             // writes the killed one's pass no second time (two passes).
+             std::string said;
+             ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+             const std::string again = RecordedStorage(disk.controller, disk.transcript, 1);
+             ASSERT_FALSE(again.empty());
+             ASSERT_TRUE(WaitForHeartbeats(again)) << again;
+             ASSERT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+             EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
+             disk.controller = disk.run.Start(
+                 disk.run.OnlineArgs(),
+                 {{"RUX_STAND_IN_ARGS", "--transcript " + disk.transcript + " --storage-full-while " + disk.fault}});
+             ASSERT_TRUE(ChainStarted(disk.controller, disk.transcript, 2));
+             EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
+             ExpectHistoryAgreesWithParts(disk.run);
+             EXPECT_EQ(SurveyedPasses(disk.run).size(), 2u);
          }},
     };
     for (const sCase& c : cases)
