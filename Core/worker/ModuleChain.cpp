@@ -147,7 +147,24 @@ bool CModuleChain::ControlProcess(CChildProcess* module, int command, DWORD time
                       CChildProcess::CommandName(command), command);
         return false;
     }
-    module->SendCommand(command);
+    const bool wasWritten = module->LastCommandWritten();
+    if (!module->SendCommand(command))
+    {
+        // The command record could not be written (the module holds its
+        // buffer locked: stopped, or hung, in the middle of reading it).
+        // Signalled anyway, the module would carry out the record it finds,
+        // the command before this one, once more; so nothing is signalled and
+        // the command counts as not taken. Said once until a command goes
+        // through again.
+        if (wasWritten)
+            QLog::Log(QLog::Error,
+                      "%s Process %d '%s' was not given command %s (%d): its command buffer stayed locked for %d ms; "
+                      "the command is not sent",
+                      kFunction, int(module->GetProcessId()), ProgramOf(module).c_str(),
+                      CChildProcess::CommandName(command), command, int(CIpcBuffer::kLockBound));
+        m_host.CommandAnswered(module, command, false, CIpcBuffer::kLockBound);
+        return false;
+    }
     const bool answered = module->SignalNewSettings(wait);
     m_host.CommandAnswered(module, command, answered, wait);
     const bool recordingCommand = command == CMD_RECORD || command == CMD_STOP || command == CMD_PAUSE ||

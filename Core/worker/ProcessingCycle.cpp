@@ -101,6 +101,13 @@ int CProcessingCycle::WaitForModule(CChildProcess* module, int ack, int fail)
     if (!module)
         return fail;
     const auto now = std::chrono::steady_clock::now();
+    if (m_wait.unsent && m_wait.module == module && m_wait.command == m_sentCommand)
+    {
+        // Written at last: the wait for its answer goes on from when it was
+        // first to be sent.
+        m_wait.unsent = false;
+        m_wait.state = m_state;
+    }
     if (m_wait.module != module || m_wait.state != m_state)
         m_wait = sModuleWait{module, m_state, m_sentCommand, now, GetCurrentUtcTime(), false};
     HANDLE handles[2] = {module->GetEventHandle(EVT_UPDATE_READY), m_parts.worker.ExitEventHandle()};
@@ -129,6 +136,28 @@ int CProcessingCycle::WaitForModule(CChildProcess* module, int ack, int fail)
     return fail;
 }
 
+int CProcessingCycle::HoldUnsent(CChildProcess* module)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_wait.unsent || m_wait.module != module || m_wait.state != m_state)
+    {
+        m_wait = sModuleWait{module, m_state, m_sentCommand, now, GetCurrentUtcTime(), false};
+        m_wait.unsent = true;
+    }
+    const HANDLE exit = m_parts.worker.ExitEventHandle();
+    if (exit && Rux::Win32::WaitForSingleObject(exit, 0) == WAIT_OBJECT_0)
+    {
+        m_wait = sModuleWait{};
+        return STATE_LOOP_IDLE; // the exit test of the idle state takes over
+    }
+    if (!m_wait.told && now - m_wait.began > kModuleStallLimit)
+    {
+        m_wait.told = true;
+        m_parts.moduleWaits.CycleWaitStalled(module, m_wait.command, m_wait.beganUtc);
+    }
+    return m_state;
+}
+
 void CProcessingCycle::Step()
 {
     CChildProcess* pre = m_chain.Slot(eModuleRole::PreProcessor);
@@ -146,8 +175,14 @@ void CProcessingCycle::Step()
     auto send = [&](CChildProcess* module, int command, int next, int absent) {
         if (!Present(module, m_state))
             return absent;
+        // Sent again only once it can be written: the worker is not held in
+        // the buffer's long lock wait at every step.
+        if (m_wait.unsent && m_wait.module == module && m_wait.state == m_state &&
+            !module->CommandBufferFree(kModuleWaitMs))
+            return HoldUnsent(module);
         m_sentCommand = command;
-        m_chain.ControlProcess(module, command);
+        if (!m_chain.ControlProcess(module, command) && !module->LastCommandWritten())
+            return HoldUnsent(module);
         return next;
     };
 

@@ -61,6 +61,10 @@ public:
     // ack, fail, or the same state on a time-out. Also ends the wait when the
     // exit is requested (the cycle is abandoned for the idle state).
     int WaitForModule(CChildProcess* module, int ack, int fail);
+    // The cycle's command could not be written to the module (it holds its
+    // command buffer locked): the cycle stays in the state that sends it and
+    // sends it again at the next step, the wait told as any other.
+    int HoldUnsent(CChildProcess* module);
     // The state the cycle is in now.
     int State() const { return m_state; }
     // The module whose answer the machine has waited for longer than
@@ -105,6 +109,7 @@ private:
         std::chrono::steady_clock::time_point began;
         CRUXTime beganUtc;
         bool told = false;
+        bool unsent = false; // the command is still to be written
     };
     sModuleWait m_wait;
     int m_sentCommand = 0;

@@ -217,6 +217,7 @@ bool CChildProcess::SendCommand(int code)
         m_sequence = 1;
     if (!m_parent)
         return false;
+    m_lastWritten = false;
     CIpcBufferLock lock(*m_settings);
     if (!lock.Holds())
         return false;
@@ -228,6 +229,15 @@ bool CChildProcess::SendCommand(int code)
     record.sequence = m_sequence;
     std::memcpy(buffer.GetRecordData(0, 0), &record, sizeof record);
     buffer.SetRecordCount(0, 1);
+    m_lastWritten = true;
+    return true;
+}
+
+bool CChildProcess::CommandBufferFree(DWORD ms)
+{
+    if (!m_parent || !m_settings || !m_settings->LockWithin(ms))
+        return false;
+    m_settings->Unlock();
     return true;
 }
 

@@ -138,6 +138,13 @@ public:
     // (no controller side, the lock failed, or the buffer holds no command
     // block).
     bool SendCommand(int code);
+    // Controller: whether the last SendCommand wrote its record (true before
+    // the first). A command that was not written must not be signalled: the
+    // module would take the record it finds, the command before, once more.
+    bool LastCommandWritten() const { return m_lastWritten; }
+    // Controller: whether the command buffer could be locked within `ms` (and
+    // was let go again): a command sent now would be written.
+    bool CommandBufferFree(DWORD ms);
     // Module: the command code of the record, CMD_UNDEFINED when the buffer
     // cannot be locked (no command yet) or holds no proper command record.
     int ReadCommand();
@@ -202,6 +209,7 @@ private:
     // The word in which the module echoes the sequence number it answers.
     std::unique_ptr<Rux::Win32::SharedFile> m_answer;
     uint32_t m_sequence = 0;
+    bool m_lastWritten = true;
     Rux::Process m_process;
     std::unique_ptr<Rux::Win32::FdWaitObject> m_processHandle;
 };

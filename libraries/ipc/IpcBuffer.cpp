@@ -85,6 +85,11 @@ BOOL CIpcBuffer::Lock()
     return TRUE;
 }
 
+BOOL CIpcBuffer::LockWithin(DWORD ms)
+{
+    return (m_writer ? m_buffer->LockExclusive(ms) : m_buffer->LockShared(ms)) ? TRUE : FALSE;
+}
+
 BOOL CIpcBuffer::Unlock()
 {
     m_buffer->Unlock();

@@ -27,6 +27,9 @@ public:
     // Writer: exclusive. Reader: shared, and false when the buffer has no
     // block yet (the writer has not filled it). Pair every true with Unlock.
     BOOL Lock();
+    // The same lock, waited for at most `ms` and failing without a word: for
+    // a caller that looks again soon and says itself what holds it.
+    BOOL LockWithin(DWORD ms);
     BOOL Unlock();
     BOOL IsAvailable();
 

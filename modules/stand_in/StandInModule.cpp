@@ -135,6 +135,11 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, St
             options.linksFailWhile = value;
             continue;
         }
+        if (a == "--stop-locked-while")
+        {
+            options.stopLockedWhile = value;
+            continue;
+        }
         const std::optional<int> n = ToInt(value);
         if (!n)
             return "not a number after " + a + ": " + value;
@@ -568,6 +573,8 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
                 }
                 if (code == CMD_DEVICE_SETTINGS)
                     deviceCommand = DescribeDeviceCommand(settings->GetBuffer());
+                if (!options.stopLockedWhile.empty() && ::access(options.stopLockedWhile.c_str(), F_OK) == 0)
+                    ::raise(SIGSTOP);
                 if (options.role == "PreProcessor" && !options.anchorBlocks.empty() &&
                     !WriteAnchorBlocks(settings->GetBuffer(), options.anchorBlocks))
                     std::fprintf(stderr, "stand-in module: cannot write the anchor blocks into %s\n",

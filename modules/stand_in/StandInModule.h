@@ -52,6 +52,10 @@ struct StandInOptions
     // While this file exists the raw-database output's appends fail between
     // their writes in place: the new epochs landed, the link to them does not.
     std::string linksFailWhile;
+    // While this file exists the module stops itself (SIGSTOP) at a settings
+    // command with its settings buffer locked: a module that stalls in the
+    // middle of reading its settings, until something continues it.
+    std::string stopLockedWhile;
 };
 
 // Parses the program's arguments; an error text on a bad argument.

@@ -868,6 +868,61 @@ TEST(ControllerHeldCommands, ACommandAModuleWaitHoldsIsCarriedOutOnceTheModuleAn
     }
 }
 
+// A module that stalls while it holds its command buffer (stopped in the
+// middle of reading the settings sent after a Stop) keeps the processing's
+// next command from being written. Signalled anyway, that command was lost:
+// the module, once continued, took the record it found (the settings) once
+// more, and the processing waited for an answer that never came, with the
+// Record held behind it. Now the command is sent once it can be written: a
+// Record sent meanwhile is carried out once and answered, and a manual fix
+// and a man overboard are taken while it waits.
+TEST(ControllerHeldCommands, AModuleStalledInItsCommandBufferGetsTheNextCommandOnceItRuns)
+{
+    const std::string flag = shell_test::PrivateHome::Dir() + "/stall-in-settings-lock";
+    std::filesystem::remove(flag);
+    sOnline online("stalled-in-lock", kWithMultibeam,
+                   {{"RUX_STAND_IN_ROLE_ARGS", "PreProcessor:--stop-locked-while " + flag}});
+    ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+    std::string said;
+    ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+    const pid_t module = ModuleWith(*online.controller, "PreProcessor");
+    ASSERT_NE(module, 0);
+    std::ofstream(flag) << "";
+    ASSERT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+    // The Stop sends the pre-processor its settings: it stops in their lock.
+    const auto stoppedItself = [&] {
+        const std::string stat = ReadAll("/proc/" + std::to_string(module) + "/stat");
+        const size_t end = stat.rfind(')');
+        return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!stoppedItself() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::filesystem::remove(flag);
+    ASSERT_TRUE(stoppedItself()) << online.log.Text();
+    sStopped stopped(module);
+    const std::set<std::string> before = Parts(online.root);
+    // The processing's next command to it finds the buffer locked.
+    EXPECT_TRUE(online.log.WaitFor("was not given command CMD_TRIGGER (2): its command buffer stayed locked", 1,
+                                   std::chrono::seconds(60)))
+        << online.log.Text();
+    sSender held = sSender::Start({"cmd", "3", "--wait-ms", "60000"}, online.root + "/held-3.txt");
+    EXPECT_TRUE(online.log.WaitFor("Remote command 3 waits: process " + std::to_string(module)));
+    for (const char* always : {"10", "11"})
+    {
+        const auto sent = std::chrono::steady_clock::now();
+        EXPECT_EQ(controller_run::Remote({"cmd", always}, &said), 0) << always << ": " << said;
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(15)) << always << " was held";
+    }
+    EXPECT_TRUE(held.process.IsRunning()) << "answered while held: " << held.Said();
+    EXPECT_EQ(Parts(online.root), before);
+    stopped.Continue();
+    EXPECT_EQ(held.Wait(std::chrono::seconds(60)), 0) << held.Said();
+    EXPECT_EQ(online.log.Count("Remote command 3 carried out at "), 1u) << online.log.Text();
+    EXPECT_EQ(Parts(online.root).size(), before.size() + 1) << online.log.Text();
+    EXPECT_EQ(online.log.Count("not carried out"), 0u) << online.log.Text();
+}
+
 // The close answers every command it holds as not done because the program
 // closes (exit 5), starts none of them and makes no part for them; a command
 // sent once the close has begun is told at once that the controller closes
