@@ -1978,7 +1978,10 @@ namespace controller_recording
 // taken the Record. The part, or empty when it did not come to that.
 std::string RecordUntilWritten(sFaultyDiskRun& disk)
 {
-    if (!SendRemote(3) || !disk.log.WaitFor("View: Online - Recording\n", 1, kLoadedStep))
+    // The remote commands are taken once the start has ended (a loaded
+    // machine may take long after the first module).
+    if (!ControllerRun::WaitForTheStartsEnd(disk.controller, disk.run.Log(), kLoadedStep) || !SendRemote(3) ||
+        !disk.log.WaitFor("View: Online - Recording\n", 1, kLoadedStep))
         return {};
     const std::string first = RecordedStorage(disk.controller, disk.transcript, 0);
     if (first.empty() || !WaitForGrowth(first, 0) || !WaitForGrowth(first, SizeOf(first)))
@@ -2961,11 +2964,13 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
          [](sFaultyDiskRun& disk, const std::string& first) {
              ASSERT_TRUE(WaitForHeartbeats(first)) << first;
              ASSERT_TRUE(KillWithItsModules(disk.controller));
+             const size_t logged = ReadAll(disk.run.Log()).size();
              disk.controller = disk.run.Start(
                  disk.run.OnlineArgs(),
                  {{"RUX_STAND_IN_ARGS", "--transcript " + disk.transcript + " --storage-full-while " + disk.fault}});
              ASSERT_TRUE(ChainStarted(disk.controller, disk.transcript, 1));
              EXPECT_TRUE(disk.log.WaitFor(first + " was recorded up to ", 1, kLoadedStep)) << disk.log.Text();
+             ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(disk.controller, disk.run.Log(), kLoadedStep, logged));
              // The next recording's pass goes beside it, and a further start
              // writes the killed one's pass no second time (two passes).
              std::string said;
