@@ -117,8 +117,10 @@ void FillFromEvents(CBatchEntry& entry, CRUXDatabase& db, const CHdrList& header
         // past the file's end): the recording is damaged, not empty.
         entry.m_eventsEnd = CBatchEntry::eEventsEnd::Damaged;
     }
-    else if (db.GetKind() == CRUXDatabase::KindRecorded)
+    else
     {
+        // No heartbeat at all: an empty chain, or only the template (a part
+        // that never recorded, or a survey database): nothing to replay.
         entry.m_eventsEnd = CBatchEntry::eEventsEnd::Empty;
     }
     std::vector<std::vector<BYTE>> events;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Core/app/ComputationLists.h"
+#include "Core/app/OpenPass.h"
 #include "Core/app/DocumentMessages.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/app/StorageChecks.h"
@@ -233,6 +234,12 @@ std::string CQualityReports::WriteLineHistoryEntry(int kind)
         record.StorageDb = FileNameOf(files.storage);
         record.DtmFile = files.dtmStorageType != 0 ? FileNameOf(files.dtm) : CString();
         record.SoundingGrid = m_storage.GridKind(0) == 1 ? FileNameOf(m_storage.GetSoundingFile(0)) : CString();
+        // Kept until it ends: a run that does not live to end it leaves it
+        // to the next start.
+        if (const CProjectSettings* settings = ReportSettings(folders.get());
+            settings && m_host.RunMode() == RunModeOnline)
+            KeepOpenPass(CSessionHistoryXml(const_cast<CProjectSettings*>(settings)).GetDefaultFileName().str(),
+                         files.storage, SessionHistory::CLine(line), record);
         return notWritten;
     }
     if (record.Action == 0)
@@ -270,6 +277,8 @@ std::string CQualityReports::WriteLineHistoryEntry(int kind)
     const SessionHistory::CLine passLine(line);
     if (std::string failed = WriteHistoryPasses(&passLine, &record); !failed.empty())
         notWritten = std::move(failed);
+    if (notWritten.empty() && m_host.RunMode() == RunModeOnline)
+        ForgetOpenPass();
     record.Clear();
     return notWritten;
 }

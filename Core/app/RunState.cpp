@@ -1,9 +1,11 @@
 #include "Core/app/RunState.h"
 
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 #include "Core/app/SessionCommands.h"
+#include "libraries/core/TimeConversion.h"
 #include "libraries/ipc/IpcEvent.h"
 #include "platform/win32/NamedObjects.h"
 
@@ -125,6 +127,12 @@ void CRunState::SetReplayProgress(const sReplayProgress& progress)
     m_replayRemaining = progress.remaining;
 }
 
+std::optional<CRUXTime> CRunState::TakeSplitAskedAt()
+{
+    std::lock_guard<std::mutex> hold(m_splitAskedMutex);
+    return std::exchange(m_splitAskedAt, std::nullopt);
+}
+
 void CRunState::RequestWorker(WorkerRequest requests)
 {
     PassOnWorkerChange(requests);
@@ -135,6 +143,14 @@ void CRunState::RequestWorker(WorkerRequest requests)
 
 void CRunState::PassOnWorkerChange(WorkerRequest requests)
 {
+    if (Has(requests, WorkerRequest::SplitRecording))
+    {
+        // Stamped before the request can be taken, and kept from the first
+        // asking while the worker has not made the split.
+        std::lock_guard<std::mutex> hold(m_splitAskedMutex);
+        if (!m_splitAskedAt)
+            m_splitAskedAt = GetCurrentUtcTime();
+    }
     // Both 32-bit request words live in one 64-bit atomic: the OR of either
     // half can never interleave with the worker's take-and-clear.
     m_requests.fetch_or(RequestBits(requests));

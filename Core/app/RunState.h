@@ -161,12 +161,19 @@ public:
     // bit ORed in at the same moment is either taken now or stays for the
     // next time, never lost.
     WorkerRequest TakeRequests() { return Worker::RequestFromBits(m_requests.exchange(0)); }
+    // When the split not made yet was first asked for (stamped before its
+    // request is in the mask), cleared: the worker logs a split it makes
+    // late with the time it was asked, whichever way it was asked.
+    std::optional<CRUXTime> TakeSplitAskedAt();
     // Clears the bits of `of` that the worker has not taken yet, in one
     // step with its take: the requests that were still there.
     WorkerRequest WithdrawRequests(WorkerRequest of)
     {
         const uint64_t bits = Worker::RequestBits(of);
-        return Worker::RequestFromBits(m_requests.fetch_and(~bits) & bits);
+        const WorkerRequest withdrawn = Worker::RequestFromBits(m_requests.fetch_and(~bits) & bits);
+        if (Has(withdrawn, WorkerRequest::SplitRecording))
+            TakeSplitAskedAt();
+        return withdrawn;
     }
 
     // The kernel object names shared with the worker of this process.
@@ -223,6 +230,8 @@ private:
     std::atomic<double> m_replayRemaining{-1.0};
     // Request words for the worker (taken and cleared by it).
     std::atomic<uint64_t> m_requests{0};
+    std::mutex m_splitAskedMutex;
+    std::optional<CRUXTime> m_splitAskedAt;
     // The worker events, created with the part.
     std::unique_ptr<CEvents> m_events;
     int m_notificationArgument = 0;

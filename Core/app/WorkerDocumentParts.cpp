@@ -75,6 +75,7 @@ public:
     std::optional<Worker::sRemoteOutcome> TakeRemoteOutcome() override { return m_state.TakeRemoteOutcome(); }
     void SetLastRecordingRequest(Worker::WorkerRequest request) override { m_state.SetLastRecordingRequest(request); }
     Worker::WorkerRequest TakeRequests() override { return m_state.TakeRequests(); }
+    std::optional<CRUXTime> TakeSplitAskedAt() override { return m_state.TakeSplitAskedAt(); }
     Worker::WorkerRequest WithdrawRequests(Worker::WorkerRequest of) override { return m_state.WithdrawRequests(of); }
     Worker::sWorkerEventNames EventNames() const override
     {

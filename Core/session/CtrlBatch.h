@@ -32,8 +32,9 @@ public:
     // How the recording's heartbeats end: at the chain's own end, at a
     // damaged place (a link that leads nowhere, a record that cannot be
     // read), or at the end of a file cut short inside its events (a write
-    // cut off); m_end is the last heartbeat that could be read. A recording
-    // without a heartbeat (split and closed at once) is empty.
+    // cut off); m_end is the last heartbeat that could be read. A database
+    // without a heartbeat (split and closed at once, or only a template) is
+    // empty.
     enum class eEventsEnd
     {
         Whole,

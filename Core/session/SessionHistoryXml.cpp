@@ -448,6 +448,11 @@ bool CSessionHistoryXml::AppendLineEntry(const CSurveyLine* line, const CMetaDat
     return AppendLineEntries({sPass(CLine(line), record)});
 }
 
+bool CSessionHistoryXml::AppendLineEntry(const CLine& line, const CMetaData& record)
+{
+    return AppendLineEntries({sPass(line, record)});
+}
+
 bool CSessionHistoryXml::AppendLineEntries(const std::vector<sPass>& passes)
 {
     for (const sPass& pass : passes)

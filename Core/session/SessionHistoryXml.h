@@ -41,6 +41,9 @@ public:
     // Whether the history holds the pass: the same line, action, sequence,
     // start and end (times as the file keeps them, fixes) and storage.
     static bool HoldsPass(const SessionHistory::CHistory& history, const sPass& pass);
+    // The same for a line known by its identity only (a pass kept from an
+    // earlier run).
+    bool AppendLineEntry(const SessionHistory::CLine& line, const SessionHistory::CMetaData& record);
     // Whether a file is at the path that holds bytes Load cannot read; a
     // missing or empty file is not.
     static bool IsUnreadable(const CString& path);

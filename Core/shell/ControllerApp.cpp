@@ -2,6 +2,7 @@
 #include "Core/app/BatchRun.h"
 #include "Core/app/CalibrationTools.h"
 #include "Core/app/DisplaySets.h"
+#include "Core/app/OpenPass.h"
 #include "Core/app/UnmadeSplitParts.h"
 #include "Core/app/DocumentServices.h"
 #include "Core/app/DocumentSettings.h"
@@ -453,6 +454,12 @@ bool CControllerApp::OpenForMode(const sStartValues& values)
         // What splits an earlier run did not make left on disk goes before
         // anything names a recording.
         App::RemoveUnmadeSplitParts(CProjectSettings::Instance(), values.database);
+        // The pass an earlier run did not live to end goes to the history
+        // before the worker reads it.
+        {
+            const sObjDef* vessel = m_doc->Template().objects.FindVesselObject();
+            App::FinishOpenPass(CProjectSettings::Instance(), vessel ? CString(vessel->name) : CString());
+        }
         m_doc->RunState().SetAutoStart(m_mode == eStartMode::AutoStart);
         m_doc->Title().UpdateTitle(values.database);
         if (m_doc->Storage().GetStoragePath().empty())

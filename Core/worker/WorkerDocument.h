@@ -25,6 +25,7 @@
 #include "Core/worker/WorkerResults.h"
 #include "libraries/database/AnchorDefs.h"
 #include "libraries/database/ObsDefList.h"
+#include "libraries/core/RUXTime.h"
 #include "libraries/marine/AnchorResults.h"
 
 #include <cstdint>
@@ -153,6 +154,9 @@ public:
     // started because the program closes, is never carried out later); the
     // ones that were still there.
     virtual WorkerRequest WithdrawRequests(WorkerRequest of) = 0;
+    // When the split the worker has not made yet was asked for (the first
+    // asking of it), cleared; none when no split was asked since.
+    virtual std::optional<CRUXTime> TakeSplitAskedAt() = 0;
 
 protected:
     ~IWorkerRunReports() = default;

@@ -57,6 +57,9 @@ constexpr std::chrono::seconds kSplitRetry{2};
 constexpr size_t kSplitRoomBytes = size_t(256) << 10;
 // The remote command a split's outcome answers.
 constexpr int kRemoteSplit = 6;
+// A split the worker makes this long after it was asked (the worker was held
+// by a module it waits for) is logged as late, with both times.
+constexpr double kLateSplit = 1.0;
 constexpr int kRemoteRecord = 3;
 constexpr int kRemoteStop = 5;
 
@@ -402,6 +405,9 @@ void CWorkerRecording::PauseRecording()
 void CWorkerRecording::SplitRecording()
 {
     const sWorkerDocument& doc = m_context.Document();
+    // When it was asked (none when the worker itself tries a waiting split
+    // again): the split and its late answers are counted from then.
+    const std::optional<CRUXTime> askedAt = doc.reports.TakeSplitAskedAt();
     if (doc.runState.GetRunMode() != App::RunModeOnline || !(m_run.recording || m_run.paused))
     {
         SetSplitWaiting({});
@@ -460,7 +466,8 @@ void CWorkerRecording::SplitRecording()
     std::array<uint8_t, kRecordingIdRecord> id{};
     const auto idBytes = App::RecordingIdBytes(guid);
     std::copy(idBytes.begin(), idBytes.end(), id.begin());
-    const CRUXTime asked = GetCurrentUtcTime();
+    const CRUXTime sent = GetCurrentUtcTime();
+    const CRUXTime asked = askedAt && *askedAt <= sent ? *askedAt : sent;
     const bool recorderTook =
         m_senders.SplitModule(eModuleRole::DbOutDriver, "CWorker::SplitRecording", [&](CSettingsWriter& w) {
             if (w.WriteText(DbOutBlock::kStoragePath, kFirstRecord, storage))
@@ -484,6 +491,11 @@ void CWorkerRecording::SplitRecording()
         m_context.PostMessageToFrame(eFrameNotification::Redraw, 0);
         return;
     }
+    if (sent - asked >= kLateSplit)
+        QLog::Log(QLog::Warning,
+                  "The split into %s is made late: it was asked at %s UTC and is made at %s UTC (%.1f s later)",
+                  storage.c_str(), FormatTimeOfDay(asked, 3).str().c_str(), FormatTimeOfDay(sent, 3).str().c_str(),
+                  sent - asked);
     m_run.partPath = storage;
     const std::string missed = SplitOtherModules(storage, dtm, guid);
     // Without a recorder there is nothing that took the split into a file. A

@@ -148,7 +148,10 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& args, St
         else if (a == "--delay-on")
             options.delayOn.push_back(*n);
         else if (a == "--replay-epochs" && *n >= 0)
+        {
             options.replayEpochs = *n;
+            options.replayEpochsGiven = true;
+        }
         else if (a == "--replay-step-ms" && *n >= 0)
             options.replayStepMs = *n;
         else if (a == "--crash-on")
@@ -475,7 +478,7 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
     if (!options.role.empty())
         results = std::make_unique<CStandInResults>(options.role, prefix, module);
     if (results)
-        results->SetReplayPlan(options.replayEpochs, options.replayStepMs);
+        results->SetReplayPlan(options.replayEpochs, options.replayStepMs, options.replayEpochsGiven);
     // The raw-database output driver writes the recording.
     std::unique_ptr<CStandInRecorder> recorder;
     if (options.role == "DbOut")

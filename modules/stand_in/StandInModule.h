@@ -28,8 +28,11 @@ struct StandInOptions
     // The replay driver: epochs it plays, and, when above 0, the recorded
     // interval between them; it then plays one epoch per CMD_TRIGGER (a
     // recording replayed at the pace its controller triggers) instead of one
-    // per tick.
+    // per tick. A database that holds no heartbeats (a template) plays the
+    // epochs only when they are given ("--replay-epochs"): otherwise it
+    // plays nothing, as a recording with no heartbeat does.
     int replayEpochs = 20;
+    bool replayEpochsGiven = false;
     int replayStepMs = 0;
     // The role in the chain ("--role"); with a role, plain arguments after
     // the options are the ones the controller appends (kept, not parsed), and

@@ -147,10 +147,11 @@ CStandInResults::CStandInResults(const std::string& role, const std::string& pre
 
 CStandInResults::~CStandInResults() = default;
 
-void CStandInResults::SetReplayPlan(int epochs, int stepMs)
+void CStandInResults::SetReplayPlan(int epochs, int stepMs, bool forTemplates)
 {
     m_replayEpochs = epochs;
     m_replayStepMs = stepMs;
+    m_epochsForTemplates = forTemplates;
 }
 
 void CStandInResults::OnCommand(int code)
@@ -521,8 +522,9 @@ void CStandInResults::LoadRecording()
         if (!loader.LoadFile(path.c_str(), false, 0, 0) || !db.Open(path.c_str(), true, false, 0))
             return;
         // A recording (it has a heartbeat record, whose chain may be empty);
-        // a template has none and gets the made-up epochs.
-        m_hasRecording = header.FindEntry(149, 1) != nullptr;
+        // a template has none, and is played as what it is, a recording of
+        // no heartbeat, unless the run asked for made-up epochs in its place.
+        m_hasRecording = header.FindEntry(149, 1) != nullptr || !m_epochsForTemplates;
         // Bounded: a stand-in replays at most a day of quarter-second epochs.
         constexpr size_t kMostEpochs = 4 * 86400;
         CDbIterator it(db, header, 149, 1);

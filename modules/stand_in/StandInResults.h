@@ -79,8 +79,10 @@ public:
     // Between commands, about every tick.
     void OnTick();
     // The replay driver's data: the epochs it plays and, when above 0, the
-    // recorded interval between them, one epoch per CMD_TRIGGER.
-    void SetReplayPlan(int epochs, int stepMs);
+    // recorded interval between them, one epoch per CMD_TRIGGER; `forTemplates`:
+    // a named database without heartbeats (a template) plays them too, else
+    // it plays none.
+    void SetReplayPlan(int epochs, int stepMs, bool forTemplates);
     static constexpr int kTickMs = 100;
     // Epochs the replay driver plays before its end of data.
     static constexpr int kReplayEpochs = 20;
@@ -135,6 +137,7 @@ private:
     int m_epochs = 0;
     int m_replayEpochs = kReplayEpochs;
     int m_replayStepMs = 0;
+    bool m_epochsForTemplates = false;
     std::chrono::system_clock::time_point m_replayStart{};
     std::vector<SYSTEMTIME> m_recorded;
     // The settings named a recorded database that could be read: its

@@ -19,8 +19,9 @@
 // program's batch mode opens them. --surface makes the main grid the dynamic
 // surface FILE, as the project's storage settings name it. Every module and
 // driver is the stand-in module program; in replay the stand-in replay driver
-// plays the recorded database's heartbeats, else --epochs epochs recorded
-// --step-ms apart, one per trigger. --play gives the document's play command
+// plays the recorded database's heartbeats (none for a database that holds
+// only its template, unless --epochs is given), else --epochs epochs
+// recorded --step-ms apart, one per trigger. --play gives the document's play command
 // (its checks first) once the worker runs, at --speed (recorded seconds per
 // second; 0 as fast as possible); a refused play ends the run. Every question
 // is answered with --answer where the box has that button, else with its
@@ -679,6 +680,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
     int answer = 0;
     double speed = 1.0, seconds = 10.0;
     int epochs = 120, stepMs = 250;
+    bool epochsGiven = false;
     for (size_t i = 0; i < args.size(); ++i)
     {
         const std::string& a = args[i];
@@ -723,6 +725,7 @@ int RuxCtlRun(const std::vector<std::string>& args)
         {
             if (!ParseRuxCtlInt(args[++i], epochs) || epochs < 1)
                 return RuxCtlUsage();
+            epochsGiven = true;
         }
         else if (a == "--step-ms" && hasValue)
         {
@@ -805,8 +808,11 @@ int RuxCtlRun(const std::vector<std::string>& args)
     start.config =
         Rux::Worker::UniformModuleConfig(chain_fixture::StandInFolder(), chain_fixture::StandInName(),
                                          transcript.empty() ? "" : "--transcript " + Rux::QuoteArgument(transcript));
+    // Epochs are made up for a database without heartbeats only when asked:
+    // a part that never recorded plays nothing, as the program plays it.
     start.config.programs[Rux::Worker::eModuleRole::DbInDriver] +=
-        " --replay-epochs " + std::to_string(epochs) + " --replay-step-ms " + std::to_string(stepMs);
+        (database.empty() || epochsGiven ? " --replay-epochs " + std::to_string(epochs) : std::string()) +
+        " --replay-step-ms " + std::to_string(stepMs);
     start.catalogue = std::make_shared<RunCatalogue>();
     start.timings.timeSyncSettleMs = 300;
     start.timings.replaySettleMs = 100;

@@ -76,6 +76,7 @@ public:
     std::optional<W::sRemoteOutcome> TakeRemoteOutcome() override { return std::exchange(remoteOutcome, std::nullopt); }
     void SetLastRecordingRequest(W::WorkerRequest request) override { lastRecordingRequest = request; }
     W::WorkerRequest TakeRequests() override { return W::RequestFromBits(requests.exchange(0)); }
+    std::optional<CRUXTime> TakeSplitAskedAt() override { return std::nullopt; }
     W::WorkerRequest WithdrawRequests(W::WorkerRequest of) override
     {
         return W::RequestFromBits(requests.fetch_and(~W::RequestBits(of)) & W::RequestBits(of));

@@ -1623,7 +1623,8 @@ bool WaitForText(const std::string& path, const std::string& part, std::chrono::
 // with the file and the time: a chain that breaks in the middle (epoch 30 of
 // 60 links past the end), a last record cut short as a power loss leaves it
 // (the file is read, not written), and a part split and closed at once (no
-// heartbeat: it ends at once instead of playing on), one whose first link
+// heartbeat, or only the template: it plays nothing and ends at once instead
+// of playing on), one whose first link
 // leads past the end (damaged, not empty). A whole recording with bytes
 // behind its chain reads as the end, and one whose event block's length word
 // alone is damaged is told so and plays whole.
@@ -1697,6 +1698,16 @@ TEST(ControllerDamagedFiles, AReplayTellsWhereItsRecordingCannotBeReadOn)
          "Replay - Ended (the replay reached its end)", "has a damaged event block length"},
         {"Empty.db", [&] { return HeartbeatRecording(run, 0); },
          "Replay - Ended (Empty.db holds no recorded heartbeat)", "Replay: Empty.db holds no recorded heartbeat"},
+        // A part that holds only the template it was written from (a split
+        // or a Record the recorder never took): it has not even the empty
+        // chain, and plays nothing either.
+        {"Survey - 0002.db",
+         [&] {
+             std::ifstream in(run.Database(), std::ios::binary);
+             return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         },
+         "Replay - Ended (Survey - 0002.db holds no recorded heartbeat)",
+         "Replay: Survey - 0002.db holds no recorded heartbeat"},
         {"Trailing.db",
          [&] {
              std::vector<uint8_t> image = whole;
@@ -1967,7 +1978,10 @@ namespace controller_recording
 // taken the Record. The part, or empty when it did not come to that.
 std::string RecordUntilWritten(sFaultyDiskRun& disk)
 {
-    if (!SendRecordingRemote(3) || !disk.log.WaitFor("View: Online - Recording\n", 1, kLoadedStep))
+    // The remote commands are taken once the start has ended (a loaded
+    // machine may take long after the first module).
+    if (!ControllerRun::WaitForTheStartsEnd(disk.controller, disk.run.Log(), kLoadedStep) || !SendRecordingRemote(3) ||
+        !disk.log.WaitFor("View: Online - Recording\n", 1, kLoadedStep))
         return {};
     const std::string first = RecordedStorage(disk.controller, disk.transcript, 0);
     if (first.empty() || !WaitForGrowth(first, 0) || !WaitForGrowth(first, SizeOf(first)))
@@ -2361,6 +2375,31 @@ TEST(ControllerRecording, ARemovedDatabaseFolderDoesNotHangOverTheNextRecording)
 namespace controller_recording
 {
 using controller_run::FullDiskEnvironment;
+
+// A recording project whose Database folder is full (every write refused, no
+// space free) while the flag file `full` is there, its program started online
+// with the chain's transcript.
+struct sFullDiskRun
+{
+    explicit sFullDiskRun(const std::string& name)
+        : root(sFreshRun::Reset(shell_test::PrivateHome::Dir() + "/" + name)), run(root),
+          transcript(root + "/transcript.txt"), full(root + "/disk-full"), log(root)
+    {
+        PrepareRecordingProject(run);
+        CRUXRegistry program("Controller", 2, 1);
+        program.WriteInt("Logging Mode", 1);
+        program.WriteInt("Logging Level", 2);
+        controller = run.Start(run.OnlineArgs(),
+                               FullDiskEnvironment({root + "/project/Database"}, full, "--transcript " + transcript));
+    }
+    const std::string root;
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run;
+    const std::string transcript, full;
+    const controller_run::ProgramLog log;
+    Rux::Process controller;
+    const sEndsWithTest guard{controller};
+};
 } // namespace controller_recording
 
 // The project's Database folder full (its file system refuses every write and
@@ -2372,20 +2411,11 @@ using controller_run::FullDiskEnvironment;
 // try.
 TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/full-disk-commands";
-    fs::remove_all(root);
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
-    PrepareRecordingProject(run);
-    CRUXRegistry program("Controller", 2, 1);
-    program.WriteInt("Logging Mode", 1);
-    program.WriteInt("Logging Level", 2);
-    const std::string transcript = root + "/transcript.txt", full = root + "/disk-full";
-    const std::string database = root + "/project/Database";
-    Rux::Process controller =
-        run.Start(run.OnlineArgs(), FullDiskEnvironment({database}, full, "--transcript " + transcript));
-    const sEndsWithTest guard{controller};
-    const controller_run::ProgramLog log(root);
+    sFullDiskRun disk("full-disk-commands");
+    const std::string &transcript = disk.transcript, &full = disk.full;
+    ControllerRun& run = disk.run;
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
     ASSERT_TRUE(ChainStarted(controller, transcript, 0));
     const auto told = [&run](const std::string& part) { return ReadAll(run.Log()).find(part) != std::string::npos; };
 
@@ -2708,6 +2738,14 @@ void ExpectHistoryAgreesWithParts(const ControllerRun& run, const std::set<std::
     }
 }
 
+// The seconds since midnight of a "hh:mm:ss.mmm" time of day.
+double SecondsOfDay(const std::string& text)
+{
+    int h = 0, m = 0;
+    double sec = 0;
+    return std::sscanf(text.c_str(), "%d:%d:%lf", &h, &m, &sec) == 3 ? h * 3600.0 + m * 60.0 + sec : -1.0;
+}
+
 // The seconds the log's "... late, N s after it was asked" gives.
 double LateSeconds(const std::string& log, const std::string& lead)
 {
@@ -2747,7 +2785,10 @@ std::string NextPart(const std::string& part)
 // while the recorder had not taken it) leaves no part; a split that waits
 // for space ends its part's pass where the part's data ends, and looks for
 // the space without writing a file of its own; the log counts a late answer
-// from the asking and ends the part where the history does.
+// from the asking and ends the part where the history does, and a split the
+// processing held (a stalled module) is logged with when it was asked and
+// when it was made. A run killed while it records has its pass written by
+// the next start, from the part's heartbeats, once.
 TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
 {
     struct sCase
@@ -2817,6 +2858,48 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
              ExpectHistoryAgreesWithParts(disk.run);
              EXPECT_EQ(SurveyedPasses(disk.run).size(), 1u);
          }},
+        {"split while the processing waits on a stalled module",
+         [](sFaultyDiskRun& disk, const std::string& first) {
+             const pid_t stalled = ChildWith(disk.controller, "PreProcessor");
+             ASSERT_NE(stalled, 0) << "no pre-processor among the modules";
+             const std::string next = NextPart(first);
+             CRUXTime asked;
+             double held = 0;
+             {
+                 ASSERT_EQ(::kill(stalled, SIGSTOP), 0);
+                 const sContinuedAtEnd continued{stalled};
+                 std::this_thread::sleep_for(std::chrono::seconds(2));
+                 asked = GetCurrentUtcTime();
+                 // F11: the split. What the key's sender is told while the
+                 // processing is held is not this test's: the log says what
+                 // became of it.
+                 KeyExitCode(disk.controller, 0x7A);
+                 std::this_thread::sleep_for(std::chrono::seconds(4));
+                 held = GetCurrentUtcTime() - asked;
+             }
+             const std::string lead = "The split into " + next + " is made late: it was asked at ";
+             ASSERT_TRUE(disk.log.WaitFor(lead, 1, kLoadedStep)) << disk.log.Text();
+             const std::string log = disk.log.Text();
+             // The times the line gives are those of the asking and of the
+             // making, not of the moment the worker came back to it.
+             const std::string line = log.substr(log.find(lead), log.find('\n', log.find(lead)) - log.find(lead));
+             const std::string askedText = line.substr(lead.size(), 12);
+             const std::string madeLead = " and is made at ";
+             ASSERT_NE(line.find(madeLead), std::string::npos) << line;
+             const double askedAt = SecondsOfDay(askedText);
+             double madeAt = SecondsOfDay(line.substr(line.find(madeLead) + madeLead.size(), 12));
+             if (madeAt < askedAt)
+                 madeAt += 86400.0; // made past midnight
+             EXPECT_NEAR(askedAt, SecondsOfDay(FormatTimeOfDay(asked, 3).str()), 1.0) << line;
+             EXPECT_GE(madeAt - askedAt, held - 1.0) << line;
+             ASSERT_TRUE(WaitForHeartbeats(next)) << next;
+             std::string said;
+             ASSERT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+             ASSERT_TRUE(disk.log.WaitFor("View: Online - Not Recording", 1, kLoadedStep));
+             EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
+             ExpectHistoryAgreesWithParts(disk.run);
+             EXPECT_EQ(SurveyedPasses(disk.run).size(), 2u);
+         }},
         {"closed while a split is not taken, and started again",
          [](sFaultyDiskRun& disk, const std::string& first) {
              const pid_t recorder = ChildWith(disk.controller, "DbOut");
@@ -2861,9 +2944,39 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
                  << disk.log.Text();
              EXPECT_FALSE(fs::exists(next)) << "the split not made left its part past the next start";
              EXPECT_TRUE(fs::exists(first)) << "the recording was removed";
+             // The killed run never ended the pass: the start wrote it.
+             EXPECT_TRUE(disk.log.WaitFor(first + " was recorded up to ", 1, kLoadedStep)) << disk.log.Text();
              EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
-             // The killed recording's pass was never ended: it is in no pass.
-             ExpectHistoryAgreesWithParts(disk.run, {fs::path(first).filename().string()});
+             ExpectHistoryAgreesWithParts(disk.run);
+             EXPECT_EQ(SurveyedPasses(disk.run).size(), 1u);
+         }},
+        {"killed while it records, started again, and recorded again",
+         [](sFaultyDiskRun& disk, const std::string& first) {
+             ASSERT_TRUE(WaitForHeartbeats(first)) << first;
+             ASSERT_TRUE(KillWithItsModules(disk.controller));
+             const size_t logged = ReadAll(disk.run.Log()).size();
+             disk.controller = disk.run.Start(
+                 disk.run.OnlineArgs(),
+                 {{"RUX_STAND_IN_ARGS", "--transcript " + disk.transcript + " --storage-full-while " + disk.fault}});
+             ASSERT_TRUE(ChainStarted(disk.controller, disk.transcript, 1));
+             EXPECT_TRUE(disk.log.WaitFor(first + " was recorded up to ", 1, kLoadedStep)) << disk.log.Text();
+             ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(disk.controller, disk.run.Log(), kLoadedStep, logged));
+             // The next recording's pass goes beside it, and a further start
+             // writes the killed one's pass no second time (two passes).
+             std::string said;
+             ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+             const std::string again = RecordedStorage(disk.controller, disk.transcript, 1);
+             ASSERT_FALSE(again.empty());
+             ASSERT_TRUE(WaitForHeartbeats(again)) << again;
+             ASSERT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+             EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
+             disk.controller = disk.run.Start(
+                 disk.run.OnlineArgs(),
+                 {{"RUX_STAND_IN_ARGS", "--transcript " + disk.transcript + " --storage-full-while " + disk.fault}});
+             ASSERT_TRUE(ChainStarted(disk.controller, disk.transcript, 2));
+             EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
+             ExpectHistoryAgreesWithParts(disk.run);
+             EXPECT_EQ(SurveyedPasses(disk.run).size(), 2u);
          }},
     };
     for (const sCase& c : cases)
@@ -2885,20 +2998,11 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
 // system, so a file named as a probe would be, already there, is left alone.
 TEST(ControllerRecording, ASplitThatWaitsForSpaceEndsItsPassWhereItsDataEnds)
 {
-    const std::string root = shell_test::PrivateHome::Dir() + "/split-waits-pass";
-    fs::remove_all(root);
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run(root);
-    PrepareRecordingProject(run);
-    CRUXRegistry program("Controller", 2, 1);
-    program.WriteInt("Logging Mode", 1);
-    program.WriteInt("Logging Level", 2);
-    const std::string transcript = root + "/transcript.txt", full = root + "/disk-full";
-    const std::string database = root + "/project/Database";
-    Rux::Process controller =
-        run.Start(run.OnlineArgs(), FullDiskEnvironment({database}, full, "--transcript " + transcript));
-    const sEndsWithTest guard{controller};
-    const controller_run::ProgramLog log(root);
+    sFullDiskRun disk("split-waits-pass");
+    const std::string &transcript = disk.transcript, &full = disk.full;
+    ControllerRun& run = disk.run;
+    Rux::Process& controller = disk.controller;
+    const controller_run::ProgramLog& log = disk.log;
     ASSERT_TRUE(ChainStarted(controller, transcript, 0));
     std::string said;
     ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
