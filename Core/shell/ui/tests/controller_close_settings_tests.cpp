@@ -344,11 +344,12 @@ TEST(ControllerCloseSettings, SessionValuesTheStartCannotReadAreToldAndKeptByThe
     EXPECT_EQ(stored("Terrain  0 - Manual"), manual) << "written over by the close";
 }
 
-// A settings store that becomes read only while the program runs (made
-// immutable, say) keeps nothing more: a naming given from outside is
-// refused with the reason (exit 3), never answered as kept, and the close
-// says so and exits with 5.
-TEST(ControllerCloseSettings, AStoreMadeReadOnlyWhileRunningRefusesTheKeep)
+// A settings store made immutable while the program runs: a naming given
+// from outside that the store refuses is refused with the reason (exit 3),
+// never answered as kept, and the close says so and exits with 5; one the
+// store still takes (its files were open already) is answered as kept and
+// the close says nothing was lost.
+TEST(ControllerCloseSettings, AStoreMadeImmutableWhileRunningAnswersWhatItKept)
 {
     const std::string root = shell_test::PrivateHome::Dir() + "/close-settings-read-only-store";
     fs::remove_all(root);
@@ -377,12 +378,21 @@ TEST(ControllerCloseSettings, AStoreMadeReadOnlyWhileRunningRefusesTheKeep)
     if (!immutable(true))
         GTEST_SKIP() << "the file system here has no immutable flag";
     std::string said;
-    EXPECT_EQ(controller_run::Remote({"cmd", "17", "--text", "ReadOnly"}, &said), 3) << said;
+    const int answer = controller_run::Remote({"cmd", "17", "--text", "ReadOnly"}, &said);
+    const std::optional<uint32_t> closed = ControllerRun::Close(controller);
+    const std::string terminal = controller_run::ReadAll(run.Log());
+    const bool toldUnstored = terminal.find("Controller: the settings could not be stored") != std::string::npos;
+    // The flag is checked where a file is opened: writes through what the
+    // store holds open still go in. Whichever it was, the answer and the
+    // close tell the same.
+    if (answer == 0)
+    {
+        EXPECT_EQ(closed, std::optional<uint32_t>(0u)) << terminal;
+        EXPECT_FALSE(toldUnstored) << "answered as kept, told as not stored at the close: " << terminal;
+        return;
+    }
+    EXPECT_EQ(answer, 3) << said;
     EXPECT_NE(said.find("the settings store refused the change"), std::string::npos) << said;
-    EXPECT_EQ(ControllerRun::Close(controller),
-              std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitSettingsUnsaved)))
-        << controller_run::ReadAll(run.Log());
-    EXPECT_NE(controller_run::ReadAll(run.Log()).find("Controller: the settings could not be stored"),
-              std::string::npos)
-        << controller_run::ReadAll(run.Log());
+    EXPECT_EQ(closed, std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitSettingsUnsaved))) << terminal;
+    EXPECT_TRUE(toldUnstored) << terminal;
 }
