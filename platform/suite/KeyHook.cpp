@@ -156,7 +156,10 @@ struct HookState
     std::unique_ptr<Rux::Win32::NamedEvent> keyEvent;
     // What became of the presses taken from the shared record.
     std::unique_ptr<Rux::Win32::SharedFile> answers;
+    // Kept while the process lives, so that its name stays (unheld once the
+    // hook is removed); taken while the hook is installed.
     std::unique_ptr<Rux::Win32::NamedMutex> holder;
+    bool holding = false;
     uint32_t ticketInHand = 0;
     bool inHandShared = false;
 
@@ -246,18 +249,19 @@ void InstallHook(const char* name)
     }
     try
     {
-        if (!h.holder)
+        if (!h.holding)
         {
-            auto holder = std::make_unique<Rux::Win32::NamedMutex>(HolderName(self), false);
+            // Made anew (before the one it replaces goes, so that its name
+            // stays) in the folder of named objects as it stands now.
+            h.holder = std::make_unique<Rux::Win32::NamedMutex>(HolderName(self), false);
             // A presser looking at it holds it for a moment only.
-            const DWORD taken = holder->Lock(1000);
-            if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED_0)
-                h.holder = std::move(holder);
+            const DWORD taken = h.holder->Lock(1000);
+            h.holding = taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED_0;
         }
     }
     catch (const std::exception&)
     {
-        h.holder.reset();
+        h.holding = false;
     }
     if (sKeyHookRecord* r = h.Shared())
     {
@@ -287,11 +291,11 @@ void RemoveHook()
     h.file.reset();
     h.keyEvent.reset();
     h.answers.reset();
-    // Given back by the thread that took it; from another thread it stays
-    // held until the process ends, which a presser tells all the same.
-    if (h.holder)
+    // Given back by the thread that took it; removed from another thread,
+    // it stays held until that thread ends (or takes it again).
+    if (h.holding)
         h.holder->Release();
-    h.holder.reset();
+    h.holding = false;
 }
 
 bool SetGlobalHotKeyCode(unsigned short virtualKey)
