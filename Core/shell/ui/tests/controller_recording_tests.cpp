@@ -1181,7 +1181,8 @@ TEST(ControllerRecording, AReplayWhoseDriverStalledInItsCommandBufferPlaysOnOnce
     std::ofstream(flag) << "";
     Rux::SpawnOptions press;
     press.program = RUX_REMOTE_TOOL;
-    press.args = {"key", std::to_string(controller.Pid()), "0x72", "--wait-ms", "60000"}; // F3: Play
+    press.args = {"key", std::to_string(controller.Pid()), "0x72", "--wait-ms",
+                  controller_run::TakingWaitMs(std::chrono::seconds(60))}; // F3: Play
     press.output_log = root + "/play-key.txt";
     Rux::Process play = Rux::Process::Spawn(press);
     EXPECT_TRUE(log.WaitFor("was not given command CMD_TRIGGER (2): its command buffer stayed locked", 1,
@@ -1190,7 +1191,7 @@ TEST(ControllerRecording, AReplayWhoseDriverStalledInItsCommandBufferPlaysOnOnce
     fs::remove(flag);
     ASSERT_TRUE(stoppedItself()) << "the replay driver did not stall in its lock";
     ::kill(driver, SIGCONT);
-    EXPECT_TRUE(play.Wait(120000));
+    EXPECT_TRUE(program_wait::Ended(play, std::chrono::seconds(120)));
     EXPECT_EQ(play.ExitCode(), std::optional<uint32_t>(0u)) << ReadAll(press.output_log);
     // The driver is triggered again and plays: its records reach the chain.
     EXPECT_TRUE(WaitFor(

@@ -1294,9 +1294,17 @@ TEST(ControllerHeldCommands, ASenderInAnotherProcessNamespaceIsAnswered)
         sStopped controller(online.controller->Pid());
         Rux::SpawnOptions options;
         options.program = "/usr/bin/unshare";
-        options.args = {"--user",       "--map-root-user", "--pid", "--fork",
-                        "--mount-proc", RUX_REMOTE_TOOL,   "key",   std::to_string(online.controller->Pid()),
-                        "0x78",         "--wait-ms",       "60000"};
+        options.args = {"--user",
+                        "--map-root-user",
+                        "--pid",
+                        "--fork",
+                        "--mount-proc",
+                        RUX_REMOTE_TOOL,
+                        "key",
+                        std::to_string(online.controller->Pid()),
+                        "0x78",
+                        "--wait-ms",
+                        controller_run::TakingWaitMs(std::chrono::seconds(60))};
         options.output_log = online.root + "/namespace-key.txt";
         sSender sender{Rux::Process::Spawn(options), options.output_log, std::chrono::steady_clock::now()};
         std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -1330,8 +1338,11 @@ TEST(ControllerRemoteClients, AControllerStoppedAWhileIsSlowNotEnded)
     {
         SCOPED_TRACE("stopped before it took them");
         sStopped controller(online.controller->Pid());
-        sSender key = sSender::Start({"key", pid, "0x78", "--wait-ms", "60000"}, online.root + "/stopped-key.txt");
-        sSender cmd = sSender::Start({"cmd", "10", "--wait-ms", "60000"}, online.root + "/stopped-cmd.txt");
+        sSender key =
+            sSender::Start({"key", pid, "0x78", "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
+                           online.root + "/stopped-key.txt");
+        sSender cmd = sSender::Start({"cmd", "10", "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
+                                     online.root + "/stopped-cmd.txt");
         std::this_thread::sleep_for(std::chrono::seconds(3));
         EXPECT_TRUE(key.process.IsRunning()) << key.Said();
         EXPECT_TRUE(cmd.process.IsRunning()) << cmd.Said();
@@ -1345,10 +1356,13 @@ TEST(ControllerRemoteClients, AControllerStoppedAWhileIsSlowNotEnded)
         const pid_t module = ModuleWith(*online.controller, "Multibeam");
         ASSERT_NE(module, 0);
         sStopped stopped(module);
-        sSender key = sSender::Start({"key", pid, "0x7a", "--wait-ms", "60000"}, online.root + "/held-key.txt");
+        sSender key =
+            sSender::Start({"key", pid, "0x7a", "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
+                           online.root + "/held-key.txt");
         if (!online.log.WaitFor("Hot key F11 waits: process " + std::to_string(module), 1, std::chrono::seconds(60)))
             GTEST_SKIP() << "the split was not held by the stopped module";
-        sSender cmd = sSender::Start({"cmd", "6", "--wait-ms", "60000"}, online.root + "/held-cmd.txt");
+        sSender cmd = sSender::Start({"cmd", "6", "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
+                                     online.root + "/held-cmd.txt");
         stopControllerAWhile({&key, &cmd});
         stopped.Continue();
         EXPECT_EQ(key.Wait(std::chrono::seconds(90)), 0) << key.Said();
