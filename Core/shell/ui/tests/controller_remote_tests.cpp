@@ -1356,11 +1356,18 @@ TEST(ControllerRemoteClients, AControllerStoppedAWhileIsSlowNotEnded)
         const pid_t module = ModuleWith(*online.controller, "Multibeam");
         ASSERT_NE(module, 0);
         sStopped stopped(module);
+        // The processing has reached the stopped module's wait: a split is
+        // held there.
+        ASSERT_TRUE(online.log.WaitFor("Process " + std::to_string(module) +
+                                           " 'rux_stand_in_module' has not answered command CMD_RES_UPDATE",
+                                       1, std::chrono::seconds(60)))
+            << online.log.Text();
         sSender key =
             sSender::Start({"key", pid, "0x7a", "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
                            online.root + "/held-key.txt");
-        if (!online.log.WaitFor("Hot key F11 waits: process " + std::to_string(module), 1, std::chrono::seconds(60)))
-            GTEST_SKIP() << "the split was not held by the stopped module";
+        ASSERT_TRUE(
+            online.log.WaitFor("Hot key F11 waits: process " + std::to_string(module), 1, std::chrono::seconds(60)))
+            << online.log.Text();
         sSender cmd = sSender::Start({"cmd", "6", "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
                                      online.root + "/held-cmd.txt");
         stopControllerAWhile({&key, &cmd});
