@@ -1356,10 +1356,10 @@ TEST(ControllerRemoteClients, AControllerStoppedAWhileIsSlowNotEnded)
         const pid_t module = ModuleWith(*online.controller, "Multibeam");
         ASSERT_NE(module, 0);
         sStopped stopped(module);
-        // The processing has reached the stopped module's wait: a split is
-        // held there.
+        // The processing has reached the stopped module's wait (for
+        // whichever command it was given last): a split is held there.
         ASSERT_TRUE(online.log.WaitFor("Process " + std::to_string(module) +
-                                           " 'rux_stand_in_module' has not answered command CMD_RES_UPDATE",
+                                           " 'rux_stand_in_module' has not answered command CMD_",
                                        1, std::chrono::seconds(60)))
             << online.log.Text();
         sSender key =
