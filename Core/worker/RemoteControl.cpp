@@ -317,8 +317,23 @@ void CRemoteControl::InitRemoteCommandBuffer()
     if (m_remoteCommands || m_closed)
         return;
     auto reader = std::make_unique<CRemoteCmd>();
-    if (reader->OpenReader())
-        m_remoteCommands = std::move(reader);
+    try
+    {
+        if (reader->OpenReader())
+        {
+            m_remoteCommands = std::move(reader);
+            m_openRefused = false;
+        }
+    }
+    catch (const std::exception& e)
+    {
+        // The folder of the named objects cannot take the mailbox now (it is
+        // full, say): the run goes on without remote commands, and the open
+        // is tried again on the next pass; told once until it opens.
+        if (!m_openRefused)
+            QLog::Log(QLog::Error, "Remote commands cannot be taken: %s", e.what());
+        m_openRefused = true;
+    }
 }
 
 void CRemoteControl::AnswerPendingCommand()

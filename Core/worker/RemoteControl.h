@@ -163,6 +163,8 @@ private:
     // Set at the close: the mailbox is not opened again.
     bool m_closed = false;
     std::unique_ptr<CRemoteCmd> m_remoteCommands;
+    // The mailbox could not be made (told once until it opens).
+    bool m_openRefused = false;
     std::unique_ptr<Rux::Win32::NamedEvent> m_keyEvent;
 };
 } // namespace Rux::Worker

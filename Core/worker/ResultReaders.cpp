@@ -145,7 +145,18 @@ void CResultReaders::HandleHeightAidingResults(const CRUXTime& now)
         return;
     m_lastHeightAidingRead = now;
     if (!m_heightAidingResults)
-        m_heightAidingResults = std::make_unique<CIpcBuffer>(CString(App::kHeightAidingResults), 0);
+    {
+        try
+        {
+            m_heightAidingResults = std::make_unique<CIpcBuffer>(CString(App::kHeightAidingResults), 0);
+        }
+        catch (const std::exception&)
+        {
+            // Its lock could not be made (the folder of the named objects is
+            // full, say): read at a later pass, as before the module wrote.
+            return;
+        }
+    }
     const sObjDef* object = m_context.Plan().objects.FindObjectOfNode(doc.lines.SteeredNode(), &m_context.Plan().nodes);
     if (!object || !m_heightAidingResults->IsAvailable() || !m_heightAidingResults->Lock())
         return;

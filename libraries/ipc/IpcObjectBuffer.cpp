@@ -54,7 +54,17 @@ bool CIpcObjectBuffer::OpenWriter()
 bool CIpcObjectBuffer::OpenReader()
 {
     Close();
-    auto client = std::make_unique<CIpcBuffer>(m_name.c_str(), 0);
+    std::unique_ptr<CIpcBuffer> client;
+    try
+    {
+        client = std::make_unique<CIpcBuffer>(m_name.c_str(), 0);
+    }
+    catch (const std::exception&)
+    {
+        // Its lock could not be made (the folder of the named objects is
+        // full, say): not open, as while its writer has made nothing yet.
+        return false;
+    }
     // The reader's lock fails while the writer has made no block.
     {
         CIpcBufferLock held(*client);

@@ -20,9 +20,9 @@ NamedMapping::NamedMapping(const std::string& name, DWORD sizeLow, DWORD sizeHig
                 std::memcpy(bytes, initialBytes, sizeLow);
         });
     }
-    catch (const std::exception&)
+    catch (const std::exception& e)
     {
-        throw std::runtime_error("Could not create shared memory: " + name);
+        throw std::runtime_error("Could not create shared memory: " + name + " (" + e.what() + ")");
     }
     if (m_file->size() < size)
     {

@@ -144,6 +144,14 @@ std::unique_ptr<SharedFile> SharedFile::OpenOrCreate(const std::string& kind, co
             throw fail("Could not create named object");
         if (ftruncate(fd, static_cast<off_t>(size)) != 0)
             throw fail("Could not size named object");
+        // The object's pages are taken now: a sparse file on a full folder
+        // (a tmpfs runtime folder) would end the first process that touches
+        // an untaken page with SIGBUS, long after the creation said yes.
+        if (const int taken = posix_fallocate(fd, 0, static_cast<off_t>(size)); taken != 0)
+        {
+            errno = taken;
+            throw fail("Could not size named object");
+        }
         void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         if (data == MAP_FAILED)
             throw fail("Could not map named object");
