@@ -19,6 +19,7 @@
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/program_wait.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/marine/Anchors.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -55,8 +56,8 @@ std::string AnchorProgramRead(const std::string& path)
 
 bool AnchorProgramPump(const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done() && std::chrono::steady_clock::now() < end)
+    program_wait::Limit end(std::chrono::seconds(60));
+    while (!done() && !end.Spent())
     {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

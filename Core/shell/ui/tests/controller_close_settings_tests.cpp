@@ -11,6 +11,7 @@
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/program_wait.h"
 #include "libraries/core/RUXRegistry.h"
 #include "platform/win32/Registry.h"
 
@@ -165,7 +166,7 @@ TEST(ControllerCloseSettings, TheUnattendedClosesKeepTheDredgingAndEventingSetti
             else
             {
                 ASSERT_EQ(controller_run::Remote({"cmd", "14"}), 0);
-                ASSERT_TRUE(controller.Wait(60000));
+                ASSERT_TRUE(program_wait::Ended(controller, std::chrono::seconds(60)));
                 EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
             }
         }
@@ -293,7 +294,7 @@ TEST(ControllerCloseSettings, AfterAModuleCrashTheLostMaterialsAreNamedOnTheTerm
     const pid_t driver = ControllerRun::DriverAmong(children);
     ASSERT_NE(driver, 0);
     ASSERT_EQ(::kill(driver, SIGKILL), 0);
-    ASSERT_TRUE(controller.Wait(120000)) << controller_run::ReadAll(run.Log());
+    ASSERT_TRUE(program_wait::Ended(controller, std::chrono::seconds(120))) << controller_run::ReadAll(run.Log());
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitModuleCrashed)));
     const std::string log = controller_run::ReadAll(run.Log());
     EXPECT_NE(

@@ -4,6 +4,7 @@
 #include "Core/app/DatabaseLock.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/program_wait.h"
 #include "libraries/core/RUXRegistry.h"
 #include "platform/win32/BoxNotice.h"
 #include "platform/win32/x11/X11WindowFinder.h"
@@ -51,8 +52,8 @@ std::string Titles(Rux::X11::CX11WindowFinder& finder, pid_t pid)
 Rux::WindowHandle WaitForWindow(Rux::X11::CX11WindowFinder& finder, Rux::Process& program, const std::string& title,
                                 std::chrono::seconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (program.IsRunning() && std::chrono::steady_clock::now() < end)
+    program_wait::Limit end(limit);
+    while (program.IsRunning() && !end.Spent())
     {
         for (Rux::WindowHandle w : finder.WindowsOfProcess(program.Pid()))
             if (finder.IsWindowVisible(w) && finder.WindowTitle(w).find(title) != std::string::npos)
@@ -123,9 +124,10 @@ TEST_F(ControllerOnDesktop, ACrashedModuleIsToldOnScreenBeforeTheWindowCloses)
         controller.Wait(3000);
     }
     xcb_disconnect(c);
-    ASSERT_TRUE(controller.Wait(10000)) << "the program stayed up once the box was answered; its windows:\n"
-                                        << controller_desktop::Titles(*finder, controller.Pid()) << "output:\n"
-                                        << controller_desktop::ReadLog(run.Log());
+    ASSERT_TRUE(program_wait::Ended(controller, std::chrono::seconds(10)))
+        << "the program stayed up once the box was answered; its windows:\n"
+        << controller_desktop::Titles(*finder, controller.Pid()) << "output:\n"
+        << controller_desktop::ReadLog(run.Log());
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(3u));
     const std::string output = controller_desktop::ReadLog(run.Log());
     EXPECT_NE(output.find("Unfortunately an essential Process ("), std::string::npos) << output;
@@ -151,7 +153,7 @@ TEST_F(ControllerOnDesktop, AnOpenNamedObjectFolderIsShownAndSigtermEndsTheStart
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(controller.IsRunning());
     ASSERT_EQ(::kill(controller.Pid(), SIGTERM), 0);
-    ASSERT_TRUE(controller.Wait(20000)) << "SIGTERM left the box open";
+    ASSERT_TRUE(program_wait::Ended(controller, std::chrono::seconds(20))) << "SIGTERM left the box open";
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(1u));
     const std::string output = controller_desktop::ReadLog(run.Log());
     EXPECT_NE(output.find("Named object folder " + folder + " is open to other users"), std::string::npos) << output;
@@ -174,8 +176,8 @@ TEST_F(ControllerOnDesktop, ARemoteCommandToAControllerAtItsBoxSaysSo)
                 return true;
         return false;
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!atTheBox() && controller.IsRunning() && std::chrono::steady_clock::now() < until)
+    program_wait::Limit until(std::chrono::seconds(60));
+    while (!atTheBox() && controller.IsRunning() && !until.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(atTheBox()) << "no read-only box; its windows:\n"
                             << controller_desktop::Titles(*finder, controller.Pid()) << "output:\n"
@@ -187,7 +189,7 @@ TEST_F(ControllerOnDesktop, ARemoteCommandToAControllerAtItsBoxSaysSo)
     std::FILE* output = std::tmpfile();
     options.stdout_fd = options.stderr_fd = ::fileno(output);
     Rux::Process tool = Rux::Process::Spawn(options);
-    ASSERT_TRUE(tool.Wait(30000));
+    ASSERT_TRUE(program_wait::Ended(tool, std::chrono::seconds(30)));
     std::string said;
     std::rewind(output);
     for (int c; (c = std::fgetc(output)) != EOF;)
@@ -200,9 +202,9 @@ TEST_F(ControllerOnDesktop, ARemoteCommandToAControllerAtItsBoxSaysSo)
     EXPECT_NE(said.find("Please notice that current database has been locked,"), std::string::npos) << said;
 
     ::kill(controller.Pid(), SIGTERM);
-    if (!controller.Wait(30000))
+    if (!program_wait::Ended(controller, std::chrono::seconds(30)))
         ::kill(controller.Pid(), SIGKILL);
-    controller.Wait(10000);
+    program_wait::Ended(controller, std::chrono::seconds(10));
 }
 
 // The settings store on a full disk, on a desktop where the operator's box
@@ -247,8 +249,8 @@ TEST_F(ControllerOnDesktop, TheStoresRefusalBoxHoldsNeitherTheAnswerNorTheWorker
                 return true;
         return false;
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!atTheBox() && controller.IsRunning() && std::chrono::steady_clock::now() < until)
+    program_wait::Limit until(std::chrono::seconds(30));
+    while (!atTheBox() && controller.IsRunning() && !until.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(atTheBox()) << "the operator was not told in a box; its windows:\n"
                             << controller_desktop::Titles(*finder, controller.Pid());
@@ -264,7 +266,7 @@ TEST_F(ControllerOnDesktop, TheStoresRefusalBoxHoldsNeitherTheAnswerNorTheWorker
     EXPECT_EQ(log.Count("Document mutex could not be acquired"), 0u) << log.Text();
 
     ::kill(controller.Pid(), SIGKILL);
-    controller.Wait(10000);
+    program_wait::Ended(controller, std::chrono::seconds(10));
 }
 
 // The operator closes the window while it records: the close asks to stop the
@@ -299,9 +301,9 @@ TEST_P(ControllerCloseAtItsBox, ClosesTheNormalWay)
         };
         xcb_connection_t* c = xcb_connect(desktop.Display().c_str(), nullptr);
         ASSERT_FALSE(xcb_connection_has_error(c));
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        program_wait::Limit until(std::chrono::seconds(60));
         // As an operator clicks again when a loaded desktop missed the click.
-        while (!atTheBox() && controller.IsRunning() && std::chrono::steady_clock::now() < until)
+        while (!atTheBox() && controller.IsRunning() && !until.Spent())
         {
             X11Test::AskWindowManager(c, uint32_t(window), "_NET_CLOSE_WINDOW", {0, 2, 0, 0, 0});
             std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -314,7 +316,8 @@ TEST_P(ControllerCloseAtItsBox, ClosesTheNormalWay)
             EXPECT_EQ(controller_run::Remote({"cmd", "14"}), 0);
         else
             ::kill(controller.Pid(), SIGTERM);
-        EXPECT_TRUE(controller.Wait(120000)) << "the close did not go on past its box";
+        EXPECT_TRUE(program_wait::Ended(controller, std::chrono::seconds(120)))
+            << "the close did not go on past its box";
         EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
         const std::string history =
             controller_desktop::ReadLog(root + "/project/Export/VRX/Session.History.project.xml");
@@ -322,7 +325,7 @@ TEST_P(ControllerCloseAtItsBox, ClosesTheNormalWay)
         if (controller.IsRunning())
         {
             ::kill(controller.Pid(), SIGKILL);
-            controller.Wait(10000);
+            program_wait::Ended(controller, std::chrono::seconds(10));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "Core/session/ProjectSettings.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/program_wait.h"
 #include "platform/win32/FileOpen.h"
 #include "platform/win32/NamedEvent.h"
 
@@ -132,12 +133,12 @@ const std::vector<sStartFile>& StartFiles()
 // Waits until the log holds text after `from` or the program ends.
 bool WaitForText(Rux::Process& controller, const std::string& log, const std::string& text, size_t from)
 {
-    const auto end = std::chrono::steady_clock::now() + kLoadedMachine;
+    program_wait::Limit end(kLoadedMachine);
     const auto has = [&] {
         const std::string all = ReadAll(log);
         return all.size() > from && all.find(text, from) != std::string::npos;
     };
-    while (!has() && controller.IsRunning() && std::chrono::steady_clock::now() < end)
+    while (!has() && controller.IsRunning() && !end.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return has();
 }
@@ -187,7 +188,7 @@ TEST(ControllerFileKinds, TheStartRefusesWhatIsNotARegularFileAndASignalEndsIt)
                               std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitStartFailed)));
                 }
             }
-            controller.Wait(60000);
+            program_wait::Ended(controller, std::chrono::seconds(60));
             ExpectLeftAsItWas(path, kind);
         }
 }
@@ -213,13 +214,13 @@ TEST(ControllerFileKinds, AManOverboardReportIsNeverWrittenIntoWhatIsNotARegular
             << ReadAll(run.Log()).substr(logged);
         Rux::SpawnOptions mob;
         mob.program = RUX_REMOTE_TOOL;
-        mob.args = {"cmd", "11", "--wait-ms", "30000"};
+        mob.args = {"cmd", "11", "--wait-ms", controller_run::TakingWaitMs()};
         mob.stdout_fd = mob.stderr_fd = Rux::kNullStream;
         Rux::Process sender = Rux::Process::Spawn(mob);
         EXPECT_TRUE(WaitForText(controller, run.Log(), Told(report, kind.kind), logged))
             << ReadAll(run.Log()).substr(logged);
         EXPECT_NE(ReadAll(run.Log()).find("The man overboard report is not written", logged), std::string::npos);
-        sender.Wait(40000);
+        program_wait::Ended(sender, std::chrono::seconds(40));
         EXPECT_TRUE(ControllerRun::Close(controller).has_value());
         ExpectLeftAsItWas(report, kind);
     }

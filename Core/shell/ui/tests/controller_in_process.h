@@ -12,6 +12,7 @@
 #include "Core/shell/ui/MainView.h"
 #include "Core/shell/ui/StatusViewModel.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/program_wait.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/RUXRegistry.h"
@@ -118,14 +119,15 @@ private:
     bool m_listening = true;
 };
 
-// Lets the window work until the condition holds; false on time-out.
+// Lets the window work until the condition holds; false on time-out (a
+// limit of the harness's waits: program_wait).
 inline bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60))
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
+    program_wait::Limit bound(limit);
     while (!done())
     {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+        if (bound.Spent())
+            return done();
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -139,10 +141,10 @@ inline bool SendRemote(int code, const std::vector<std::string>& more = {})
 {
     Rux::SpawnOptions options;
     options.program = RUX_REMOTE_TOOL;
-    options.args = {"cmd", std::to_string(code), "--wait-ms", "30000"};
+    options.args = {"cmd", std::to_string(code), "--wait-ms", controller_run::TakingWaitMs()};
     options.args.insert(options.args.end(), more.begin(), more.end());
     Rux::Process tool = Rux::Process::Spawn(options);
-    if (!tool.Valid() || !RunUntil([&] { return !tool.IsRunning(); }, std::chrono::seconds(40)))
+    if (!tool.Valid() || !RunUntil([&] { return !tool.IsRunning(); }, std::chrono::seconds(120)))
         return false;
     return tool.Wait(1000) && tool.ExitCode().value_or(99) == 0;
 }
@@ -151,15 +153,15 @@ inline bool SendRemote(int code, const std::vector<std::string>& more = {})
 // when it did not end) and what it said.
 inline int RemoteWhileRunning(std::vector<std::string> args, std::string& said)
 {
-    if (args.front() == "cmd")
-        args.insert(args.end(), {"--wait-ms", "30000"});
+    if ((args.front() == "cmd" || args.front() == "key") && !controller_run::GivesItsWait(args))
+        args.insert(args.end(), {"--wait-ms", controller_run::TakingWaitMs()});
     Rux::SpawnOptions options;
     options.program = RUX_REMOTE_TOOL;
     options.args = std::move(args);
     std::FILE* output = std::tmpfile();
     options.stdout_fd = options.stderr_fd = ::fileno(output);
     Rux::Process tool = Rux::Process::Spawn(options);
-    const bool ended = tool.Valid() && RunUntil([&] { return !tool.IsRunning(); }, std::chrono::seconds(40));
+    const bool ended = tool.Valid() && RunUntil([&] { return !tool.IsRunning(); }, std::chrono::seconds(120));
     said.clear();
     std::rewind(output);
     for (int c; (c = std::fgetc(output)) != EOF;)

@@ -12,6 +12,7 @@
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/program_wait.h"
 #include "libraries/database/BatchList.h"
 #include "libraries/database/RecordingClaim.h"
 #include "libraries/grids/Grid.h"
@@ -118,7 +119,7 @@ sRunResult RunAndClose(const std::string& folder, const sClose& close, const std
     else
     {
         EXPECT_EQ(controller_run::Remote({"cmd", "14"}), 0);
-        EXPECT_TRUE(controller.Wait(180000));
+        EXPECT_TRUE(program_wait::Ended(controller, std::chrono::seconds(180)));
         result.exitCode = controller.ExitCode();
     }
     result.said = controller_run::ReadAll(run.Log()).substr(logged);
@@ -169,7 +170,7 @@ TEST(ControllerKeptFiles, AFifoNamedAsTheReplayedDatabaseIsRefusedWithoutWaiting
         if (mode == std::string("Process"))
         {
             // The one database cannot be played: the start ends at once.
-            const bool ended = controller.Wait(30000);
+            const bool ended = program_wait::Ended(controller, std::chrono::seconds(30));
             if (!ended)
                 ::kill(controller.Pid(), SIGKILL); // nothing else ends an open that waits
             ASSERT_TRUE(ended) << "the start waits on the FIFO";
@@ -182,7 +183,7 @@ TEST(ControllerKeptFiles, AFifoNamedAsTheReplayedDatabaseIsRefusedWithoutWaiting
             EXPECT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), std::chrono::seconds(30)))
                 << "the start waits on the FIFO";
             ::kill(controller.Pid(), SIGTERM);
-            const bool ended = controller.Wait(30000);
+            const bool ended = program_wait::Ended(controller, std::chrono::seconds(30));
             if (!ended)
                 ::kill(controller.Pid(), SIGKILL);
             EXPECT_TRUE(ended) << "SIGTERM did not end the program";
@@ -349,13 +350,13 @@ int RemoteTo(const std::string& ipc, const std::vector<std::string>& args)
     Rux::SpawnOptions options;
     options.program = RUX_REMOTE_TOOL;
     options.args = args;
-    options.args.insert(options.args.end(), {"--wait-ms", "30000"});
+    options.args.insert(options.args.end(), {"--wait-ms", controller_run::TakingWaitMs()});
     std::vector<std::string> env = Rux::CurrentEnvironment();
     Rux::SetEnvironmentEntry(env, "RUX_IPC_DIR", ipc);
     options.environment = env;
     options.stdout_fd = Rux::kNullStream;
     Rux::Process tool = Rux::Process::Spawn(options);
-    if (!tool.Valid() || !tool.Wait(60000))
+    if (!tool.Valid() || !program_wait::Ended(tool, std::chrono::seconds(60)))
         return -1;
     return int(tool.ExitCode().value_or(99));
 }

@@ -15,6 +15,7 @@
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/MonitorSettings.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/program_wait.h"
 #include "Core/dialogs/ui/DiaResetLineOffset.h"
 #include "Core/dialogs/ui/DiaResetLists.h"
 #include "libraries/core/RUXRegistry.h"
@@ -53,8 +54,8 @@ std::string ReadText(const std::string& path)
 // Runs the user interface's events until the condition holds (or 60 s).
 bool PumpUntil(const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done() && std::chrono::steady_clock::now() < end)
+    program_wait::Limit end(std::chrono::seconds(60));
+    while (!done() && !end.Spent())
     {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -10,6 +10,7 @@
 #include "Core/app/tests/doc_access.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/program_wait.h"
 #include "Core/shell/ui/tests/module_settings_decoder.h"
 #include "libraries/database/FilterDefs.h"
 #include "libraries/database/OutputDefs.h"
@@ -141,8 +142,8 @@ TEST(ControllerModuleSettings, ModulesReceiveTheDocumentsData)
         auto complete = [online](const Json::Value& d) { return SettingsSent(d) && (!online || DriversRefreshed(d)); };
         Json::Value decoded, previous;
         std::string text;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (controller.IsRunning() && std::chrono::steady_clock::now() < end)
+        program_wait::Limit end(std::chrono::seconds(60));
+        while (controller.IsRunning() && !end.Spent())
         {
             previous = decoded;
             decoded = Decode(controller.Pid(), text);
@@ -223,8 +224,8 @@ TEST(ControllerModuleSettings, ModulesReceiveTheDocumentsData)
         EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
         // Nothing of the run is left in the named-object folder once its
         // modules, which end with it, are gone.
-        const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!ObjectsOf(pid).empty() && std::chrono::steady_clock::now() < gone)
+        program_wait::Limit gone(std::chrono::seconds(10));
+        while (!ObjectsOf(pid).empty() && !gone.Spent())
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(ObjectsOf(pid), std::vector<std::string>{});
     }

@@ -8,6 +8,7 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/program_wait.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/core/Progress.h"
 #include "libraries/kvt2/History.h"
@@ -82,8 +83,8 @@ std::string LastOrganiserLine(const std::string& transcript)
 // Waits until the multibeam module took the command n times, or the program ended.
 bool WaitForCommand(Rux::Process& controller, const std::string& transcript, const std::string& command, size_t n)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end && controller.IsRunning())
+    program_wait::Limit end(std::chrono::seconds(30));
+    while (!end.Spent() && controller.IsRunning())
     {
         if (CountCommand(MultibeamLines(transcript), command) >= n)
             return true;
@@ -98,7 +99,7 @@ bool SendRemote(int code)
     options.program = RUX_REMOTE_TOOL;
     options.args = {"cmd", std::to_string(code), "--wait-ms", "10000"};
     Rux::Process tool = Rux::Process::Spawn(options);
-    return tool.Wait(20000) && tool.ExitCode().value_or(99) == 0;
+    return program_wait::Ended(tool, std::chrono::seconds(20)) && tool.ExitCode().value_or(99) == 0;
 }
 
 double UnixNow()
@@ -116,7 +117,7 @@ struct sCleanUp
         if (controller && controller->IsRunning())
         {
             ::kill(controller->Pid(), SIGKILL);
-            controller->Wait(10000);
+            program_wait::Ended(*controller, std::chrono::seconds(10));
         }
         CRUXRegistry(0, 0).DeleteValue(CProjectSettings::kRegistryFileValue);
         DeleteRegistrySettings("Projects\\project", 2, 1);

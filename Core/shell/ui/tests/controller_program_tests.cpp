@@ -7,6 +7,7 @@
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/core/SettingsProvider.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/program_wait.h"
 #include "libraries/cad/TMProjectFile.h"
 #include "libraries/svp/VelocityProfile.h"
 #include "libraries/ui/AboutBox.h"
@@ -195,8 +196,8 @@ TEST(ControllerProgram, ReplaysTheDemonstrationRecordingAndSavesAWindowPicture)
     Rux::Process controller = run.Start(args);
     std::set<pid_t> children;
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!std::filesystem::exists(picture) && controller.IsRunning() && std::chrono::steady_clock::now() < end)
+    program_wait::Limit end(std::chrono::seconds(30));
+    while (!std::filesystem::exists(picture) && controller.IsRunning() && !end.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the file is complete
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
@@ -230,7 +231,7 @@ std::pair<std::optional<uint32_t>, std::string> RunToEnd(const std::vector<std::
     std::filesystem::remove(log);
     options.output_log = log;
     Rux::Process controller = Rux::Process::Spawn(options);
-    EXPECT_TRUE(controller.Wait(60000));
+    EXPECT_TRUE(program_wait::Ended(controller, std::chrono::seconds(60)));
     std::ifstream in(log);
     return {controller.ExitCode(), std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
 }
@@ -249,8 +250,8 @@ bool TranscriptHas(const std::string& transcript, const std::string& command, co
 bool WaitForTranscript(const std::string& transcript, const std::string& command, const std::string& role,
                        Rux::Process& running)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!TranscriptHas(transcript, command, role) && running.IsRunning() && std::chrono::steady_clock::now() < end)
+    program_wait::Limit end(std::chrono::seconds(60));
+    while (!TranscriptHas(transcript, command, role) && running.IsRunning() && !end.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return TranscriptHas(transcript, command, role);
 }
@@ -306,13 +307,13 @@ TEST(ControllerProgram, TheTerminalSpeaksTheOperatorsLanguage)
             args.push_back("--verbose");
         Rux::Process controller = run.Start(args);
         ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log())) << controller_run::ReadAll(run.Log());
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        program_wait::Limit end(std::chrono::seconds(60));
         const auto shown = [&run, verbose] {
             const std::string said = controller_run::ReadAll(run.Log());
             return said.find("View: Online - Not Recording") != std::string::npos &&
                    (!verbose || said.find("Successfully wrote") != std::string::npos);
         };
-        while (!shown() && controller.IsRunning() && std::chrono::steady_clock::now() < end)
+        while (!shown() && controller.IsRunning() && !end.Spent())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
         const std::string output = controller_run::ReadAll(run.Log());
@@ -341,13 +342,12 @@ TEST(ControllerProgram, AMissingInstallationIsToldOnce)
     const std::string missing = root + "/not-installed";
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_INSTALL_DIR", missing}});
     const std::string told = "The installation " + missing + " is missing";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (controller.IsRunning() && controller_run::ReadAll(run.Log()).find(told) == std::string::npos &&
-           std::chrono::steady_clock::now() < end)
+    program_wait::Limit end(std::chrono::seconds(60));
+    while (controller.IsRunning() && controller_run::ReadAll(run.Log()).find(told) == std::string::npos && !end.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (controller.IsRunning())
         ::kill(controller.Pid(), SIGTERM); // the box waits for the operator
-    ASSERT_TRUE(controller.Wait(60000));
+    ASSERT_TRUE(program_wait::Ended(controller, std::chrono::seconds(60)));
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(1u));
     const std::string output = controller_run::ReadAll(run.Log());
     EXPECT_EQ(Occurrences(output, told), 1u) << output;
@@ -368,7 +368,7 @@ TEST(ControllerProgram, AStartFailureIsToldOnceWithoutADisplay)
     ASSERT_TRUE(std::filesystem::create_directories(objects));
     ASSERT_EQ(::chmod(objects.c_str(), 0777), 0);
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_IPC_DIR", objects}});
-    const bool ended = controller.Wait(60000);
+    const bool ended = program_wait::Ended(controller, std::chrono::seconds(60));
     if (!ended)
         ::kill(controller.Pid(), SIGKILL);
     ASSERT_TRUE(ended) << controller_run::ReadAll(run.Log());
@@ -394,13 +394,12 @@ TEST(ControllerProgram, AnUnwritableDatabaseIsNotCalledLockedInTheNotice)
     // Until the notice is told or the program ends; the bound only keeps a
     // start that never comes from hanging the run (a loaded machine with the
     // sanitizers starts the modules in a minute or more).
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while (controller.IsRunning() && controller_run::ReadAll(run.Log()).find(told) == std::string::npos &&
-           std::chrono::steady_clock::now() < end)
+    program_wait::Limit end(std::chrono::seconds(240));
+    while (controller.IsRunning() && controller_run::ReadAll(run.Log()).find(told) == std::string::npos && !end.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (controller.IsRunning())
         ::kill(controller.Pid(), SIGTERM);
-    ASSERT_TRUE(controller.Wait(60000));
+    ASSERT_TRUE(program_wait::Ended(controller, std::chrono::seconds(60)));
     const std::string output = controller_run::ReadAll(run.Log());
     EXPECT_NE(output.find(std::string(Rux::App::DocText::kReadOnlyUnwritableNotice) +
                           "\n\nDatabase: " + run.Database() + "\n" + told),
@@ -517,7 +516,7 @@ TEST(ControllerProgram, AClosedTerminalClosesTheProgramTheNormalWay)
 
     ::close(terminal[0]); // the terminal is gone
     ::kill(controller.Pid(), SIGHUP);
-    ASSERT_TRUE(controller.Wait(60000));
+    ASSERT_TRUE(program_wait::Ended(controller, std::chrono::seconds(60)));
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u)) << log.Text();
     EXPECT_NE(log.Text().find("Logging Stopped"), std::string::npos) << log.Text();
     CString storage;
@@ -597,8 +596,8 @@ TEST(ControllerProgram, ASecondControllerWaitsAndASignalEndsTheWait)
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(first, children));
     ControllerRun waiting(root + "/waiting");
     const auto saysItWaits = [&](Rux::Process& second) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (second.IsRunning() && std::chrono::steady_clock::now() < end)
+        program_wait::Limit end(std::chrono::seconds(60));
+        while (second.IsRunning() && !end.Spent())
         {
             if (controller_run::ReadAll(waiting.Log()).find("Another Controller is running") != std::string::npos)
                 return true;
@@ -613,7 +612,7 @@ TEST(ControllerProgram, ASecondControllerWaitsAndASignalEndsTheWait)
         Rux::Process second = waiting.Start(waiting.OnlineArgs());
         ASSERT_TRUE(saysItWaits(second)) << controller_run::ReadAll(waiting.Log());
         ::kill(second.Pid(), signal);
-        ASSERT_TRUE(second.Wait(20000)) << "the waiting start ignored the signal";
+        ASSERT_TRUE(program_wait::Ended(second, std::chrono::seconds(20))) << "the waiting start ignored the signal";
         EXPECT_EQ(second.ExitCode(), std::optional<uint32_t>(1u)) << controller_run::ReadAll(waiting.Log());
         EXPECT_NE(controller_run::ReadAll(waiting.Log()).find("The start was ended while it waited"),
                   std::string::npos);
@@ -632,8 +631,8 @@ TEST(ControllerProgram, ASecondControllerWaitsAndASignalEndsTheWait)
     EXPECT_EQ(ControllerRun::Close(first), std::optional<uint32_t>(0u));
     std::set<pid_t> secondChildren;
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(second, secondChildren)) << controller_run::ReadAll(waiting.Log());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!std::filesystem::exists(picture) && second.IsRunning() && std::chrono::steady_clock::now() < end)
+    program_wait::Limit end(std::chrono::seconds(30));
+    while (!std::filesystem::exists(picture) && second.IsRunning() && !end.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(second.IsRunning()) << controller_run::ReadAll(waiting.Log());
@@ -657,9 +656,9 @@ TEST(ControllerProgram, ACrashedModuleClosesTheProgram)
     ASSERT_TRUE(controller.IsRunning());
     // Recording when the module dies (Record as the remote control gives it).
     ASSERT_EQ(controller_run::Remote({"cmd", "3"}), 0);
-    const auto recordingShown = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    program_wait::Limit recordingShown(std::chrono::seconds(30));
     while (controller_run::ReadAll(run.Log()).find("View: Online - Recording") == std::string::npos &&
-           std::chrono::steady_clock::now() < recordingShown)
+           !recordingShown.Spent())
         ControllerRun::RunOn(controller, children, std::chrono::milliseconds(200));
     pid_t driver = 0;
     std::map<pid_t, std::string> commandLines;
@@ -675,7 +674,7 @@ TEST(ControllerProgram, ACrashedModuleClosesTheProgram)
     ASSERT_NE(driver, 0) << "no driver module among " << children.size() << " children";
     ASSERT_EQ(::kill(driver, SIGKILL), 0);
     // Nobody asks the program to close: it does so itself.
-    ASSERT_TRUE(controller.Wait(60000)) << "the program stayed up after the crash";
+    ASSERT_TRUE(program_wait::Ended(controller, std::chrono::seconds(60))) << "the program stayed up after the crash";
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(3u));
     std::ifstream in(run.Log());
     const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -709,7 +708,7 @@ TEST(ControllerProgram, DemoScriptHelpIsItsUsage)
     options.args = {std::string(RUX_SHELL_UI_SOURCE_ROOT) + "/scripts/demo", "--help"};
     options.output_log = log;
     Rux::Process script = Rux::Process::Spawn(options);
-    ASSERT_TRUE(script.Wait(30000));
+    ASSERT_TRUE(program_wait::Ended(script, std::chrono::seconds(30)));
     EXPECT_EQ(script.ExitCode(), std::optional<uint32_t>(0u));
     std::ifstream in(log);
     const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -768,7 +767,7 @@ TEST(ControllerProgram, TheReadmeCommandRunsOnTheDemonstrationTheScriptsWrite)
         writer.environment = env;
         writer.output_log = writerLog;
         Rux::Process made = Rux::Process::Spawn(writer);
-        ASSERT_TRUE(made.Wait(120000));
+        ASSERT_TRUE(program_wait::Ended(made, std::chrono::seconds(120)));
         ASSERT_EQ(made.ExitCode(), std::optional<uint32_t>(0u)) << controller_run::ReadAll(writerLog);
     }
     // The demonstration's store, as the scripts leave it, gives the stand-ins'
@@ -887,7 +886,7 @@ std::optional<uint32_t> TypeInTerminal(const std::string& line, const std::vecto
     typed.environment = terminal;
     typed.output_log = said;
     Rux::Process remote = Rux::Process::Spawn(typed);
-    if (!remote.Wait(40000))
+    if (!program_wait::Ended(remote, std::chrono::seconds(40)))
         return std::nullopt;
     return remote.ExitCode();
 }
@@ -912,7 +911,7 @@ TEST(ControllerProgram, TheDemoScriptsRemoteLineReachesItsController)
     print.environment = shells.script;
     print.output_log = printed;
     Rux::Process printer = Rux::Process::Spawn(print);
-    ASSERT_TRUE(printer.Wait(30000));
+    ASSERT_TRUE(program_wait::Ended(printer, std::chrono::seconds(30)));
     const std::string line = PrintedCommand(controller_run::ReadAll(printed));
     ASSERT_FALSE(line.empty()) << controller_run::ReadAll(printed);
     EXPECT_NE(line.find(shells.runtime), std::string::npos) << line;
@@ -921,7 +920,8 @@ TEST(ControllerProgram, TheDemoScriptsRemoteLineReachesItsController)
     EXPECT_EQ(TypeInTerminal(line, shells.terminal, said), std::optional<uint32_t>(0u))
         << line << "\n"
         << controller_run::ReadAll(said);
-    EXPECT_TRUE(controller.Wait(60000)) << "the remote close did not reach the program";
+    EXPECT_TRUE(program_wait::Ended(controller, std::chrono::seconds(60)))
+        << "the remote close did not reach the program";
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
 }
 
@@ -1008,7 +1008,7 @@ TEST(ControllerProgram, TheDemoScriptsReplayLinePressesPlay)
     for (pid_t pid : Rux::ListProcessIds())
         if (Rux::ParentProcessIdOf(pid) == shell.Pid())
             ::kill(pid, SIGTERM);
-    EXPECT_TRUE(shell.Wait(60000));
+    EXPECT_TRUE(program_wait::Ended(shell, std::chrono::seconds(60)));
     EXPECT_EQ(shell.ExitCode(), std::optional<uint32_t>(0u)) << controller_run::ReadAll(scriptLog);
 }
 
@@ -1034,7 +1034,7 @@ TEST(ControllerProgram, ScriptsMakeAPrivateRuntimeFolder)
         options.environment = env;
         options.output_log = log;
         Rux::Process script = Rux::Process::Spawn(options);
-        EXPECT_TRUE(script.Wait(30000));
+        EXPECT_TRUE(program_wait::Ended(script, std::chrono::seconds(30)));
         EXPECT_EQ(script.ExitCode(), std::optional<uint32_t>(0u));
         return controller_run::ReadAll(log);
     };

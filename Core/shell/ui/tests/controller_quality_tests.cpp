@@ -13,6 +13,7 @@
 #include "Core/reports/tests/vrx_test_support.h"
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/program_wait.h"
 #include "libraries/cad/ylm_file.h"
 #include "libraries/core/RUXRegistry.h"
 
@@ -75,7 +76,7 @@ struct sStopsWithTest
         if (controller.IsRunning())
         {
             ::kill(controller.Pid(), SIGKILL);
-            controller.Wait(10000);
+            program_wait::Ended(controller, std::chrono::seconds(10));
         }
     }
 };
@@ -309,7 +310,7 @@ TEST(ControllerQuality, ARecordingTheCloseEndsKeepsItsPass)
         if (way.remote)
         {
             EXPECT_EQ(Remote({"cmd", "14"}), 0);
-            EXPECT_TRUE(controller.Wait(180000));
+            EXPECT_TRUE(program_wait::Ended(controller, std::chrono::seconds(180)));
             EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
         }
         else

@@ -13,6 +13,7 @@
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/StatusViewModel.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/program_wait.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/core/TimeConversion.h"
 #include "libraries/core/TimeText.h"
@@ -134,8 +135,8 @@ bool WaitFor(Rux::Process& controller, const std::string& transcript,
              const std::function<bool(const std::vector<sModuleLine>&)>& done,
              std::chrono::seconds limit = std::chrono::seconds(30))
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end && controller.IsRunning())
+    program_wait::Limit end(limit);
+    while (!end.Spent() && controller.IsRunning())
     {
         if (done(ReadModuleLines(transcript)))
             return true;
@@ -179,7 +180,7 @@ bool SendRecordingRemote(int code, int parameter = 0)
     options.program = RUX_REMOTE_TOOL;
     options.args = {"cmd", std::to_string(code), "--param", std::to_string(parameter), "--wait-ms", "10000"};
     Rux::Process tool = Rux::Process::Spawn(options);
-    return tool.Wait(20000) && tool.ExitCode().value_or(99) == 0;
+    return program_wait::Ended(tool, std::chrono::seconds(20)) && tool.ExitCode().value_or(99) == 0;
 }
 
 // One recording from the remote control once the chain is up: Record, then
@@ -197,11 +198,8 @@ void RecordAndStop(Rux::Process& controller, const std::string& transcript)
 
 using controller_run::sEndsWithTest;
 
-// Presses a hot key in the program as the key hook reports it; rux-remote's
-// exit status (what the program said it did with the key), -1 when it did
-// not end.
-// Presses a hot key as KeyExitCode does, without waiting for its answer:
-// the sender, which waits for it.
+// Presses a hot key in the program as the key hook reports it, without
+// waiting for its answer: the sender, which waits for it.
 Rux::Process SendKey(Rux::Process& controller, int key)
 {
     Rux::SpawnOptions options;
@@ -210,10 +208,12 @@ Rux::Process SendKey(Rux::Process& controller, int key)
     return Rux::Process::Spawn(options);
 }
 
+// Presses a hot key; rux-remote's exit status (what the program said it did
+// with the key), -1 when it did not end.
 int KeyExitCode(Rux::Process& controller, int key)
 {
     Rux::Process tool = SendKey(controller, key);
-    return tool.Wait(60000) ? int(tool.ExitCode().value_or(99)) : -1;
+    return program_wait::Ended(tool, std::chrono::seconds(60)) ? int(tool.ExitCode().value_or(99)) : -1;
 }
 
 bool PressKey(Rux::Process& controller, int key)
@@ -502,7 +502,7 @@ TEST(ControllerRecording, HistoryFileDumpKeepsTheRecordingsHistory)
             // has written its event: the file is read until it holds one.
             std::vector<std::string> kept;
             SessionHistory::HistoryFileContents contents;
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            program_wait::Limit until(std::chrono::seconds(10));
             do
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -510,7 +510,7 @@ TEST(ControllerRecording, HistoryFileDumpKeepsTheRecordingsHistory)
                 const std::string bytes = kept.size() == 1 ? ReadAll(kept[0]) : std::string();
                 contents =
                     SessionHistory::ReadHistoryFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-            } while (contents.events.empty() && std::chrono::steady_clock::now() < until);
+            } while (contents.events.empty() && !until.Spent());
             ASSERT_EQ(kept.size(), 1u);
             // The project's recordings split by themselves: one history file
             // serves all parts, named without the counter.
@@ -528,8 +528,8 @@ TEST(ControllerRecording, HistoryFileDumpKeepsTheRecordingsHistory)
         ASSERT_TRUE(WaitFor(controller, transcript,
                             [](const auto& lines) { return Find(lines, "DbOut", "CMD_STOP") != nullptr; }));
         // The stop closes the file after the worker was told to stop.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!historyFiles().empty() && std::chrono::steady_clock::now() < end)
+        program_wait::Limit end(std::chrono::seconds(10));
+        while (!historyFiles().empty() && !end.Spent())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_TRUE(historyFiles().empty());
         EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
@@ -593,8 +593,8 @@ TEST(ControllerRecording, RemoteTransferCopiesTheStoppedRecording)
     ASSERT_NO_FATAL_FAILURE(RecordAndStop(controller, transcript));
     ASSERT_TRUE(SendRecordingRemote(13, 1)); // transfer
     const std::string copied = target + "/Survey - 0001.db";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(copied) && controller.IsRunning() && std::chrono::steady_clock::now() < end)
+    program_wait::Limit end(std::chrono::seconds(20));
+    while (!fs::exists(copied) && controller.IsRunning() && !end.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(fs::exists(copied)) << "the recording was not transferred";
     EXPECT_TRUE(fs::exists(root + "/project/Database/Survey - 0001.db"))
@@ -637,7 +637,7 @@ TEST(ControllerRecording, BatchOfThreeWithAutoExitEndsWithZero)
     // The operator starts the batch (F3, Play); every further database
     // follows when the one before has ended.
     ASSERT_TRUE(PressKey(controller, 0x72));
-    ASSERT_TRUE(controller.Wait(60000)) << "the batch did not end by itself";
+    ASSERT_TRUE(program_wait::Ended(controller, std::chrono::seconds(60))) << "the batch did not end by itself";
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
 
     // The result output played each database of the list once, in order.
@@ -678,7 +678,7 @@ TEST(ControllerRecording, BatchOfADredgingAndEventingSurveyPlaysEachDatabase)
         // Play as soon as the program takes keys, while it may still be
         // sending the displays their first settings.
         ASSERT_TRUE(PressKey(controller, 0x72));
-        ASSERT_TRUE(controller.Wait(60000)) << "the batch did not end by itself";
+        ASSERT_TRUE(program_wait::Ended(controller, std::chrono::seconds(60))) << "the batch did not end by itself";
         EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u)) << ReadAll(run.Log());
 
         std::vector<std::string> played;
@@ -832,7 +832,8 @@ TEST(ControllerRecording, ABatchPlaysItsDatabasesInTheOrderTheyWereRecorded)
         // machine may take longer for than the log's usual wait.
         ASSERT_TRUE(log.WaitFor("View: Batch Replay - Stopped", 1, std::chrono::seconds(120))) << log.Text();
         ASSERT_TRUE(PressKey(controller, 0x72));
-        ASSERT_TRUE(controller.Wait(60000)) << "the batch did not end by itself\n" << log.Text();
+        ASSERT_TRUE(program_wait::Ended(controller, std::chrono::seconds(60))) << "the batch did not end by itself\n"
+                                                                               << log.Text();
         EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u)) << log.Text();
 
         const std::string said = log.Text();
@@ -877,11 +878,11 @@ bool WaitUntilEnded(const std::set<pid_t>& processes, std::chrono::seconds limit
         return state != std::string::npos && state + 2 < text.size() && text[state + 2] != 'Z' &&
                text[state + 2] != 'X';
     };
-    const auto end = std::chrono::steady_clock::now() + limit;
+    program_wait::Limit end(limit);
     for (pid_t pid : processes)
         while (running(pid))
         {
-            if (std::chrono::steady_clock::now() > end)
+            if (end.Spent())
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -923,7 +924,7 @@ bool KillWithItsModules(Rux::Process& controller)
     std::set<pid_t> children;
     ControllerRun::CollectChildren(controller, children);
     ::kill(controller.Pid(), SIGKILL);
-    controller.Wait(10000);
+    program_wait::Ended(controller, std::chrono::seconds(10));
     for (pid_t child : children)
         ::kill(child, SIGKILL);
     return WaitUntilEnded(children);
@@ -932,8 +933,8 @@ bool KillWithItsModules(Rux::Process& controller)
 // Waits until the file has grown past the size given.
 bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::seconds limit = kLoadedStep)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (SizeOf(path) <= past && std::chrono::steady_clock::now() < end)
+    program_wait::Limit end(limit);
+    while (SizeOf(path) <= past && !end.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return SizeOf(path) > past;
 }
@@ -1195,8 +1196,8 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
             CRUXRegistry(2, 1).ReadString("Storage Database", name);
             return name.str();
         };
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (offered() == crashed && std::chrono::steady_clock::now() < end)
+        program_wait::Limit end(std::chrono::seconds(20));
+        while (offered() == crashed && !end.Spent())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_NE(offered(), crashed) << "the start after the crash offers the crashed recording's name";
         ASSERT_TRUE(SendRecordingRemote(3)); // Record
@@ -1247,8 +1248,8 @@ TEST(ControllerRecording, AHistoryFileACrashLeftOutlivesTheNextRecordingsStop)
         const std::string crashed = RecordedStorage(controller, transcript, 0);
         ASSERT_FALSE(crashed.empty());
         ASSERT_TRUE(WaitForGrowth(crashed, 0)) << crashed;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (recordCommands().empty() && std::chrono::steady_clock::now() < until)
+        program_wait::Limit until(std::chrono::seconds(20));
+        while (recordCommands().empty() && !until.Spent())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_EQ(recordCommands(), std::vector<std::string>{"Survey - 0001.db"});
         ASSERT_TRUE(KillWithItsModules(controller));
@@ -1311,9 +1312,9 @@ TEST(ControllerRecording, ASplitGoesPastARecordingThatIsThere)
         // The split's entry in the history is written after the worker was
         // asked for the split: it is read until it is there.
         std::vector<std::string> named;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        program_wait::Limit until(std::chrono::seconds(20));
         while ((named = historyNames(), std::find(named.begin(), named.end(), part(taken + 1)) == named.end()) &&
-               std::chrono::steady_clock::now() < until)
+               !until.Spent())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_NE(std::find(named.begin(), named.end(), part(taken + 1)), named.end())
             << "the history does not name the part written";
@@ -1421,8 +1422,8 @@ TEST(ControllerRecording, ARemoteNamingPastAFileThereNamesOneFileInLogAnswerAndH
     // The history of the recording (gone at its Stop) once its start is in.
     const std::string folder = fs::path(moved).parent_path().string();
     std::vector<std::string> named;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((named = controller_recording::HistoryNames(folder)).empty() && std::chrono::steady_clock::now() < until)
+    program_wait::Limit until(std::chrono::seconds(20));
+    while ((named = controller_recording::HistoryNames(folder)).empty() && !until.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(named, std::vector<std::string>{moved}) << "the history names another file";
     ASSERT_TRUE(SendRecordingRemote(5)); // Stop
@@ -1478,8 +1479,8 @@ TEST(ControllerRecording, ARemoteNamingAndTheNextPrefixOutliveAnEndWithoutClose)
                 stored.SetLineDatabaseReader(&reader);
                 return Rux::Shell::LoadProjectSession(stored, "project", "", true) ? stored.SequenceNr : -1;
             };
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (storedPrefix() != prefix + 1 && std::chrono::steady_clock::now() < deadline)
+            program_wait::Limit deadline(std::chrono::seconds(30));
+            while (storedPrefix() != prefix + 1 && !deadline.Spent())
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             ASSERT_EQ(storedPrefix(), prefix + 1) << "the store never held the prefix the Stop moved on to";
             std::set<pid_t> children;
@@ -1487,7 +1488,7 @@ TEST(ControllerRecording, ARemoteNamingAndTheNextPrefixOutliveAnEndWithoutClose)
             if (end == eEnd::ProgramKilled)
             {
                 ::kill(controller.Pid(), SIGKILL);
-                controller.Wait(10000);
+                program_wait::Ended(controller, std::chrono::seconds(10));
                 for (pid_t child : children)
                     ::kill(child, SIGKILL);
             }
@@ -1496,7 +1497,8 @@ TEST(ControllerRecording, ARemoteNamingAndTheNextPrefixOutliveAnEndWithoutClose)
                 const pid_t driver = ControllerRun::DriverAmong(children);
                 ASSERT_NE(driver, 0);
                 ASSERT_EQ(::kill(driver, SIGKILL), 0);
-                ASSERT_TRUE(controller.Wait(60000)) << "the program stayed up after the crash";
+                ASSERT_TRUE(program_wait::Ended(controller, std::chrono::seconds(60)))
+                    << "the program stayed up after the crash";
                 EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(3u));
             }
             ASSERT_TRUE(WaitUntilEnded(children)) << "a module outlived its program";
@@ -1563,9 +1565,8 @@ TEST(ControllerRecording, TheSoundingGridFillsWhileItRecordsAndOutlivesTheModule
                         [](const auto& lines) { return Find(lines, "Multibeam", "CMD_RECORD") != nullptr; }));
     // The module writes what it holds every ten seconds of pings.
     double written = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while ((written = GridSoundings(gridFile, 0)) <= 0 && controller.IsRunning() &&
-           std::chrono::steady_clock::now() < until)
+    program_wait::Limit until(std::chrono::seconds(90));
+    while ((written = GridSoundings(gridFile, 0)) <= 0 && controller.IsRunning() && !until.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_GT(written, 0.0) << "nothing the recording gridded is in the grid file";
     const pid_t multibeam = ModuleProcess(controller, transcript, "Multibeam");
@@ -1618,8 +1619,8 @@ void WriteDamagedCopy(const std::string& from, const std::string& to)
 // Waits until the part is in the text of the file (the program's terminal).
 bool WaitForText(const std::string& path, const std::string& part, std::chrono::seconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (ReadAll(path).find(part) == std::string::npos && std::chrono::steady_clock::now() < end)
+    program_wait::Limit end(limit);
+    while (ReadAll(path).find(part) == std::string::npos && !end.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return ReadAll(path).find(part) != std::string::npos;
 }
@@ -1787,7 +1788,7 @@ TEST(ControllerDamagedFiles, ADatabaseThatCannotBeOpenedIsToldWithItsFileAndReas
         Rux::Process controller = run.Start({std::string("--mode=") + c.mode, "--database=" + folder + c.file,
                                              "--project-settings=" + run.ProjectSettings()});
         const sEndsWithTest guard{controller};
-        ASSERT_TRUE(controller.Wait(120000));
+        ASSERT_TRUE(program_wait::Ended(controller, std::chrono::seconds(120)));
         EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(1u));
         const std::string said = ReadAll(run.Log());
         EXPECT_EQ(controller_run::Occurrences(said, "Unable to open database\n" + folder + c.file), 1u) << said;
@@ -2325,8 +2326,8 @@ std::string LastView(const std::string& log)
 bool WaitForView(const controller_run::ProgramLog& log, const std::string& view,
                  std::chrono::seconds limit = std::chrono::seconds(20))
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (LastView(log.Text()) != view && std::chrono::steady_clock::now() < end)
+    program_wait::Limit end(limit);
+    while (LastView(log.Text()) != view && !end.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return LastView(log.Text()) == view;
 }
@@ -2452,8 +2453,8 @@ TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
                         fs::path(first).filename().string()),
               std::string::npos)
         << said;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!told("The next storage database could not be written") && std::chrono::steady_clock::now() < deadline)
+    program_wait::Limit deadline(std::chrono::seconds(30));
+    while (!told("The next storage database could not be written") && !deadline.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(told("is split as soon as the next part can be written")) << ReadAll(run.Log());
     EXPECT_FALSE(told("The recording has been stopped"));
@@ -2517,8 +2518,8 @@ TEST(ControllerRecording, AFullDiskUnderTheSoundingGridLeavesTheRecordingGoing)
     // The log file is on the full disk too: the terminal says what happens.
     const auto told = [&run](const std::string& part) { return ReadAll(run.Log()).find(part) != std::string::npos; };
     const auto waitTold = [&](const std::string& part) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!told(part) && controller.IsRunning() && std::chrono::steady_clock::now() < until)
+        program_wait::Limit until(std::chrono::seconds(60));
+        while (!told(part) && controller.IsRunning() && !until.Spent())
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         return told(part);
     };
@@ -2550,8 +2551,8 @@ TEST(ControllerRecording, AFullDiskUnderTheSoundingGridLeavesTheRecordingGoing)
     EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
     EXPECT_TRUE(IsCompleteDatabase(first));
     ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
-    const auto gridded = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (GridSoundings(gridFile, 0) <= kept && controller.IsRunning() && std::chrono::steady_clock::now() < gridded)
+    program_wait::Limit gridded(std::chrono::seconds(60));
+    while (GridSoundings(gridFile, 0) <= kept && controller.IsRunning() && !gridded.Spent())
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_GT(GridSoundings(gridFile, 0), kept) << "the next recording grids nothing";
     EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
@@ -2764,13 +2765,13 @@ double LateSeconds(const std::string& log, const std::string& lead)
 // its replay reads them.
 bool WaitForHeartbeats(const std::string& part)
 {
-    const auto end = std::chrono::steady_clock::now() + kLoadedStep;
+    program_wait::Limit end(kLoadedStep);
     for (;;)
     {
         CBatchEntry entry;
         if (Rux::App::FillBatchEntry(entry, part) && entry.m_end - entry.m_start >= 1.0)
             return true;
-        if (std::chrono::steady_clock::now() > end)
+        if (end.Spent())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -2910,7 +2911,7 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
                  ASSERT_TRUE(disk.log.WaitFor("View: Online - Not Recording", 1, kLoadedStep));
                  EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
                  ExpectHistoryAgreesWithParts(disk.run);
-                 sender.Wait(60000);
+                 program_wait::Ended(sender, std::chrono::seconds(60));
              };
              if (held && disk.log.Count(key + "withdrawn") != 0)
              {
@@ -2975,7 +2976,8 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
                  EXPECT_EQ(controller_run::Remote({"cmd", "6"}, &said), 3) << said;
                  ASSERT_TRUE(fs::exists(next)) << "the split wrote no next part";
                  ::kill(disk.controller.Pid(), SIGTERM);
-                 EXPECT_TRUE(disk.controller.Wait(120000)) << "the close did not end";
+                 EXPECT_TRUE(program_wait::Ended(disk.controller, std::chrono::seconds(120)))
+                     << "the close did not end";
              }
              disk.controller = disk.run.Start(
                  disk.run.OnlineArgs(),

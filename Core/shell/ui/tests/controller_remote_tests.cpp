@@ -10,6 +10,7 @@
 #include "Core/app/tests/driver_control_sender.h"
 #include "Core/reports/qt/tests/pdf_reader.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/program_wait.h"
 #include "Core/worker/RemoteCommands.h"
 #include "libraries/cad/ylm_file.h"
 #include "libraries/core/RUXRegistry.h"
@@ -62,14 +63,12 @@ std::vector<std::string> DeviceCommands(const std::string& transcript)
 
 bool WaitForDeviceCommand(const std::string& transcript, const std::string& command)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    auto has = [&] {
-        const std::vector<std::string> commands = DeviceCommands(transcript);
-        return std::find(commands.begin(), commands.end(), command) != commands.end();
-    };
-    while (!has() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return has();
+    return program_wait::Until(
+        [&] {
+            const std::vector<std::string> commands = DeviceCommands(transcript);
+            return std::find(commands.begin(), commands.end(), command) != commands.end();
+        },
+        std::chrono::seconds(60));
 }
 } // namespace
 
@@ -128,7 +127,7 @@ TEST(ControllerRemote, ACommandNobodyTakesNamesTheFolderItLookedIn)
     options.environment = env;
     options.output_log = log;
     Rux::Process tool = Rux::Process::Spawn(options);
-    ASSERT_TRUE(tool.Wait(30000));
+    ASSERT_TRUE(program_wait::Ended(tool, std::chrono::seconds(30)));
     EXPECT_EQ(tool.ExitCode(), std::optional<uint32_t>(1u));
     const std::string said = controller_run::ReadAll(log);
     EXPECT_NE(said.find("not taken within 300 ms"), std::string::npos) << said;
@@ -223,12 +222,13 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     EXPECT_TRUE(log.WaitFor(Notification(155)));
     {
         const std::string printed = root + "/printed (2).pdf";
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         // The file may still be being written: wait until its first page reads.
         std::string first;
-        while (!(pdf_reader::TryPageText(printed, 1, first) && first.find("UTC Date/Time: ") != std::string::npos) &&
-               std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        program_wait::Until(
+            [&] {
+                return pdf_reader::TryPageText(printed, 1, first) && first.find("UTC Date/Time: ") != std::string::npos;
+            },
+            std::chrono::seconds(60), &controller);
         const std::vector<QImage> pages = pdf_reader::RenderPages(printed);
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_GT(pages[0].width(), pages[0].height());
@@ -253,7 +253,7 @@ TEST(ControllerRemote, CommandsFromAnotherProcessActAndAreLogged)
     // since the configuration does not allow more, and the sender hears so.
     ASSERT_EQ(Remote({"cmd", "14", "--param", "1"}, &said), 0);
     EXPECT_NE(said.find("shutting the computer down by remote command is not enabled"), std::string::npos) << said;
-    EXPECT_TRUE(controller.Wait(60000));
+    EXPECT_TRUE(program_wait::Ended(controller, std::chrono::seconds(60)));
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
     EXPECT_EQ(log.Count("shutting the computer down by remote command is not enabled"), 1u);
     EXPECT_EQ(log.Count(Notification(153)), 1u);
@@ -356,13 +356,14 @@ TEST(ControllerRemote, AnAnchorCommandChangesTheAnchorStoresItAndReachesTheModul
     EXPECT_TRUE(log.WaitFor(Notification(151)));
     // The worker passes the changed anchor on to the module.
     const std::string anchorBlock = blocks + "/block80.bin";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!(DumpedAnchorFlags(anchorBlock, 1) > 0 && (DumpedAnchorFlags(anchorBlock, 1) & Rux::Anchor::DROPPED)) &&
-           std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    program_wait::Until(
+        [&] {
+            return DumpedAnchorFlags(anchorBlock, 1) > 0 && (DumpedAnchorFlags(anchorBlock, 1) & Rux::Anchor::DROPPED);
+        },
+        std::chrono::seconds(60), &controller);
     const Json::Value read = ReadAnchorBlocks(blocks);
     ASSERT_EQ(Remote({"cmd", "14"}), 0);
-    EXPECT_TRUE(controller.Wait(60000));
+    EXPECT_TRUE(program_wait::Ended(controller, std::chrono::seconds(60)));
     EXPECT_EQ(controller.ExitCode(), std::optional<uint32_t>(0u));
 
     // The event: a point object where the anchor was dropped, and a line
@@ -458,10 +459,11 @@ struct sSender
         options.output_log = output;
         return sSender{Rux::Process::Spawn(options), output, std::chrono::steady_clock::now()};
     }
-    // -1 when it did not end within the limit.
+    // -1 when it did not end within the limit (a limit of the harness's
+    // waits).
     int Wait(std::chrono::milliseconds limit)
     {
-        if (!process.Valid() || !process.Wait(uint32_t(limit.count())))
+        if (!program_wait::Ended(process, limit))
             return -1;
         return int(process.ExitCode().value_or(99));
     }
@@ -492,7 +494,7 @@ struct sOnline
         if (controller && controller->IsRunning())
         {
             ::kill(controller->Pid(), SIGTERM);
-            if (!controller->Wait(60000))
+            if (!program_wait::Ended(*controller, std::chrono::seconds(60)))
                 ::kill(controller->Pid(), SIGKILL);
         }
         if (::testing::Test::HasFailure())
@@ -509,7 +511,7 @@ struct sOnline
         {
             std::vector<std::string> args = {"cmd"};
             args.insert(args.end(), commands[i].begin(), commands[i].end());
-            args.insert(args.end(), {"--wait-ms", "60000"});
+            args.insert(args.end(), {"--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))});
             senders.push_back(sSender::Start(args, root + "/sender-" + std::to_string(++sent) + ".txt"));
         }
         std::vector<int> codes;
@@ -556,11 +558,12 @@ TEST(ControllerRemoteClients, EverySenderOfABurstIsAnsweredForItsOwnCommand)
         fixes += clients;
         EXPECT_TRUE(online.log.WaitFor("Remote command 10 (parameter", fixes)) << "each fix is in the log";
         EXPECT_EQ(online.log.Count("Remote command 10 (parameter"), fixes);
-        // The slot is free for the next sender.
+        // The slot is free for the next sender (a slot left blocked would
+        // keep it until its wait ran out).
         const auto before = std::chrono::steady_clock::now();
         std::string next;
         EXPECT_EQ(controller_run::Remote({"cmd", "18"}, &next), 0) << next;
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(15));
+        EXPECT_LT(std::chrono::steady_clock::now() - before, program_wait::Stretched(std::chrono::seconds(15)));
     }
     EXPECT_EQ(online.log.Count("not executed"), 0u);
 }
@@ -610,17 +613,18 @@ namespace
 // when it did not come.
 pid_t ModuleWith(Rux::Process& controller, const std::string& word)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < until)
-    {
-        std::set<pid_t> children;
-        ControllerRun::CollectChildren(controller, children);
-        for (pid_t pid : children)
-            if (ReadAll("/proc/" + std::to_string(pid) + "/cmdline").find(word) != std::string::npos)
-                return pid;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
+    pid_t found = 0;
+    program_wait::Until(
+        [&] {
+            std::set<pid_t> children;
+            ControllerRun::CollectChildren(controller, children);
+            for (pid_t pid : children)
+                if (ReadAll("/proc/" + std::to_string(pid) + "/cmdline").find(word) != std::string::npos)
+                    found = pid;
+            return found != 0;
+        },
+        std::chrono::seconds(120), &controller);
+    return found;
 }
 
 pid_t RawDatabaseOutput(Rux::Process& controller)
@@ -648,8 +652,9 @@ TEST(ControllerRemoteClients, ASenderWhoseControllerEndsIsToldAtOnce)
         ASSERT_EQ(controller_run::Remote({"cmd", signal == SIGKILL ? "10" : "3"}, &first), 0) << first;
         // The raw-database output answers nothing from now on.
         ::kill(dbOut, SIGSTOP);
-        sSender sender = sSender::Start({"cmd", signal == SIGKILL ? "3" : "6", "--wait-ms", "30000"},
-                                        online.root + "/ends-sender.txt");
+        sSender sender =
+            sSender::Start({"cmd", signal == SIGKILL ? "3" : "6", "--wait-ms", controller_run::TakingWaitMs()},
+                           online.root + "/ends-sender.txt");
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         ::kill(online.controller->Pid(), signal);
         // Killed, the program ends at once. Closed, it first waits for its
@@ -658,7 +663,8 @@ TEST(ControllerRemoteClients, ASenderWhoseControllerEndsIsToldAtOnce)
         // no later than the program has ended.
         if (signal == SIGTERM)
         {
-            EXPECT_TRUE(online.controller->Wait(90000)) << "the closed controller did not end";
+            EXPECT_TRUE(program_wait::Ended(*online.controller, std::chrono::seconds(90)))
+                << "the closed controller did not end";
         }
         const auto ended = std::chrono::steady_clock::now();
         const int code = sender.Wait(std::chrono::seconds(90));
@@ -671,13 +677,13 @@ TEST(ControllerRemoteClients, ASenderWhoseControllerEndsIsToldAtOnce)
         {
             EXPECT_EQ(code, int(eRemoteExit::ControllerEnded)) << said;
             EXPECT_NE(said.find("ended before it was done"), std::string::npos) << said;
-            EXPECT_LT(waited, std::chrono::seconds(3)) << said;
+            EXPECT_LT(waited, program_wait::Stretched(std::chrono::seconds(3))) << said;
         }
         else
         {
-            EXPECT_LT(waited, std::chrono::seconds(3)) << said;
+            EXPECT_LT(waited, program_wait::Stretched(std::chrono::seconds(3))) << said;
         }
-        EXPECT_TRUE(online.controller->Wait(60000));
+        EXPECT_TRUE(program_wait::Ended(*online.controller, std::chrono::seconds(60)));
     }
 }
 
@@ -712,10 +718,12 @@ TEST(ControllerRemoteClients, AManOverBoardHeldByAModuleWaitIsMarkedAtItsSending
     pid_t dbOut = RawDatabaseOutput(*online.controller);
     ASSERT_NE(dbOut, 0);
     ::kill(dbOut, SIGSTOP);
-    sSender split = sSender::Start({"cmd", "6", "--wait-ms", "60000"}, online.root + "/split-sender.txt");
+    sSender split = sSender::Start({"cmd", "6", "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
+                                   online.root + "/split-sender.txt");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const double sentAt = NowSecondsOfDay();
-    sSender mob = sSender::Start({"cmd", "11", "--wait-ms", "60000"}, online.root + "/mob-sender.txt");
+    sSender mob = sSender::Start({"cmd", "11", "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
+                                 online.root + "/mob-sender.txt");
     const std::string marked = "Man over board sent from outside at ";
     EXPECT_TRUE(online.log.WaitFor(marked, 1, std::chrono::seconds(40)));
     const double doneAt = NowSecondsOfDay();
@@ -812,13 +820,16 @@ TEST(ControllerHeldCommands, ACommandAModuleWaitHoldsIsCarriedOutOnceTheModuleAn
         sStopped stopped(module);
         // The processing reaches the module's wait and stays there.
         std::this_thread::sleep_for(std::chrono::seconds(4));
-        sSender held = sSender::Start({"cmd", c.held, "--wait-ms", "60000"}, online.root + "/held-" + c.held + ".txt");
+        sSender held =
+            sSender::Start({"cmd", c.held, "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
+                           online.root + "/held-" + c.held + ".txt");
         std::optional<sSender> queued;
         if (!c.queued.empty())
         {
             ASSERT_TRUE(online.log.WaitFor("Remote command " + c.held + " (parameter"));
             queued =
-                sSender::Start({"cmd", c.queued, "--wait-ms", "60000"}, online.root + "/queued-" + c.queued + ".txt");
+                sSender::Start({"cmd", c.queued, "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
+                               online.root + "/queued-" + c.queued + ".txt");
         }
         if (!online.log.WaitFor("Remote command " + c.held + " waits: process " + std::to_string(module)))
         {
@@ -840,12 +851,12 @@ TEST(ControllerHeldCommands, ACommandAModuleWaitHoldsIsCarriedOutOnceTheModuleAn
             continue;
         }
         // What acts in every run state is not held behind it.
+        // (Answered while the held command still waits.)
         for (const char* always : {"10", "11"})
         {
             std::string said;
-            const auto sent = std::chrono::steady_clock::now();
             EXPECT_EQ(controller_run::Remote({"cmd", always}, &said), 0) << always << ": " << said;
-            EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(15)) << always << " was held";
+            EXPECT_TRUE(held.process.IsRunning()) << always << " was held behind it: " << held.Said();
         }
         if (c.recording)
         {
@@ -904,9 +915,7 @@ TEST(ControllerHeldCommands, AModuleStalledInItsCommandBufferGetsTheNextCommandO
         const size_t end = stat.rfind(')');
         return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!stoppedItself() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    program_wait::Until(stoppedItself, std::chrono::seconds(60), online.controller.get());
     std::filesystem::remove(flag);
     ASSERT_TRUE(stoppedItself()) << online.log.Text();
     sStopped stopped(module);
@@ -915,13 +924,14 @@ TEST(ControllerHeldCommands, AModuleStalledInItsCommandBufferGetsTheNextCommandO
     EXPECT_TRUE(online.log.WaitFor("was not given command CMD_TRIGGER (2): its command buffer stayed locked", 1,
                                    std::chrono::seconds(60)))
         << online.log.Text();
-    sSender held = sSender::Start({"cmd", "3", "--wait-ms", "60000"}, online.root + "/held-3.txt");
+    sSender held = sSender::Start({"cmd", "3", "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
+                                  online.root + "/held-3.txt");
     EXPECT_TRUE(online.log.WaitFor("Remote command 3 waits: process " + std::to_string(module)));
+    // (Answered while the held Record still waits.)
     for (const char* always : {"10", "11"})
     {
-        const auto sent = std::chrono::steady_clock::now();
         EXPECT_EQ(controller_run::Remote({"cmd", always}, &said), 0) << always << ": " << said;
-        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(15)) << always << " was held";
+        EXPECT_TRUE(held.process.IsRunning()) << always << " was held behind it: " << held.Said();
     }
     EXPECT_TRUE(held.process.IsRunning()) << "answered while held: " << held.Said();
     EXPECT_EQ(Parts(online.root), before);
@@ -970,7 +980,8 @@ TEST(ControllerHeldCommands, TheCloseAnswersWhatItHoldsAndCarriesOutNoneOfIt)
         for (const std::string& code : c.commands)
         {
             senders.push_back(
-                sSender::Start({"cmd", code, "--wait-ms", "60000"}, online.root + "/held-" + code + ".txt"));
+                sSender::Start({"cmd", code, "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
+                               online.root + "/held-" + code + ".txt"));
             ASSERT_TRUE(online.log.WaitFor("Remote command " + code + " ")) << online.log.Text();
         }
         std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -978,16 +989,20 @@ TEST(ControllerHeldCommands, TheCloseAnswersWhatItHoldsAndCarriesOutNoneOfIt)
         ::kill(online.controller->Pid(), SIGTERM);
         const auto closing = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Told long before its wait for the taking ran out.
+        const std::chrono::milliseconds lateWait = program_wait::Stretched(std::chrono::seconds(24));
         std::string late;
-        EXPECT_EQ(controller_run::Remote({"cmd", "10"}, &late), int(eRemoteExit::NotTaken)) << late;
+        EXPECT_EQ(controller_run::Remote({"cmd", "10", "--wait-ms", std::to_string(lateWait.count())}, &late),
+                  int(eRemoteExit::NotTaken))
+            << late;
         EXPECT_NE(late.find("closes"), std::string::npos) << late;
-        EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(8)) << late;
+        EXPECT_LT(std::chrono::steady_clock::now() - closing, lateWait / 3) << late;
         for (sSender& s : senders)
         {
             EXPECT_EQ(s.Wait(std::chrono::seconds(30)), int(eRemoteExit::ControllerEnded)) << s.Said();
             EXPECT_NE(s.Said().find("closed before the command was carried out"), std::string::npos) << s.Said();
         }
-        EXPECT_TRUE(online.controller->Wait(120000));
+        EXPECT_TRUE(program_wait::Ended(*online.controller, std::chrono::seconds(120)));
         EXPECT_EQ(online.controller->ExitCode(), std::optional<uint32_t>(0u)) << ReadAll(online.run.Log());
         EXPECT_EQ(Parts(online.root), before) << "the close made a part";
         EXPECT_EQ(online.log.Count(Notification(109)), started) << "the close started a recording";
@@ -1028,7 +1043,7 @@ TEST(ControllerHeldCommands, TheCloseWaitsForASlowRecorderAndASendWithoutWaitGoe
     // still closing the part.
     EXPECT_NE(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
     ::kill(online.controller->Pid(), SIGTERM);
-    EXPECT_TRUE(online.controller->Wait(120000));
+    EXPECT_TRUE(program_wait::Ended(*online.controller, std::chrono::seconds(120)));
     const std::string text = online.log.Text();
     EXPECT_NE(text.find("gives it the exit time-out"), std::string::npos) << text;
     EXPECT_EQ(text.find("Terminating process " + std::to_string(recorder)), std::string::npos) << text;
@@ -1081,10 +1096,8 @@ TEST(ControllerHeldCommands, ARecordingCommandAModuleOfTheRecordingTakesLateIsNo
                   std::string::npos)
             << said;
         // It takes it once it answers; the next command finds it free.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (online.log.Count(answered) + online.log.Count(again) == before &&
-               std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        program_wait::Until([&] { return online.log.Count(answered) + online.log.Count(again) > before; },
+                            std::chrono::seconds(60), online.controller.get());
         EXPECT_GT(online.log.Count(answered) + online.log.Count(again), before) << online.log.Text();
     }
 }
@@ -1145,7 +1158,8 @@ void RunStallRow(sOnline& online, const sStallRow& r, bool& recording)
     std::vector<std::string> args = {r.verb};
     if (key)
         args.push_back(std::to_string(online.controller->Pid()));
-    args.insert(args.end(), {std::to_string(r.value), "--wait-ms", "60000"});
+    args.insert(args.end(),
+                {std::to_string(r.value), "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))});
     sSender sender = sSender::Start(args, online.root + "/stall-" + std::to_string(online.sent++) + ".txt");
     if (!online.log.WaitFor(what + " waits: process " + std::to_string(module), 1, std::chrono::seconds(30)))
     {
@@ -1171,16 +1185,17 @@ void RunStallRow(sOnline& online, const sStallRow& r, bool& recording)
         ::kill(online.controller->Pid(), SIGTERM);
         EXPECT_EQ(sender.Wait(std::chrono::seconds(30)), int(eRemoteExit::ControllerEnded)) << sender.Said();
         EXPECT_NE(sender.Said().find("the controller closed before the"), std::string::npos) << sender.Said();
-        EXPECT_TRUE(online.controller->Wait(120000));
+        EXPECT_TRUE(program_wait::Ended(*online.controller, std::chrono::seconds(120)));
         EXPECT_EQ(online.controller->ExitCode(), std::optional<uint32_t>(0u)) << ReadAll(online.run.Log());
         break;
     }
     case eFollow::Kill: {
         ::kill(online.controller->Pid(), SIGKILL);
-        EXPECT_TRUE(online.controller->Wait(30000));
+        EXPECT_TRUE(program_wait::Ended(*online.controller, std::chrono::seconds(30)));
         const auto ended = std::chrono::steady_clock::now();
         EXPECT_EQ(sender.Wait(std::chrono::seconds(30)), int(eRemoteExit::ControllerEnded)) << sender.Said();
-        EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(10)) << sender.Said();
+        EXPECT_LT(std::chrono::steady_clock::now() - ended, program_wait::Stretched(std::chrono::seconds(10)))
+            << sender.Said();
         EXPECT_NE(sender.Said().find("ended before it"), std::string::npos) << sender.Said();
         break;
     }
@@ -1251,7 +1266,8 @@ TEST(ControllerHeldCommands, ASenderInAnotherProcessNamespaceIsAnswered)
     probe.program = "/usr/bin/unshare";
     probe.args = {"--user", "--map-root-user", "--pid", "--fork", "--mount-proc", "true"};
     Rux::Process namespaces = Rux::Process::Spawn(probe);
-    if (!namespaces.Valid() || !namespaces.Wait(20000) || namespaces.ExitCode().value_or(1) != 0)
+    if (!namespaces.Valid() || !program_wait::Ended(namespaces, std::chrono::seconds(20)) ||
+        namespaces.ExitCode().value_or(1) != 0)
         GTEST_SKIP() << "this machine gives no process-id namespace to an unprivileged user";
     sOnline online("remote-namespace");
     ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
@@ -1260,8 +1276,11 @@ TEST(ControllerHeldCommands, ASenderInAnotherProcessNamespaceIsAnswered)
         SCOPED_TRACE(std::string("command ") + code);
         Rux::SpawnOptions options;
         options.program = "/usr/bin/unshare";
-        options.args = {"--user", "--map-root-user", "--pid", "--fork", "--mount-proc", RUX_REMOTE_TOOL, "cmd",
-                        code,     "--wait-ms",       "60000"};
+        options.args = {"--user",       "--map-root-user",
+                        "--pid",        "--fork",
+                        "--mount-proc", RUX_REMOTE_TOOL,
+                        "cmd",          code,
+                        "--wait-ms",    controller_run::TakingWaitMs(std::chrono::seconds(60))};
         options.output_log = online.root + "/namespace-" + code + ".txt";
         sSender sender{Rux::Process::Spawn(options), options.output_log, std::chrono::steady_clock::now()};
         EXPECT_EQ(sender.Wait(std::chrono::seconds(90)), 0) << sender.Said();

@@ -7,11 +7,13 @@
 // tests start it, let it work, drive it from outside (signals, remote
 // commands, files) and ask it to close.
 #include "Core/shell/tests/shell_test_environment.h"
+#include "Core/shell/ui/tests/program_wait.h"
 #include "libraries/core/RUXRegistry.h"
 #include "platform/win32/Process.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -62,8 +64,7 @@ public:
         make.args.insert(make.args.end(), projectArgs.begin(), projectArgs.end());
         make.stdout_fd = Rux::kNullStream;
         Rux::Process maker = Rux::Process::Spawn(make);
-        // A wait that ends as the writer does: long enough for a loaded machine.
-        EXPECT_TRUE(maker.Wait(180000));
+        EXPECT_TRUE(program_wait::Ended(maker, std::chrono::seconds(180)));
         EXPECT_EQ(maker.ExitCode().value_or(99), 0u);
         GiveTheFirstAnswersTime();
     }
@@ -83,13 +84,20 @@ public:
 
     // A dozen sanitized stand-ins start at once: on a loaded machine one may
     // take longer than the program's 8 s for its first answer, which the
-    // program takes as a crash. The settings store open now gives the first
-    // answer a minute (the wait ends at the answer) to the program started
-    // as a process, which reads it under its own name.
+    // program takes as a crash, or than the 20 s its displays get to start
+    // and its modules to answer the exit. The settings store open now gives
+    // each of those waits minutes (each ends at its answer) to the program
+    // started as a process, which reads them under its own name; a test of
+    // one of these time-outs writes its own value after this.
     static void GiveTheFirstAnswersTime()
     {
-        CRUXRegistry("Controller", 2, 1).WriteUInt("Init Command Timeout [ms]", 60000);
+        CRUXRegistry program("Controller", 2, 1);
+        program.WriteUInt("Init Command Timeout [ms]", kProgramWaitMs);
+        program.WriteUInt("Display Startup Timeout [s]", kProgramWaitMs / 1000);
+        program.WriteUInt("Exit Command Timeout [ms]", kProgramWaitMs);
     }
+    // The program's own waits for its modules, as the harness sets them.
+    static constexpr unsigned kProgramWaitMs = 120000;
 
     const std::string& Root() const { return m_root; }
     std::string Database() const { return m_root + "/project/Database/Demo.db"; }
@@ -150,15 +158,14 @@ public:
     // Waits until the worker has started its first module (a loaded machine
     // may take seconds to load the program itself); false if it never did.
     static bool WaitForFirstModule(Rux::Process& controller, std::set<pid_t>& children,
-                                   std::chrono::seconds limit = std::chrono::seconds(60))
+                                   std::chrono::seconds limit = std::chrono::seconds(120))
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (children.empty() && controller.IsRunning() && std::chrono::steady_clock::now() < end)
-        {
-            CollectChildren(controller, children);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return !children.empty();
+        return program_wait::Until(
+            [&] {
+                CollectChildren(controller, children);
+                return !children.empty();
+            },
+            limit, &controller);
     }
 
     // Waits until the program's start has ended (it runs offscreen and says
@@ -169,16 +176,14 @@ public:
     // The log may hold earlier runs of the same root: only what follows
     // `from` (its size before this start) counts.
     static bool WaitForTheStartsEnd(Rux::Process& controller, const std::string& log,
-                                    std::chrono::seconds limit = std::chrono::seconds(60), size_t from = 0)
+                                    std::chrono::seconds limit = std::chrono::seconds(120), size_t from = 0)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        auto ended = [&log, from] {
-            const std::string text = ReadAll(log);
-            return text.size() > from && text.find(kStartEndedText, from) != std::string::npos;
-        };
-        while (!ended() && controller.IsRunning() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return ended();
+        return program_wait::Until(
+            [&log, from] {
+                const std::string text = ReadAll(log);
+                return text.size() > from && text.find(kStartEndedText, from) != std::string::npos;
+            },
+            limit, &controller);
     }
 
     // Lets the program run, collecting its children.
@@ -197,7 +202,7 @@ public:
     {
         EXPECT_TRUE(controller.IsRunning()) << "ended before it was asked to";
         ::kill(controller.Pid(), SIGTERM);
-        EXPECT_TRUE(controller.Wait(180000));
+        EXPECT_TRUE(program_wait::Ended(controller, std::chrono::seconds(180)));
         return controller.ExitCode();
     }
 
@@ -207,7 +212,7 @@ public:
         const size_t logged = ReadAll(Log()).size();
         Rux::Process controller = Start(OnlineArgs());
         WaitForFirstModule(controller, children);
-        EXPECT_TRUE(WaitForTheStartsEnd(controller, Log(), std::chrono::seconds(60), logged)) << ReadAll(Log());
+        EXPECT_TRUE(WaitForTheStartsEnd(controller, Log(), std::chrono::seconds(120), logged)) << ReadAll(Log());
         RunOn(controller, children, runTime);
         return Close(controller);
     }
@@ -220,15 +225,30 @@ private:
     shell_test::ScopedSettingsStore m_store;
 };
 
+// The wait rux-remote is given for the program to take a command (--wait-ms:
+// the tool waits no longer than the taking), as the load of the moment
+// stretches it.
+inline std::string TakingWaitMs(std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    return std::to_string(program_wait::Stretched(limit).count());
+}
+
+// Whether the tool's arguments give its wait themselves.
+inline bool GivesItsWait(const std::vector<std::string>& args)
+{
+    return std::find(args.begin(), args.end(), "--wait-ms") != args.end();
+}
+
 // rux-remote with the arguments (a command returns once the program took
 // it; a loaded machine may take long to start the program's loop); its exit
-// code.
+// code, -1 when it did not end. A command or key whose arguments give no
+// --wait-ms gets TakingWaitMs().
 // What the tool said on its terminal (output and errors) goes to `said` when
 // given.
 inline int Remote(std::vector<std::string> args, std::string* said = nullptr)
 {
-    if (args.front() == "cmd")
-        args.insert(args.end(), {"--wait-ms", "30000"});
+    if ((args.front() == "cmd" || args.front() == "key") && !GivesItsWait(args))
+        args.insert(args.end(), {"--wait-ms", TakingWaitMs()});
     Rux::SpawnOptions options;
     options.program = RUX_REMOTE_TOOL;
     options.args = std::move(args);
@@ -236,7 +256,9 @@ inline int Remote(std::vector<std::string> args, std::string* said = nullptr)
     if (output)
         options.stdout_fd = options.stderr_fd = ::fileno(output);
     Rux::Process tool = Rux::Process::Spawn(options);
-    const bool ended = tool.Valid() && tool.Wait(40000);
+    // The tool waits for its answer as long as the program runs and says the
+    // command is under way: this bounds a hang of either.
+    const bool ended = program_wait::Ended(tool, std::chrono::seconds(120));
     if (output)
     {
         said->clear();
@@ -265,12 +287,9 @@ public:
         return n;
     }
     // Waits until the part is in the log `times` times (up to the limit).
-    bool WaitFor(const std::string& part, size_t times = 1, std::chrono::seconds limit = std::chrono::seconds(20)) const
+    bool WaitFor(const std::string& part, size_t times = 1, std::chrono::seconds limit = std::chrono::seconds(60)) const
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (Count(part) < times && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return Count(part) >= times;
+        return program_wait::Until([&] { return Count(part) >= times; }, limit);
     }
 
 private:
@@ -303,7 +322,7 @@ struct sEndsWithTest
         if (controller.IsRunning())
         {
             ::kill(controller.Pid(), SIGKILL);
-            controller.Wait(10000);
+            program_wait::Ended(controller, std::chrono::seconds(10));
         }
     }
 };

@@ -27,6 +27,7 @@
 #include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/setup_dialog_steps.h"
 #include "Core/shell/ui/tests/controller_run.h"
+#include "Core/shell/ui/tests/program_wait.h"
 #include "libraries/core/ProjectFolders.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/ui/QGridCtrl.h"
@@ -597,7 +598,7 @@ TEST(SessionStorageProgram, ARemoteNamingIsStoredWhenItIsAnswered)
 
     Rux::SpawnOptions options;
     options.program = RUX_REMOTE_TOOL;
-    options.args = {"cmd", "17", "--text", "Answered", "--wait-ms", "30000"};
+    options.args = {"cmd", "17", "--text", "Answered", "--wait-ms", controller_run::TakingWaitMs()};
     Rux::Process tool = Rux::Process::Spawn(options);
     ASSERT_TRUE(tool.Valid());
     // The window is busy: the worker takes the command meanwhile.
