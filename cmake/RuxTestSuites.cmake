@@ -17,14 +17,10 @@
 
 # A test's own time limit (what each test had as an entry of its own); an entry
 # has this plus _rux_extra_per_test per further test of its suite, up to
-# _rux_entry_timeout_max, so that a hang still ends the run in time. The
-# largest suites of program tests take about 8 minutes on an idle machine and
-# their waits stretch with the machine's load (Core/shell/ui/tests/
-# program_wait.h): the most an entry gets holds such a suite at twice that
-# and more.
+# _rux_entry_timeout_max, so that a hang still ends the run in time.
 set(_rux_test_timeout 300)
 set(_rux_extra_per_test 30)
-set(_rux_entry_timeout_max 2400)
+set(_rux_entry_timeout_max 1200)
 # A listing made by an older form of this file is made again.
 set(_rux_test_suites_file "${CMAKE_CURRENT_LIST_FILE}")
 
