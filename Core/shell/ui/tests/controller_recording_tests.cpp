@@ -198,15 +198,21 @@ void RecordAndStop(Rux::Process& controller, const std::string& transcript)
 
 using controller_run::sEndsWithTest;
 
-// Presses a hot key in the program as the key hook reports it; rux-remote's
-// exit status (what the program said it did with the key), -1 when it did
-// not end.
-int KeyExitCode(Rux::Process& controller, int key)
+// Presses a hot key in the program as the key hook reports it, without
+// waiting for its answer: the sender, which waits for it.
+Rux::Process SendKey(Rux::Process& controller, int key)
 {
     Rux::SpawnOptions options;
     options.program = RUX_REMOTE_TOOL;
     options.args = {"key", std::to_string(controller.Pid()), std::to_string(key)};
-    Rux::Process tool = Rux::Process::Spawn(options);
+    return Rux::Process::Spawn(options);
+}
+
+// Presses a hot key; rux-remote's exit status (what the program said it did
+// with the key), -1 when it did not end.
+int KeyExitCode(Rux::Process& controller, int key)
+{
+    Rux::Process tool = SendKey(controller, key);
     return program_wait::Ended(tool, std::chrono::seconds(60)) ? int(tool.ExitCode().value_or(99)) : -1;
 }
 
@@ -2929,41 +2935,97 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
              const pid_t stalled = ChildWith(disk.controller, "PreProcessor");
              ASSERT_NE(stalled, 0) << "no pre-processor among the modules";
              const std::string next = NextPart(first);
-             CRUXTime asked;
-             double held = 0;
+             const std::string key = "Hot key F11 ", heldLine = key + "waits: ";
+             CRUXTime pressed, released;
+             Rux::Process sender;
+             bool held = false;
              {
                  ASSERT_EQ(::kill(stalled, SIGSTOP), 0);
                  const sContinuedAtEnd continued{stalled};
                  std::this_thread::sleep_for(std::chrono::seconds(2));
-                 asked = GetCurrentUtcTime();
-                 // F11: the split. What the key's sender is told while the
-                 // processing is held is not this test's: the log says what
-                 // became of it.
-                 KeyExitCode(disk.controller, 0x7A);
-                 std::this_thread::sleep_for(std::chrono::seconds(4));
-                 held = GetCurrentUtcTime() - asked;
+                 pressed = GetCurrentUtcTime();
+                 // F11: the split. What its sender is told is not this row's:
+                 // the log says what became of it. The key is held in the
+                 // module's wait once the main window asked for the split (a
+                 // window too loaded to get to it in time answers first, and
+                 // asks once it does).
+                 sender = SendKey(disk.controller, 0x7A);
+                 ASSERT_TRUE(disk.log.WaitFor(key, 2, kLoadedStep)) << disk.log.Text();
+                 held = disk.log.Count(heldLine) != 0;
+                 ASSERT_TRUE(held || disk.log.Count(key + "not carried out: the main window did not") != 0)
+                     << disk.log.Text();
+                 std::this_thread::sleep_for(std::chrono::seconds(2));
+                 released = GetCurrentUtcTime();
              }
              const std::string lead = "The split into " + next + " is made late: it was asked at ";
-             ASSERT_TRUE(disk.log.WaitFor(lead, 1, kLoadedStep)) << disk.log.Text();
+             const std::string notTaken = "The recording is not split: the raw-database output did not take the "
+                                          "split into " +
+                                          next;
+             // A held key's answer is logged once the split is made, or once
+             // it is withdrawn: the key's wait starts anew when the module
+             // answers, and a machine so loaded that the processing does not
+             // come back to the split in that time withdraws it. A key not
+             // held: the split is made, or waits for a recorder as loaded.
+             ASSERT_TRUE(held ? disk.log.WaitFor("after it was taken (a module's wait held it)", 1, kLoadedStep)
+                              : disk.log.WaitFor("split into " + next, 1, kLoadedStep))
+                 << disk.log.Text();
+             std::string said;
+             const auto stopAndClose = [&] {
+                 ASSERT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+                 ASSERT_TRUE(disk.log.WaitFor("View: Online - Not Recording", 1, kLoadedStep));
+                 EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
+                 ExpectHistoryAgreesWithParts(disk.run);
+                 program_wait::Ended(sender, std::chrono::seconds(60));
+             };
+             if (held && disk.log.Count(key + "withdrawn") != 0)
+             {
+                 // Answered not carried out, and never carried out later: the
+                 // recording goes on into its part, which its pass spans.
+                 EXPECT_EQ(disk.log.Count("split into " + next), 0u) << disk.log.Text();
+                 EXPECT_FALSE(fs::exists(next)) << "a withdrawn split wrote its next part";
+                 stopAndClose();
+                 EXPECT_FALSE(fs::exists(next)) << "a withdrawn split was made later";
+                 EXPECT_EQ(SurveyedPasses(disk.run).size(), 1u);
+                 return;
+             }
+             if (disk.log.Count(notTaken) != 0)
+             {
+                 // The recorder took it late: the split is made then.
+                 EXPECT_TRUE(disk.log.WaitFor("The raw-database output took the split into " + next + " late, ", 1,
+                                              kLoadedStep))
+                     << disk.log.Text();
+                 ASSERT_TRUE(WaitForHeartbeats(next)) << next;
+                 stopAndClose();
+                 EXPECT_EQ(SurveyedPasses(disk.run).size(), 2u);
+                 return;
+             }
+             ASSERT_NE(disk.log.Count(lead), 0u) << disk.log.Text();
              const std::string log = disk.log.Text();
              // The times the line gives are those of the asking and of the
-             // making, not of the moment the worker came back to it.
+             // making, not of the moment the worker came back to it: the key
+             // was asked for while the module was stopped, and the split made
+             // once it was continued.
              const std::string line = log.substr(log.find(lead), log.find('\n', log.find(lead)) - log.find(lead));
-             const std::string askedText = line.substr(lead.size(), 12);
              const std::string madeLead = " and is made at ";
              ASSERT_NE(line.find(madeLead), std::string::npos) << line;
-             const double askedAt = SecondsOfDay(askedText);
-             double madeAt = SecondsOfDay(line.substr(line.find(madeLead) + madeLead.size(), 12));
-             if (madeAt < askedAt)
-                 madeAt += 86400.0; // made past midnight
-             EXPECT_NEAR(askedAt, SecondsOfDay(FormatTimeOfDay(asked, 3).str()), 1.0) << line;
-             EXPECT_GE(madeAt - askedAt, held - 1.0) << line;
+             const auto after = [&pressed](const std::string& timeOfDay) {
+                 double d = SecondsOfDay(timeOfDay) - SecondsOfDay(FormatTimeOfDay(pressed, 3).str());
+                 return d < -43200.0 ? d + 86400.0 : d; // past midnight
+             };
+             const double askedAt = after(line.substr(lead.size(), 12));
+             const double madeAt = after(line.substr(line.find(madeLead) + madeLead.size(), 12));
+             const double heldFor = released - pressed;
+             EXPECT_GE(askedAt, -0.01) << line;
+             if (held)
+             {
+                 EXPECT_LE(askedAt, heldFor)
+                     << "not the time it was asked (the module was continued " << heldFor << " s after the key)\n"
+                     << line;
+             }
+             EXPECT_GE(madeAt, heldFor - 0.01) << "the module was continued " << heldFor << " s after the key\n"
+                                               << line;
              ASSERT_TRUE(WaitForHeartbeats(next)) << next;
-             std::string said;
-             ASSERT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
-             ASSERT_TRUE(disk.log.WaitFor("View: Online - Not Recording", 1, kLoadedStep));
-             EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
-             ExpectHistoryAgreesWithParts(disk.run);
+             stopAndClose();
              EXPECT_EQ(SurveyedPasses(disk.run).size(), 2u);
          }},
         {"closed while a split is not taken, and started again",
