@@ -7,8 +7,11 @@
 #   content. A clone built after another one on the same machine (CI after a
 #   local build) compiles only what changed.
 # - Unity builds: each target compiles its sources in batches of
-#   RUX_UNITY_BATCH files, so the headers are parsed once per batch. File-local
-#   names therefore must be unique within a folder (tests/ counts as a folder).
+#   RUX_UNITY_BATCH files (16 by default; 1000 makes one batch per target, or
+#   per folder of a library built from several), so the headers are parsed, and
+#   their inline and template functions compiled and instrumented, once per
+#   batch. File-local names therefore must be unique within a folder (tests/
+#   counts as a folder).
 # - Precompiled headers: the standard library (and GoogleTest for the tests) is
 #   parsed once into one PCH per kind of target and reused by every target of
 #   that kind. GCC refuses a PCH built with other -fPIC/-fPIE settings, so
@@ -29,6 +32,18 @@ option(RUX_CCACHE "Compile through ccache when it is installed" ON)
 option(RUX_UNITY "Compile each target's sources in unity batches" ON)
 option(RUX_PCH "Precompile the standard library and GoogleTest headers" ON)
 set(RUX_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
+# A batch of more sources than this is a heavy compile: under the sanitizers
+# the largest targets' batches take up to about 3 GB, against about 1 GB for
+# a batch of 16, so the heavy ones share a Ninja pool sized by the machine's
+# memory (one per 6 GB) and a build at one job per core still fits.
+set(RUX_HEAVY_BATCH 16 CACHE STRING "Sources in a unity batch above which its compile is heavy")
+cmake_host_system_information(RESULT _rux_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR _rux_heavy_jobs "${_rux_memory_mb} / 6144")
+if(_rux_heavy_jobs LESS 1)
+  set(_rux_heavy_jobs 1)
+endif()
+set(RUX_HEAVY_COMPILES ${_rux_heavy_jobs} CACHE STRING "Heavy compiles run at once (Ninja pool rux_heavy_compile)")
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS rux_heavy_compile=${RUX_HEAVY_COMPILES})
 option(RUX_TESTS_O0 "Compile the test programs without optimisation in the Debug configuration" ON)
 
 # The sanitizer, ThreadSanitizer and fuzz builds together outgrow ccache's
@@ -257,7 +272,17 @@ endfunction()
 function(_rux_relocatable_unity t)
   get_target_property(unity ${t} UNITY_BUILD)
   get_target_property(automoc ${t} AUTOMOC)
-  if(NOT unity OR automoc)
+  if(NOT unity)
+    return()
+  endif()
+  if(automoc)
+    # CMake's batches: RUX_UNITY_BATCH of the target's .cpp files each.
+    get_target_property(srcs ${t} SOURCES)
+    list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+    list(LENGTH srcs n)
+    if(n GREATER RUX_HEAVY_BATCH AND RUX_UNITY_BATCH GREATER RUX_HEAVY_BATCH)
+      set_property(TARGET ${t} PROPERTY JOB_POOL_COMPILE rux_heavy_compile)
+    endif()
     return()
   endif()
   get_target_property(srcs ${t} SOURCES)
@@ -305,8 +330,10 @@ function(_rux_relocatable_unity t)
       if(NOT key IN_LIST keys)
         list(APPEND keys ${key})
         set(batch_${key})
+        set(count_${key} 0)
       endif()
       string(APPEND batch_${key} "#include \"${rel}\"\n")
+      math(EXPR count_${key} "${count_${key}} + 1")
     endif()
   endforeach()
   if(NOT keys)
@@ -314,6 +341,9 @@ function(_rux_relocatable_unity t)
   endif()
   set(n 0)
   foreach(key IN LISTS keys)
+    if(count_${key} GREATER RUX_HEAVY_BATCH)
+      set_property(TARGET ${t} PROPERTY JOB_POOL_COMPILE rux_heavy_compile)
+    endif()
     set(unity_file ${bdir}/CMakeFiles/${t}.dir/Unity/unity_${n}_rel.cxx)
     # CONFIGURE writes only a changed text, so an unchanged batch is not
     # compiled again after CMake runs.

@@ -16,6 +16,7 @@
 #include "libraries/util/Paths.h"
 #include "libraries/util/S52Colours.h"
 #include "platform/win32/AtomicFile.h"
+#include "platform/win32/FileOpen.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/NamedEvent.h"
 
@@ -443,11 +444,53 @@ int CProjectSettings::LoadProjectFile(const CString& path)
     return 1;
 }
 
-int CProjectSettings::SaveProjectFile(const CString& path, bool remember)
+std::string CProjectSettings::WhyNotReadable(const CString& path)
+{
+    if (Rux::KindOfFile(path.str()) == Rux::FileKind::Missing)
+        return {};
+    CFile file;
+    CFileException fileError;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &fileError))
+        return fileError.what();
+    try
+    {
+        CArchive ar(&file, CArchive::load, 4096);
+        ar.m_strFileName = path;
+        sStored stored;
+        LoadStored(ar, stored);
+        ValidateStored(stored, path);
+        ar.Close();
+        file.Close();
+    }
+    catch (const CException& e)
+    {
+        file.Abort();
+        return e.what();
+    }
+    return {};
+}
+
+int CProjectSettings::SaveProjectFile(const CString& path, bool remember, std::string* why)
 {
     CString p = path.IsEmpty() ? GetCurrentFile() : path;
     if (p.IsEmpty())
         return 0;
+    // A file that does not read whole (cut short by a full disk, damaged or
+    // replaced by another program, perhaps since this program read it) holds
+    // what only the operator can judge: it is not written over.
+    if (const std::string problem = WhyNotReadable(p); !problem.empty())
+    {
+        const std::string file = p.str();
+        const std::string text = "The project settings are not saved: " +
+                                 (problem.find(file) == std::string::npos ? file + ": " + problem : problem) +
+                                 ". The file could not be read, and it is kept as it is.";
+        QLog::LogEx(QLog::MaskConsole, QLog::Warning, "%s", text.c_str());
+        if (m_errorReporting)
+            ShowError(CString(text));
+        if (why)
+            *why = text;
+        return 0;
+    }
     // Saved atomically, so that the watchers of the other programs never read
     // a half-written file. The project becomes current once its file could be made.
     sStored stored;
@@ -472,9 +515,12 @@ int CProjectSettings::SaveProjectFile(const CString& path, bool remember)
             &error);
         if (!saved)
         {
+            const std::string text =
+                CFileException(CFileException::OsErrorToException(error.value()), error.value(), p.str()).what();
             if (m_errorReporting)
-                ShowError(CString(
-                    CFileException(CFileException::OsErrorToException(error.value()), error.value(), p.str()).what()));
+                ShowError(CString(text));
+            if (why)
+                *why = text;
             return 0;
         }
     }
@@ -482,6 +528,8 @@ int CProjectSettings::SaveProjectFile(const CString& path, bool remember)
     {
         if (m_errorReporting)
             ShowError(CString(e.what()));
+        if (why)
+            *why = e.what();
         return 0;
     }
     {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
 #include <thread>
 
 #include "libraries/core/ProjectFolders.h"
@@ -111,7 +112,10 @@ public:
 
     // Empty path: the current file. 1 on success, 0 on failure.
     int LoadProjectFile(const CString& path = CString());
-    int SaveProjectFile(const CString& path = CString(), bool remember = false);
+    // A file standing at the path that does not read whole is never written
+    // over: the save is refused and logged. why, when given, gets the reason
+    // of a failed save, naming the file.
+    int SaveProjectFile(const CString& path = CString(), bool remember = false, std::string* why = nullptr);
     // Names the loaded file as the user's current project, as a save with
     // the remember flag does, without writing the file.
     void RememberAsCurrent() const;
@@ -214,6 +218,9 @@ private:
     static int LoadStored(CArchive& ar, sStored& stored);
     static void StoreStored(CArchive& ar, const sStored& stored);
     static void ValidateStored(const sStored& stored, const CString& fileName);
+    // Why the file at path does not read whole; empty when it does, or when
+    // nothing stands there.
+    static std::string WhyNotReadable(const CString& path);
     static void ReadMetadata(const CString& folder, sStored& stored);
     static void WriteMetadata(const CString& folder, const sStored& stored, bool onlyIfExists);
     void WriteRegistry(const CString& path, const sStored& stored) const;

@@ -545,6 +545,10 @@ int RunModule(const std::string& prefix, const StandInOptions& options)
             if (settings->Lock())
             {
                 recordingNames = RecordingNames(options.role, settings->GetBuffer());
+                // The replay driver stalls as it starts to play.
+                if (code == CMD_PLAY && !options.stopLockedWhile.empty() &&
+                    ::access(options.stopLockedWhile.c_str(), F_OK) == 0)
+                    ::raise(SIGSTOP);
                 settings->Unlock();
             }
         }

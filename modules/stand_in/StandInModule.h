@@ -53,8 +53,9 @@ struct StandInOptions
     // their writes in place: the new epochs landed, the link to them does not.
     std::string linksFailWhile;
     // While this file exists the module stops itself (SIGSTOP) at a settings
-    // command with its settings buffer locked: a module that stalls in the
-    // middle of reading its settings, until something continues it.
+    // command or a Play with its settings buffer locked: a module that stalls
+    // in the middle of reading its settings or the names it plays to (with
+    // --transcript), until something continues it.
     std::string stopLockedWhile;
 };
 

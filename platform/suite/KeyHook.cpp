@@ -1,6 +1,7 @@
 #include "platform/suite/KeyHook.h"
 
 #include "platform/win32/NamedEvent.h"
+#include "platform/win32/NamedMutex.h"
 #include "platform/win32/NamedObjects.h"
 
 #include <algorithm>
@@ -30,6 +31,16 @@ std::string EventName(unsigned long processId)
 }
 
 constexpr const char* kAnswerKind = "kha";
+
+// Held by the thread that installed the hook until it is removed (or that
+// thread, with its process, ends): a presser tells from it that the
+// controller still takes keys.
+std::string HolderName(unsigned long processId)
+{
+    return "KEYHOOK_LOCK_" + std::to_string(processId);
+}
+// The kind of object a named mutex lives in.
+constexpr const char* kMutexKind = "mux";
 
 std::string AnswerName(unsigned long processId)
 {
@@ -145,6 +156,10 @@ struct HookState
     std::unique_ptr<Rux::Win32::NamedEvent> keyEvent;
     // What became of the presses taken from the shared record.
     std::unique_ptr<Rux::Win32::SharedFile> answers;
+    // Kept while the process lives, so that its name stays (unheld once the
+    // hook is removed); taken while the hook is installed.
+    std::unique_ptr<Rux::Win32::NamedMutex> holder;
+    bool holding = false;
     uint32_t ticketInHand = 0;
     bool inHandShared = false;
 
@@ -232,6 +247,22 @@ void InstallHook(const char* name)
     {
         h.keyEvent.reset();
     }
+    try
+    {
+        if (!h.holding)
+        {
+            // Made anew (before the one it replaces goes, so that its name
+            // stays) in the folder of named objects as it stands now.
+            h.holder = std::make_unique<Rux::Win32::NamedMutex>(HolderName(self), false);
+            // A presser looking at it holds it for a moment only.
+            const DWORD taken = h.holder->Lock(1000);
+            h.holding = taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED_0;
+        }
+    }
+    catch (const std::exception&)
+    {
+        h.holding = false;
+    }
     if (sKeyHookRecord* r = h.Shared())
     {
         MovePresses(h.local, *r);
@@ -260,6 +291,11 @@ void RemoveHook()
     h.file.reset();
     h.keyEvent.reset();
     h.answers.reset();
+    // Given back by the thread that took it; removed from another thread,
+    // it stays held until that thread ends (or takes it again).
+    if (h.holding)
+        h.holder->Release();
+    h.holding = false;
 }
 
 bool SetGlobalHotKeyCode(unsigned short virtualKey)
@@ -352,6 +388,34 @@ bool PressHotKeyIn(unsigned long controllerProcessId, unsigned short virtualKey,
     if (!r || !event)
         return Refuse(refusal, "process " + std::to_string(controllerProcessId) + " has no hot-key hook installed");
     return Press(*r, event.get(), virtualKey, focusedProcessId, refusal, ticket);
+}
+
+std::optional<bool> HookHolderRuns(unsigned long controllerProcessId)
+{
+    if (controllerProcessId == static_cast<unsigned long>(::getpid()))
+    {
+        HookState& h = Hook();
+        std::lock_guard<std::mutex> g(h.lock);
+        return h.Shared() != nullptr;
+    }
+    // A controller that never made the lock is not told ended by its absence.
+    if (!Rux::Win32::SharedFile::OpenExisting(kMutexKind, HolderName(controllerProcessId)))
+        return std::nullopt;
+    try
+    {
+        Rux::Win32::NamedMutex holder(HolderName(controllerProcessId), false);
+        const DWORD r = holder.Lock(0);
+        if (r == WAIT_TIMEOUT)
+            return true;
+        if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED_0)
+        {
+            holder.Release();
+            return false;
+        }
+    }
+    catch (const std::exception&)
+    {}
+    return std::nullopt;
 }
 
 std::optional<uint32_t> GetGlobalHotKeyTicket()

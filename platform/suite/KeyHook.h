@@ -102,6 +102,14 @@ bool PressHotKey(unsigned short virtualKey, unsigned long focusedProcessId, std:
 bool PressHotKeyIn(unsigned long controllerProcessId, unsigned short virtualKey, unsigned long focusedProcessId,
                    std::string* refusal = nullptr, uint32_t* ticket = nullptr);
 
+// Whether the controller of that process id still has its hook installed,
+// from the lock it holds while it has ("KEYHOOK_LOCK_%d" beside the record):
+// read so, it holds for a presser in another process-id namespace too, and
+// for a controller that is alive but does not get to run for a while
+// (stopped, or starved on a loaded machine). None when the controller keeps
+// no such lock (the caller then looks the process up by its number).
+std::optional<bool> HookHolderRuns(unsigned long controllerProcessId);
+
 // ---- what became of a press
 //
 // Beside the hook's record (whose layout stays as it is) each controller

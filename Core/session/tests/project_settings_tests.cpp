@@ -152,6 +152,8 @@ TEST(ProjectSettings, RejectedFilesAreReportedAndLeaveTheSettings)
         {"decimals 13", [](std::string& b) { b[46] = 13; }, "\nCorrupt JLC file detected.\n"},
         {"time zone 15", [](std::string& b) { b[58] = 15; }, "\nCorrupt JLC file detected.\n"},
         {"truncated", [](std::string& b) { b.resize(400); }, ""},
+        {"zeros", [](std::string& b) { b.assign(b.size(), '\0'); }, "\nIncompatible file version detected.\n"},
+        {"empty", [](std::string& b) { b.clear(); }, ""},
     };
     for (const Case& c : cases)
     {
@@ -172,6 +174,12 @@ TEST(ProjectSettings, RejectedFilesAreReportedAndLeaveTheSettings)
         ASSERT_EQ(1u, boxes.texts.size());
         const std::string& text = boxes.texts[0];
         EXPECT_EQ(c.ending, text.substr(text.size() - std::strlen(c.ending)));
+        // A save does not write over what could not be read, and says why.
+        std::string why;
+        EXPECT_EQ(0, settings.SaveProjectFile(path.c_str(), false, &why));
+        EXPECT_EQ(why.rfind("The project settings are not saved: ", 0), 0u) << why;
+        EXPECT_NE(why.find(path), std::string::npos) << why;
+        EXPECT_TRUE(ReadAll(path) == bytes) << "the save wrote over the file";
     }
 }
 

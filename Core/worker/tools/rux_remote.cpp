@@ -310,7 +310,12 @@ int PressKey(int argc, char** argv)
         if (now >= nextLook)
         {
             nextLook = now + std::chrono::milliseconds(kLivenessMs);
-            if (!CRemoteCmd::ReaderRuns(int32_t(pid), 0))
+            // The hook's lock tells whether the controller still takes keys,
+            // from any process-id namespace that shares the named objects
+            // and however long it has not run; a controller without it is
+            // looked up by its number.
+            const std::optional<bool> holds = Rux::Suite::HookHolderRuns(static_cast<unsigned long>(pid));
+            if (!(holds ? *holds : CRemoteCmd::ReaderRuns(int32_t(pid), 0)))
             {
                 if (const auto answer = answers->Read(ticket);
                     answer && answer->state != Rux::Suite::eHotKeyAnswer::UnderWay)

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -265,6 +266,85 @@ TEST(SuiteKeyHook, PressesRacingTheTakerAreNeitherLostNorTakenTwice)
     EXPECT_EQ(duplicatesOrGaps, 0u);
     EXPECT_EQ(taken, kWriters * kPresses) << "a press was lost with the event reset";
     EXPECT_EQ(f.Take(), kNone);
+}
+
+// Whether a controller still takes keys, as a presser in another process
+// tells it from the hook's lock: while the hook is installed, also while the
+// controller does not run (stopped); not once the hook is removed or the
+// controller was killed; unknown for a process that never made the lock.
+TEST(SuiteKeyHook, APresserTellsTheHooksHolderFromItsLock)
+{
+    char dir[] = "/tmp/rux-suite-holder-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    ::setenv("RUX_IPC_DIR", (std::string(dir) + "/objects").c_str(), 1);
+    // A controller that installs its hook, says so, and removes it when told.
+    struct sHolder
+    {
+        pid_t pid = -1;
+        int ready[2] = {-1, -1}, go[2] = {-1, -1};
+        sHolder()
+        {
+            if (::pipe(ready) != 0 || ::pipe(go) != 0)
+                return;
+            pid = ::fork();
+            if (pid == 0)
+            {
+                Rux::Suite::InstallHook(nullptr);
+                Rux::Suite::EnableHook(1);
+                char c = 'r';
+                (void)!::write(ready[1], &c, 1);
+                (void)!::read(go[0], &c, 1);
+                Rux::Suite::RemoveHook();
+                (void)!::write(ready[1], &c, 1);
+                (void)!::read(go[0], &c, 1);
+                ::_exit(0);
+            }
+        }
+        ~sHolder()
+        {
+            if (pid > 0)
+            {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+            for (int fd : {ready[0], ready[1], go[0], go[1]})
+                if (fd >= 0)
+                    ::close(fd);
+        }
+        bool Step()
+        {
+            char c = 'g';
+            return pid > 0 && ::write(go[1], &c, 1) == 1;
+        }
+        bool Ready()
+        {
+            char c = 0;
+            return pid > 0 && ::read(ready[0], &c, 1) == 1;
+        }
+    };
+    {
+        sHolder removes;
+        ASSERT_TRUE(removes.Ready());
+        const unsigned long pid = static_cast<unsigned long>(removes.pid);
+        EXPECT_EQ(Rux::Suite::HookHolderRuns(pid), std::optional<bool>(true)) << "installed";
+        ::kill(removes.pid, SIGSTOP);
+        EXPECT_EQ(Rux::Suite::HookHolderRuns(pid), std::optional<bool>(true)) << "stopped";
+        ::kill(removes.pid, SIGCONT);
+        ASSERT_TRUE(removes.Step());
+        ASSERT_TRUE(removes.Ready());
+        EXPECT_EQ(Rux::Suite::HookHolderRuns(pid), std::optional<bool>(false)) << "removed";
+    }
+    {
+        sHolder killed;
+        ASSERT_TRUE(killed.Ready());
+        ::kill(killed.pid, SIGKILL);
+        ::waitpid(killed.pid, nullptr, 0);
+        EXPECT_EQ(Rux::Suite::HookHolderRuns(static_cast<unsigned long>(killed.pid)), std::optional<bool>(false))
+            << "killed";
+        killed.pid = -1;
+    }
+    EXPECT_EQ(Rux::Suite::HookHolderRuns(1), std::nullopt) << "a process that never made the lock";
+    std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 TEST(SuitePpsTime, LatestPulseIsTheLatestWholeSecond)

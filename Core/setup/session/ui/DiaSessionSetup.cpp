@@ -615,9 +615,12 @@ bool CDiaSessionSetup::CommitFiles()
     {
         CProjectSettings& project = CProjectSettings::Instance();
         project.SetJobNumber(JobNumbers().numbers.front());
-        if (!project.SaveProjectFile(CString(), true))
+        std::string why;
+        const bool saved = project.SaveProjectFile(CString(), true, &why);
+        if (!saved)
         {
-            Message("Could not save the project settings file " + std::string(project.GetCurrentFile().GetString()),
+            Message("Could not save the project settings file " + std::string(project.GetCurrentFile().GetString()) +
+                        (why.empty() ? std::string() : "\n\n" + why),
                     MB_OK | MB_ICONWARNING);
             ok = false;
         }
@@ -626,7 +629,8 @@ bool CDiaSessionSetup::CommitFiles()
             Message("Could not save the job number history file " + JobNumberHistoryPath(), MB_OK | MB_ICONWARNING);
             ok = false;
         }
-        if (Links().doc)
+        // The other programs are told only of a file that holds the change.
+        if (saved && Links().doc)
             Links().doc->BroadcastProjectSettingsChanged();
     }
     return ok;

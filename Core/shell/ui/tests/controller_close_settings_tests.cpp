@@ -259,7 +259,9 @@ TEST(ControllerCloseSettings, TheOperatorIsToldOnScreenThatTheMaterialsCannotBeS
 
     QAction* save = run.frame->MenuAction(Rux::Shell::Cmd::SaveSettingsNow);
     ASSERT_NE(save, nullptr);
-    ASSERT_TRUE(save->isEnabled());
+    // The menu's commands follow the run's state at the frame's next timer
+    // (or when the menu opens), which may come a little after the start.
+    ASSERT_TRUE(RunUntil([&] { return save->isEnabled(); }));
     save->trigger();
     EXPECT_EQ(controller_in_process::CountOf(run.Messages(), told), 1u) << run.Messages();
 

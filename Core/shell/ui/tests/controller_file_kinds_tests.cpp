@@ -5,9 +5,15 @@
 // it, what stands there is left as it is, and a close signal during the
 // start ends the start at once.
 #include "Core/session/ProjectSettings.h"
+#include "Core/setup/session/ui/DiaSessionSetup.h"
+#include "Core/setup/session/ui/SessionProperty.h"
+#include "Core/setup/session/ui/SessionStorageDatabase.h"
 #include "Core/shell/ControllerApp.h"
+#include "Core/shell/ui/SessionSetupHost.h"
+#include "Core/shell/ui/tests/controller_in_process.h"
 #include "Core/shell/ui/tests/controller_run.h"
 #include "Core/shell/ui/tests/program_wait.h"
+#include "Core/shell/ui/tests/setup_dialog_steps.h"
 #include "platform/win32/FileOpen.h"
 #include "platform/win32/NamedEvent.h"
 
@@ -290,6 +296,30 @@ TEST(ControllerFileKinds, ADamagedProjectDescriptionIsToldAndKept)
     }
 }
 
+// What the program says when it refuses to save the project settings over a
+// file it cannot read.
+std::string SaveRefused(const std::string& file)
+{
+    return "The project settings are not saved: Unexpected end of file: " + file +
+           ". The file could not be read, and it is kept as it is.";
+}
+
+// The session setup's OK with a new job number on the storage database
+// page (page 11 of the storage group), as the operator types it.
+int NewJobNumberAndOk(Rux::SessionSetup::CDiaSessionSetup& d, const char* number)
+{
+    d.Property().ShowPage(10, 11, 0, false);
+    auto* page = qobject_cast<Rux::SessionSetup::CSessionStorageDatabase*>(d.Property().GetContent());
+    EXPECT_NE(page, nullptr);
+    if (!page)
+        return int(QDialog::Rejected);
+    QGridCtrl& g = page->ProjectGrid();
+    g.SetItemText(0, 1, number);
+    g.GetCell(0, 1)->SetState(g.GetCell(0, 1)->GetState() | GVIS_MODIFIED);
+    g.NotifyEndEdit(0, 1, 0);
+    return setup_steps::PressOk(d);
+}
+
 // The project settings cut to half while the program runs, and another
 // program saying it saved them (the settings' shared event): the program
 // tells once that it cannot read them again, goes on with those it read,
@@ -329,6 +359,67 @@ TEST(ControllerFileKinds, ProjectSettingsCutWhileTheProgramRunsAreToldOnceAndKep
     EXPECT_TRUE(ControllerRun::Close(controller).has_value());
     saved.Reset();
     EXPECT_TRUE(ReadAll(file) == cut) << "the settings file was written into";
+}
+
+// The project settings cut to half while the program runs, first without a
+// word, then with another program saying it saved them (the settings'
+// shared event): the session setup's OK with a new job number, the one way
+// the program saves them, refuses the save naming the file and why (box and
+// log) and tells no other program of a change, and the cut file keeps its
+// bytes through the OK and the close.
+TEST(ControllerFileKinds, TheSessionSetupNeverSavesOverProjectSettingsItCouldNotRead)
+{
+    controller_in_process::RunningController c("file-kinds-settings-save");
+    ASSERT_TRUE(c.started) << c.Messages();
+    ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted(); }, kLoadedMachine));
+    controller_in_process::LogListener log;
+    const std::string file = c.project.ProjectSettings();
+    const std::string whole = ReadAll(file);
+    ASSERT_GT(whole.size(), 100u);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(cut.data(), 1, cut.size(), out);
+        std::fclose(out);
+    }
+    Rux::Win32::NamedEvent saved(CProjectSettings::kGlobalEventName, true, false);
+    const struct
+    {
+        const char* name;
+        bool announced;
+        const char* jobNumber;
+    } ways[] = {
+        {"cut without a word", false, "J-0043"},
+        {"cut and announced", true, "J-0044"},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        if (way.announced)
+        {
+            saved.Set();
+            EXPECT_TRUE(controller_in_process::RunUntil(
+                [&] { return log.Text().find("The project settings could not be read again") != std::string::npos; },
+                kLoadedMachine))
+                << log.Text();
+        }
+        const size_t told = c.Messages().size();
+        const size_t logged = log.Text().size();
+        c.frame->SessionSetup()->m_runModal = [&](Rux::SessionSetup::CDiaSessionSetup& d) {
+            return NewJobNumberAndOk(d, way.jobNumber);
+        };
+        ASSERT_TRUE(c.frame->RunCommand(3200)) << "Session Setup";
+        EXPECT_NE(
+            c.Messages().find("Could not save the project settings file " + file + "\n\n" + SaveRefused(file), told),
+            std::string::npos)
+            << c.Messages().substr(told);
+        EXPECT_NE(log.Text().find(SaveRefused(file), logged), std::string::npos) << log.Text().substr(logged);
+        ASSERT_TRUE(ReadAll(file) == cut) << "the OK wrote over the settings file";
+    }
+    saved.Reset();
+    controller_in_process::ExitFromTheMenu(c);
+    EXPECT_TRUE(ReadAll(file) == cut) << "the close wrote over the settings file";
 }
 
 } // namespace controller_file_kinds

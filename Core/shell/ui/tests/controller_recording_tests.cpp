@@ -1138,6 +1138,70 @@ TEST(ControllerRecording, ReplayTwiceLeavesTheRecordingAsItWas)
     EXPECT_FALSE(fs::exists(root + "/project/Database/Backup"));
 }
 
+// The replay driver stalls as it starts to play, its command buffer locked
+// (stopped in the middle of reading the names it plays to): the replay's
+// first trigger cannot be written, and is not signalled. Waited for all the
+// same, the replay stood still for good once the driver ran again, as no
+// answer comes to a trigger never sent; the trigger is sent again once it
+// can be written, and the replay plays on.
+TEST(ControllerRecording, AReplayWhoseDriverStalledInItsCommandBufferPlaysOnOnceItRuns)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/replay-stalled-in-lock";
+    fs::remove_all(root);
+    const sSettingsRemovedAtEnd cleanup;
+    ControllerRun run(root);
+    {
+        CProjectSettings project;
+        ASSERT_EQ(1, project.SaveProjectFile(CString(run.ProjectSettings().c_str()), true));
+        CRUXRegistry program("Controller", 2, 1);
+        program.WriteInt("Logging Mode", 1);
+        program.WriteInt("Logging Level", 3);
+    }
+    const controller_run::ProgramLog log(root);
+    const std::string transcript = root + "/transcript.txt", flag = root + "/stall-at-play";
+    Rux::Process controller =
+        run.Start(run.ReplayArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript + " --replay-step-ms 100"},
+                                     {"RUX_STAND_IN_ROLE_ARGS", "DbIn:--stop-locked-while " + flag}});
+    const sEndsWithTest guard{controller};
+    std::set<pid_t> children;
+    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
+    ASSERT_TRUE(WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbIn", "CMD_SETTINGS"); }))
+        << "the replay driver never started";
+    pid_t driver = 0;
+    ControllerRun::CollectChildren(controller, children);
+    for (pid_t pid : children)
+        if (ReadAll("/proc/" + std::to_string(pid) + "/cmdline").find("DbIn") != std::string::npos)
+            driver = pid;
+    ASSERT_NE(driver, 0) << "no replay driver among the modules";
+    const auto stoppedItself = [driver] {
+        const std::string stat = ReadAll("/proc/" + std::to_string(driver) + "/stat");
+        const size_t end = stat.rfind(')');
+        return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+    };
+    std::ofstream(flag) << "";
+    Rux::SpawnOptions press;
+    press.program = RUX_REMOTE_TOOL;
+    press.args = {"key", std::to_string(controller.Pid()), "0x72", "--wait-ms",
+                  controller_run::TakingWaitMs(std::chrono::seconds(60))}; // F3: Play
+    press.output_log = root + "/play-key.txt";
+    Rux::Process play = Rux::Process::Spawn(press);
+    EXPECT_TRUE(log.WaitFor("was not given command CMD_TRIGGER (2): its command buffer stayed locked", 1,
+                            std::chrono::seconds(120)))
+        << log.Text();
+    fs::remove(flag);
+    ASSERT_TRUE(stoppedItself()) << "the replay driver did not stall in its lock";
+    ::kill(driver, SIGCONT);
+    EXPECT_TRUE(program_wait::Ended(play, std::chrono::seconds(120)));
+    EXPECT_EQ(play.ExitCode(), std::optional<uint32_t>(0u)) << ReadAll(press.output_log);
+    // The driver is triggered again and plays: its records reach the chain.
+    EXPECT_TRUE(WaitFor(
+        controller, transcript, [](const auto& lines) { return Find(lines, "DbIn", "CMD_TRIGGER", 2) != nullptr; },
+        std::chrono::seconds(120)))
+        << log.Text();
+    EXPECT_TRUE(PressKey(controller, 0x72)); // F3: Stop
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+}
+
 // A recording ends in a crash (the program killed while it records). The next
 // start names the next recording past it, and a Record from outside, which
 // nobody confirms, records into a file of its own and says so in the log:

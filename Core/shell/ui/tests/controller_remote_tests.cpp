@@ -1258,8 +1258,8 @@ TEST(ControllerStalledModule, AKilledControllersSendersAreToldAtOnce)
 
 // A sender in a process-id namespace of its own (a container that shares
 // the folder of named objects) cannot look the controller's process up by
-// its number: it is answered for its command all the same, and never told
-// that the controller ended.
+// its number: it is answered for its command or key all the same, and never
+// told that the controller ended.
 TEST(ControllerHeldCommands, ASenderInAnotherProcessNamespaceIsAnswered)
 {
     Rux::SpawnOptions probe;
@@ -1286,4 +1286,94 @@ TEST(ControllerHeldCommands, ASenderInAnotherProcessNamespaceIsAnswered)
         EXPECT_EQ(sender.Wait(std::chrono::seconds(90)), 0) << sender.Said();
     }
     EXPECT_TRUE(online.log.WaitFor(Notification(109))) << "the Record was not carried out";
+    // A key, named by the controller's process id as the controller's own
+    // namespace numbers it: sent while the controller does not run (stopped),
+    // it waits until the controller takes it and is answered.
+    {
+        SCOPED_TRACE("key");
+        sStopped controller(online.controller->Pid());
+        Rux::SpawnOptions options;
+        options.program = "/usr/bin/unshare";
+        options.args = {"--user",
+                        "--map-root-user",
+                        "--pid",
+                        "--fork",
+                        "--mount-proc",
+                        RUX_REMOTE_TOOL,
+                        "key",
+                        std::to_string(online.controller->Pid()),
+                        "0x78",
+                        "--wait-ms",
+                        controller_run::TakingWaitMs(std::chrono::seconds(60))};
+        options.output_log = online.root + "/namespace-key.txt";
+        sSender sender{Rux::Process::Spawn(options), options.output_log, std::chrono::steady_clock::now()};
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_TRUE(sender.process.IsRunning()) << "answered before the controller ran: " << sender.Said();
+        controller.Continue();
+        EXPECT_EQ(sender.Wait(std::chrono::seconds(90)), 0) << sender.Said();
+    }
+}
+
+// A controller that is alive but does not run for a while (stopped, or
+// starved on a loaded machine) is slow, not ended: a key and a command sent
+// meanwhile wait for it and are answered for what it then does, whether it
+// stops before it took them or while it holds them in a module's wait. What
+// tells a sender that the controller ended must not depend on how soon the
+// controller gets to run.
+TEST(ControllerRemoteClients, AControllerStoppedAWhileIsSlowNotEnded)
+{
+    sOnline online("remote-stopped-controller", kWithMultibeam);
+    ASSERT_TRUE(online.started) << ReadAll(online.run.Log());
+    const std::string pid = std::to_string(online.controller->Pid());
+    std::string said;
+    ASSERT_EQ(controller_run::Remote({"cmd", "10"}, &said), 0) << said;
+    // Stops the controller for a few seconds, far longer than a sender
+    // looks at it, while the senders wait.
+    const auto stopControllerAWhile = [&](std::vector<sSender*> waiting) {
+        sStopped controller(online.controller->Pid());
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        for (sSender* s : waiting)
+            EXPECT_TRUE(s->process.IsRunning()) << "answered while the controller was stopped: " << s->Said();
+    };
+    {
+        SCOPED_TRACE("stopped before it took them");
+        sStopped controller(online.controller->Pid());
+        sSender key =
+            sSender::Start({"key", pid, "0x78", "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
+                           online.root + "/stopped-key.txt");
+        sSender cmd = sSender::Start({"cmd", "10", "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
+                                     online.root + "/stopped-cmd.txt");
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        EXPECT_TRUE(key.process.IsRunning()) << key.Said();
+        EXPECT_TRUE(cmd.process.IsRunning()) << cmd.Said();
+        controller.Continue();
+        EXPECT_EQ(key.Wait(std::chrono::seconds(90)), 0) << key.Said();
+        EXPECT_EQ(cmd.Wait(std::chrono::seconds(90)), 0) << cmd.Said();
+    }
+    {
+        SCOPED_TRACE("stopped while a module's wait holds them");
+        ASSERT_EQ(controller_run::Remote({"cmd", "3"}, &said), 0) << said;
+        const pid_t module = ModuleWith(*online.controller, "Multibeam");
+        ASSERT_NE(module, 0);
+        sStopped stopped(module);
+        // The processing has reached the stopped module's wait (for
+        // whichever command it was given last): a split is held there.
+        ASSERT_TRUE(online.log.WaitFor("Process " + std::to_string(module) +
+                                           " 'rux_stand_in_module' has not answered command CMD_",
+                                       1, std::chrono::seconds(60)))
+            << online.log.Text();
+        sSender key =
+            sSender::Start({"key", pid, "0x7a", "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
+                           online.root + "/held-key.txt");
+        ASSERT_TRUE(
+            online.log.WaitFor("Hot key F11 waits: process " + std::to_string(module), 1, std::chrono::seconds(60)))
+            << online.log.Text();
+        sSender cmd = sSender::Start({"cmd", "6", "--wait-ms", controller_run::TakingWaitMs(std::chrono::seconds(60))},
+                                     online.root + "/held-cmd.txt");
+        stopControllerAWhile({&key, &cmd});
+        stopped.Continue();
+        EXPECT_EQ(key.Wait(std::chrono::seconds(90)), 0) << key.Said();
+        EXPECT_EQ(cmd.Wait(std::chrono::seconds(90)), 0) << cmd.Said();
+        EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 0) << said;
+    }
 }

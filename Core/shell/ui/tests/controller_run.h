@@ -9,6 +9,7 @@
 #include "Core/shell/tests/shell_test_environment.h"
 #include "Core/shell/ui/tests/program_wait.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/util/ProgramEnvironment.h"
 #include "platform/win32/Process.h"
 
 #include <gtest/gtest.h>
@@ -86,15 +87,21 @@ public:
     // take longer than the program's 8 s for its first answer, which the
     // program takes as a crash, or than the 20 s its displays get to start
     // and its modules to answer the exit. The settings store open now gives
-    // each of those waits minutes (each ends at its answer) to the program
-    // started as a process, which reads them under its own name; a test of
-    // one of these time-outs writes its own value after this.
+    // each of those waits minutes (each ends at its answer) to the program,
+    // which reads them under its own name: "Controller" started as a
+    // process, this test program's name when it runs in this process (a
+    // module it ends there is a crash too, and the close then ends the test
+    // process with exit 3); a test of one of these time-outs writes its own
+    // value after this.
     static void GiveTheFirstAnswersTime()
     {
-        CRUXRegistry program("Controller", 2, 1);
-        program.WriteUInt("Init Command Timeout [ms]", kProgramWaitMs);
-        program.WriteUInt("Display Startup Timeout [s]", kProgramWaitMs / 1000);
-        program.WriteUInt("Exit Command Timeout [ms]", kProgramWaitMs);
+        for (const std::string& name : {std::string("Controller"), std::string(GetProgramName().GetString())})
+        {
+            CRUXRegistry program(name.c_str(), 2, 1);
+            program.WriteUInt("Init Command Timeout [ms]", kProgramWaitMs);
+            program.WriteUInt("Display Startup Timeout [s]", kProgramWaitMs / 1000);
+            program.WriteUInt("Exit Command Timeout [ms]", kProgramWaitMs);
+        }
     }
     // The program's own waits for its modules, as the harness sets them.
     static constexpr unsigned kProgramWaitMs = 120000;
