@@ -357,10 +357,13 @@ TEST_F(RegistrySettings, ARefusedWriteIsLoggedOnceUntilAWriteIsKeptAgain)
     QLog::SetFlags(flags);
     QLog::SetLevel(level);
     const auto refused = [&told](const char* name) {
-        return std::count_if(told.begin(), told.end(), [name](const std::string& t) {
-            return t.find(std::string("The settings store refused to keep \"") + name + "\" in Software") !=
-                   std::string::npos;
-        });
+        // Built by appending: on std::string(literal) + name + literal, GCC 12
+        // at -O2 warns of a copy out of bounds (-Warray-bounds), wrongly.
+        std::string line = "The settings store refused to keep \"";
+        line += name;
+        line += "\" in Software";
+        return std::count_if(told.begin(), told.end(),
+                             [&line](const std::string& t) { return t.find(line) != std::string::npos; });
     };
     EXPECT_EQ(refused("first"), 1) << ::testing::PrintToString(told);
     EXPECT_EQ(refused("second"), 0) << ::testing::PrintToString(told);

@@ -12,9 +12,11 @@
 // ctest time-outs can hold. A wait that watches a process also ends as soon
 // as that process has ended: nothing it could still do would end the wait.
 //
-// What a test asserts about the program's own times (a 4 s time-out, a
-// sender told within 3 s) stays as the program measures it; what grows here
-// are the test's deadlines for observing that something happened.
+// What a test asserts about the program's own time-outs (a module's 4 s, the
+// 30 s a held command outlasts) stays as the program measures them; what
+// grows here are the test's deadlines for observing that something happened,
+// and a test's bound on how soon a tool was told something (Stretched), which
+// it observes through a process that shares the loaded machine.
 #include "platform/win32/Process.h"
 
 #include <algorithm>
