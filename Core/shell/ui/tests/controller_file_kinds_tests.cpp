@@ -304,6 +304,19 @@ std::string SaveRefused(const std::string& file)
            ". The file could not be read, and it is kept as it is.";
 }
 
+// Cuts the file to the first half of its bytes, as a program that stopped
+// halfway through writing it leaves it; `cut` is what stays.
+void CutToHalf(const std::string& file, std::string& cut)
+{
+    const std::string whole = ReadAll(file);
+    ASSERT_GT(whole.size(), 100u);
+    cut = whole.substr(0, whole.size() / 2);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(cut.data(), 1, cut.size(), out);
+    std::fclose(out);
+}
+
 // The session setup's OK with a new job number on the storage database
 // page (page 11 of the storage group), as the operator types it.
 int NewJobNumberAndOk(Rux::SessionSetup::CDiaSessionSetup& d, const char* number)
@@ -336,15 +349,8 @@ TEST(ControllerFileKinds, ProjectSettingsCutWhileTheProgramRunsAreToldOnceAndKep
     ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), kLoadedMachine, logged))
         << ReadAll(run.Log()).substr(logged);
     const std::string file = run.ProjectSettings();
-    const std::string whole = ReadAll(file);
-    ASSERT_GT(whole.size(), 100u);
-    const std::string cut = whole.substr(0, whole.size() / 2);
-    {
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        std::fwrite(cut.data(), 1, cut.size(), out);
-        std::fclose(out);
-    }
+    std::string cut;
+    ASSERT_NO_FATAL_FAILURE(CutToHalf(file, cut));
     Rux::Win32::NamedEvent saved(CProjectSettings::kGlobalEventName, true, false);
     saved.Set();
     const std::string told = "WARNING: The project settings could not be read again (Unexpected end of file: " + file +
@@ -374,15 +380,8 @@ TEST(ControllerFileKinds, TheSessionSetupNeverSavesOverProjectSettingsItCouldNot
     ASSERT_TRUE(controller_in_process::RunUntil([&] { return c.Doc().RunState().IsStarted(); }, kLoadedMachine));
     controller_in_process::LogListener log;
     const std::string file = c.project.ProjectSettings();
-    const std::string whole = ReadAll(file);
-    ASSERT_GT(whole.size(), 100u);
-    const std::string cut = whole.substr(0, whole.size() / 2);
-    {
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        std::fwrite(cut.data(), 1, cut.size(), out);
-        std::fclose(out);
-    }
+    std::string cut;
+    ASSERT_NO_FATAL_FAILURE(CutToHalf(file, cut));
     Rux::Win32::NamedEvent saved(CProjectSettings::kGlobalEventName, true, false);
     const struct
     {
