@@ -242,6 +242,9 @@ TEST(SessionSetupDialog, OkChecksStopWithTheirMessages)
 TEST(SessionSetupDialog, JobNumberCommitsOnOkAndIsRestoredOnCancel)
 {
     CProjectSettings& project = CProjectSettings::Instance();
+    // The change is announced only once the project's file holds it: the
+    // project has a file of its own here.
+    ASSERT_TRUE(UseProjectIn(project, std::string(std::getenv("HOME")) + "/project-job-number"));
     const std::string history = std::string(std::getenv("XDG_DATA_HOME")) + "/RUX/Dorvu/jobnumber_history.txt";
     std::filesystem::create_directories(std::filesystem::path(history).parent_path());
     std::ofstream(history, std::ios::binary) << "12\r\n15\r\n";
