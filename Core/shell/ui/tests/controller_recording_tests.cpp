@@ -3047,7 +3047,14 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
                  disk.run.OnlineArgs(),
                  {{"RUX_STAND_IN_ARGS", "--transcript " + disk.transcript + " --storage-full-while " + disk.fault}});
              ASSERT_TRUE(ChainStarted(disk.controller, disk.transcript, 1));
-             EXPECT_TRUE(disk.log.WaitFor(next + " was left by a split that was not made", 1, kLoadedStep))
+             // The close gives the split up and removes its part, or, when
+             // the close ran out of its time first, the next start does.
+             const std::string removedByTheClose = fs::path(next).filename().string() +
+                                                   " was not made: that part, which holds no recorded data, is removed";
+             const std::string removedAtTheStart = next + " was left by a split that was not made";
+             EXPECT_TRUE(program_wait::Until(
+                 [&] { return disk.log.Count(removedByTheClose) + disk.log.Count(removedAtTheStart) != 0; },
+                 kLoadedStep))
                  << disk.log.Text();
              EXPECT_FALSE(fs::exists(next)) << "the split not made left its part past the next start";
              EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(0u));
