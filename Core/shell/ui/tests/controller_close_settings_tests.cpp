@@ -203,10 +203,8 @@ TEST(ControllerCloseSettings, TheCloseMakesTheSupportFolderOrSaysTheMaterialsAre
             std::ofstream(support.string()) << "not a folder";
         std::set<pid_t> children;
         {
-            Rux::Process controller = run.Start(run.OnlineArgs());
-            ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-            ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log()))
-                << controller_run::ReadAll(run.Log());
+            Rux::Process controller;
+            ASSERT_TRUE(run.StartOnline(controller, children));
             ControllerRun::CollectChildren(controller, children);
             EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(c.exitCode));
         }
@@ -291,9 +289,8 @@ TEST(ControllerCloseSettings, AfterAModuleCrashTheLostMaterialsAreNamedOnTheTerm
     fs::remove_all(support);
     std::ofstream(support.string()) << "not a folder";
     std::set<pid_t> children;
-    Rux::Process controller = run.Start(run.OnlineArgs());
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log())) << controller_run::ReadAll(run.Log());
+    Rux::Process controller;
+    ASSERT_TRUE(run.StartOnline(controller, children));
     ControllerRun::CollectChildren(controller, children);
     const pid_t driver = ControllerRun::DriverAmong(children);
     ASSERT_NE(driver, 0);

@@ -104,10 +104,8 @@ sRunResult RunAndClose(const std::string& folder, const sClose& close, const std
     ControllerRun run(root, ControllerRun::Existing{});
     const size_t logged = controller_run::ReadAll(run.Log()).size();
     std::set<pid_t> children;
-    Rux::Process controller = run.Start(run.OnlineArgs());
-    EXPECT_TRUE(ControllerRun::WaitForFirstModule(controller, children, kLoadedMachine));
-    EXPECT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), kLoadedMachine, logged))
-        << controller_run::ReadAll(run.Log());
+    Rux::Process controller;
+    EXPECT_TRUE(run.StartOnline(controller, children, {}, kLoadedMachine));
     if (during)
         during();
     if (close.remoteOrSignal == std::string("SIGTERM"))
@@ -410,16 +408,14 @@ TEST(ControllerKeptFiles, F3OnAFileAnotherControllerRecordsIntoIsRefused)
     fs::create_directories(otherIpc);
     fs::permissions(otherIpc, fs::perms::owner_all); // named objects are the user's own
     ControllerRun other(root, ControllerRun::Existing{});
-    const size_t logged = controller_run::ReadAll(other.Log()).size();
     std::set<pid_t> children;
-    Rux::Process otherController =
-        other.Start(other.OnlineArgs(), {{"RUX_IPC_DIR", otherIpc},
-                                         {"XDG_CONFIG_HOME", ControllerRun::SettingsStoreOf(root)},
-                                         {"RUX_STAND_IN_ARGS", "--transcript " + root + "/other-transcript.txt"}});
+    Rux::Process otherController;
     const controller_run::sEndsWithTest ends{otherController};
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(otherController, children, kLoadedMachine));
-    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(otherController, other.Log(), kLoadedMachine, logged))
-        << controller_run::ReadAll(other.Log());
+    ASSERT_TRUE(other.StartOnline(otherController, children,
+                                  {{"RUX_IPC_DIR", otherIpc},
+                                   {"XDG_CONFIG_HOME", ControllerRun::SettingsStoreOf(root)},
+                                   {"RUX_STAND_IN_ARGS", "--transcript " + root + "/other-transcript.txt"}},
+                                  kLoadedMachine));
     ASSERT_EQ(RemoteTo(otherIpc, {"cmd", "3"}), 0) << "Record in the other Controller";
     ASSERT_TRUE(RunUntil([&] { return Rux::Database::IsBeingRecorded(recorded); }, kLoadedMachine))
         << controller_run::ReadAll(other.Log());
