@@ -282,6 +282,14 @@ void PrepareRecordingProject(const ControllerRun& run, int naming = 5)
     Rux::Shell::SaveProjectFiles(section, files);
 }
 
+// The name the next Record writes, as the settings store keeps it.
+std::string OfferedRecordingName()
+{
+    CString name;
+    CRUXRegistry(2, 1).ReadString("Storage Database", name);
+    return name.str();
+}
+
 // A recording project of a fresh folder with "History File Dump" on; the
 // history file its recordings keep.
 struct sHistoryRun : sFreshRun
@@ -1275,15 +1283,10 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
         // The name the restarted program offers, before any Record: past the
         // crashed recording (the Record's own check would hide a start that
         // offers the crashed name again).
-        const auto offered = [] {
-            CString name;
-            CRUXRegistry(2, 1).ReadString("Storage Database", name);
-            return name.str();
-        };
         program_wait::Limit end(std::chrono::seconds(20));
-        while (offered() == crashed && !end.Spent())
+        while (OfferedRecordingName() == crashed && !end.Spent())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_NE(offered(), crashed) << "the start after the crash offers the crashed recording's name";
+        EXPECT_NE(OfferedRecordingName(), crashed) << "the start after the crash offers the crashed recording's name";
         ASSERT_TRUE(SendRecordingRemote(3)); // Record
         const std::string next = RecordedStorage(controller, transcript, 1);
         ASSERT_FALSE(next.empty());
@@ -1480,22 +1483,16 @@ TEST(ControllerRecording, ARemoteNamingPastAFileThereNamesOneFileInLogAnswerAndH
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
     const sEndsWithTest guard{controller};
     ASSERT_TRUE(ChainStarted(controller, transcript, 0));
-    // The name the next Record writes, as the settings store keeps it.
-    const auto offered = [] {
-        CString name;
-        CRUXRegistry(2, 1).ReadString("Storage Database", name);
-        return name.str();
-    };
     std::string said;
     ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Planted"}, &said), 0) << said;
-    const std::string planted = offered();
+    const std::string planted = OfferedRecordingName();
     ASSERT_NE(planted.find("Planted"), std::string::npos) << planted;
     ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Elsewhere"}, &said), 0) << said;
     const std::string bytes = "an earlier recording copied in";
     std::ofstream(planted, std::ios::binary) << bytes;
 
     ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Planted"}, &said), 0) << said;
-    const std::string moved = offered();
+    const std::string moved = OfferedRecordingName();
     ASSERT_NE(moved, planted) << "the naming stayed on the file that is there";
     EXPECT_NE(said.find("'" + moved + "'"), std::string::npos) << "the answer does not name the file\n" << said;
     EXPECT_NE(said.find("'" + fs::path(planted).filename().string() + "' exists"), std::string::npos) << said;
@@ -3174,21 +3171,16 @@ TEST(ControllerRecording, ANewRecordingNameStartsAtItsFirstFreePart)
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
     const sEndsWithTest guard{controller};
     ASSERT_TRUE(ChainStarted(controller, transcript, 0));
-    const auto offered = [] {
-        CString name;
-        CRUXRegistry(2, 1).ReadString("Storage Database", name);
-        return name.str();
-    };
     std::string said;
     ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "TermRec"}, &said), 0) << said;
-    const std::string there = offered();
+    const std::string there = OfferedRecordingName();
     ASSERT_NE(there.find("TermRec - 0001.db"), std::string::npos) << there;
     std::ofstream(there, std::ios::binary) << "an earlier recording";
     ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "TermRec"}, &said), 0) << said;
-    ASSERT_NE(offered().find("TermRec - 0002.db"), std::string::npos) << offered();
+    ASSERT_NE(OfferedRecordingName().find("TermRec - 0002.db"), std::string::npos) << OfferedRecordingName();
 
     ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Planted"}, &said), 0) << said;
-    EXPECT_NE(offered().find("Planted - 0001.db"), std::string::npos) << offered();
+    EXPECT_NE(OfferedRecordingName().find("Planted - 0001.db"), std::string::npos) << OfferedRecordingName();
     ASSERT_TRUE(SendRecordingRemote(3)); // Record
     const std::string recorded = RecordedStorage(controller, transcript, 0);
     EXPECT_NE(recorded.find("Planted - 0001.db"), std::string::npos) << recorded;
