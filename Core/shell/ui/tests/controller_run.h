@@ -238,10 +238,14 @@ public:
     }
 
     // Asks the program to close as the desktop asks at log-out; its exit code.
+    // A program that is not running is sent nothing: the id of one that never
+    // started is -1, which would signal every process of this user.
     static std::optional<uint32_t> Close(Rux::Process& controller)
     {
-        EXPECT_TRUE(controller.IsRunning()) << "ended before it was asked to";
-        ::kill(controller.Pid(), SIGTERM);
+        const bool running = controller.IsRunning();
+        EXPECT_TRUE(running) << "ended before it was asked to";
+        if (running)
+            ::kill(controller.Pid(), SIGTERM);
         EXPECT_TRUE(program_wait::Ended(controller, std::chrono::seconds(180)));
         return controller.ExitCode();
     }
