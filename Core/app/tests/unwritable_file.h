@@ -20,7 +20,9 @@ namespace doctest_fixture
 // Sets or clears the file system's immutable flag on the file; false where
 // the file system or the user's rights do not allow the flag (or the file
 // cannot be opened). Opened without blocking, so that a FIFO in the file's
-// place does not hold the test.
+// place does not hold the test. The descriptor it closes again drops the
+// record locks this process holds on the file: not for a database this
+// process has open.
 inline bool SetImmutableFlag(const std::string& path, bool on)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

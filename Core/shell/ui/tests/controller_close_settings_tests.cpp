@@ -7,7 +7,6 @@
 // and the eventing marks of the survey's event output, which the program
 // saves from the survey it has open.
 #include "Core/app/RunState.h"
-#include "Core/app/tests/unwritable_file.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/ui/FrameSettings.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
@@ -21,7 +20,6 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -361,13 +359,26 @@ TEST(ControllerCloseSettings, AStoreMadeImmutableWhileRunningAnswersWhatItKept)
     std::set<pid_t> children;
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
     const std::string store = ControllerRun::SettingsStoreOf(root) + "/rux/registry.db";
-    // The store's file and the write-ahead files beside it, where there are.
-    std::deque<doctest_fixture::ImmutableFile> immutable;
-    bool held = true;
+    // The flag is set by another process (chattr): this process has the
+    // store open too, and closing a descriptor of the file here, as setting
+    // the flag in this process would, drops the locks it holds on the file.
+    std::vector<std::string> files;
     for (const char* suffix : {"", "-wal", "-shm"})
         if (fs::exists(store + suffix))
-            held = immutable.emplace_back(store + suffix).Held() && held;
-    if (!held)
+            files.push_back(store + suffix);
+    const auto immutable = [&files](bool on) {
+        bool all = true;
+        for (const std::string& file : files)
+            all = std::system(("chattr " + std::string(on ? "+i '" : "-i '") + file + "' 2>/dev/null").c_str()) == 0 &&
+                  all;
+        return all;
+    };
+    struct sMutable
+    {
+        std::function<bool(bool)> set;
+        ~sMutable() { set(false); }
+    } restore{immutable};
+    if (!immutable(true))
         GTEST_SKIP() << "the file system here has no immutable flag";
     std::string said;
     const int answer = controller_run::Remote({"cmd", "17", "--text", "ReadOnly"}, &said);
