@@ -393,11 +393,8 @@ void CWorker::SendDisplaySettings()
                 CChildProcess* p = r->m_process.get();
                 if (!p || !p->GetSettingsBuffer())
                     continue;
-                const CIpcBufferLock lock = LockSettingsBuffer(p->GetSettingsBuffer());
-                if (!lock.Holds())
-                    continue;
-                CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateDisplaySettings");
-                m_layouts.UpdateDisplayTypeSettings(w, false);
+                WriteSettings(p->GetSettingsBuffer(), "CWorker::UpdateDisplaySettings",
+                              [this](CSettingsWriter& w) { m_layouts.UpdateDisplayTypeSettings(w, false); });
             }
         }
     }
@@ -417,11 +414,9 @@ void CWorker::SendCalibrationToolSettings()
                 CChildProcess* p = tool->process.get();
                 if (!p || !p->GetSettingsBuffer())
                     continue;
-                const CIpcBufferLock lock = LockSettingsBuffer(p->GetSettingsBuffer());
-                if (!lock.Holds())
-                    continue;
-                CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateCalibrationToolSettings");
-                m_layouts.UpdateDisplayTypeSettings(w, false, tool.get());
+                WriteSettings(
+                    p->GetSettingsBuffer(), "CWorker::UpdateCalibrationToolSettings",
+                    [this, &tool](CSettingsWriter& w) { m_layouts.UpdateDisplayTypeSettings(w, false, tool.get()); });
             }
         }
     }
