@@ -217,6 +217,13 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     QLog::EnableMessageBoxes(suppress == 0);
     ControlUnitDLL();
 
+    // A start value too long for the program ends the start before it is
+    // used for anything.
+    if (const std::string overlong = OverlongStartValue(start); !overlong.empty())
+    {
+        QLog::LogTextEx(QLog::MaskMessageBox, QLog::Fatal, overlong);
+        return false;
+    }
     // The mode first: a mistyped one is told before anything else is done
     // (before a second instance waits for the first, before any window).
     if (!start.database.empty() && ParseStartMode(start.mode) == eStartMode::Unsupported)

@@ -54,10 +54,7 @@ namespace
 std::string StartEnvironmentValue(const char* name)
 {
     const char* value = std::getenv(name);
-    std::string text = value ? value : "";
-    if (text.size() > kStartValueMax)
-        text.resize(kStartValueMax);
-    return text;
+    return value ? value : "";
 }
 } // namespace
 
@@ -65,6 +62,19 @@ sStartValues ReadStartEnvironment()
 {
     return {StartEnvironmentValue(kModeVariable), StartEnvironmentValue(kDatabaseVariable),
             StartEnvironmentValue(kProjectSettingsVariable)};
+}
+
+std::string OverlongStartValue(const sStartValues& values)
+{
+    const std::pair<const char*, const std::string*> named[] = {{kModeVariable, &values.mode},
+                                                                {kDatabaseVariable, &values.database},
+                                                                {kProjectSettingsVariable, &values.projectSettings}};
+    for (const auto& [name, value] : named)
+        if (value->size() > kStartValueMax)
+            return "Unable to start program: the start value \"" + std::string(name) + "\" has " +
+                   std::to_string(value->size()) + " characters, more than the " + std::to_string(kStartValueMax) +
+                   " the program takes:\n" + *value + "\nTerminating application";
+    return {};
 }
 
 namespace

@@ -1103,3 +1103,43 @@ TEST(ControllerProgram, TheLogFileKeepsEveryLineAFullDiskRefused)
             << "two entries in one line: " << line;
     EXPECT_NE(text.find("Logging Stopped"), std::string::npos) << text;
 }
+
+// A start value longer than the program takes (the path limit) ends the start
+// with a message that names it whole, its length and the limit: cut, the
+// path would name another file, or a folder above the one meant.
+TEST(ControllerProgram, AStartPathLongerThanThePathLimitIsRefusedWhole)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/long-start-path";
+    std::filesystem::remove_all(root);
+    ControllerRun run(root);
+    const std::string deep = root + "/" + std::string(150, 'd') + "/" + std::string(150, 'e');
+    std::filesystem::create_directories(deep);
+    const std::string project = deep + "/Project.rps", database = deep + "/Demo.db";
+    std::filesystem::copy_file(run.ProjectSettings(), project);
+    std::filesystem::copy_file(run.Database(), database);
+    struct sCase
+    {
+        const char* name;
+        std::string database, project, variable, named;
+    };
+    const sCase cases[] = {
+        {"the project settings", run.Database(), project, "\"Project Settings\"", project},
+        {"the database", database, run.ProjectSettings(), "\"Database\"", database},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rux::Process controller =
+            run.Start({"--mode=Online", "--database=" + c.database, "--project-settings=" + c.project});
+        const controller_run::sEndsWithTest guard{controller};
+        ASSERT_TRUE(program_wait::Ended(controller, std::chrono::seconds(60))) << controller_run::ReadAll(run.Log());
+        EXPECT_EQ(controller.ExitCode(),
+                  std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitStartFailed)));
+        const std::string output = controller_run::ReadAll(run.Log());
+        EXPECT_NE(output.find("the start value " + c.variable + " has " + std::to_string(c.named.size()) +
+                              " characters, more than the 260 the program takes:\n" + c.named + "\n"),
+                  std::string::npos)
+            << output;
+        std::filesystem::remove(run.Log());
+    }
+}
