@@ -138,7 +138,8 @@ std::string StartUsage(const std::string& program)
            "\n"
            "Exit codes: 0 closed normally, 1 the start failed (the reason is shown and logged),\n"
            "2 the command line was refused, 3 an essential module crashed during the run,\n"
-           "4 the recording could not be written to the end (a full disk),\n"
+           "4 the recording could not be written to the end (a full disk, or a recorder the close\n"
+           "had to end),\n"
            "5 the close could not save the dredging materials, or the settings store refused the\n"
            "settings (the reason is logged and printed).\n";
 }
