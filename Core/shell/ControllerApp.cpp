@@ -21,6 +21,7 @@
 #include "libraries/ui/base/MessageBoxCheck.h"
 
 #include "Core/session/ProjectSettings.h"
+#include "Core/worker/WorkerDocument.h"
 #include "libraries/core/QLog.h"
 #include "libraries/core/QLogFile.h"
 #include "libraries/database/BatchList.h"
@@ -216,6 +217,13 @@ bool CControllerApp::InitInstance(const std::vector<std::string>& argv, IAppWind
     QLog::EnableMessageBoxes(suppress == 0);
     ControlUnitDLL();
 
+    // A start value too long for the program ends the start before it is
+    // used for anything.
+    if (const std::string overlong = OverlongStartValue(start); !overlong.empty())
+    {
+        QLog::LogTextEx(QLog::MaskMessageBox, QLog::Fatal, overlong);
+        return false;
+    }
     // The mode first: a mistyped one is told before anything else is done
     // (before a second instance waits for the first, before any window).
     if (!start.database.empty() && ParseStartMode(start.mode) == eStartMode::Unsupported)
@@ -675,8 +683,11 @@ int CControllerApp::ExitInstance()
         std::string unwritten = m_doc->RunState().UnwrittenRecording();
         if (unwritten.empty())
             unwritten = m_doc->Storage().GetStoragePath();
-        const std::string text = "The recording " + unwritten + " could not be written to the end (" +
-                                 std::strerror(error) + "): what was received since its last write is lost.";
+        const std::string why = error == Rux::Worker::kStorageRecorderEndedAtClose
+                                    ? "the raw-database output did not answer the close and was ended"
+                                    : std::strerror(error);
+        const std::string text = "The recording " + unwritten + " could not be written to the end (" + why +
+                                 "): what was received since its last write is lost.";
         QLog::Log(QLog::Error, "%s", text.c_str());
         std::fprintf(stderr, "Controller: %s\n", text.c_str());
         return kExitRecordingIncomplete;

@@ -54,10 +54,7 @@ namespace
 std::string StartEnvironmentValue(const char* name)
 {
     const char* value = std::getenv(name);
-    std::string text = value ? value : "";
-    if (text.size() > kStartValueMax)
-        text.resize(kStartValueMax);
-    return text;
+    return value ? value : "";
 }
 } // namespace
 
@@ -65,6 +62,19 @@ sStartValues ReadStartEnvironment()
 {
     return {StartEnvironmentValue(kModeVariable), StartEnvironmentValue(kDatabaseVariable),
             StartEnvironmentValue(kProjectSettingsVariable)};
+}
+
+std::string OverlongStartValue(const sStartValues& values)
+{
+    const std::pair<const char*, const std::string*> named[] = {{kModeVariable, &values.mode},
+                                                                {kDatabaseVariable, &values.database},
+                                                                {kProjectSettingsVariable, &values.projectSettings}};
+    for (const auto& [name, value] : named)
+        if (value->size() > kStartValueMax)
+            return "Unable to start program: the start value \"" + std::string(name) + "\" has " +
+                   std::to_string(value->size()) + " characters, more than the " + std::to_string(kStartValueMax) +
+                   " the program takes:\n" + *value + "\nTerminating application";
+    return {};
 }
 
 namespace
@@ -128,7 +138,8 @@ std::string StartUsage(const std::string& program)
            "\n"
            "Exit codes: 0 closed normally, 1 the start failed (the reason is shown and logged),\n"
            "2 the command line was refused, 3 an essential module crashed during the run,\n"
-           "4 the recording could not be written to the end (a full disk),\n"
+           "4 the recording could not be written to the end (a full disk, or a recorder the close\n"
+           "had to end),\n"
            "5 the close could not save the dredging materials, or the settings store refused the\n"
            "settings (the reason is logged and printed).\n";
 }

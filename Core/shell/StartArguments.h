@@ -14,7 +14,8 @@ namespace Rux::Shell
 inline constexpr const char* kModeVariable = "Mode";
 inline constexpr const char* kDatabaseVariable = "Database";
 inline constexpr const char* kProjectSettingsVariable = "Project Settings";
-// The longest value read from the environment (the Windows path limit, MAX_PATH).
+// The longest value the program takes from the environment (the Windows
+// path limit, MAX_PATH); a longer one ends the start (OverlongStartValue).
 inline constexpr size_t kStartValueMax = 260;
 
 struct sStartValues
@@ -36,9 +37,14 @@ std::vector<std::string> MissingStartArguments(const std::vector<std::string>& a
 // "Project Settings", "Database", "Mode"; true when it did.
 bool ApplyStartArguments(const std::vector<std::string>& argv);
 
-// The three values as the environment holds them now, each cut to
-// kStartValueMax characters.
+// The three values as the environment holds them now.
 sStartValues ReadStartEnvironment();
+
+// The refusal of the start when a value is longer than kStartValueMax
+// characters (naming it, its length and the limit); empty when none is. A
+// value is refused whole rather than cut: a cut path names another file, or
+// a folder above the one meant.
+std::string OverlongStartValue(const sStartValues& values);
 
 // Asks the terminal for every entry of the log (see QLog::SetOperatorConsole).
 inline constexpr const char* kVerboseOption = "--verbose";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 namespace Rux::Worker
 {
@@ -101,24 +102,43 @@ void CCycleTriggers::Clear(bool invalidateTimes)
     m_dueTimes.clear();
 }
 
-void CCycleTriggers::WriteTriggerInfo(MultiIPCBuffer& b, const SYSTEMTIME& epoch, uint32_t active)
+bool CCycleTriggers::WriteTriggerInfo(MultiIPCBuffer& b, const SYSTEMTIME& epoch, uint32_t active, std::string* why)
 {
     using namespace Protocol;
     constexpr uint32_t kLast = Index(TriggerInfoBlock::kLastTrigger), kEpoch = Index(TriggerInfoBlock::kEpoch);
     constexpr uint32_t kDue = Index(TriggerInfoBlock::kDueComputations), kTimes = Index(TriggerInfoBlock::kDueTimes);
     constexpr uint32_t kId = kValueRecordSize, kTime = sizeof(SYSTEMTIME);
     if (b.GetBlockCount() <= kEpoch)
-        return;
+        return true;
     const SYSTEMTIME last = TriggerSystemTime(m_lastTrigger);
     std::memcpy(b.GetBlockData(kLast), &last, sizeof last);
     b.SetRecordCount(kLast, 1);
     std::memcpy(b.GetBlockData(kEpoch), &epoch, sizeof epoch);
     b.SetRecordCount(kEpoch, 1);
+    bool laidOut = true;
     if (b.GetBlockCount() <= kTimes || b.GetBlockSize(kDue) != kId * active)
     {
-        b.RemoveBlocksFrom(kDue);
-        b.AddBlock(kTypeDueComputations, kId * active, kId);
-        b.AddBlock(kTypeDueTimes, kTime * active, kTime);
+        // Every step moves the buffer to a new mapping, which a full folder
+        // of named objects refuses: the blocks are then left as the last
+        // step that was made left them, and rebuilt at the next call.
+        try
+        {
+            b.RemoveBlocksFrom(kDue);
+            b.AddBlock(kTypeDueComputations, kId * active, kId);
+            b.AddBlock(kTypeDueTimes, kTime * active, kTime);
+        }
+        catch (const std::exception& e)
+        {
+            if (why)
+                *why = e.what();
+            laidOut = false;
+        }
+        if (b.GetBlockCount() <= kTimes)
+        {
+            if (b.GetBlockCount() > kDue)
+                b.SetRecordCount(kDue, 0);
+            return false;
+        }
     }
     // Never more records than the blocks hold, whatever the due set.
     const uint32_t capacity = std::min(b.GetBlockSize(kDue) / kId, b.GetBlockSize(kTimes) / kTime);
@@ -135,5 +155,6 @@ void CCycleTriggers::WriteTriggerInfo(MultiIPCBuffer& b, const SYSTEMTIME& epoch
     }
     b.SetRecordCount(kDue, n);
     b.SetRecordCount(kTimes, n);
+    return laidOut;
 }
 } // namespace Rux::Worker

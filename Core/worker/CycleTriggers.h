@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace Rux::Worker
@@ -48,8 +49,12 @@ public:
     void Clear(bool invalidateTimes);
     // Writes the last trigger, the epoch and the due computations with their
     // times into "Trigger_Info"'s blocks, the last two rebuilt when their room
-    // is not that of `active` computations. The caller holds the lock.
-    void WriteTriggerInfo(MultiIPCBuffer& b, const SYSTEMTIME& epoch, uint32_t active);
+    // is not that of `active` computations. The caller holds the lock. A
+    // rebuild the buffer refuses (the folder of the named objects is full,
+    // say) is not fatal: false, with the reason in `why`, and the due
+    // computations that the blocks hold as they stand are written (none when
+    // they are gone); the next call tries again.
+    bool WriteTriggerInfo(MultiIPCBuffer& b, const SYSTEMTIME& epoch, uint32_t active, std::string* why = nullptr);
 
     std::map<int, sTriggerEntry> m_triggerTable; // by trigger system id
     std::set<int> m_dueComputations;

@@ -299,11 +299,8 @@ dm::DisplayStartContext CModuleChain::DisplayContext(const std::string& displays
     context.counter = &m_prefixCounter;
     context.initTimeout = static_cast<DWORD>(m_context.Document().runState.Timeouts().displayStart);
     context.writeSettings = [this](CChildProcess& process) {
-        const CIpcBufferLock lock = LockSettingsBuffer(process.GetSettingsBuffer());
-        if (!lock.Holds())
-            return;
-        CSettingsWriter w(*process.GetSettingsBuffer(), "CWorker::StartDisplayProcess");
-        m_layouts.WriteDisplayLayout(w, nullptr);
+        WriteSettings(process.GetSettingsBuffer(), "CWorker::StartDisplayProcess",
+                      [this](CSettingsWriter& w) { m_layouts.WriteDisplayLayout(w, nullptr); });
     };
     context.registerProcess = [this](CChildProcess& process) { m_windowProcesses.push_back(process.GetProcessId()); };
     return context;
@@ -317,16 +314,9 @@ bool CModuleChain::StartCalibrationTool(std::unique_ptr<sCalEntry> entry)
     auto process = CreateProcess(entry->program, {std::to_string(entry->number)}, kShowNormal);
     if (!process)
         return false;
-    bool written = false;
-    {
-        const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
-        if (lock.Holds())
-        {
-            CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::StartCalibrationTool");
-            m_layouts.WriteDisplayLayout(w, entry.get());
-            written = true;
-        }
-    }
+    const bool written =
+        WriteSettings(process->GetSettingsBuffer(), "CWorker::StartCalibrationTool",
+                      [this, &entry](CSettingsWriter& w) { m_layouts.WriteDisplayLayout(w, entry.get()); });
     // A tool without settings runs, but is not told to initialise.
     CChildProcess* p = process.get();
     if (written)
@@ -511,16 +501,8 @@ bool CModuleChain::StartModule(eModuleRole role, const char* function, const std
     slot.process = slot.owned.get();
     if (!slot.process)
         return false;
-    bool written = false;
-    {
-        const CIpcBufferLock lock = LockSettingsBuffer(slot.process->GetSettingsBuffer());
-        if (lock.Holds())
-        {
-            CSettingsWriter w(*slot.process->GetSettingsBuffer(), function);
-            m_layouts.WriteStartLayout(role, w);
-            written = true;
-        }
-    }
+    const bool written = WriteSettings(slot.process->GetSettingsBuffer(), function,
+                                       [this, role](CSettingsWriter& w) { m_layouts.WriteStartLayout(role, w); });
     if (role == eModuleRole::PreProcessor)
     {
         if (written)
@@ -699,16 +681,9 @@ bool CModuleChain::StartDBInDriver()
             else if (t == 25 || t == 27)
                 m_replayEvents.push_back(std::make_unique<CIpcEvent>(CString(("EVT_SSS_UPDATE_" + prefix).c_str())));
         }
-        bool written = false;
-        {
-            const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
-            if (lock.Holds())
-            {
-                CSettingsWriter w(*process->GetSettingsBuffer(), kFunction);
-                m_layouts.WriteDbInBlocks(w, prefix);
-                written = true;
-            }
-        }
+        const bool written =
+            WriteSettings(process->GetSettingsBuffer(), kFunction,
+                          [this, &prefix](CSettingsWriter& w) { m_layouts.WriteDbInBlocks(w, prefix); });
         if (written)
             Initialise(process.get(), ModuleDescription(eModuleRole::DbInDriver));
         auto entry = std::make_unique<sDriverEntry>();

@@ -98,12 +98,11 @@ int CModuleLayouts::InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess*
 {
     if (!entry || !process)
         return 0;
-    const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
-    if (!lock.Holds())
-        return 0;
-    CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::InitDriverSettingsBuffer");
-    WriteDriverBlocks(w, *entry, name, name == App::kHeightAidingResults);
-    return 1;
+    return WriteSettings(
+               process->GetSettingsBuffer(), "CWorker::InitDriverSettingsBuffer",
+               [&](CSettingsWriter& w) { WriteDriverBlocks(w, *entry, name, name == App::kHeightAidingResults); })
+               ? 1
+               : 0;
 }
 
 void CModuleLayouts::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const std::string& name,
@@ -177,22 +176,27 @@ void CModuleLayouts::WriteDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, 
 
 int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process)
 {
-    namespace B = DriverBlock;
     const bool heightAiding = process && process == m_chain.Slot(eModuleRole::HeightAidingDriver);
     if (!entry || !process || (!heightAiding && entry->systems.empty()))
         return 0;
-    const CIpcBufferLock lock = LockSettingsBuffer(process->GetSettingsBuffer());
-    if (!lock.Holds())
-        return 0;
-    CSettingsWriter w(*process->GetSettingsBuffer(), "CWorker::UpdateDriverSettingsBuffer");
+    return WriteSettings(process->GetSettingsBuffer(), "CWorker::UpdateDriverSettingsBuffer",
+                         [&](CSettingsWriter& w) { UpdateDriverBlocks(w, *entry, *process, heightAiding); })
+               ? 1
+               : 0;
+}
+
+void CModuleLayouts::UpdateDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const CChildProcess& process,
+                                        bool heightAiding)
+{
+    namespace B = DriverBlock;
     MultiIPCBuffer& shared = w.Buffer().GetBuffer();
-    const std::string prefix = process->GetPrefix().GetString();
+    const std::string prefix = process.GetPrefix().GetString();
     // The capacity of a block the buffer has, else 0.
     auto capacity = [&](int block) { return w.GetBlockCount() >= block ? shared.GetCapacity(Index(block)) : 0u; };
     if (m_context.Plan().online && !heightAiding && w.GetBlockCount() >= B::kOwnObservations)
     {
         CObsDefList observations;
-        for (const sSysDef& s : entry->systems)
+        for (const sSysDef& s : entry.systems)
             m_context.Document().setup.CopySystemObservations(s.id, observations, prefix.c_str());
         // The sources written back are part of the full list below.
         m_context.TakeRunPlan();
@@ -208,10 +212,10 @@ int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProces
     // driver's own systems and the full list carry the plan's.
     if (!heightAiding)
     {
-        for (sSysDef& s : entry->systems)
+        for (sSysDef& s : entry.systems)
             if (const sSysDef* now = m_context.Plan().systems.FindById(s.id))
                 s.settingD = now->settingD;
-        w.WriteRecord(B::kFirstSystem, kFirstRecord, &entry->systems.front(), sizeof(sSysDef));
+        w.WriteRecord(B::kFirstSystem, kFirstRecord, &entry.systems.front(), sizeof(sSysDef));
     }
     if (uint32_t(m_context.Plan().systems.GetCount()) == capacity(B::kSystems))
         WriteCopyToIpc(m_context.Plan().systems, w.Buffer(), B::kSystems);
@@ -221,7 +225,7 @@ int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProces
     writeName(B::kAdjustmentName, m_chain.Slot(eModuleRole::Adjustment));
     // The output this driver's output system is bound to: the first of its
     // systems the worker started as an output system.
-    for (const sSysDef& s : entry->systems)
+    for (const sSysDef& s : entry.systems)
     {
         const auto binding = m_context.Plan().outputBindings.find(s.id);
         if (binding == m_context.Plan().outputBindings.end())
@@ -233,9 +237,9 @@ int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProces
     }
     // A driver of marked systems follows the redundancy switch by the output
     // mode of its first one: 0 follows it, 2 is always off, others always on.
-    if (!entry->markedSystems.empty())
+    if (!entry.markedSystems.empty())
     {
-        if (const sSysDef* s = m_context.Plan().systems.FindById(*entry->markedSystems.begin()))
+        if (const sSysDef* s = m_context.Plan().systems.FindById(*entry.markedSystems.begin()))
         {
             const uint8_t flag = s->settingD == 0 ? (m_readers.Redundancy() ? 1 : 0) : s->settingD == 2 ? 0 : 1;
             if (w.WriteRecord(B::kRedundancy, kFirstRecord, &flag, sizeof flag))
@@ -282,7 +286,6 @@ int CModuleLayouts::UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProces
         WriteHeaderSubListBlocks(w);
         WriteComputationBlocks(w, B::kFirstComputation);
     }
-    return 1;
 }
 
 void CModuleLayouts::WriteDbInBlocks(CSettingsWriter& w, const std::string& prefix)

@@ -68,7 +68,8 @@ public:
     void WriteDisplayTypeBlocks(CSettingsWriter& w, bool proxy, const sCalEntry* tool = nullptr);
 
     // A driver's settings buffer: laid out under its name at the start (1), or
-    // rewritten from the run plan later (1; 0 when it could not be).
+    // rewritten from the run plan later (1; 0 when it could not be, or a step
+    // of it was refused, which is logged).
     int InitDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process, const std::string& name) override;
     int UpdateDriverSettingsBuffer(sDriverEntry* entry, CChildProcess* process);
     // The display-type blocks rewritten from the run plan.
@@ -96,6 +97,9 @@ public:
     const std::vector<int>& FilterObjectIds() const { return m_filterObjectIds; }
 
 private:
+    // The rewrite of UpdateDriverSettingsBuffer, under the buffer's lock.
+    void UpdateDriverBlocks(CSettingsWriter& w, sDriverEntry& entry, const CChildProcess& process, bool heightAiding);
+
     IWorkerContext& m_context;
     CModuleChain& m_chain;
     CPlanBlocks& m_planBlocks;

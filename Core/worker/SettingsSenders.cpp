@@ -36,19 +36,7 @@ bool CSettingsSenders::SendSettings(CChildProcess* module, const char* function,
             }
             m_context.TakeRunPlan();
         }
-        const CIpcBufferLock lock = LockSettingsBuffer(module->GetSettingsBuffer());
-        if (lock.Holds())
-        {
-            CSettingsWriter w(*module->GetSettingsBuffer(), function);
-            try
-            {
-                write(w);
-            }
-            catch (const std::exception& e)
-            {
-                QLog::Log(QLog::Error, "%s: %s", function, e.what());
-            }
-        }
+        WriteSettings(module->GetSettingsBuffer(), function, write);
     }
     m_chain.ControlProcess(module, CMD_SETTINGS);
     return true;
@@ -389,11 +377,7 @@ bool CSettingsSenders::SplitModule(eModuleRole role, const char* owner,
     CChildProcess* module = Slot(role);
     if (!module)
         return true;
-    if (const CIpcBufferLock lock = LockSettingsBuffer(module->GetSettingsBuffer()); lock.Holds())
-    {
-        CSettingsWriter w(*module->GetSettingsBuffer(), owner);
-        write(w);
-    }
+    WriteSettings(module->GetSettingsBuffer(), owner, write);
     return m_chain.ControlProcess(module, CMD_SPLIT);
 }
 } // namespace Rux::Worker

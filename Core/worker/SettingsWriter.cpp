@@ -147,6 +147,24 @@ bool CSettingsWriter::SetCount(int block, uint32_t count)
     return true;
 }
 
+bool WriteSettings(CIpcBuffer* buffer, const std::string& owner, const std::function<void(CSettingsWriter&)>& write)
+{
+    try
+    {
+        const CIpcBufferLock lock = LockSettingsBuffer(buffer);
+        if (!lock.Holds())
+            return false;
+        CSettingsWriter w(*buffer, owner);
+        write(w);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        QLog::Log(QLog::Error, "%s: %s", owner.c_str(), e.what());
+        return false;
+    }
+}
+
 bool CSettingsWriter::GrowTo(int block, uint32_t size)
 {
     Rux::MultiIPCBuffer& shared = m_buffer.GetBuffer();

@@ -12,6 +12,7 @@
 #include "libraries/ipc/ModuleProtocol.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,4 +67,10 @@ inline CIpcBufferLock LockSettingsBuffer(CIpcBuffer* buffer)
 {
     return buffer ? CIpcBufferLock(*buffer) : CIpcBufferLock();
 }
+// Writes one module's settings with `write` under the buffer's exclusive
+// lock. A step the buffer refuses on the way (a block that cannot be added,
+// grown or removed while the folder of the named objects is full, say) ends
+// the write there and is logged with `owner`; the blocks stay as that step
+// left them. False then, and without a buffer or when its lock is refused.
+bool WriteSettings(CIpcBuffer* buffer, const std::string& owner, const std::function<void(CSettingsWriter&)>& write);
 } // namespace Rux::Worker

@@ -393,11 +393,8 @@ void CWorker::SendDisplaySettings()
                 CChildProcess* p = r->m_process.get();
                 if (!p || !p->GetSettingsBuffer())
                     continue;
-                const CIpcBufferLock lock = LockSettingsBuffer(p->GetSettingsBuffer());
-                if (!lock.Holds())
-                    continue;
-                CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateDisplaySettings");
-                m_layouts.UpdateDisplayTypeSettings(w, false);
+                WriteSettings(p->GetSettingsBuffer(), "CWorker::UpdateDisplaySettings",
+                              [this](CSettingsWriter& w) { m_layouts.UpdateDisplayTypeSettings(w, false); });
             }
         }
     }
@@ -417,11 +414,9 @@ void CWorker::SendCalibrationToolSettings()
                 CChildProcess* p = tool->process.get();
                 if (!p || !p->GetSettingsBuffer())
                     continue;
-                const CIpcBufferLock lock = LockSettingsBuffer(p->GetSettingsBuffer());
-                if (!lock.Holds())
-                    continue;
-                CSettingsWriter w(*p->GetSettingsBuffer(), "CWorker::UpdateCalibrationToolSettings");
-                m_layouts.UpdateDisplayTypeSettings(w, false, tool.get());
+                WriteSettings(
+                    p->GetSettingsBuffer(), "CWorker::UpdateCalibrationToolSettings",
+                    [this, &tool](CSettingsWriter& w) { m_layouts.UpdateDisplayTypeSettings(w, false, tool.get()); });
             }
         }
     }
@@ -777,13 +772,16 @@ bool CWorker::CheckExit()
     // No remote command is carried out from here on: its senders hear so
     // now, not at the end of the modules' exit.
     m_remote.AnswerAllAtClose();
-    SendExitSequence();
+    const bool recorderAnswered = SendExitSequence();
     // The raw-database output made its last try at CMD_EXIT: what it could
-    // not write is what the program's exit reports.
+    // not write is what the program's exit reports. One the close had to
+    // end while it recorded (stopped or hung) wrote nothing of what it held.
     if (m_online)
         if (CChildProcess* out = m_chain.Slot(eModuleRole::DbOutDriver))
         {
-            const int error = out->GetStorageError();
+            int error = out->GetStorageError();
+            if (error == 0 && !recorderAnswered && m_recording.Run().recording && !m_doc.runState.CrashedProcess())
+                error = kStorageRecorderEndedAtClose;
             if (error != 0 && m_doc.runState.StorageWriteError() == 0)
                 m_doc.runState.SetUnwrittenRecording(m_recording.Run().partPath);
             m_doc.runState.SetStorageWriteError(error);
@@ -847,15 +845,17 @@ DWORD CWorker::ExitWait(CChildProcess* module, DWORD wait) const
     return kStalledExitWaitMs;
 }
 
-void CWorker::SendExitSequence()
+bool CWorker::SendExitSequence()
 {
     const auto exit = [this](CChildProcess* module, DWORD wait = 0) {
-        m_chain.ControlProcess(module, CMD_EXIT, ExitWait(module, wait));
+        return m_chain.ControlProcess(module, CMD_EXIT, ExitWait(module, wait));
     };
     m_chain.SendCommandToDisplays(CMD_EXIT);
     m_chain.SendCommandToCalibrationTools(CMD_EXIT);
+    bool recorderAnswered = true;
     if (m_online)
-        exit(m_chain.Slot(eModuleRole::DbOutDriver));
+        if (CChildProcess* out = m_chain.Slot(eModuleRole::DbOutDriver))
+            recorderAnswered = exit(out);
     exit(m_chain.Slot(eModuleRole::ResultOutDriver));
     for (const auto& entry : m_chain.Drivers())
         exit(entry->process.get());
@@ -874,6 +874,7 @@ void CWorker::SendExitSequence()
     exit(m_chain.Slot(eModuleRole::KvtOrganizer), DWORD(std::max(m_timings.organizerExitWaitMs, 1)));
     exit(m_chain.Slot(eModuleRole::Proxy));
     exit(m_chain.Slot(eModuleRole::PostProcessor));
+    return recorderAnswered;
 }
 
 bool CWorker::CleanUp()

@@ -240,7 +240,9 @@ public:
     void ReadLoggingAlerts() override;
     void UpdateDisplaysAndCalibrations() override;
     void SendFirstSettings();
-    void SendExitSequence();
+    // The modules' exit; false when the raw-database output did not answer
+    // it and was ended.
+    bool SendExitSequence();
     // The worker's own senders of the settings mask and requests.
     void SendDisplaySettings() override;
     void SendCalibrationToolSettings() override;

@@ -28,6 +28,7 @@
 #include "libraries/core/RUXTime.h"
 #include "libraries/marine/AnchorResults.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -84,6 +85,11 @@ struct sRemoteOutcome
     // the sender hears "not done", never "done" or "refused".
     bool late = false;
 };
+
+// The storage error the close reports when it had to end the raw-database
+// output while a recording ran (stopped or hung, it did not answer the exit):
+// what it had been handed and not yet written went with it.
+inline constexpr int kStorageRecorderEndedAtClose = ECANCELED;
 
 class IWorkerRunState
 {

@@ -380,8 +380,16 @@ void CWorkerTriggers::TransferTriggerInfo(bool heartbeat)
         return;
     const uint64_t counter = ++s_triggerCounter;
     const uint32_t active = uint32_t(m_layouts.ActiveComputations().size());
-    m_table.WriteTriggerInfo(m_triggerInfo->GetBuffer(), m_epoch.time, active);
+    std::string why;
+    const bool laidOut = m_table.WriteTriggerInfo(m_triggerInfo->GetBuffer(), m_epoch.time, active, &why);
     m_triggerInfo->Unlock();
+    // Told once until a cycle lays the blocks out again.
+    if (!laidOut && !m_triggerLayoutRefused)
+        QLog::Log(QLog::Error,
+                  "%s: Trigger_Info cannot make room for %u due computations: %s; the cycles go on with the room "
+                  "it has, and it is tried again at every cycle",
+                  kFunction, active, why.c_str());
+    m_triggerLayoutRefused = !laidOut;
 
     if (QLog::GetLevel() < QLog::Debug)
         return;

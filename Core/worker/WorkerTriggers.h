@@ -154,6 +154,9 @@ private:
     // Counts the writes of "Trigger_Info" in the log, across runs.
     static inline std::atomic<uint64_t> s_triggerCounter{0};
     std::unique_ptr<CIpcBuffer> m_triggerInfo;
+    // Trigger_Info could not be laid out for the due computations (told once
+    // until it is).
+    bool m_triggerLayoutRefused = false;
     std::unique_ptr<CIpcBuffer> m_heartbeatResults, m_fixResults;
     // The replay driver's event-record block (0-based), found once; -1 unknown.
     int m_replayEventBlock = -1;

@@ -2,9 +2,12 @@
 #include "libraries/core/QLogConsole.h"
 #include "platform/win32/Utf8.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -172,12 +175,8 @@ void QLogStream::Open(const std::string& filePath, bool append)
     if (!is_open())
         return;
     const CRUXTime now = CurrentTime();
-    *this << "\n"
-          << std::string(80, '=') << "\n"
-          << "===================== Logging Started " << DateText(now) << " " << now.TimeOfDayToString(0, ':') << " "
-          << (localTime ? "LTZ" : "UTC") << " ==================\n"
-          << "\n";
-    flush();
+    WriteWhole("\n" + std::string(80, '=') + "\n" + "===================== Logging Started " + DateText(now) + " " +
+               now.TimeOfDayToString(0, ':') + " " + (localTime ? "LTZ" : "UTC") + " ==================\n\n");
 }
 
 void QLogStream::Close()
@@ -186,13 +185,77 @@ void QLogStream::Close()
     if (!is_open())
         return;
     const CRUXTime now = CurrentTime();
-    *this << "\n"
-          << "===================== Logging Stopped " << DateText(now) << " " << now.TimeOfDayToString(0, ':')
-          << " ======================\n"
-          << std::string(80, '=') << "\n"
-          << "\n";
-    flush();
+    WriteWhole("\n===================== Logging Stopped " + DateText(now) + " " + now.TimeOfDayToString(0, ':') +
+               " ======================\n" + std::string(80, '=') + "\n\n");
     close();
+    // What a full disk kept from this file is lost with it: the next file
+    // starts afresh.
+    m_unwritten.clear();
+    m_droppedLines = 0;
+}
+
+namespace
+{
+// Writes bytes at the end of the file behind fd, whole lines only: a part of
+// a line that a full disk cut is taken back out of the file. What went in
+// is taken off the front of bytes; false when some of them did not.
+bool AppendWholeLines(int fd, std::string& bytes)
+{
+    while (!bytes.empty())
+    {
+        struct stat before = {};
+        if (::fstat(fd, &before) != 0)
+            return false;
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        if (size_t(n) == bytes.size())
+        {
+            bytes.clear();
+            return true;
+        }
+        const size_t lineEnd = bytes.rfind('\n', size_t(n) - 1);
+        const size_t whole = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+        if (whole < size_t(n))
+        {
+            const off_t end = before.st_size + off_t(whole);
+            if (::ftruncate(fd, end) != 0 || ::lseek(fd, end, SEEK_SET) < 0)
+                return false;
+        }
+        bytes.erase(0, whole);
+        if (whole == 0)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool QLogStream::WriteWhole(const std::string& text)
+{
+    std::lock_guard lock(QLog::GetLock());
+    const int fd = native_handle();
+    if (fd < 0)
+        return false;
+    // Whatever went through the stream itself goes first, as it came first.
+    flush();
+    clear();
+    if (m_unwritten.size() + text.size() <= kMaxUnwritten)
+        m_unwritten.append(text);
+    else
+        m_droppedLines += size_t(std::count(text.begin(), text.end(), '\n'));
+    if (!AppendWholeLines(fd, m_unwritten))
+        return false;
+    if (m_droppedLines > 0)
+    {
+        std::string told = "WARNING: " + std::to_string(m_droppedLines) +
+                           " line(s) of the log could not be kept while its disk was full\n";
+        if (!AppendWholeLines(fd, told))
+            return false;
+        m_droppedLines = 0;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -624,8 +687,7 @@ void Dispatch(int mask, eSeverity severity, const std::string& text)
     // The file may have been closed or turned off since the flags were read.
     if (!stream.is_open() || !(stream.flags & FlagFile))
         return;
-    stream.write(block.data(), static_cast<std::streamsize>(block.size()));
-    stream.flush();
+    stream.WriteWhole(block);
 }
 
 void Configure(int level, int flags, int defaultMask, const char* path, bool append, int timeDecimals, bool localTime,

@@ -39,12 +39,23 @@ public:
     void Open(const std::string& path, bool append);
     // Writes the stop banner and closes the file, when one is open.
     void Close();
+    // Appends text (whole lines) to the open file. A disk that refuses it,
+    // or takes only part of it, leaves the file with whole lines only: what
+    // did not go in is kept (up to kMaxUnwritten bytes) and goes first at
+    // the next write, once there is space again; what the bound drops is
+    // counted and told in the file then. False while something waits.
+    bool WriteWhole(const std::string& text);
+    static constexpr size_t kMaxUnwritten = size_t(4) << 20;
 
     // The current time in the stream's zone (invalid when time stamps are off).
     CRUXTime CurrentTime() const;
     // "dd/mm/YYYY HH:MM:SS[.f] -> " of the given time with the stream's decimals;
     // empty when time stamps are off.
     std::string TimeStampText(const CRUXTime& time) const;
+
+private:
+    std::string m_unwritten;   // lines a full disk refused, in order
+    size_t m_droppedLines = 0; // lines the bound above let go
 };
 
 namespace QLog

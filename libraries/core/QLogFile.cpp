@@ -80,8 +80,7 @@ void write_line(TypeLog& log, const std::string& text)
     std::lock_guard<std::recursive_mutex> lock(QLog::GetLock());
     if (!log.stream.is_open())
         return;
-    log.stream << text << "\n";
-    log.stream.flush();
+    log.stream.WriteWhole(text + "\n");
 }
 
 bool type_gate(int type, int debugCode)
@@ -429,10 +428,9 @@ void QLogFile::PosPrintf(int debugCode, const char* format, ...)
     if (!main.is_open())
         return;
     if (QLog::HasTimeStamps())
-        main << GetTimeText(true, true).GetString() << " -> LOGFILE: " << text << "\n";
+        main.WriteWhole(std::string(GetTimeText(true, true).GetString()) + " -> LOGFILE: " + text + "\n");
     else
-        main << " LOGFILE: " << text << "\n";
-    main.flush();
+        main.WriteWhole(" LOGFILE: " + text + "\n");
 }
 
 CString QLogFile::GetTimeText(bool withDate, bool withZone)

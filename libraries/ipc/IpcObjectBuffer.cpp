@@ -102,8 +102,17 @@ bool CIpcObjectBuffer::Publish(const char* data, size_t size, const CRUXTime& ti
     if (m_kind == eKind::Settings && b.GetBlockType(Index()) != m_blockType)
         return false;
     const auto length = static_cast<uint32_t>(size);
-    if (b.GetBlockSize(Index()) < length)
-        b.ResizeBlock(Index(), length, true);
+    try
+    {
+        if (b.GetBlockSize(Index()) < length)
+            b.ResizeBlock(Index(), length, true);
+    }
+    catch (const Rux::IpcBuffer::ResizeError&)
+    {
+        // The block cannot grow now (the folder of the named objects is
+        // full, say): nothing is published, the block keeps what it had.
+        return false;
+    }
     const int copied = m_client->WriteBlock(m_block, data, length);
     b.SetBlockTime(Index(), time);
     if (m_kind != eKind::Results)

@@ -95,7 +95,9 @@ public:
     }
     bool WriteBytes(const std::vector<char>& bytes, const CRUXTime& time);
     bool Publish(const CRUXTime& time) { return Publish(m_bytes.data(), m_bytes.size(), time); }
-    // Publishes the given stream (the held bytes are left as they are).
+    // Publishes the given stream (the held bytes are left as they are);
+    // false, the block as it was, when the block cannot grow to hold it (the
+    // folder of the named objects is full, say).
     bool Publish(const char* data, size_t size, const CRUXTime& time);
 
     template <class Payload> bool Read(Payload& object, bool* changed)

@@ -54,6 +54,11 @@ bool FileStreamBuffers::BufferOpen() const
     return m_file && m_file->is_open();
 }
 
+int FileStreamBuffers::BufferDescriptor() const
+{
+    return BufferOpen() ? static_cast<__gnu_cxx::stdio_filebuf<char>*>(m_file.get())->fd() : -1;
+}
+
 bool FileStreamBuffers::CloseBuffer()
 {
     return m_file && m_file->close() != nullptr;

@@ -32,6 +32,8 @@ protected:
     // The buffer over the opened file on success, null (error filled) otherwise.
     std::streambuf* OpenBuffer(const std::string& path, std::ios::openmode mode);
     bool BufferOpen() const;
+    // The descriptor of the opened file; -1 while none is open.
+    int BufferDescriptor() const;
     // False when writing the pending bytes out or closing failed.
     bool CloseBuffer();
 
@@ -75,6 +77,9 @@ public:
     void open(const char* path, std::ios::openmode mode = kDefault) { open(std::string(path ? path : ""), mode); }
     void open(const std::filesystem::path& path, std::ios::openmode mode = kDefault) { open(path.string(), mode); }
     bool is_open() const { return BufferOpen(); }
+    // The open file's descriptor (-1 when none is open), for a writer that
+    // must know how much of a write reached the file.
+    int native_handle() const { return BufferDescriptor(); }
     void close()
     {
         if (!CloseBuffer())

@@ -40,9 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort(); // a complete set parsed must apply
     }
     const sStartValues environment = ReadStartEnvironment();
+    // A value too long is refused, never taken cut.
+    bool overlong = false;
     for (const std::string* value : {&environment.mode, &environment.database, &environment.projectSettings})
-        if (value->size() > kStartValueMax)
-            std::abort();
+        overlong = overlong || value->size() > kStartValueMax;
+    if (overlong == OverlongStartValue(environment).empty())
+        std::abort();
     (void)ParseStartMode(environment.mode);
     return 0;
 }

@@ -59,11 +59,21 @@ TEST(StartArguments, NamedArgumentsReplaceTheEnvironmentOnlyWhenComplete)
     }
 }
 
-TEST(StartArguments, EnvironmentValuesAreCutToThePathLimit)
+// A value up to the path limit is taken; a longer one is read whole and
+// refused by name, never cut to another path.
+TEST(StartArguments, AValueLongerThanThePathLimitIsRefusedNotCut)
 {
-    const std::string longPath(400, 'a');
-    SetStartEnvironment("Online", longPath.c_str(), "");
-    EXPECT_EQ(Rux::Shell::ReadStartEnvironment().database, longPath.substr(0, Rux::Shell::kStartValueMax));
+    const std::string fits(Rux::Shell::kStartValueMax, 'a');
+    const std::string longPath(Rux::Shell::kStartValueMax + 1, 'a');
+    SetStartEnvironment("Online", fits.c_str(), "");
+    EXPECT_EQ(Rux::Shell::ReadStartEnvironment().database, fits);
+    EXPECT_EQ(Rux::Shell::OverlongStartValue(Rux::Shell::ReadStartEnvironment()), "");
+    SetStartEnvironment("Online", fits.c_str(), longPath.c_str());
+    const Rux::Shell::sStartValues read = Rux::Shell::ReadStartEnvironment();
+    EXPECT_EQ(read.projectSettings, longPath);
+    const std::string refused = Rux::Shell::OverlongStartValue(read);
+    EXPECT_NE(refused.find("\"Project Settings\" has 261 characters, more than the 260"), std::string::npos) << refused;
+    EXPECT_NE(refused.find(longPath), std::string::npos) << refused;
 }
 
 TEST(StartArguments, ModesAreCaseSensitive)

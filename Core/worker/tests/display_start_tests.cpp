@@ -5,6 +5,7 @@
 #include "Core/worker/tests/worker_fixture.h"
 
 #include "Core/displays/DisplayKinds.h"
+#include "libraries/ipc/tests/ipc_test_folder.h"
 #include "platform/win32/IpcFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace
 {
@@ -107,4 +109,30 @@ TEST(DisplayStart, SetPartBecomesOneFolderAndTheDisplayGetsItsSettings)
     const DWORD pid = display->GetProcessId();
     bench.worker->Shutdown(3000);
     EXPECT_FALSE(worker_fixture::ProcessAlive(pid));
+}
+
+// The display-type settings sent again (the user interface asks for them)
+// while the folder of the named objects refuses the display buffer's moves
+// to new mappings (it is full, say): the send is refused at the step that
+// needed one, said in the log, the worker and the display go on, and the
+// next send with room lays the buffer out again.
+TEST(DisplayStart, SettingsSentOnAFullFolderOfNamedObjectsAreRefusedNotFatal)
+{
+    worker_fixture::LogCapture log;
+    DisplayBench bench;
+    ASSERT_TRUE(bench.Start("SetA." + bench.program + ".Nav 1", "Nav 1"));
+    ASSERT_EQ(bench.worker->RunningDisplays().size(), 1u);
+    CChildProcess* display = bench.worker->RunningDisplays().front()->m_process.get();
+    ASSERT_NE(display, nullptr);
+    const std::string prefix = display->GetPrefix().GetString();
+    const std::string laidOut = DecodeDisplayLayout(prefix);
+    {
+        const IpcTest::RefusedGrowth full(prefix + "_SETTINGS");
+        EXPECT_NO_THROW(bench.worker->SendDisplaySettings());
+    }
+    EXPECT_EQ(log.CountContaining("CWorker::UpdateDisplaySettings: Failed to create shared memory"), 1u);
+    EXPECT_TRUE(worker_fixture::ProcessAlive(display->GetProcessId()));
+    EXPECT_NO_THROW(bench.worker->SendDisplaySettings());
+    EXPECT_EQ(DecodeDisplayLayout(prefix), laidOut);
+    bench.worker->Shutdown(3000);
 }

@@ -3,9 +3,11 @@
 // record is refused and logged, and the neighbouring blocks keep their bytes.
 #include "Core/worker/SettingsWriter.h"
 #include "Core/worker/tests/worker_fixture.h"
+#include "libraries/ipc/tests/ipc_test_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -70,4 +72,33 @@ TEST(SettingsWriter, RefusesWritesOutsideTheirBlock)
     char stored[260];
     buffer.ReadRecord(text, 1, stored);
     EXPECT_EQ(strnlen(stored, sizeof stored), 259u);
+}
+
+// A settings write whose block removal the folder of the named objects
+// refuses (it is full, say): the write ends at that step with false and a
+// log entry naming its writer and the reason, the blocks stay as they were,
+// and the buffer's lock is given back.
+TEST(SettingsWriter, AStepTheFolderRefusesEndsTheWriteAndIsLogged)
+{
+    using Rux::Worker::CSettingsWriter;
+    worker_fixture::LogCapture log;
+    const std::string name = WriterBufferName();
+    CIpcBuffer buffer(CString(name.c_str()), 1);
+    ASSERT_TRUE(Rux::Worker::WriteSettings(&buffer, "WriterTest", [](CSettingsWriter& w) {
+        w.Append(36, 4, 2, 0);
+        w.Append(37, 4, 1, 0);
+    }));
+    bool wentOn = false;
+    {
+        const IpcTest::RefusedGrowth full(name);
+        EXPECT_FALSE(Rux::Worker::WriteSettings(&buffer, "WriterTest", [&wentOn](CSettingsWriter& w) {
+            w.Buffer().GetBuffer().RemoveBlocksFrom(1);
+            wentOn = true;
+        }));
+    }
+    EXPECT_FALSE(wentOn);
+    EXPECT_EQ(log.CountContaining("WriterTest: Failed to create shared memory"), 1u);
+    const CIpcBufferLock lock = Rux::Worker::LockSettingsBuffer(&buffer);
+    ASSERT_TRUE(lock.Holds());
+    EXPECT_EQ(buffer.GetBuffer().GetBlockCount(), 2u);
 }

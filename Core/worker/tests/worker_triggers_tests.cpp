@@ -4,6 +4,7 @@
 #include "Core/worker/tests/fake_chain.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/database/AdjustDef.h"
+#include "libraries/ipc/tests/ipc_test_folder.h"
 #include "platform/win32/IpcFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -149,6 +152,50 @@ TEST_F(TriggerTable, BlocksThreeAndFourFollowTheNumberOfActiveComputations)
                                                            "2 type=68 record=16 capacity=1 used=1\n"
                                                            "3 type=3 record=4 capacity=2 used=2\n"
                                                            "4 type=4 record=16 capacity=2 used=2\n");
+}
+
+// A trigger whose due computations need blocks 3 and 4 rebuilt while the
+// folder of the named objects refuses new mappings, at each of the rebuild's
+// three moves: the cycle goes on with the blocks as the refused move left
+// them, the refusal is told once, and the first trigger with room lays the
+// blocks out.
+TEST_F(TriggerTable, ARebuildThatTheFolderRefusesLeavesTheCycleGoing)
+{
+    const std::string made = "1 type=70 record=16 capacity=1 used=1\n"
+                             "2 type=68 record=16 capacity=1 used=1\n";
+    struct sCase
+    {
+        uint32_t allowed; // moves made before the refused one
+        std::string layout;
+    };
+    const std::vector<sCase> cases = {
+        {0, made + "3 type=36 record=4 capacity=1 used=1\n4 type=70 record=16 capacity=1 used=1\n"},
+        {1, made},
+        {2, made + "3 type=3 record=4 capacity=3 used=0\n"},
+    };
+    double at = 0.0;
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.allowed) + " moves allowed");
+        worker_fixture::LogCapture log;
+        {
+            // Each case starts from the layout made at the start.
+            worker().Triggers().SetTriggerInfo(nullptr);
+            worker().InitSharedBuffers();
+            const IpcTest::RefusedGrowth full("Trigger_Info", c.allowed);
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                at += 1.0;
+                EXPECT_EQ(Update(1, at), CWorker::STATE_PREPROCESSOR_TRIGGER);
+            }
+            EXPECT_EQ(RunTriggerDecoder("layout", "Trigger_Info"), c.layout);
+            EXPECT_EQ(log.CountContaining("Trigger_Info cannot make room for 3 due computations"), 1u);
+        }
+        at += 1.0;
+        EXPECT_EQ(Update(1, at), CWorker::STATE_PREPROCESSOR_TRIGGER);
+        EXPECT_EQ(RunTriggerDecoder("layout", "Trigger_Info"), made + "3 type=3 record=4 capacity=3 used=2\n"
+                                                                      "4 type=4 record=16 capacity=3 used=2\n");
+    }
 }
 
 TEST_F(TriggerTable, ReplayRateOverride)

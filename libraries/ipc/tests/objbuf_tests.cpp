@@ -2,6 +2,7 @@
 // the change counter, and a writer in another process.
 #include "libraries/ipc/IpcObjectBuffer.h"
 #include "libraries/ipc/ResultsChannel.h"
+#include "libraries/ipc/tests/ipc_test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,31 @@ TEST(IpcObjectBuffer, SettingsBlockGrowsAndKeepsTheStreamLength)
     EXPECT_TRUE(changed);
     EXPECT_EQ(reader.GetLastLength(), 500u);
     EXPECT_EQ(got.bytes, small.bytes);
+}
+
+// A stream longer than the block while the folder of the named objects
+// refuses the block's growth: not published (false, no exception), the block
+// keeps the stream it had, and the first write with room publishes it.
+TEST(IpcObjectBuffer, AStreamTheBlockCannotGrowForIsNotPublished)
+{
+    CIpcObjectBuffer writer(CIpcObjectBuffer::kMonitorSettings);
+    writer.SetName(ObjbufUniqueName("MONITOR_SETTINGS_BUFFER"));
+    CIpcObjectBuffer reader(writer.GetName(), 127, 1024, false);
+    ASSERT_TRUE(writer.OpenWriter());
+    const Blob small = Blob::OfStream(500, 'a');
+    ASSERT_TRUE(writer.Write(small, T(1)));
+    ASSERT_TRUE(reader.OpenReader());
+    const Blob big = Blob::OfStream(3000, 'b');
+    Blob got;
+    {
+        const IpcTest::RefusedGrowth full(writer.GetName());
+        EXPECT_FALSE(writer.Write(big, T(2)));
+        ASSERT_TRUE(reader.Read(got, nullptr));
+        EXPECT_EQ(got.bytes, small.bytes);
+    }
+    ASSERT_TRUE(writer.Write(big, T(3)));
+    ASSERT_TRUE(reader.Read(got, nullptr));
+    EXPECT_EQ(got.bytes, big.bytes);
 }
 
 TEST(IpcObjectBuffer, WrongStateOrBlockTypeWritesNothing)

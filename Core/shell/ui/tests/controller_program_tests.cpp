@@ -23,7 +23,9 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -1047,4 +1049,95 @@ TEST(ControllerProgram, ScriptsMakeAPrivateRuntimeFolder)
     std::filesystem::permissions(own, std::filesystem::perms::owner_all);
     EXPECT_EQ(run(own), own + " 700\n");
     EXPECT_TRUE(std::filesystem::exists(own));
+}
+
+// The log file's disk fills while the program runs: as a real disk it takes
+// the first bytes of a write and then refuses every write. The file keeps
+// whole lines only (the cut one is taken back), the lines it could not take
+// go in once there is space again, in their order, and so does everything
+// after them, up to the stop banner of the close.
+TEST(ControllerProgram, TheLogFileKeepsEveryLineAFullDiskRefused)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/log-disk-full";
+    std::filesystem::remove_all(root);
+    ControllerRun run(root);
+    CRUXRegistry program("Controller", 2, 1);
+    program.WriteInt("Logging Mode", 1);
+    program.WriteInt("Logging Level", 2);
+    const std::string folder = root + "/project/LogFiles";
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/Controller.log";
+    const std::string full = root + "/disk-full";
+    auto environment = controller_run::FullDiskEnvironment({folder}, full, "");
+    // Less than a line: the first write the full disk meets is cut.
+    environment.emplace_back("RUX_FULL_DISK_ROOM", "20");
+    Rux::Process controller = run.Start(run.OnlineArgs(), environment);
+    const controller_run::sEndsWithTest guard{controller};
+    const controller_run::ProgramLog log(root);
+    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log())) << controller_run::ReadAll(run.Log());
+    ASSERT_TRUE(log.WaitFor("View: Online - Not Recording\n")) << log.Text();
+    const std::string manualFix = "Remote command 10 (parameter 0, ";
+    std::ofstream(full).put('x');
+    for (int fix = 0; fix < 2; ++fix)
+        ASSERT_EQ(controller_run::Remote({"cmd", "10"}), 0);
+    const std::string whileFull = log.Text();
+    EXPECT_EQ(Occurrences(whileFull, manualFix), 0u) << whileFull;
+    EXPECT_TRUE(!whileFull.empty() && whileFull.back() == '\n') << "a line cut in the file:\n" << whileFull;
+    std::filesystem::remove(full);
+    ASSERT_EQ(controller_run::Remote({"cmd", "10"}), 0);
+    EXPECT_TRUE(log.WaitFor(manualFix, 3)) << log.Text();
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
+
+    // Every line whole: a manual fix's line names its time and ends, and no
+    // line holds the start of a second entry.
+    const std::string text = controller_run::ReadAll(file);
+    const std::regex fixLine(R"(\n INFO   : Remote command 10 \(parameter 0, \d\d:\d\d:\d\d\.\d\d\d\)(?=\n))");
+    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), fixLine), std::sregex_iterator()), 3)
+        << text;
+    const std::regex entry("(INFO   |WARNING|ERROR  |FATAL  |DEBUG  ): ");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(std::distance(std::sregex_iterator(line.begin(), line.end(), entry), std::sregex_iterator()), 1)
+            << "two entries in one line: " << line;
+    EXPECT_NE(text.find("Logging Stopped"), std::string::npos) << text;
+}
+
+// A start value longer than the program takes (the path limit) ends the start
+// with a message that names it whole, its length and the limit: cut, the
+// path would name another file, or a folder above the one meant.
+TEST(ControllerProgram, AStartPathLongerThanThePathLimitIsRefusedWhole)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/long-start-path";
+    std::filesystem::remove_all(root);
+    ControllerRun run(root);
+    const std::string deep = root + "/" + std::string(150, 'd') + "/" + std::string(150, 'e');
+    std::filesystem::create_directories(deep);
+    const std::string project = deep + "/Project.rps", database = deep + "/Demo.db";
+    std::filesystem::copy_file(run.ProjectSettings(), project);
+    std::filesystem::copy_file(run.Database(), database);
+    struct sCase
+    {
+        const char* name;
+        std::string database, project, variable, named;
+    };
+    const sCase cases[] = {
+        {"the project settings", run.Database(), project, "\"Project Settings\"", project},
+        {"the database", database, run.ProjectSettings(), "\"Database\"", database},
+    };
+    for (const sCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rux::Process controller =
+            run.Start({"--mode=Online", "--database=" + c.database, "--project-settings=" + c.project});
+        const controller_run::sEndsWithTest guard{controller};
+        ASSERT_TRUE(program_wait::Ended(controller, std::chrono::seconds(60))) << controller_run::ReadAll(run.Log());
+        EXPECT_EQ(controller.ExitCode(),
+                  std::optional<uint32_t>(uint32_t(Rux::Shell::CControllerApp::kExitStartFailed)));
+        const std::string output = controller_run::ReadAll(run.Log());
+        EXPECT_NE(output.find("the start value " + c.variable + " has " + std::to_string(c.named.size()) +
+                              " characters, more than the 260 the program takes:\n" + c.named + "\n"),
+                  std::string::npos)
+            << output;
+        std::filesystem::remove(run.Log());
+    }
 }

@@ -2140,6 +2140,30 @@ TEST(ControllerRecording, AModuleThatStopsAnsweringIsToldAndNotWaitedForAtTheClo
     }
 }
 
+// The raw-database output stopped (or hung) while it records when the
+// program is closed: the close ends it after its short wait, and what it had
+// been handed and not written went with it. The exit says so (4), on the
+// terminal and in the log, naming the part, as a close that could not write
+// the recording does.
+TEST(ControllerRecording, ARecorderTheCloseHasToEndLeavesAnUnwrittenRecording)
+{
+    sFaultyDiskRun disk("recorder-ended-at-close", "--storage-full-while");
+    ASSERT_TRUE(disk.Started());
+    const std::string first = RecordUntilWritten(disk);
+    ASSERT_FALSE(first.empty()) << disk.log.Text();
+    const pid_t recorder = ChildWith(disk.controller, "DbOut");
+    ASSERT_NE(recorder, 0) << "no raw-database output among the modules";
+    ASSERT_EQ(::kill(recorder, SIGSTOP), 0);
+    const sContinuedAtEnd continued{recorder};
+    EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(4u));
+    const std::string told = "could not be written to the end (the raw-database output did not answer the close "
+                             "and was ended): what was received since its last write is lost.";
+    const std::string said = ReadAll(disk.run.Log());
+    EXPECT_NE(said.find(told), std::string::npos) << said;
+    EXPECT_NE(said.find(fs::path(first).filename().string()), std::string::npos) << said;
+    EXPECT_NE(disk.log.Text().find(told), std::string::npos) << disk.log.Text();
+}
+
 // The raw-database output stops taking data while it records (its process
 // stopped, as a hung recorder is): the log and the view say which file has
 // not grown since when, and again when it grows; a split it does not take

@@ -1454,11 +1454,10 @@ struct sScopedVariable
 // mailbox cannot be made, takes them once there is room again, and closes
 // the normal way. The objects it made before keep their pages (no SIGBUS at a
 // later write), and what it tries to make meanwhile is refused, not fatal.
-// Disabled: at five runs at once about one run in fifteen still ends
-// without a word in the idle phase: one more object the worker makes at
-// some pass throws on the full folder and ends its thread. Run it with
-// --gtest_also_run_disabled_tests.
-TEST(ControllerNamedObjects, DISABLED_AFullFolderOfNamedObjectsEndsNothing)
+// On a loaded machine the folder may fill before the user interface's first
+// request for the display settings is served: the rewrite of the display's
+// settings buffer is refused then, said in the log, and the program goes on.
+TEST(ControllerNamedObjects, AFullFolderOfNamedObjectsEndsNothing)
 {
     const std::string probeDir = shell_test::PrivateHome::Dir() + "/tmpfs-probe";
     std::filesystem::create_directories(probeDir);

@@ -6,12 +6,18 @@
 // read 0, for as long as the file RUX_FULL_DISK_WHILE exists. Everything
 // else passes through to the C library. Only what the program writes through
 // the system calls is refused (the C library's stdio writes underneath).
+// With RUX_FULL_DISK_ROOM (a number of bytes) the disk fills as a real one
+// does: the writes of plain write() take that many bytes more in all, the
+// one that meets the end only its first part (a short write), and then the
+// disk is full.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -72,6 +78,24 @@ bool Refused(int fd, size_t bytes)
     return true;
 }
 
+// How much a write of size bytes may still put on the full file system:
+// the bytes left of RUX_FULL_DISK_ROOM, taken as they are written.
+size_t Room(size_t size)
+{
+    static std::atomic<long long> left{[] {
+        const char* room = std::getenv("RUX_FULL_DISK_ROOM");
+        return room && *room ? std::atoll(room) : 0LL;
+    }()};
+    long long have = left.load();
+    while (have > 0)
+    {
+        const long long take = std::min<long long>(have, static_cast<long long>(size));
+        if (left.compare_exchange_weak(have, have - take))
+            return size_t(take);
+    }
+    return 0;
+}
+
 template <class F> F Next(const char* name)
 {
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
@@ -91,7 +115,11 @@ extern "C"
     ssize_t write(int fd, const void* data, size_t size)
     {
         static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
-        return Refused(fd, size) ? -1 : next(fd, data, size);
+        if (!Refused(fd, size))
+            return next(fd, data, size);
+        if (const size_t room = Room(size))
+            return next(fd, data, room);
+        return -1;
     }
 
     ssize_t pwrite(int fd, const void* data, size_t size, off_t offset)
