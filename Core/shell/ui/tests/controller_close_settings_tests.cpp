@@ -201,10 +201,8 @@ TEST(ControllerCloseSettings, TheCloseMakesTheSupportFolderOrSaysTheMaterialsAre
             std::ofstream(support.string()) << "not a folder";
         std::set<pid_t> children;
         {
-            Rux::Process controller = run.Start(run.OnlineArgs());
-            ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-            ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log()))
-                << controller_run::ReadAll(run.Log());
+            Rux::Process controller;
+            ASSERT_TRUE(run.StartOnline(controller, children));
             ControllerRun::CollectChildren(controller, children);
             EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(c.exitCode));
         }
@@ -289,9 +287,8 @@ TEST(ControllerCloseSettings, AfterAModuleCrashTheLostMaterialsAreNamedOnTheTerm
     fs::remove_all(support);
     std::ofstream(support.string()) << "not a folder";
     std::set<pid_t> children;
-    Rux::Process controller = run.Start(run.OnlineArgs());
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
-    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log())) << controller_run::ReadAll(run.Log());
+    Rux::Process controller;
+    ASSERT_TRUE(run.StartOnline(controller, children));
     ControllerRun::CollectChildren(controller, children);
     const pid_t driver = ControllerRun::DriverAmong(children);
     ASSERT_NE(driver, 0);
@@ -362,6 +359,9 @@ TEST(ControllerCloseSettings, AStoreMadeImmutableWhileRunningAnswersWhatItKept)
     std::set<pid_t> children;
     ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children));
     const std::string store = ControllerRun::SettingsStoreOf(root) + "/rux/registry.db";
+    // The flag is set by another process (chattr): this process has the
+    // store open too, and closing a descriptor of the file here, as setting
+    // the flag in this process would, drops the locks it holds on the file.
     std::vector<std::string> files;
     for (const char* suffix : {"", "-wal", "-shm"})
         if (fs::exists(store + suffix))

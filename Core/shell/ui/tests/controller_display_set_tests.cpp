@@ -209,12 +209,8 @@ TEST(ControllerDisplaySets, ARunThatOpenedNoSetLeavesTheFileAsItWas)
     // What the log holds from here on, and the children, are this start's own.
     const size_t logged = controller_run::ReadAll(run.Log()).size();
     children.clear();
-    Rux::Process other =
-        run.Start(run.OnlineArgs(), {{"XDG_CONFIG_HOME", "demo-project/settings"}, {"HOME", otherHome}});
-    ASSERT_TRUE(controller_run::ControllerRun::WaitForFirstModule(other, children))
-        << controller_run::ReadAll(run.Log());
-    ASSERT_TRUE(controller_run::ControllerRun::WaitForTheStartsEnd(other, run.Log(), std::chrono::seconds(60), logged))
-        << controller_run::ReadAll(run.Log());
+    Rux::Process other;
+    ASSERT_TRUE(run.StartOnline(other, children, {{"XDG_CONFIG_HOME", "demo-project/settings"}, {"HOME", otherHome}}));
     EXPECT_EQ(controller_run::ControllerRun::Close(other), std::optional<uint32_t>(0u));
     EXPECT_NE(controller_run::ReadAll(run.Log()).find("Settings store: " + otherStore, logged), std::string::npos)
         << controller_run::ReadAll(run.Log());

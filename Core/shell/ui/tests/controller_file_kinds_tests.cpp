@@ -213,11 +213,9 @@ TEST(ControllerFileKinds, AManOverboardReportIsNeverWrittenIntoWhatIsNotARegular
         SCOPED_TRACE(kind.name);
         const StandIn standIn(report, kind);
         const size_t logged = ReadAll(run.Log()).size();
-        Rux::Process controller = run.Start(run.OnlineArgs());
+        Rux::Process controller;
         std::set<pid_t> children;
-        ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children, kLoadedMachine));
-        ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), kLoadedMachine, logged))
-            << ReadAll(run.Log()).substr(logged);
+        ASSERT_TRUE(run.StartOnline(controller, children, {}, kLoadedMachine));
         Rux::SpawnOptions mob;
         mob.program = RUX_REMOTE_TOOL;
         mob.args = {"cmd", "11", "--wait-ms", controller_run::TakingWaitMs()};
@@ -343,11 +341,9 @@ TEST(ControllerFileKinds, ProjectSettingsCutWhileTheProgramRunsAreToldOnceAndKep
     fs::remove_all(root);
     ControllerRun run(root);
     const size_t logged = ReadAll(run.Log()).size();
-    Rux::Process controller = run.Start(run.OnlineArgs());
+    Rux::Process controller;
     std::set<pid_t> children;
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children, kLoadedMachine));
-    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), kLoadedMachine, logged))
-        << ReadAll(run.Log()).substr(logged);
+    ASSERT_TRUE(run.StartOnline(controller, children, {}, kLoadedMachine));
     const std::string file = run.ProjectSettings();
     std::string cut;
     ASSERT_NO_FATAL_FAILURE(CutToHalf(file, cut));

@@ -8,6 +8,7 @@
 // bytes back.
 #include "Core/app/DisplaySets.h"
 #include "Core/app/RunState.h"
+#include "Core/app/tests/unwritable_file.h"
 #include "Core/shell/ControllerApp.h"
 #include "Core/shell/LineProjectFile.h"
 #include "Core/shell/ui/tests/controller_in_process.h"
@@ -18,11 +19,8 @@
 #include "libraries/grids/Grid.h"
 #include "libraries/grids/GridInserter.h"
 
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -106,10 +104,8 @@ sRunResult RunAndClose(const std::string& folder, const sClose& close, const std
     ControllerRun run(root, ControllerRun::Existing{});
     const size_t logged = controller_run::ReadAll(run.Log()).size();
     std::set<pid_t> children;
-    Rux::Process controller = run.Start(run.OnlineArgs());
-    EXPECT_TRUE(ControllerRun::WaitForFirstModule(controller, children, kLoadedMachine));
-    EXPECT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log(), kLoadedMachine, logged))
-        << controller_run::ReadAll(run.Log());
+    Rux::Process controller;
+    EXPECT_TRUE(run.StartOnline(controller, children, {}, kLoadedMachine));
     if (during)
         during();
     if (close.remoteOrSignal == std::string("SIGTERM"))
@@ -412,16 +408,14 @@ TEST(ControllerKeptFiles, F3OnAFileAnotherControllerRecordsIntoIsRefused)
     fs::create_directories(otherIpc);
     fs::permissions(otherIpc, fs::perms::owner_all); // named objects are the user's own
     ControllerRun other(root, ControllerRun::Existing{});
-    const size_t logged = controller_run::ReadAll(other.Log()).size();
     std::set<pid_t> children;
-    Rux::Process otherController =
-        other.Start(other.OnlineArgs(), {{"RUX_IPC_DIR", otherIpc},
-                                         {"XDG_CONFIG_HOME", ControllerRun::SettingsStoreOf(root)},
-                                         {"RUX_STAND_IN_ARGS", "--transcript " + root + "/other-transcript.txt"}});
+    Rux::Process otherController;
     const controller_run::sEndsWithTest ends{otherController};
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(otherController, children, kLoadedMachine));
-    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(otherController, other.Log(), kLoadedMachine, logged))
-        << controller_run::ReadAll(other.Log());
+    ASSERT_TRUE(other.StartOnline(otherController, children,
+                                  {{"RUX_IPC_DIR", otherIpc},
+                                   {"XDG_CONFIG_HOME", ControllerRun::SettingsStoreOf(root)},
+                                   {"RUX_STAND_IN_ARGS", "--transcript " + root + "/other-transcript.txt"}},
+                                  kLoadedMachine));
     ASSERT_EQ(RemoteTo(otherIpc, {"cmd", "3"}), 0) << "Record in the other Controller";
     ASSERT_TRUE(RunUntil([&] { return Rux::Database::IsBeingRecorded(recorded); }, kLoadedMachine))
         << controller_run::ReadAll(other.Log());
@@ -511,47 +505,6 @@ TEST(ControllerKeptFiles, ARecordOnASoundingGridCutShortIsRefusedAndTheGridKept)
     EXPECT_TRUE(ReadText(grid) == kept) << "the close wrote into the grid";
 }
 
-namespace controller_kept_files
-{
-// The file system's immutable flag on a file for as long as the object
-// lives: not even the super-user writes, replaces or removes the file then.
-// Held() is false where the file system or the user's rights do not allow
-// the flag.
-class ImmutableFile
-{
-public:
-    explicit ImmutableFile(std::string path) : m_path(std::move(path)) { m_held = Set(true); }
-    ~ImmutableFile()
-    {
-        if (m_held)
-            Set(false);
-    }
-    ImmutableFile(const ImmutableFile&) = delete;
-    ImmutableFile& operator=(const ImmutableFile&) = delete;
-    bool Held() const { return m_held; }
-
-private:
-    bool Set(bool on) const
-    {
-        const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (set)
-        {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return set;
-    }
-
-    std::string m_path;
-    bool m_held = false;
-};
-} // namespace controller_kept_files
-
 // Files the program reads whole at its start made immutable: what cannot
 // be done with them is said as it is (a store that cannot keep settings,
 // refused at the close with exit 5), nothing is told lost that the file
@@ -581,7 +534,7 @@ TEST(ControllerKeptFiles, AnImmutableFileIsToldAsWhatItIsAndKept)
         const std::string file = c.file(root);
         const std::string before = ReadText(file);
         ASSERT_FALSE(before.empty()) << file;
-        const ImmutableFile immutable(file);
+        const doctest_fixture::ImmutableFile immutable(file);
         if (!immutable.Held())
             GTEST_SKIP() << "the file system or this user's rights do not allow the immutable flag on " << file;
         const sRunResult result = RunAndClose(c.folder, kCloses[1]);

@@ -827,10 +827,9 @@ TEST(ControllerProgram, ARelativeSettingsFolderIsToldWithTheStoreTakenInstead)
         const shell_test::ScopedSettingsStore store(std::string(std::getenv("HOME")) + "/.config");
         ControllerRun::GiveTheFirstAnswersTime();
     }
-    Rux::Process controller = run.Start(run.OnlineArgs(), {{"XDG_CONFIG_HOME", "demo-project/settings"}});
+    Rux::Process controller;
     std::set<pid_t> children;
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(run.Log());
-    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log())) << controller_run::ReadAll(run.Log());
+    ASSERT_TRUE(run.StartOnline(controller, children, {{"XDG_CONFIG_HOME", "demo-project/settings"}}));
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     const std::string output = controller_run::ReadAll(run.Log());
     EXPECT_NE(output.find("XDG_CONFIG_HOME \"demo-project/settings\" is not an absolute folder and is ignored: the "
@@ -939,12 +938,11 @@ TEST(ControllerProgram, AStartWithoutARuntimeFolderIsQuietAndLeavesNothing)
     const std::string temp = root + "/tmp", data = root + "/data";
     std::filesystem::create_directories(temp);
     std::filesystem::create_directories(data);
-    Rux::Process controller = run.Start(
-        run.OnlineArgs(),
-        {{"XDG_RUNTIME_DIR", ""}, {"RUX_IPC_DIR", root + "/objects"}, {"TMPDIR", temp}, {"XDG_DATA_HOME", data}});
+    Rux::Process controller;
     std::set<pid_t> children;
-    ASSERT_TRUE(ControllerRun::WaitForFirstModule(controller, children)) << controller_run::ReadAll(run.Log());
-    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log())) << controller_run::ReadAll(run.Log());
+    ASSERT_TRUE(run.StartOnline(
+        controller, children,
+        {{"XDG_RUNTIME_DIR", ""}, {"RUX_IPC_DIR", root + "/objects"}, {"TMPDIR", temp}, {"XDG_DATA_HOME", data}}));
     ControllerRun::CollectChildren(controller, children);
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u));
     const std::string output = controller_run::ReadAll(run.Log());

@@ -282,6 +282,14 @@ void PrepareRecordingProject(const ControllerRun& run, int naming = 5)
     Rux::Shell::SaveProjectFiles(section, files);
 }
 
+// The name the next Record writes, as the settings store keeps it.
+std::string OfferedRecordingName()
+{
+    CString name;
+    CRUXRegistry(2, 1).ReadString("Storage Database", name);
+    return name.str();
+}
+
 // A recording project of a fresh folder with "History File Dump" on; the
 // history file its recordings keep.
 struct sHistoryRun : sFreshRun
@@ -939,22 +947,37 @@ bool WaitForGrowth(const std::string& path, std::uintmax_t past, std::chrono::se
     return SizeOf(path) > past;
 }
 
+using controller_run::FullDiskEnvironment;
+
 // The program recording on the demonstration project, its log telling what
-// the operator was told and shown, the raw-database output's stand-in given
-// the fault flag: with `faultOption` (a stand-in argument) its writes fail
-// while the file `fault` exists.
-struct sFaultyDiskRun
+// the operator was told and shown, the disk of its recordings failing while
+// the flag file `fault` exists: as the raw-database output's stand-in is told
+// by `faultOption` (a stand-in argument: its writes fail), or as the
+// environment given makes it fail (FullDatabaseFolder).
+struct sFaultyDiskRun : sFreshRun
 {
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+    // The program's extra environment that makes the disk fail while the
+    // run's flag file exists.
+    using Fault = std::function<Environment(const sFaultyDiskRun& disk)>;
+
     sFaultyDiskRun(const std::string& name, const std::string& faultOption, int naming = 5)
-        : root(sFreshRun::Reset(shell_test::PrivateHome::Dir() + "/" + name)), run(root),
-          transcript(root + "/transcript.txt"), fault(root + "/fault"), log(root)
+        : sFaultyDiskRun(
+              name,
+              [faultOption](const sFaultyDiskRun& disk) {
+                  return Environment{
+                      {"RUX_STAND_IN_ARGS", "--transcript " + disk.transcript + " " + faultOption + " " + disk.fault}};
+              },
+              naming)
+    {}
+    sFaultyDiskRun(const std::string& name, const Fault& environment, int naming = 5)
+        : sFreshRun(name), transcript(root + "/transcript.txt"), fault(root + "/fault"), log(root)
     {
         PrepareRecordingProject(run, naming);
         CRUXRegistry program("Controller", 2, 1);
         program.WriteInt("Logging Mode", 1);
         program.WriteInt("Logging Level", 2);
-        controller = run.Start(run.OnlineArgs(),
-                               {{"RUX_STAND_IN_ARGS", "--transcript " + transcript + " " + faultOption + " " + fault}});
+        controller = run.Start(run.OnlineArgs(), environment(*this));
     }
     // The chain is up: the raw-database output has its settings.
     bool Started()
@@ -963,14 +986,19 @@ struct sFaultyDiskRun
         return ControllerRun::WaitForFirstModule(controller, children) &&
                WaitFor(controller, transcript, [](const auto& lines) { return Find(lines, "DbOut", "CMD_INIT"); });
     }
-    const std::string root;
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run;
     const std::string transcript, fault;
     const controller_run::ProgramLog log;
     Rux::Process controller;
     const sEndsWithTest guard{controller};
 };
+
+// The project's Database folder full (every write refused, no space free)
+// while the flag file exists: the preloaded full-disk library, with the
+// chain's transcript.
+sFaultyDiskRun::Environment FullDatabaseFolder(const sFaultyDiskRun& disk)
+{
+    return FullDiskEnvironment({disk.root + "/project/Database"}, disk.fault, "--transcript " + disk.transcript);
+}
 } // namespace controller_recording
 
 // The disk fills during a recording (the raw-database output's writes fail as
@@ -1255,15 +1283,10 @@ TEST(ControllerRecording, AnUnconfirmedRecordAfterACrashLeavesTheCrashedRecordin
         // The name the restarted program offers, before any Record: past the
         // crashed recording (the Record's own check would hide a start that
         // offers the crashed name again).
-        const auto offered = [] {
-            CString name;
-            CRUXRegistry(2, 1).ReadString("Storage Database", name);
-            return name.str();
-        };
         program_wait::Limit end(std::chrono::seconds(20));
-        while (offered() == crashed && !end.Spent())
+        while (OfferedRecordingName() == crashed && !end.Spent())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_NE(offered(), crashed) << "the start after the crash offers the crashed recording's name";
+        EXPECT_NE(OfferedRecordingName(), crashed) << "the start after the crash offers the crashed recording's name";
         ASSERT_TRUE(SendRecordingRemote(3)); // Record
         const std::string next = RecordedStorage(controller, transcript, 1);
         ASSERT_FALSE(next.empty());
@@ -1460,22 +1483,16 @@ TEST(ControllerRecording, ARemoteNamingPastAFileThereNamesOneFileInLogAnswerAndH
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
     const sEndsWithTest guard{controller};
     ASSERT_TRUE(ChainStarted(controller, transcript, 0));
-    // The name the next Record writes, as the settings store keeps it.
-    const auto offered = [] {
-        CString name;
-        CRUXRegistry(2, 1).ReadString("Storage Database", name);
-        return name.str();
-    };
     std::string said;
     ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Planted"}, &said), 0) << said;
-    const std::string planted = offered();
+    const std::string planted = OfferedRecordingName();
     ASSERT_NE(planted.find("Planted"), std::string::npos) << planted;
     ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Elsewhere"}, &said), 0) << said;
     const std::string bytes = "an earlier recording copied in";
     std::ofstream(planted, std::ios::binary) << bytes;
 
     ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Planted"}, &said), 0) << said;
-    const std::string moved = offered();
+    const std::string moved = OfferedRecordingName();
     ASSERT_NE(moved, planted) << "the naming stayed on the file that is there";
     EXPECT_NE(said.find("'" + moved + "'"), std::string::npos) << "the answer does not name the file\n" << said;
     EXPECT_NE(said.find("'" + fs::path(planted).filename().string() + "' exists"), std::string::npos) << said;
@@ -2468,36 +2485,6 @@ TEST(ControllerRecording, ARemovedDatabaseFolderDoesNotHangOverTheNextRecording)
     EXPECT_TRUE(IsCompleteDatabase(second)) << second;
 }
 
-namespace controller_recording
-{
-using controller_run::FullDiskEnvironment;
-
-// A recording project whose Database folder is full (every write refused, no
-// space free) while the flag file `full` is there, its program started online
-// with the chain's transcript.
-struct sFullDiskRun
-{
-    explicit sFullDiskRun(const std::string& name)
-        : root(sFreshRun::Reset(shell_test::PrivateHome::Dir() + "/" + name)), run(root),
-          transcript(root + "/transcript.txt"), full(root + "/disk-full"), log(root)
-    {
-        PrepareRecordingProject(run);
-        CRUXRegistry program("Controller", 2, 1);
-        program.WriteInt("Logging Mode", 1);
-        program.WriteInt("Logging Level", 2);
-        controller = run.Start(run.OnlineArgs(),
-                               FullDiskEnvironment({root + "/project/Database"}, full, "--transcript " + transcript));
-    }
-    const std::string root;
-    const sSettingsRemovedAtEnd cleanup;
-    ControllerRun run;
-    const std::string transcript, full;
-    const controller_run::ProgramLog log;
-    Rux::Process controller;
-    const sEndsWithTest guard{controller};
-};
-} // namespace controller_recording
-
 // The project's Database folder full (its file system refuses every write and
 // has no space free): a Record or a split asked for from outside is refused
 // with the reason (exit 3) and starts or splits nothing; a split that meets
@@ -2507,8 +2494,8 @@ struct sFullDiskRun
 // try.
 TEST(ControllerRecording, AFullDiskRefusesRecordAndSplitAndASplitWaitsForSpace)
 {
-    sFullDiskRun disk("full-disk-commands");
-    const std::string &transcript = disk.transcript, &full = disk.full;
+    sFaultyDiskRun disk("full-disk-commands", FullDatabaseFolder);
+    const std::string &transcript = disk.transcript, &full = disk.fault;
     ControllerRun& run = disk.run;
     Rux::Process& controller = disk.controller;
     const controller_run::ProgramLog& log = disk.log;
@@ -3158,8 +3145,8 @@ TEST(ControllerRecording, TheHistoryThePartsOnDiskAndTheirReplayAgree)
 // system, so a file named as a probe would be, already there, is left alone.
 TEST(ControllerRecording, ASplitThatWaitsForSpaceEndsItsPassWhereItsDataEnds)
 {
-    sFullDiskRun disk("split-waits-pass");
-    const std::string &transcript = disk.transcript, &full = disk.full;
+    sFaultyDiskRun disk("split-waits-pass", FullDatabaseFolder);
+    const std::string &transcript = disk.transcript, &full = disk.fault;
     ControllerRun& run = disk.run;
     Rux::Process& controller = disk.controller;
     const controller_run::ProgramLog& log = disk.log;
@@ -3208,21 +3195,16 @@ TEST(ControllerRecording, ANewRecordingNameStartsAtItsFirstFreePart)
     Rux::Process controller = run.Start(run.OnlineArgs(), {{"RUX_STAND_IN_ARGS", "--transcript " + transcript}});
     const sEndsWithTest guard{controller};
     ASSERT_TRUE(ChainStarted(controller, transcript, 0));
-    const auto offered = [] {
-        CString name;
-        CRUXRegistry(2, 1).ReadString("Storage Database", name);
-        return name.str();
-    };
     std::string said;
     ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "TermRec"}, &said), 0) << said;
-    const std::string there = offered();
+    const std::string there = OfferedRecordingName();
     ASSERT_NE(there.find("TermRec - 0001.db"), std::string::npos) << there;
     std::ofstream(there, std::ios::binary) << "an earlier recording";
     ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "TermRec"}, &said), 0) << said;
-    ASSERT_NE(offered().find("TermRec - 0002.db"), std::string::npos) << offered();
+    ASSERT_NE(OfferedRecordingName().find("TermRec - 0002.db"), std::string::npos) << OfferedRecordingName();
 
     ASSERT_EQ(controller_run::Remote({"cmd", "17", "--text", "Planted"}, &said), 0) << said;
-    EXPECT_NE(offered().find("Planted - 0001.db"), std::string::npos) << offered();
+    EXPECT_NE(OfferedRecordingName().find("Planted - 0001.db"), std::string::npos) << OfferedRecordingName();
     ASSERT_TRUE(SendRecordingRemote(3)); // Record
     const std::string recorded = RecordedStorage(controller, transcript, 0);
     EXPECT_NE(recorded.find("Planted - 0001.db"), std::string::npos) << recorded;

@@ -193,6 +193,39 @@ public:
             limit, &controller);
     }
 
+    // Waits until the worker has started its first module and then until
+    // the start has ended (WaitForFirstModule, WaitForTheStartsEnd: each
+    // within the limit, the log counted from `from`). A failure names the
+    // step that did not come, with what the log took since `from`.
+    static ::testing::AssertionResult WaitForTheStart(Rux::Process& controller, const std::string& log,
+                                                      std::set<pid_t>& children,
+                                                      std::chrono::seconds limit = std::chrono::seconds(120),
+                                                      size_t from = 0)
+    {
+        const char* missed = nullptr;
+        if (!WaitForFirstModule(controller, children, limit))
+            missed = "no module was started";
+        else if (!WaitForTheStartsEnd(controller, log, limit, from))
+            missed = "the start did not end";
+        if (!missed)
+            return ::testing::AssertionSuccess();
+        const std::string text = ReadAll(log);
+        return ::testing::AssertionFailure() << missed << "; the log since this start:\n"
+                                             << (from < text.size() ? text.substr(from) : std::string());
+    }
+
+    // Starts online (with the extra environment, as Start takes it) and
+    // waits for the start as WaitForTheStart does; what the log held before
+    // this start does not count.
+    ::testing::AssertionResult StartOnline(Rux::Process& controller, std::set<pid_t>& children,
+                                           const std::vector<std::pair<std::string, std::string>>& extraEnv = {},
+                                           std::chrono::seconds limit = std::chrono::seconds(120)) const
+    {
+        const size_t logged = ReadAll(Log()).size();
+        controller = Start(OnlineArgs(), extraEnv);
+        return WaitForTheStart(controller, Log(), children, limit, logged);
+    }
+
     // Lets the program run, collecting its children.
     static void RunOn(Rux::Process& controller, std::set<pid_t>& children, std::chrono::milliseconds runTime)
     {
@@ -205,10 +238,14 @@ public:
     }
 
     // Asks the program to close as the desktop asks at log-out; its exit code.
+    // A program that is not running is sent nothing: the id of one that never
+    // started is -1, which would signal every process of this user.
     static std::optional<uint32_t> Close(Rux::Process& controller)
     {
-        EXPECT_TRUE(controller.IsRunning()) << "ended before it was asked to";
-        ::kill(controller.Pid(), SIGTERM);
+        const bool running = controller.IsRunning();
+        EXPECT_TRUE(running) << "ended before it was asked to";
+        if (running)
+            ::kill(controller.Pid(), SIGTERM);
         EXPECT_TRUE(program_wait::Ended(controller, std::chrono::seconds(180)));
         return controller.ExitCode();
     }
