@@ -7,9 +7,8 @@
 #   content. A clone built after another one on the same machine (CI after a
 #   local build) compiles only what changed.
 # - Unity builds: each target compiles its sources in batches of
-#   RUX_UNITY_BATCH files (1000 by default, which makes one batch per target, or
-#   per folder of a library built from several; 16 gives smaller batches that
-#   take less memory), so the headers are parsed, and
+#   RUX_UNITY_BATCH files (16 by default; 1000 makes one batch per target, or
+#   per folder of a library built from several), so the headers are parsed, and
 #   their inline and template functions compiled and instrumented, once per
 #   batch. File-local names therefore must be unique within a folder (tests/
 #   counts as a folder).
@@ -32,7 +31,7 @@
 option(RUX_CCACHE "Compile through ccache when it is installed" ON)
 option(RUX_UNITY "Compile each target's sources in unity batches" ON)
 option(RUX_PCH "Precompile the standard library and GoogleTest headers" ON)
-set(RUX_UNITY_BATCH 1000 CACHE STRING "Source files per unity batch")
+set(RUX_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 # A batch of more sources than this is a heavy compile: under the sanitizers
 # the largest targets' batches take up to about 3 GB, against about 1 GB for
 # a batch of 16, so the heavy ones share a Ninja pool sized by the machine's
