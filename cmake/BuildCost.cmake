@@ -192,6 +192,11 @@ int main(int argc, char** argv)
     CXX_COMPILER_LAUNCHER "${RUX_ROOT}/cmake/fresh-pch;${CMAKE_CXX_COMPILER_LAUNCHER}")
   target_include_directories(${name} PRIVATE ${RUX_ROOT}/cmake/include)
   target_precompile_headers(${name} PRIVATE ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Clang stamps a precompiled header with its build time, which its users
+    # check: the cache could then serve neither the header nor its users.
+    target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
 endfunction()
 
 # _rux_qt_usage(<target> <out>)

@@ -2,6 +2,7 @@
 
 #include "libraries/core/QLog.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Sanitizers.h"
 
 namespace Rux::App
 {
@@ -14,7 +15,7 @@ namespace
 // wait it does see.
 bool TryLockFor(std::recursive_timed_mutex& mutex, std::chrono::milliseconds limit)
 {
-#if defined(__SANITIZE_THREAD__)
+#if RUX_THREAD_SANITIZER
     return mutex.try_lock_until(std::chrono::system_clock::now() + limit);
 #else
     return mutex.try_lock_for(limit);

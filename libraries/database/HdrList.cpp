@@ -20,15 +20,9 @@
 #include "libraries/database/PositionalRead.h"
 #include "platform/mfc/File.h"
 #include "platform/win32/FileOpen.h"
+#include "platform/win32/Sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define RUX_HDR_ARENA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RUX_HDR_ARENA_ASAN 1
-#endif
-#endif
-#ifdef RUX_HDR_ARENA_ASAN
+#if RUX_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -45,7 +39,7 @@ std::unique_ptr<BYTE[]> AllocPayload(uint32_t size)
 // payload through a record struct.
 constexpr size_t kArenaAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 constexpr size_t kArenaFirstChunk = size_t(64) << 10;
-#ifdef RUX_HDR_ARENA_ASAN
+#if RUX_ADDRESS_SANITIZER
 // Under the address sanitizer every piece is followed by a poisoned gap, so
 // that a write past a payload is caught as it would be on the heap.
 constexpr size_t kArenaRedZone = kArenaAlign;
@@ -1067,7 +1061,7 @@ BOOL CHdrList::Load(CFile& file, BOOL report, bool* hasEventBlock)
         if (last != of.rend())
             loaded.RefreshCaches(id, (*last)->data(), (*last)->Size);
     }
-#ifdef RUX_HDR_ARENA_ASAN
+#if RUX_ADDRESS_SANITIZER
     // Only the payloads stay usable: a write past one is caught.
     ArenaPoison(store - kPackLead, kPackLead + lead + blockSize + kPayloadSlack);
     for (const HdrEntryPtr& e : loaded.m_entries)

@@ -1,4 +1,5 @@
 #include "platform/win32/NamedMutex.h"
+#include "platform/win32/Sanitizers.h"
 
 #include <cerrno>
 #include <ctime>
@@ -109,7 +110,7 @@ DWORD NamedMutex::Wait(int64_t timeoutNs)
         return Counted(Result(pthread_mutex_lock(&m_state->mutex), &m_state->mutex));
     if (timeoutNs == 0)
         return TryAcquire();
-#if defined(__SANITIZE_THREAD__)
+#if RUX_THREAD_SANITIZER
     // The thread sanitizer follows timedlock but not clocklock.
     constexpr clockid_t kClock = CLOCK_REALTIME;
 #else
@@ -120,7 +121,7 @@ DWORD NamedMutex::Wait(int64_t timeoutNs)
     int64_t ns = ts.tv_nsec + timeoutNs % 1000000000;
     ts.tv_sec += static_cast<time_t>(timeoutNs / 1000000000 + ns / 1000000000);
     ts.tv_nsec = static_cast<long>(ns % 1000000000);
-#if defined(__SANITIZE_THREAD__)
+#if RUX_THREAD_SANITIZER
     return Counted(Result(pthread_mutex_timedlock(&m_state->mutex, &ts), &m_state->mutex));
 #else
     return Counted(Result(pthread_mutex_clocklock(&m_state->mutex, kClock, &ts), &m_state->mutex));

@@ -22,6 +22,7 @@
 #include "libraries/database/tests/db_builder.h"
 #include "libraries/database/tests/hdrlist_sample.h"
 #include "platform/mfc/File.h"
+#include "platform/win32/Sanitizers.h"
 
 using namespace dbtest;
 
@@ -322,7 +323,7 @@ TEST(HdrListArena, LoadsInSeveralThreadsAtOnce)
         EXPECT_EQ(ok, 40);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if RUX_ADDRESS_SANITIZER
 // The arena leaves a poisoned gap behind every payload, so that a write past
 // the end is reported as it would be on the heap.
 TEST(HdrListArenaDeathTest, WritePastALoadedPayloadIsReported)

@@ -1,6 +1,7 @@
 #include "libraries/ipc/ObservationReader.h"
 
 #include "libraries/core/TimeConversion.h"
+#include "platform/win32/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ private:
     CIpcBuffer m_writer;
 };
 
-#if defined(__SANITIZE_ADDRESS__)
+#if RUX_ADDRESS_SANITIZER
 #define OBSRD_ALLOCATIONS_SEEN 1
 // The sanitizer's allocator calls this on every allocation of the process: the
 // largest size asked for while a test watches.
