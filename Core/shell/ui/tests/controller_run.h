@@ -145,10 +145,15 @@ public:
     }
 
     // Adds the program's running children to the set.
+    // The program's children: its modules and displays. Not the sanitizer
+    // runtime's symbolizer, which Clang's ThreadSanitizer starts in the
+    // program to name the frames of a report it then suppresses (Qt's own
+    // races): the runtime ends it when the program has ended, not before.
     static void CollectChildren(Rux::Process& controller, std::set<pid_t>& children)
     {
         for (pid_t pid : Rux::ListProcessIds())
-            if (Rux::ParentProcessIdOf(pid) == controller.Pid())
+            if (Rux::ParentProcessIdOf(pid) == controller.Pid() &&
+                Rux::ProcessExecutableName(pid).rfind("llvm-symbolizer", 0) != 0)
                 children.insert(pid);
     }
 
