@@ -88,7 +88,7 @@ endfunction()
 #   LIBRARIES_BUILT_IN (a program of which many run at once: the module
 #   stand-in, a dozen to each test's chain, or a test program that starts
 #   such chains) also links the objects of the project's shared libraries it
-#   uses into the program, in the sanitized build. A sanitized
+#   uses into the program, in the sanitizer builds. A sanitized
 #   library's writable data is mostly the checks' descriptors, each padded
 #   with the address checker's red zones, and each holds pointers the loader
 #   relocates: every process of the program had its own copy of every such
@@ -96,7 +96,9 @@ endfunction()
 #   of memory with thirty tests' module chains at once. Built in at fixed
 #   addresses the pages need no relocation, stay clean and are one copy in
 #   the page cache for every process. The libraries themselves are no longer
-#   needed (--as-needed drops them), so no global has two copies.
+#   needed (--as-needed drops them), so no global has two copies. Under
+#   ThreadSanitizer the start's largest cost was the loader's symbol lookups
+#   through fifty libraries (a tenth of the program tests' CPU time).
 function(rux_quick_start target)
   cmake_parse_arguments(ARG "SANITIZED_ONLY;LIBRARIES_BUILT_IN" "" "" ${ARGN})
   if(ARG_SANITIZED_ONLY AND NOT RUX_SANITIZE AND NOT RUX_TSAN)
@@ -105,7 +107,7 @@ function(rux_quick_start target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_link_options(${target} PRIVATE -no-pie)
   endif()
-  if(ARG_LIBRARIES_BUILT_IN AND RUX_SANITIZE AND RUX_LIBRARY_KIND STREQUAL "SHARED")
+  if(ARG_LIBRARIES_BUILT_IN AND (RUX_SANITIZE OR RUX_TSAN) AND RUX_LIBRARY_KIND STREQUAL "SHARED")
     set(libraries)
     _rux_project_shared_libraries(${target} libraries)
     foreach(library IN LISTS libraries)
