@@ -144,11 +144,11 @@ public:
         return controller;
     }
 
-    // Adds the program's running children to the set.
-    // The program's children: its modules and displays. Not the sanitizer
-    // runtime's symbolizer, which Clang's ThreadSanitizer starts in the
-    // program to name the frames of a report it then suppresses (Qt's own
-    // races): the runtime ends it when the program has ended, not before.
+    // Adds the program's running children to the set: its modules and
+    // displays. Not the sanitizer runtime's symbolizer, which Clang's
+    // ThreadSanitizer starts in the program to name the frames of a report it
+    // then suppresses (Qt's own races): the runtime ends it when the program
+    // has ended, not before.
     static void CollectChildren(Rux::Process& controller, std::set<pid_t>& children)
     {
         for (pid_t pid : Rux::ListProcessIds())
