@@ -188,8 +188,13 @@ int main(int argc, char** argv)
     add_executable(${name} ${src})
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL OFF RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/rux_pch)
   endif()
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF
-    CXX_COMPILER_LAUNCHER "${RUX_ROOT}/cmake/fresh-pch;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  # With no compiler launcher (the cache off) the list ends at the script: an
+  # empty entry would be run as the compiler.
+  set(launcher "${RUX_ROOT}/cmake/fresh-pch")
+  if(CMAKE_CXX_COMPILER_LAUNCHER)
+    list(APPEND launcher ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF CXX_COMPILER_LAUNCHER "${launcher}")
   target_include_directories(${name} PRIVATE ${RUX_ROOT}/cmake/include)
   target_precompile_headers(${name} PRIVATE ${ARGN})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
