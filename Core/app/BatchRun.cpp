@@ -9,6 +9,7 @@
 #include "Core/app/StorageChecks.h"
 #include "Core/session/CtrlBatch.h"
 #include "Core/session/Session.h"
+#include "Core/worker/FrameNotifications.h"
 #include "libraries/core/QLog.h"
 
 namespace Rux::App

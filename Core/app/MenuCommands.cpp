@@ -15,6 +15,7 @@
 #include "Core/app/DocumentOpenState.h"
 #include "Core/app/DocumentTools.h"
 #include "Core/session/Session.h"
+#include "Core/worker/RunMode.h"
 #include "platform/win32/MessageBox.h"
 #include "Core/worker/DocumentMutex.h"
 #include "Core/worker/FrameNotifications.h"

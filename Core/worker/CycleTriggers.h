@@ -8,6 +8,7 @@
 #include "libraries/core/RUXTime.h"
 #include "libraries/database/AdjDefList.h"
 #include "libraries/ipc/MultiIPCBuffer.h"
+#include "platform/win32/SystemTime.h"
 
 #include <cstdint>
 #include <functional>

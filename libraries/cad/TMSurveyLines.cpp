@@ -63,7 +63,7 @@ int32_t WriteSurveyLineRecord(const CSurveyLine& line, CTMProjectFile& project)
 {
     project.SetProjectPath(line.GetFileName().c_str());
     const int32_t colour = StoredColour(line);
-    const std::string name = line.GetLineName().substr(0, TM_RECORD_NAME_MAX);
+    const std::string name = line.GetLineName().substr(0, Rux::tm::TM_RECORD_NAME_MAX);
     const int type = line.GetLineType();
     if (type == CSurveyLine::Point)
     {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/win32/AtomicFile.h"
 #include "platform/win32/FileOpen.h"

@@ -1,5 +1,6 @@
 #include "libraries/kvt2/Footprint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>

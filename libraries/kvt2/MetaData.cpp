@@ -1,6 +1,7 @@
 #include "libraries/kvt2/MetaData.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "libraries/kvt2/Footprint.h"
 

@@ -1,5 +1,6 @@
 #include "libraries/kvt2/Ping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 

@@ -2,6 +2,7 @@
 // answer a read at an offset fixed by the counts those checks validated.
 #include "libraries/kvt2/PingView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "libraries/kvt2/Ping.h"

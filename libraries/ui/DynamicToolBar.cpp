@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QFont>
 #include <QImage>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPainter>

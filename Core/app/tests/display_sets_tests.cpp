@@ -18,6 +18,7 @@
 namespace
 {
 using Rux::App::CControllerDoc;
+using Rux::App::WorkerRequest;
 namespace fs = std::filesystem;
 
 // A project "Harbour" in a scratch folder, its display settings below it.

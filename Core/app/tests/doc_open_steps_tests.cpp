@@ -33,6 +33,7 @@ using Rux::App::CDocumentBoxes;
 using Rux::App::CMarineSettings;
 using Rux::App::CStorageChecks;
 using Rux::App::DefaultDocumentOpenServices;
+using Rux::App::FakeComputationTemplate;
 using Rux::App::FakeMarineSettingsHost;
 using Rux::App::IDocumentOpenServices;
 using Rux::App::RunModeOnline;

@@ -11,6 +11,7 @@
 #include "Core/app/MenuCommands.h"
 #include "Core/session/Session.h"
 #include "Core/app/tests/fake_document_port.h"
+#include "Core/worker/RunMode.h"
 
 namespace Rux::App
 {

@@ -29,6 +29,7 @@ namespace
 {
 using chain_fixture::Chain;
 using chain_fixture::ReadTranscript;
+using Rux::App::WorkerRequest;
 
 class RunStateFrame : public Rux::Worker::IMainFrame
 {

@@ -19,6 +19,7 @@ namespace
 {
 using Rux::App::CControllerDoc;
 using Rux::App::RecordingFiles;
+using Rux::App::WorkerRequest;
 
 class SplitTestFileSystem : public Rux::App::IRecordingFileSystem
 {

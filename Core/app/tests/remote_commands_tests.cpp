@@ -35,6 +35,7 @@
 
 namespace
 {
+using Rux::App::WorkerRequest;
 using Rux::Worker::sRunFlags;
 
 // The ids the frame is told, in order.

@@ -18,6 +18,7 @@ namespace
 namespace rdc = Rux::RemoteDriverControl;
 
 using driver_control_sender::SenderCommand;
+using Rux::App::WorkerRequest;
 
 std::vector<uint8_t> LibraryArchive(const std::vector<SenderCommand>& commands)
 {

@@ -15,6 +15,7 @@
 
 using Rux::App::CRunState;
 using Rux::App::sBatchRunState;
+using Rux::App::WorkerRequest;
 
 namespace
 {

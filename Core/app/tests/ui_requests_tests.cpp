@@ -16,6 +16,7 @@
 namespace
 {
 using Trace = std::vector<std::string>;
+using Rux::App::WorkerRequest;
 
 struct RequestBench
 {

@@ -15,6 +15,9 @@
 
 using Rux::App::sDtmSocketOutput;
 using Rux::App::sDtmSocketOutputSetup;
+using Rux::Dialogs::AddControl;
+using Rux::Dialogs::SetClientUnits;
+using Rux::Dialogs::Units;
 
 namespace
 {

@@ -13,8 +13,12 @@
 #include "Core/session/ProjectSettings.h"
 #include "libraries/ui/SysColor.h"
 #include "platform/kits/grid/GridCtrl.h"
+#include "platform/win32/MessageBox.h"
 
 using Rux::App::sOutputSetting;
+using Rux::Dialogs::AddControl;
+using Rux::Dialogs::SetClientUnits;
+using Rux::Dialogs::Units;
 using Rux::Worker::sDriverEntry;
 
 namespace

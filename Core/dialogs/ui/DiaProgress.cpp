@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "Core/dialogs/ui/DialogUnits.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/Types.h"
 
 using namespace Rux::Dialogs;

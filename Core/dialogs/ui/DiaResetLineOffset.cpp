@@ -13,6 +13,7 @@
 #include "Core/dialogs/ui/DialogUnits.h"
 #include "platform/kits/grid/GridCtrl.h"
 #include "platform/suite/UnitLibrary.h"
+#include "platform/win32/MessageBox.h"
 
 using namespace Rux::Dialogs;
 

@@ -13,6 +13,7 @@
 #include "libraries/database/SysDefList.h"
 #include "libraries/ipc/SettingsBroadcaster.h"
 #include "libraries/ui/CheckListBoxEx.h"
+#include "platform/win32/MessageBox.h"
 
 namespace Rux::Dialogs
 {

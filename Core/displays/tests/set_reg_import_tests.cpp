@@ -7,6 +7,7 @@
 
 #include "Core/displays/SetRegImport.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/ipc/DisplayPrograms.h"
 
 namespace fs = std::filesystem;
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "libraries/database/DefRecords.h"
 #include "libraries/database/FilterDefs.h"
 
 class CAdjDefList;

@@ -197,7 +197,7 @@ void CControllerView::CollectInputs()
     // stopped the replay at its end, which the operator is told apart from a
     // Stop. A Play the worker has not started yet has no end.
     in.replayEnded = doc.RunState().GetRunMode() == App::RunModeReplay && !doc.RunState().IsPlaying() &&
-                     !doc.RunState().IsPaused() && doc.RunState().LastRecordingRequest() == WorkerRequest::Play &&
+                     !doc.RunState().IsPaused() && doc.RunState().LastRecordingRequest() == App::WorkerRequest::Play &&
                      doc.RunState().PlayedSincePlayRequest();
     in.hasSteeredNode = doc.Lines().HasSteeredNode();
     const App::CRunState::sWaitingSplit split = doc.RunState().WaitingSplit();

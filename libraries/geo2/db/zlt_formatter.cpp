@@ -11,6 +11,7 @@
 #include "libraries/geo2/epsg/catalogues.h"
 #include "libraries/geo2/epsg/model_lists.h"
 #include "libraries/geo2/operations/vertical_model.h"
+#include "libraries/geo2/projections/map_projection.h"
 #include "libraries/geo2/transformations/local_grid.h"
 
 namespace Rux::geo2::db

@@ -310,7 +310,7 @@ TEST(ResultsChannel, BlockThatIsNotThereIsTheBuffersIndexError)
 {
     // The channel's block number is its owner's choice; one the buffer does
     // not have is the buffer's invalid-index error, and the lock is released.
-    const std::string name = UniqueName("TIDE_SOURCE_RESULTS_BUFFER");
+    const std::string name = ObjbufUniqueName("TIDE_SOURCE_RESULTS_BUFFER");
     EXPECT_THROW(CResultsChannel(0), std::invalid_argument);
     CResultsChannel writer(3);
     ASSERT_TRUE(writer.Create(name, 131)); // makes block 1 only

@@ -2,6 +2,8 @@
 // interpolation, tide and the time index.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "libraries/kvt2/NodeData.h"
 #include "libraries/kvt2/tests/reference.h"
 

@@ -7,6 +7,7 @@
 
 #include "platform/win32/MessageBox.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>

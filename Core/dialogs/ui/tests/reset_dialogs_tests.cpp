@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 #include "Core/dialogs/ui/DiaResetLineOffset.h"

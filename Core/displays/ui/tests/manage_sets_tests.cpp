@@ -1,6 +1,7 @@
 // "Manage Display Sets" on a scratch display settings folder: new, remove,
 // clone, rename, back up, restore, import and open or close sets, with the
 // grid's buttons and layout following.
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 

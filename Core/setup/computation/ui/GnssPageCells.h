@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "libraries/ui/QGridCtrl.h"
+#include "platform/mfc/CString.h"
 
 class CAdjustDef;
 class QWidget;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Core/setup/computation/ui/AdjustmentProperty.h"
+#include "libraries/database/AdjustDef.h"
 
 class QGridCtrl;
 

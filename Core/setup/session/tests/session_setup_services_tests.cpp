@@ -18,6 +18,7 @@
 #include "libraries/marine/Anchors.h"
 #include "platform/suite/UnitLibrary.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

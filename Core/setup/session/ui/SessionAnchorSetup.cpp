@@ -18,6 +18,7 @@
 #include "platform/kits/grid/GridCell.h"
 #include "platform/win32/MessageBox.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>

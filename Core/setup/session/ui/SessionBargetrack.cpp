@@ -21,6 +21,7 @@
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/util/S52Colours.h"
 #include "platform/kits/grid/GridCell.h"
+#include "platform/win32/MessageBox.h"
 
 #include <QFileInfo>
 #include <QGroupBox>

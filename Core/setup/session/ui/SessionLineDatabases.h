@@ -8,6 +8,7 @@
 // unchecked and its file cannot be removed.
 #include "Core/setup/session/LineContainers.h"
 #include "Core/setup/session/ui/SetupPage.h"
+#include "platform/mfc/CString.h"
 
 #include <functional>
 #include <vector>

@@ -13,6 +13,7 @@
 #include "libraries/util/Paths.h"
 #include "libraries/util/S52Colours.h"
 #include "platform/kits/grid/GridCell.h"
+#include "platform/win32/MessageBox.h"
 
 #include <QGroupBox>
 

@@ -26,6 +26,7 @@
 #include "libraries/ui/PropertyCtrl.h"
 #include "libraries/ui/QGridCtrl.h"
 #include "libraries/core/RUXRegistry.h"
+#include "libraries/ui/SysColor.h"
 #include "libraries/util/Paths.h"
 #include "libraries/util/S52Colours.h"
 #include "libraries/util/ProgramEnvironment.h"

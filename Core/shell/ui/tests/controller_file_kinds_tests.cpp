@@ -4,6 +4,7 @@
 // ("... is not a regular file (a FIFO)", "... is a folder"), nothing waits on
 // it, what stands there is left as it is, and a close signal during the
 // start ends the start at once.
+#include "Core/app/RunState.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "Core/setup/session/ui/SessionProperty.h"

@@ -9,6 +9,7 @@
 // holds, is told that name and that XTF mode. In a project whose quality
 // report is the WSV report the DTM page shows the WSV header rows, and OK
 // writes the header record into the project's support folder.
+#include "Core/app/SessionSetupRunner.h"
 #include "Core/session/ProjectSettings.h"
 #include "Core/setup/session/StorageRules.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"

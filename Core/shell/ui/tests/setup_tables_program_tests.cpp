@@ -11,6 +11,7 @@
 #include "Core/setup/computation/ui/DiaAdjustmentSetup.h"
 #include "Core/setup/session/ui/DiaSessionSetup.h"
 #include "Core/setup/session/ui/SessionProperty.h"
+#include "Core/setup/session/ui/SetupPage.h"
 #include "Core/shell/ui/ComputationSetupHost.h"
 #include "Core/shell/ui/SessionSetupHost.h"
 #include "Core/shell/ui/tests/controller_in_process.h"

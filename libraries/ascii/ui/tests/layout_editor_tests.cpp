@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include "libraries/ascii/ui/DiaASCIIPreview.h"
 #include "libraries/ascii/ui/DiaLayoutAscii.h"
 #include "libraries/ascii/ui/LayoutEditorPresenter.h"
 #include "libraries/ui/QGridCtrl.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "libraries/geo2/epsg/epsg_dataset.h"
 #include "libraries/geo2/epsg/epsg_schema.h"
 #include "libraries/geo2/epsg/proj_conversion.h"
 #include "libraries/geo2/epsg/tests/mini_dataset.h"

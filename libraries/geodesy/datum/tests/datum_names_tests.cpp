@@ -2,6 +2,7 @@
 // texts and printf formats the reports and quality files show.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 

@@ -5,6 +5,7 @@
 #include "Core/setup/echosounder/ui/PageEchoSounderQuickBlocking.h"
 
 #include "Core/dialogs/ui/DiaQuickBlockingSetup.h"
+#include "Core/setup/echosounder/EchosounderSettingsModel.h"
 #include "libraries/core/RUXRegistry.h"
 #include "platform/kits/grid/GridCtrl.h"
 #include "platform/win32/Registry.h"
@@ -127,7 +128,7 @@ TEST_F(QuickBlockingPage, PressesApplyAtOnceThenOnTheTickAndAPendingOneOnClose)
     page->OnClick(0, 0);  // lower "+": widens to -70, applied at once
     EXPECT_EQ(Def().minAngle, -70.0);
     EXPECT_EQ(host.applies, 1);
-    EXPECT_EQ(host.flags, (std::vector<int>{kChangedSettings}));
+    EXPECT_EQ(host.flags, (std::vector<int>{Rux::Echosounder::kChangedSettings}));
     EXPECT_TRUE(page->ApplyTimer()->isActive());
     page->OnClick(0, 0);
     page->OnClick(0, 0); // -90: the bound
