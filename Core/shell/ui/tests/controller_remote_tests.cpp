@@ -1452,7 +1452,7 @@ struct sScopedVariable
 // runtime folder) that fills while the program runs, idle and recording: the
 // program goes on, says once that remote commands cannot be taken while the
 // mailbox cannot be made, takes them once there is room again, and closes
-// the normal way. The objects it made before keep their pages (no SIGBUS at a
+// the normal way; a sender that cannot make the mailbox meanwhile says so. The objects it made before keep their pages (no SIGBUS at a
 // later write), and what it tries to make meanwhile is refused, not fatal.
 // On a loaded machine the folder may fill before the user interface's first
 // request for the display settings is served: the rewrite of the display's
@@ -1529,6 +1529,12 @@ TEST(ControllerNamedObjects, AFullFolderOfNamedObjectsEndsNothing)
         EXPECT_EQ(controller_run::Occurrences(ReadAll(run.Log()), "Remote commands cannot be taken: "), 1u)
             << ReadAll(run.Log());
         EXPECT_NE(ReadAll(run.Log()).find("No space left on device"), std::string::npos) << ReadAll(run.Log());
+        // A sender that cannot make the mailbox either says which object
+        // and why, and that nothing was sent.
+        EXPECT_EQ(Remote({"cmd", "18"}, &said), 1) << said;
+        EXPECT_NE(said.find("rux-remote: the command was not sent: "), std::string::npos) << said;
+        EXPECT_NE(said.find("REMOTE_CMDBUF"), std::string::npos) << said;
+        EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
     }
     ASSERT_EQ(Remote({"cmd", "3"}, &said), 0) << said << ReadAll(run.Log());
 
