@@ -379,6 +379,23 @@ void CRemoteControl::HandleRemoteCommands()
     const sWorkerDocument& doc = m_context.Document();
     if (doc.runState.GetRunMode() != App::RunModeOnline)
         return;
+    try
+    {
+        HandleMailbox();
+    }
+    catch (const std::exception& e)
+    {
+        // The mailbox's named objects hold what no sender writes (another
+        // program wrote over them): the run goes on, and every later pass
+        // tries the mailbox again.
+        if (!m_mailboxRefused)
+            QLog::Log(QLog::Error, "Remote commands cannot be taken: %s", e.what());
+        m_mailboxRefused = true;
+    }
+}
+
+void CRemoteControl::HandleMailbox()
+{
     InitRemoteCommandBuffer();
     AnswerPendingCommand();
     ReplyWhenHandled();
@@ -401,6 +418,7 @@ void CRemoteControl::HandleRemoteCommands()
         }
         else
         {
+            m_mailboxRefused = false;
             const std::optional<CRemoteCmd::sReply> to = m_remoteCommands->TakeLooked();
             if (RemoteTakenAlways(command.code) || (!Busy() && m_queued.empty()))
                 ExecuteRemoteCommand(command, to);
@@ -475,13 +493,25 @@ void CRemoteControl::AnswerAllAtClose()
                                  "the controller closed before the key was carried out");
     }
     m_pendingKeys.clear();
-    if (!m_remoteCommands)
+    try
     {
-        m_pending.reset();
-        m_pendingReplies.clear();
-        m_queued.clear();
-        return;
+        AnswerAllInMailbox();
     }
+    catch (const std::exception& e)
+    {
+        // Senders of a mailbox that cannot be answered through hear nothing
+        // more: they end on their own wait. The close goes on.
+        QLog::Log(QLog::Error, "Remote commands cannot be answered at the close: %s", e.what());
+    }
+    m_pending.reset();
+    m_pendingReplies.clear();
+    m_queued.clear();
+}
+
+void CRemoteControl::AnswerAllInMailbox()
+{
+    if (!m_remoteCommands)
+        return;
     auto closed = [this](const CRemoteCmd::sReply& to) {
         QLog::Log(QLog::Warning, "Remote command %d not carried out: the program closes", to.code);
         m_remoteCommands->ReplyTo(to, CRemoteCmd::kReplyClosed,

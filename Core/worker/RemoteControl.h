@@ -41,6 +41,9 @@ public:
     CRemoteControl& operator=(const CRemoteControl&) = delete;
 
     void HandleGlobalKeys();
+    // Online: the next remote command. A mailbox whose named objects cannot
+    // be used any more (another program wrote over them) ends no run: it is
+    // told once, with why, and the run goes on without remote commands.
     void HandleRemoteCommands();
     // Opens the key event the key hook sets (logged when it cannot be had;
     // the next hot-key pass tries again).
@@ -165,6 +168,11 @@ private:
     std::unique_ptr<CRemoteCmd> m_remoteCommands;
     // The mailbox could not be made (told once until it opens).
     bool m_openRefused = false;
+    // The mailbox could not be read or answered through (told once until a
+    // command is read from it again).
+    bool m_mailboxRefused = false;
+    void HandleMailbox();
+    void AnswerAllInMailbox();
     std::unique_ptr<Rux::Win32::NamedEvent> m_keyEvent;
 };
 } // namespace Rux::Worker

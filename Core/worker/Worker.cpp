@@ -775,15 +775,17 @@ bool CWorker::CheckExit()
     const bool recorderAnswered = SendExitSequence();
     // The raw-database output made its last try at CMD_EXIT: what it could
     // not write is what the program's exit reports. One the close had to
-    // end while it recorded (stopped or hung) wrote nothing of what it held.
+    // end while it recorded (stopped or hung) wrote nothing of what it held,
+    // also when the Stop the close gave first was never taken by it.
     if (m_online)
         if (CChildProcess* out = m_chain.Slot(eModuleRole::DbOutDriver))
         {
             int error = out->GetStorageError();
-            if (error == 0 && !recorderAnswered && m_recording.Run().recording && !m_doc.runState.CrashedProcess())
+            const std::string held = m_recording.PartTheRecorderHolds();
+            if (error == 0 && !recorderAnswered && !held.empty() && !m_doc.runState.CrashedProcess())
                 error = kStorageRecorderEndedAtClose;
             if (error != 0 && m_doc.runState.StorageWriteError() == 0)
-                m_doc.runState.SetUnwrittenRecording(m_recording.Run().partPath);
+                m_doc.runState.SetUnwrittenRecording(held.empty() ? m_recording.Run().partPath : held);
             m_doc.runState.SetStorageWriteError(error);
         }
     m_recording.EndRun();

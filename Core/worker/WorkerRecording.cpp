@@ -563,6 +563,15 @@ std::string CWorkerRecording::RecorderWaitText() const
            " of " + FileName(w.part) + asked;
 }
 
+std::string CWorkerRecording::PartTheRecorderHolds() const
+{
+    if (m_run.recording)
+        return m_run.partPath;
+    if (m_recorderWait && !m_recorderWait->undoneRecord)
+        return m_recorderWait->part;
+    return {};
+}
+
 void CWorkerRecording::RefuseWhileRecorderWaits(int remoteCode, const char* what)
 {
     const std::string why = RecorderWaitText() + ": " + what + " until it has";

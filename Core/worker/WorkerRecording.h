@@ -217,6 +217,11 @@ public:
     // Whether the raw-database output has a recording command it has not
     // answered (and which one: CMD_STOP, CMD_PAUSE or CMD_SPLIT; 0 none).
     int RecorderWaitsOn() const { return m_recorderWait ? m_recorderWait->command : 0; }
+    // The part the raw-database output still writes as it sees it: the one
+    // recording, or the one whose Stop, Pause or split it has not answered
+    // (a Record it never took leaves a part without data); empty when none.
+    // Ended so, it takes with it what it had not written of that part.
+    std::string PartTheRecorderHolds() const;
     // The storage database as the document names it now: the user interface
     // sets it under the document mutex, so it is read under it (empty when
     // the mutex is refused).

@@ -248,7 +248,7 @@ int ExitForKey(const Rux::Suite::sHotKeyAnswer& answer, long key)
     }
 }
 
-int PressKey(int argc, char** argv)
+int PressKey(int argc, char** argv, bool& handed)
 {
     long pid = 0, key = 0, focus = 0, waitMs = 10000;
     if (argc < 4 || !ParseLong(argv[2], pid) || !ParseLong(argv[3], key) || pid <= 0 || key <= 0 || key > 0xFFFF)
@@ -278,6 +278,7 @@ int PressKey(int argc, char** argv)
                      refusal.c_str());
         return Exit(eRemoteExit::NotTaken);
     }
+    handed = true;
     const std::unique_ptr<Rux::Suite::CHotKeyAnswers> answers =
         Rux::Suite::CHotKeyAnswers::Open(static_cast<unsigned long>(pid));
     if (!answers)
@@ -487,7 +488,7 @@ int AwaitRecordSizeReply(CRemoteCmd& writer, const CRemoteCmd::sCmdData& command
     return Exit(eRemoteExit::NotDone);
 }
 
-int SendCommand(int argc, char** argv)
+int SendCommand(int argc, char** argv, bool& handed)
 {
     long code = 0, parameter = 0, waitMs = kDefaultWaitMs, recordSize = 0;
     if (argc < 3 || !ParseLong(argv[2], code))
@@ -611,6 +612,7 @@ int SendCommand(int argc, char** argv)
     {
         if (!WriteWithRecordSize(writer, command, static_cast<uint32_t>(recordSize)))
             return Exit(eRemoteExit::NotTaken);
+        handed = true;
         CIpcEvent event(writer.GetEventName());
         Rux::Win32::SetEvent(event.GetHandle());
     }
@@ -619,6 +621,7 @@ int SendCommand(int argc, char** argv)
         std::fprintf(stderr, "rux-remote: the remote command buffer could not be written\n");
         return Exit(eRemoteExit::NotTaken);
     }
+    handed = true;
     if (sendOnly)
     {
         // The next sender waits until the slot is free again.
@@ -699,9 +702,21 @@ int main(int argc, char** argv)
     const std::string verb = argv[1];
     if (verb == "--help" || verb == "-h" || verb == "help")
         return Help();
-    if (verb == "key")
-        return PressKey(argc, argv);
-    if (verb == "cmd")
-        return SendCommand(argc, argv);
-    return Usage();
+    if (verb != "key" && verb != "cmd")
+        return Usage();
+    // A named object that cannot be made or read (a full folder, one another
+    // program wrote over) ends the tool with its name and why, and with the
+    // status of where it stopped: before the command or key was handed over
+    // nothing was sent; after, it was not carried out in the wait.
+    bool handed = false;
+    try
+    {
+        return verb == "key" ? PressKey(argc, argv, handed) : SendCommand(argc, argv, handed);
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "rux-remote: the %s %s: %s\n", verb == "key" ? "key" : "command",
+                     handed ? "was handed over, but its answer cannot be read" : "was not sent", e.what());
+        return Exit(handed ? eRemoteExit::NotDone : eRemoteExit::NotTaken);
+    }
 }

@@ -2144,24 +2144,51 @@ TEST(ControllerRecording, AModuleThatStopsAnsweringIsToldAndNotWaitedForAtTheClo
 // program is closed: the close ends it after its short wait, and what it had
 // been handed and not written went with it. The exit says so (4), on the
 // terminal and in the log, naming the part, as a close that could not write
-// the recording does.
+// the recording does: also when the close, or the operator before it, gave
+// a Stop that it never took (the remote close stops the recording first).
 TEST(ControllerRecording, ARecorderTheCloseHasToEndLeavesAnUnwrittenRecording)
 {
-    sFaultyDiskRun disk("recorder-ended-at-close", "--storage-full-while");
-    ASSERT_TRUE(disk.Started());
-    const std::string first = RecordUntilWritten(disk);
-    ASSERT_FALSE(first.empty()) << disk.log.Text();
-    const pid_t recorder = ChildWith(disk.controller, "DbOut");
-    ASSERT_NE(recorder, 0) << "no raw-database output among the modules";
-    ASSERT_EQ(::kill(recorder, SIGSTOP), 0);
-    const sContinuedAtEnd continued{recorder};
-    EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(4u));
-    const std::string told = "could not be written to the end (the raw-database output did not answer the close "
-                             "and was ended): what was received since its last write is lost.";
-    const std::string said = ReadAll(disk.run.Log());
-    EXPECT_NE(said.find(told), std::string::npos) << said;
-    EXPECT_NE(said.find(fs::path(first).filename().string()), std::string::npos) << said;
-    EXPECT_NE(disk.log.Text().find(told), std::string::npos) << disk.log.Text();
+    struct sCase
+    {
+        const char* name;
+        bool stopFirst; // a Stop from outside before the close
+        bool remoteClose;
+    };
+    for (const sCase c :
+         {sCase{"signal", false, false}, sCase{"remote close", false, true}, sCase{"stop, then signal", true, false}})
+    {
+        SCOPED_TRACE(c.name);
+        sFaultyDiskRun disk(std::string("recorder-ended-at-close-") + (c.stopFirst ? "s" : "") +
+                                (c.remoteClose ? "r" : "t"),
+                            "--storage-full-while");
+        ASSERT_TRUE(disk.Started());
+        const std::string first = RecordUntilWritten(disk);
+        ASSERT_FALSE(first.empty()) << disk.log.Text();
+        const pid_t recorder = ChildWith(disk.controller, "DbOut");
+        ASSERT_NE(recorder, 0) << "no raw-database output among the modules";
+        ASSERT_EQ(::kill(recorder, SIGSTOP), 0);
+        const sContinuedAtEnd continued{recorder};
+        if (c.stopFirst)
+        {
+            std::string said;
+            EXPECT_EQ(controller_run::Remote({"cmd", "5"}, &said), 3) << said;
+            ASSERT_TRUE(disk.log.WaitFor("did not take the Stop within its time-out")) << disk.log.Text();
+        }
+        if (c.remoteClose)
+        {
+            controller_run::Remote({"cmd", "14"});
+            ASSERT_TRUE(program_wait::Ended(disk.controller, std::chrono::seconds(180)));
+            EXPECT_EQ(disk.controller.ExitCode(), std::optional<uint32_t>(4u));
+        }
+        else
+            EXPECT_EQ(ControllerRun::Close(disk.controller), std::optional<uint32_t>(4u));
+        const std::string told = "could not be written to the end (the raw-database output did not answer the close "
+                                 "and was ended): what was received since its last write is lost.";
+        const std::string said = ReadAll(disk.run.Log());
+        EXPECT_NE(said.find(told), std::string::npos) << said;
+        EXPECT_NE(said.find(fs::path(first).filename().string()), std::string::npos) << said;
+        EXPECT_NE(disk.log.Text().find(told), std::string::npos) << disk.log.Text();
+    }
 }
 
 // The raw-database output stops taking data while it records (its process

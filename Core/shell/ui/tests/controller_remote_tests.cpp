@@ -15,6 +15,7 @@
 #include "libraries/cad/ylm_file.h"
 #include "libraries/core/RUXRegistry.h"
 #include "libraries/marine/Anchors.h"
+#include "platform/win32/IpcFolder.h"
 #include "platform/win32/Process.h"
 
 #include <gtest/gtest.h>
@@ -1452,7 +1453,7 @@ struct sScopedVariable
 // runtime folder) that fills while the program runs, idle and recording: the
 // program goes on, says once that remote commands cannot be taken while the
 // mailbox cannot be made, takes them once there is room again, and closes
-// the normal way. The objects it made before keep their pages (no SIGBUS at a
+// the normal way; a sender that cannot make the mailbox meanwhile says so. The objects it made before keep their pages (no SIGBUS at a
 // later write), and what it tries to make meanwhile is refused, not fatal.
 // On a loaded machine the folder may fill before the user interface's first
 // request for the display settings is served: the rewrite of the display's
@@ -1529,6 +1530,12 @@ TEST(ControllerNamedObjects, AFullFolderOfNamedObjectsEndsNothing)
         EXPECT_EQ(controller_run::Occurrences(ReadAll(run.Log()), "Remote commands cannot be taken: "), 1u)
             << ReadAll(run.Log());
         EXPECT_NE(ReadAll(run.Log()).find("No space left on device"), std::string::npos) << ReadAll(run.Log());
+        // A sender that cannot make the mailbox either says which object
+        // and why, and that nothing was sent.
+        EXPECT_EQ(Remote({"cmd", "18"}, &said), 1) << said;
+        EXPECT_NE(said.find("rux-remote: the command was not sent: "), std::string::npos) << said;
+        EXPECT_NE(said.find("REMOTE_CMDBUF"), std::string::npos) << said;
+        EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
     }
     ASSERT_EQ(Remote({"cmd", "3"}, &said), 0) << said << ReadAll(run.Log());
 
@@ -1541,4 +1548,46 @@ TEST(ControllerNamedObjects, AFullFolderOfNamedObjectsEndsNothing)
     }
     EXPECT_EQ(Remote({"cmd", "5"}, &said), 0) << said << ReadAll(run.Log());
     EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u)) << ReadAll(run.Log());
+}
+
+// The mailbox's named objects written over by another program while the
+// program records (its lock's state all 0xFF, its command signalled): the
+// program says once that remote commands cannot be taken, and why, records
+// on and closes the normal way, the recording whole.
+TEST(ControllerNamedObjects, AMailboxWrittenOverEndsNothing)
+{
+    const std::string root = shell_test::PrivateHome::Dir() + "/mailbox-written-over";
+    std::filesystem::remove_all(root);
+    ControllerRun run(root);
+    Rux::Process controller = run.Start(run.OnlineArgs());
+    ASSERT_TRUE(controller.Valid());
+    const controller_run::sEndsWithTest guard{controller};
+    ASSERT_TRUE(ControllerRun::WaitForTheStartsEnd(controller, run.Log())) << ReadAll(run.Log());
+    std::string said;
+    ASSERT_EQ(Remote({"cmd", "3"}, &said), 0) << said << ReadAll(run.Log());
+
+    const auto overwrite = [](const std::string& path, const void* bytes, size_t size) {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        const bool written = fd >= 0 && ::pwrite(fd, bytes, size, 0) == ssize_t(size);
+        if (fd >= 0)
+            ::close(fd);
+        return written;
+    };
+    const std::string lock = Rux::Win32::ObjectPath("map", "REMOTE_CMDBUF_MEM1");
+    const std::vector<char> garbage(std::filesystem::file_size(lock), char(0xFF));
+    ASSERT_TRUE(overwrite(lock, garbage.data(), garbage.size())) << lock;
+    const uint32_t set = 1; // the event's word
+    ASSERT_TRUE(overwrite(Rux::Win32::ObjectPath("evt", "REMOTE_EVENT"), &set, sizeof set));
+
+    EXPECT_TRUE(program_wait::Until(
+        [&] { return ReadAll(run.Log()).find("Remote commands cannot be taken: ") != std::string::npos; },
+        std::chrono::seconds(30), &controller))
+        << ReadAll(run.Log());
+    std::set<pid_t> children;
+    ControllerRun::RunOn(controller, children, std::chrono::seconds(4));
+    ASSERT_TRUE(controller.IsRunning()) << ReadAll(run.Log());
+    EXPECT_EQ(controller_run::Occurrences(ReadAll(run.Log()), "Remote commands cannot be taken: "), 1u)
+        << ReadAll(run.Log());
+    EXPECT_EQ(ControllerRun::Close(controller), std::optional<uint32_t>(0u)) << ReadAll(run.Log());
+    EXPECT_EQ(ReadAll(run.Log()).find("could not be written to the end"), std::string::npos) << ReadAll(run.Log());
 }
