@@ -17,6 +17,7 @@
 #include "libraries/marine/Anchors.h"
 #include "platform/win32/IpcFolder.h"
 #include "platform/win32/Process.h"
+#include "platform/win32/Sanitizers.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -1556,6 +1557,12 @@ TEST(ControllerNamedObjects, AFullFolderOfNamedObjectsEndsNothing)
 // on and closes the normal way, the recording whole.
 TEST(ControllerNamedObjects, AMailboxWrittenOverEndsNothing)
 {
+    // The mailbox's lock is a mutex in the memory this test writes over: under
+    // ThreadSanitizer the Controller's lock of it is itself reported ("use of
+    // an invalid mutex") and ends the program with the sanitizer's status. The
+    // sanitized build's run checks what the program makes of it.
+    if (RUX_THREAD_SANITIZER)
+        GTEST_SKIP() << "ThreadSanitizer reports the lock of a mutex another program wrote over";
     const std::string root = shell_test::PrivateHome::Dir() + "/mailbox-written-over";
     std::filesystem::remove_all(root);
     ControllerRun run(root);
